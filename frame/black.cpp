@@ -1,0 +1,20 @@
+// The black routing scene: sends the room to build to the scene that draws it.
+#include "frame/events.h"
+#include "frame/scene.h"
+#include "frame/variables.h"
+
+XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) {
+    ctx->StartNewFrame();
+    xol::Event e(*ctx);
+    if (SceneJustBegins(e.scene())) {
+        {
+            xol::Event sub(e);
+            if (sub.game(xol::gv::piecesAllerA).GetValue() < 110) ChangeScene(sub.scene(), "Pieces1");
+        }
+        {
+            xol::Event sub(e);
+            if (sub.game(xol::gv::piecesAllerA).GetValue() >= 110) ChangeScene(sub.scene(), "Pieces2");
+        }
+    }
+    return 0;
+}

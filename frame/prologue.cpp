@@ -1,0 +1,28 @@
+#include "frame/events.h"
+#include "frame/scene.h"
+#include "frame/variables.h"
+
+namespace xol::frame {
+
+void prologue(RuntimeContext& ctx) {
+    {
+        Event e(ctx);
+        if (SceneJustBegins(e.scene())) {
+            e.game(gv::niveauDebug) = 0;
+            e.game(gv::sansCodeDll) = 1;
+            Event sub(e);
+            if (FileExists(sub.scene(), "Code.dll")) sub.game(gv::sansCodeDll) = 0;
+        }
+    }
+    {
+        // Action zones are clickable areas that never show.
+        Event e(ctx);
+        if (e.game(gv::niveauDebug).GetValue() == 0) {
+            List& zones = e.objects("ZoneAction");
+            if (Event::keep(zones, [](RuntimeObject& o) { return opacity(o) > 0; }))
+                Event::each(zones, [](RuntimeObject& o) { setOpacity(o, 0); });
+        }
+    }
+}
+
+}  // namespace xol::frame

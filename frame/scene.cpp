@@ -1,0 +1,26 @@
+#include "frame/scene.h"
+
+#include "sheets/ambience/ambience.h"
+#include "sheets/cursor/cursor.h"
+#include "sheets/inventory/inventory.h"
+#include "sheets/monologue/monologue.h"
+#include "sheets/routing/routing.h"
+
+namespace xol::frame {
+
+int runInGame(RuntimeContext* ctx, Sheet ownEvents) {
+    ctx->StartNewFrame();
+    prologue(*ctx);
+    if (ownEvents) ownEvents(*ctx);
+    ambience::titles(*ctx);
+    cursor::sheet(*ctx);
+    inventory::bar(*ctx);
+    routing::sheet(*ctx);
+    cursor::arrowHover(*ctx);
+    inventory::floorMap(*ctx);
+    monologue::sheet(*ctx);
+    ambience::audio(*ctx);
+    return 0;
+}
+
+}  // namespace xol::frame

@@ -1,0 +1,72 @@
+// Positions of the sixty game variables in the game-variable container.
+#pragma once
+
+namespace xol::gv {
+
+enum : unsigned int {
+    horlogeAccueil = 0,
+    niveauDebug = 1,
+    phaseTransition = 2,
+    indice10 = 3,  // poem piece k lives at position 13 - k
+    indice9 = 4,
+    indice8 = 5,
+    indice7 = 6,
+    indice6 = 7,
+    indice5 = 8,
+    indice4 = 9,
+    indice3 = 10,
+    indice2 = 11,
+    indice1 = 12,
+    inutilisee13 = 13,
+    actionDestination = 14,
+    piecesAllerA = 15,
+    inutilisee16 = 16,
+    interfaceVisible = 17,
+    effetSonore = 18,
+    inutilisee19 = 19,
+    modeCurseur = 20,
+    prechargementFait = 21,
+    volumeSonore = 22,
+    musiqueActuelle = 23,
+    musiqueDemandee = 24,
+    porteMultimediaOuverte = 25,
+    etatNomEcrit = 26,
+    langue = 27,
+    prenomTrouve = 28,
+    fantomeFemelle = 29,
+    porteSousSolOuverte = 30,
+    musiqueLancee = 31,
+    inutilisee32 = 32,
+    stylo = 33,
+    teleport = 34,
+    jeunesseLivresEnPlace = 35,
+    jeunesseLivres = 36,
+    jeunesseLivresRo = 37,
+    idJoueur = 38,
+    inutilisee39 = 39,
+    chargementEnCours = 40,
+    indicesCaches = 41,
+    remiseAZero = 42,
+    lieuActuel = 43,
+    planAffiche = 44,
+    carteTrouve = 45,
+    horlogesSections = 46,
+    horlogeEtage = 47,
+    cleMonologue = 48,
+    nbreNuagesVoulu = 49,
+    sansCodeDll = 50,
+    versionInitialisee = 51,
+    version = 52,
+    dateVersion = 53,
+    licence = 54,
+    titreFenetre = 55,
+    phonoComplete = 56,
+    phonoAlbums = 57,
+    adulteLivres = 58,
+    sauvegardeDemandee = 59,
+};
+
+// Position of poem piece k (1..10).
+constexpr unsigned int indice(int k) { return static_cast<unsigned int>(13 - k); }
+
+}  // namespace xol::gv

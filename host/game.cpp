@@ -1,0 +1,328 @@
+#include "host/game.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "host/scene.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace host {
+
+namespace {
+Game* g_current = nullptr;
+
+std::string fmt(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+}  // namespace
+
+Game* Game::current() { return g_current; }
+
+Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
+    if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
+    project_ = loadProject(settings_.dataDir);
+    for (const auto& [name, value] : project_.gameVariables) gameVars_.Declare(name, value);
+    if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
+    rescanAssets();
+    if (!settings_.library.empty()) {
+        library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
+    }
+    g_current = this;
+}
+
+Game::~Game() {
+    closeAllValueFiles();
+    scene_.reset();
+    if (library_) dlclose(library_);
+    if (g_current == this) g_current = nullptr;
+}
+
+void Game::rescanAssets() {
+    assets_.clear();
+    fs::path dir(settings_.assetDir);
+    if (!fs::is_directory(dir)) return;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) assets_[utf8ToCp1252(e.path().filename().string())] = -1;
+    fs::path durations = dir / "durations.json";
+    if (fs::exists(durations)) {
+        std::ifstream in(durations);
+        json j = json::parse(in, nullptr, false);
+        if (j.is_object())
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (it->is_number())
+                    assets_[utf8ToCp1252(it.key())] = static_cast<std::int64_t>(it->get<double>() * 1e6);
+    }
+    assets_.erase("durations.json");
+}
+
+std::string Game::entryName(const std::string& scene) {
+    std::string out = "GDSceneEvents";
+    for (char c : scene) {
+        if (c == '-') out += "_45";
+        else out += c;
+    }
+    return out;
+}
+
+void* Game::symbol(const std::string& name) const {
+    return library_ ? dlsym(library_, name.c_str()) : nullptr;
+}
+
+void Game::start(const std::string& scene) {
+    std::string name = scene.empty() ? project_.firstScene : scene;
+    if (!project_.scenes.count(name)) throw std::invalid_argument("unknown scene \"" + name + "\"");
+    pendingScene_ = name;
+    hasPending_ = true;
+}
+
+void Game::requestScene(const std::string& name) {
+    if (!project_.scenes.count(name)) {
+        record("error: change to an unknown scene \"" + cp1252ToUtf8(name) + "\" ignored");
+        errors.push_back("unknown scene " + name);
+        return;
+    }
+    pendingScene_ = name;
+    hasPending_ = true;
+}
+
+void Game::beginScene() {
+    const SceneDef& def = project_.scenes.at(pendingScene_);
+    hasPending_ = false;
+    scene_.reset();
+    scene_ = std::make_unique<RuntimeScene>(*this, def);
+    for (const auto& inst : def.instances) {
+        RuntimeObject* o = scene_->create(inst.object, inst.x, inst.y, inst.layer);
+        if (!o) continue;
+        o->SetZOrder(inst.zOrder);
+        for (const auto& [name, value] : inst.variables) o->GetVariables().Get(name) = value;
+        if (auto* s = dynamic_cast<RuntimeSpriteObject*>(o)) {
+            if (inst.opacity >= 0) s->SetOpacity(inst.opacity);
+            s->SetCurrentAnimation(inst.animation);
+        } else if (auto* t = dynamic_cast<RuntimeTextObject*>(o)) {
+            if (inst.opacity >= 0) t->SetOpacity(inst.opacity);
+        }
+    }
+    record("scene " + cp1252ToUtf8(def.name));
+}
+
+void Game::step() { runFrame(nullptr); }
+
+void Game::step(const std::function<void(RuntimeContext&)>& events) { runFrame(&events); }
+
+void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
+    g_current = this;
+    if (!scene_ && !hasPending_) start();
+    ++frame_;
+    if (hasPending_) beginScene();
+    else scene_->advanceTimers(settings_.frameMicros);
+    Entry entry = nullptr;
+    auto it = entries_.find(scene_->def.name);
+    if (events) {
+        RuntimeContext ctx(scene_.get());
+        (*events)(ctx);
+    } else if (it != entries_.end()) {
+        entry = it->second;
+    } else {
+        entry = reinterpret_cast<Entry>(symbol(entryName(scene_->def.name)));
+        entries_[scene_->def.name] = entry;
+        if (!entry) {
+            record("error: the game library has no " + entryName(scene_->def.name));
+            errors.push_back("no entry function for " + scene_->def.name);
+        }
+    }
+    if (entry && !events) {
+        RuntimeContext ctx(scene_.get());
+        entry(&ctx);
+    }
+    scene_->firstFrame = false;
+    closeAllValueFiles();
+    scene_->endFrame(mouseX_, mouseY_, button_);
+    scene_->freeDeleted();
+    advanceAudio();
+    timeMicros_ += settings_.frameMicros;
+}
+
+void Game::setMouse(double x, double y) {
+    mouseX_ = std::clamp(x, 0.0, project_.windowWidth - 1);
+    mouseY_ = std::clamp(y, 0.0, project_.windowHeight - 1);
+}
+
+gd::Variable& Game::var(const std::string& path) {
+    auto slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    gd::Variable* v = nullptr;
+    for (unsigned int i = 0; i < gameVars_.Count(); ++i)
+        if (gameVars_.NameAt(i) == head) v = &gameVars_.Get(i);
+    if (!v) v = &gameVars_.Get(head);
+    while (slash != std::string::npos) {
+        auto next = path.find('/', slash + 1);
+        v = &v->GetChild(path.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1));
+        slash = next;
+    }
+    return *v;
+}
+
+RuntimeScene& Game::scene() {
+    if (!scene_) throw std::logic_error("no scene is running");
+    return *scene_;
+}
+
+const std::string& Game::sceneName() const {
+    static const std::string none;
+    return scene_ ? scene_->def.name : none;
+}
+
+RuntimeObjList Game::objects(const std::string& name) {
+    return scene_ ? scene_->live(name) : RuntimeObjList{};
+}
+
+void Game::record(const std::string& text, bool detail) {
+    TraceLine line{frame_, cp1252ToUtf8(sceneName()), text, detail};
+    trace_.push_back(line);
+    if (onTrace) onTrace(trace_.back());
+}
+
+double Game::random(double max) {
+    if (!(max >= 1)) return 0;
+    auto n = static_cast<std::uint64_t>(max);
+    return static_cast<double>(rng_() % (n + 1));
+}
+
+void Game::setWindowTitle(const std::string& title) {
+    if (title == windowTitle_) return;
+    windowTitle_ = title;
+    record("window title \"" + cp1252ToUtf8(title) + "\"");
+}
+
+void Game::launch(const std::string& file) {
+    // Recorded only; nothing is ever run through a shell.
+    launched_.push_back(file);
+    record("launch \"" + cp1252ToUtf8(file) + "\"");
+}
+
+bool Game::fileExists(const std::string& file) const {
+    std::error_code ec;
+    return fs::exists(fs::path(settings_.workDir) / fs::u8path(cp1252ToUtf8(file)), ec);
+}
+
+// --- audio ---
+
+Channel& Game::channel(bool music, unsigned int ch) { return (music ? musics_ : sounds_)[ch]; }
+
+Channel Game::sound(unsigned int ch) const {
+    auto it = sounds_.find(ch);
+    return it == sounds_.end() ? Channel{} : it->second;
+}
+
+Channel Game::music(unsigned int ch) const {
+    auto it = musics_.find(ch);
+    return it == musics_.end() ? Channel{} : it->second;
+}
+
+void Game::play(bool isMusic, const std::string& file, unsigned int ch, bool repeat, float volume,
+                float pitch) {
+    Channel& c = channel(isMusic, ch);
+    c.file = file;
+    c.loop = repeat;
+    c.volume = std::clamp(volume, 0.0f, 100.0f);
+    c.pitch = pitch;
+    auto asset = assets_.find(file);
+    c.playing = asset != assets_.end();
+    c.remainingMicros = c.playing && !repeat ? asset->second : -1;
+    std::string what = std::string(isMusic ? "music " : "sound ") + std::to_string(ch) + " ";
+    if (!c.playing) {
+        record(what + "cannot play \"" + cp1252ToUtf8(file) + "\"");
+        return;
+    }
+    record(what + "play \"" + cp1252ToUtf8(file) + "\"" + (repeat ? " loop" : "") + " volume " +
+           fmt(c.volume) + " pitch " + fmt(pitch));
+}
+
+void Game::stop(bool isMusic, unsigned int ch) {
+    Channel& c = channel(isMusic, ch);
+    bool was = c.playing;
+    c.playing = false;
+    if (was) record(std::string(isMusic ? "music " : "sound ") + std::to_string(ch) + " stop");
+}
+
+void Game::setGlobalVolume(float v) {
+    v = std::clamp(v, 0.0f, 100.0f);
+    if (v == globalVolume_) return;
+    globalVolume_ = v;
+    record("global volume " + fmt(v), true);
+}
+
+void Game::advanceAudio() {
+    for (auto* set : {&sounds_, &musics_})
+        for (auto& [ch, c] : *set) {
+            if (!c.playing || c.remainingMicros < 0) continue;
+            c.remainingMicros -= settings_.frameMicros;
+            if (c.remainingMicros <= 0) c.playing = false;
+        }
+}
+
+// --- value files ---
+
+Game::ValueFile& Game::valueFile(const std::string& file) {
+    auto it = files_.find(file);
+    if (it != files_.end()) return it->second;
+    ValueFile vf;
+    fs::path path = fs::path(settings_.workDir) / fs::u8path(cp1252ToUtf8(file));
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        json j = json::parse(ss.str(), nullptr, false);
+        // A file that cannot be parsed reads as empty.
+        if (j.is_object()) vf.doc = std::move(j);
+    }
+    return files_.emplace(file, std::move(vf)).first->second;
+}
+
+void Game::closeValueFile(const std::string& file) {
+    auto it = files_.find(file);
+    if (it == files_.end()) return;
+    ValueFile vf = std::move(it->second);
+    files_.erase(it);
+    if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
+    if (vf.writes == 0) return;
+    // Written whole to a temporary file, then renamed over the old one.
+    fs::path path = fs::path(settings_.workDir) / fs::u8path(cp1252ToUtf8(file));
+    fs::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << vf.doc.dump(2) << '\n';
+        out.flush();
+        if (!out) {
+            record("error: cannot write " + cp1252ToUtf8(file));
+            errors.push_back("cannot write " + file);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        record("error: cannot replace " + cp1252ToUtf8(file) + ": " + ec.message());
+        errors.push_back("cannot replace " + file);
+        return;
+    }
+    record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
+}
+
+void Game::closeAllValueFiles() {
+    while (!files_.empty()) closeValueFile(files_.begin()->first);
+}
+
+}  // namespace host

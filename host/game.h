@@ -1,0 +1,146 @@
+// The headless host: runs the game library's scenes frame by frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/project.h"
+#include "runtime/RuntimeContext.h"
+
+namespace host {
+
+struct Settings {
+    std::string dataDir = "data";
+    std::string workDir = ".";
+    std::string assetDir;   // empty: <dataDir>/assets
+    std::string library;    // the game library to load
+    std::int64_t frameMicros = 16667;
+    std::uint64_t seed = 1;
+};
+
+struct TraceLine {
+    long frame;
+    std::string scene;
+    std::string text;  // UTF-8
+    bool detail;       // frequent changes (volumes), hidden unless asked for
+};
+
+struct Channel {
+    std::string file;
+    bool playing = false;
+    bool loop = false;
+    float volume = 100;
+    float pitch = 1;
+    std::int64_t remainingMicros = -1;  // < 0: until stopped
+};
+
+class Game {
+public:
+    explicit Game(Settings settings);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Starts a scene (the project's first scene when empty) on the next frame.
+    void start(const std::string& scene = "");
+    // Runs one frame of the running scene.
+    void step();
+    // Runs one frame with the given events in place of the scene's entry function.
+    void step(const std::function<void(RuntimeContext&)>& events);
+    void run(int frames) { for (int i = 0; i < frames; ++i) step(); }
+
+    void setMouse(double x, double y);
+    void setButton(bool down) { button_ = down; }
+    double mouseX() const { return mouseX_; }
+    double mouseY() const { return mouseY_; }
+    bool button() const { return button_; }
+
+    RuntimeVariablesContainer& gameVariables() { return gameVars_; }
+    // A game variable by name (or by path "teleport/rdc" for a child).
+    gd::Variable& var(const std::string& name);
+    RuntimeScene& scene();
+    bool hasScene() const { return scene_ != nullptr; }
+    const std::string& sceneName() const;
+    long frame() const { return frame_; }
+    std::int64_t timeMicros() const { return timeMicros_; }
+    RuntimeObjList objects(const std::string& name);
+    const std::string& windowTitle() const { return windowTitle_; }
+
+    const std::vector<TraceLine>& trace() const { return trace_; }
+    void clearTrace() { trace_.clear(); }
+    std::function<void(const TraceLine&)> onTrace;
+    std::vector<std::string> errors;
+
+    Channel sound(unsigned int channel) const;
+    Channel music(unsigned int channel) const;
+    float globalVolume() const { return globalVolume_; }
+    const std::vector<std::string>& launched() const { return launched_; }
+    // Rescans the asset folder (after a test changed it).
+    void rescanAssets();
+
+    const Project& project() const { return project_; }
+    const Settings& settings() const { return settings_; }
+    void* symbol(const std::string& name) const;
+    static std::string entryName(const std::string& scene);
+
+    // --- used by the runtime services ---
+    void record(const std::string& text, bool detail = false);
+    std::int64_t frameMicros() const { return settings_.frameMicros; }
+    double random(double max);
+    void requestScene(const std::string& name);
+    void setWindowTitle(const std::string& title);
+    void launch(const std::string& file);
+    bool fileExists(const std::string& file) const;
+    void play(bool music, const std::string& file, unsigned int channel, bool repeat,
+              float volume, float pitch);
+    void stop(bool music, unsigned int channel);
+    Channel& channel(bool music, unsigned int channel);
+    void setGlobalVolume(float v);
+
+    struct ValueFile {
+        nlohmann::json doc = nlohmann::json::object();
+        int writes = 0;
+        int reads = 0;
+    };
+    ValueFile& valueFile(const std::string& file);
+    void closeValueFile(const std::string& file);
+
+    static Game* current();
+
+private:
+    void beginScene();
+    void runFrame(const std::function<void(RuntimeContext&)>* events);
+    void closeAllValueFiles();
+    void advanceAudio();
+
+    Settings settings_;
+    Project project_;
+    void* library_ = nullptr;
+    RuntimeVariablesContainer gameVars_;
+    std::unique_ptr<RuntimeScene> scene_;
+    std::string pendingScene_;
+    bool hasPending_ = false;
+    long frame_ = 0;
+    std::int64_t timeMicros_ = 0;
+    double mouseX_ = 0, mouseY_ = 0;
+    bool button_ = false;
+    std::string windowTitle_;
+    std::vector<TraceLine> trace_;
+    std::map<unsigned int, Channel> sounds_, musics_;
+    float globalVolume_ = 100;
+    std::vector<std::string> launched_;
+    std::map<std::string, std::int64_t> assets_;  // name -> duration (us), -1 unknown
+    std::map<std::string, ValueFile> files_;
+    std::mt19937_64 rng_;
+    using Entry = int (*)(RuntimeContext*);
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace host

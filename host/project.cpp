@@ -1,0 +1,356 @@
+#include "host/project.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace host {
+
+namespace {
+
+// Windows-1252 code points 0x80..0x9F; 0 where the code page has none.
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+struct Reader {
+    std::string file;
+
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+        throw DataError(file + ": " + where + ": " + what);
+    }
+
+    const json& need(const json& obj, const char* key, const std::string& where) const {
+        auto it = obj.find(key);
+        if (it == obj.end()) fail(where, std::string("missing \"") + key + "\"");
+        return *it;
+    }
+
+    void onlyKeys(const json& obj, std::initializer_list<const char*> keys,
+                  const std::string& where) const {
+        if (!obj.is_object()) fail(where, "expected an object");
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            if (std::none_of(keys.begin(), keys.end(),
+                             [&](const char* k) { return it.key() == k; }))
+                fail(where, "unknown key \"" + it.key() + "\"");
+        }
+    }
+
+    double number(const json& v, const std::string& where) const {
+        if (!v.is_number()) fail(where, "expected a number");
+        return v.get<double>();
+    }
+
+    int whole(const json& v, const std::string& where, int min) const {
+        if (!v.is_number_integer() || v.get<long long>() < min)
+            fail(where, "expected a whole number of at least " + std::to_string(min));
+        return static_cast<int>(v.get<long long>());
+    }
+
+    std::string text(const json& v, const std::string& where) const {
+        if (!v.is_string()) fail(where, "expected a text");
+        return utf8ToCp1252(v.get<std::string>());
+    }
+
+    Point point(const json& v, const std::string& where) const {
+        if (!v.is_array() || v.size() != 2) fail(where, "expected [x, y]");
+        return {number(v[0], where + "[0]"), number(v[1], where + "[1]")};
+    }
+
+    // A value: a number, a text, or an object of children.
+    gd::Variable value(const json& v, const std::string& where) const {
+        if (v.is_number()) return gd::Variable(v.get<double>());
+        if (v.is_string()) return gd::Variable(utf8ToCp1252(v.get<std::string>()));
+        if (v.is_object()) {
+            gd::Variable s;
+            for (auto it = v.begin(); it != v.end(); ++it)
+                s.GetChild(utf8ToCp1252(it.key())) = value(*it, where + "." + it.key());
+            return s;
+        }
+        fail(where, "expected a number, a text or an object of children");
+    }
+
+    // [{"name": ..., "value": ...}, ...] in declared order.
+    std::vector<std::pair<std::string, gd::Variable>> variables(const json& v,
+                                                                const std::string& where) const {
+        if (!v.is_array()) fail(where, "expected a list of variables");
+        std::vector<std::pair<std::string, gd::Variable>> out;
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            std::string at = where + "[" + std::to_string(i) + "]";
+            onlyKeys(v[i], {"name", "value"}, at);
+            std::string name = text(need(v[i], "name", at), at + ".name");
+            if (!seen.insert(name).second) fail(at, "variable \"" + name + "\" declared twice");
+            gd::Variable val;
+            if (v[i].contains("value")) val = value(v[i]["value"], at + ".value");
+            out.emplace_back(name, val);
+        }
+        return out;
+    }
+
+    Animation animation(const json& v, const Animation& base, const std::string& where) const {
+        onlyKeys(v, {"frames", "size", "origin", "points"}, where);
+        Animation a = base;
+        if (v.contains("frames")) a.frames = whole(v["frames"], where + ".frames", 1);
+        if (v.contains("size")) {
+            Point p = point(v["size"], where + ".size");
+            a.width = p.x;
+            a.height = p.y;
+        }
+        if (v.contains("origin")) a.origin = point(v["origin"], where + ".origin");
+        if (v.contains("points")) {
+            const json& pts = v["points"];
+            if (!pts.is_object()) fail(where + ".points", "expected an object of points");
+            for (auto it = pts.begin(); it != pts.end(); ++it)
+                a.points[utf8ToCp1252(it.key())] = point(*it, where + ".points." + it.key());
+        }
+        return a;
+    }
+
+    ObjectType object(const std::string& name, const json& v, const std::string& where) const {
+        onlyKeys(v,
+                 {"kind", "variables", "animations", "size", "origin", "points", "behaviours",
+                  "opacity", "scale", "characterSize", "text", "note"},
+                 where);
+        ObjectType t;
+        t.name = name;
+        std::string kind = v.contains("kind") ? text(v["kind"], where + ".kind") : "sprite";
+        if (kind == "sprite") t.kind = Kind::Sprite;
+        else if (kind == "text") t.kind = Kind::Text;
+        else if (kind == "tiled") t.kind = Kind::TiledSprite;
+        else fail(where + ".kind", "expected \"sprite\", \"text\" or \"tiled\"");
+        if (v.contains("variables")) t.variables = variables(v["variables"], where + ".variables");
+        Animation base;
+        json shared = json::object();
+        for (const char* k : {"size", "origin", "points"})
+            if (v.contains(k)) shared[k] = v[k];
+        base = animation(shared, base, where);
+        t.width = base.width;
+        t.height = base.height;
+        if (v.contains("animations")) {
+            const json& an = v["animations"];
+            std::string at = where + ".animations";
+            if (an.is_number_integer()) {
+                int n = whole(an, at, 1);
+                t.animations.assign(static_cast<std::size_t>(n), base);
+            } else if (an.is_array() && !an.empty()) {
+                for (std::size_t i = 0; i < an.size(); ++i)
+                    t.animations.push_back(animation(an[i], base, at + "[" + std::to_string(i) + "]"));
+            } else {
+                fail(at, "expected a count of at least 1 or a list of animations");
+            }
+        } else {
+            t.animations.push_back(base);
+        }
+        if (v.contains("behaviours")) {
+            const json& b = v["behaviours"];
+            if (!b.is_array()) fail(where + ".behaviours", "expected a list of names");
+            for (std::size_t i = 0; i < b.size(); ++i)
+                t.behaviours.push_back(text(b[i], where + ".behaviours[" + std::to_string(i) + "]"));
+        }
+        if (v.contains("opacity")) t.opacity = std::clamp(number(v["opacity"], where + ".opacity"), 0.0, 255.0);
+        if (v.contains("scale")) t.scale = number(v["scale"], where + ".scale");
+        if (v.contains("characterSize")) t.characterSize = number(v["characterSize"], where + ".characterSize");
+        if (v.contains("text")) t.text = text(v["text"], where + ".text");
+        return t;
+    }
+
+    void objects(const json& v, const std::string& where, std::map<std::string, ObjectType>& into,
+                 std::map<std::string, std::string>& origin) const {
+        if (!v.is_object()) fail(where, "expected an object of object types");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            std::string name = utf8ToCp1252(it.key());
+            auto prev = origin.find(name);
+            if (prev != origin.end())
+                fail(where + "." + it.key(), "object already declared in " + prev->second);
+            into[name] = object(name, *it, where + "." + it.key());
+            origin[name] = file;
+        }
+    }
+};
+
+json parseFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DataError(path.string() + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        throw DataError(path.string() + ": not valid JSON: " + e.what());
+    }
+}
+
+std::vector<fs::path> jsonFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(dir)) return out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+const ObjectType* Project::type(const SceneDef& scene, const std::string& name) const {
+    auto s = scene.objects.find(name);
+    if (s != scene.objects.end()) return &s->second;
+    auto g = objects.find(name);
+    return g == objects.end() ? nullptr : &g->second;
+}
+
+Project loadProject(const std::string& folder) {
+    Project p;
+    fs::path root(folder);
+    fs::path main = root / "project.json";
+    if (!fs::exists(main)) throw DataError(main.string() + ": missing");
+    std::map<std::string, std::string> origin;
+    {
+        Reader r{main.string()};
+        json j = parseFile(main);
+        r.onlyKeys(j, {"firstScene", "window", "settings", "variables", "groups", "objects", "note"}, "top");
+        p.firstScene = r.text(r.need(j, "firstScene", "top"), "firstScene");
+        if (j.contains("window")) {
+            r.onlyKeys(j["window"], {"width", "height"}, "window");
+            p.windowWidth = r.number(r.need(j["window"], "width", "window"), "window.width");
+            p.windowHeight = r.number(r.need(j["window"], "height", "window"), "window.height");
+        }
+        if (j.contains("settings")) {
+            const json& s = j["settings"];
+            if (!s.is_object()) r.fail("settings", "expected an object of texts");
+            for (auto it = s.begin(); it != s.end(); ++it)
+                p.settings[it.key()] = r.text(*it, "settings." + it.key());
+        }
+        p.gameVariables = r.variables(r.need(j, "variables", "top"), "variables");
+        if (j.contains("groups")) {
+            const json& g = j["groups"];
+            if (!g.is_object()) r.fail("groups", "expected an object of member lists");
+            for (auto it = g.begin(); it != g.end(); ++it) {
+                std::string at = "groups." + it.key();
+                if (!it->is_array()) r.fail(at, "expected a list of object names");
+                auto& members = p.groups[utf8ToCp1252(it.key())];
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    members.push_back(r.text((*it)[i], at + "[" + std::to_string(i) + "]"));
+            }
+        }
+        if (j.contains("objects")) r.objects(j["objects"], "objects", p.objects, origin);
+    }
+    for (const auto& f : jsonFiles(root / "objects")) {
+        Reader r{f.string()};
+        json j = parseFile(f);
+        r.onlyKeys(j, {"objects", "note"}, "top");
+        r.objects(r.need(j, "objects", "top"), "objects", p.objects, origin);
+    }
+    for (const auto& f : jsonFiles(root / "scenes")) {
+        Reader r{f.string()};
+        json j = parseFile(f);
+        r.onlyKeys(j, {"name", "layers", "variables", "objects", "instances", "note"}, "top");
+        SceneDef s;
+        s.name = r.text(r.need(j, "name", "top"), "name");
+        if (p.scenes.count(s.name)) r.fail("name", "scene \"" + s.name + "\" declared twice");
+        s.layers.push_back("");
+        if (j.contains("layers")) {
+            const json& l = j["layers"];
+            if (!l.is_array()) r.fail("layers", "expected a list of layer names");
+            for (std::size_t i = 0; i < l.size(); ++i) {
+                std::string name = r.text(l[i], "layers[" + std::to_string(i) + "]");
+                if (std::find(s.layers.begin(), s.layers.end(), name) == s.layers.end())
+                    s.layers.push_back(name);
+            }
+        }
+        if (j.contains("variables")) s.variables = r.variables(j["variables"], "variables");
+        if (j.contains("objects")) {
+            std::map<std::string, std::string> local;
+            r.objects(j["objects"], "objects", s.objects, local);
+        }
+        if (j.contains("instances")) {
+            const json& in = j["instances"];
+            if (!in.is_array()) r.fail("instances", "expected a list of instances");
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                std::string at = "instances[" + std::to_string(i) + "]";
+                r.onlyKeys(in[i], {"object", "x", "y", "layer", "z", "variables", "opacity", "animation"}, at);
+                Instance inst;
+                inst.object = r.text(r.need(in[i], "object", at), at + ".object");
+                if (in[i].contains("x")) inst.x = r.number(in[i]["x"], at + ".x");
+                if (in[i].contains("y")) inst.y = r.number(in[i]["y"], at + ".y");
+                if (in[i].contains("layer")) inst.layer = r.text(in[i]["layer"], at + ".layer");
+                if (in[i].contains("z")) inst.zOrder = r.whole(in[i]["z"], at + ".z", -1000000);
+                if (in[i].contains("opacity")) inst.opacity = r.number(in[i]["opacity"], at + ".opacity");
+                if (in[i].contains("animation")) inst.animation = r.whole(in[i]["animation"], at + ".animation", 0);
+                if (in[i].contains("variables")) {
+                    const json& vars = in[i]["variables"];
+                    if (!vars.is_object()) r.fail(at + ".variables", "expected an object of values");
+                    for (auto it = vars.begin(); it != vars.end(); ++it)
+                        inst.variables[utf8ToCp1252(it.key())] = r.value(*it, at + ".variables." + it.key());
+                }
+                if (std::find(s.layers.begin(), s.layers.end(), inst.layer) == s.layers.end())
+                    r.fail(at + ".layer", "the scene has no layer \"" + inst.layer + "\"");
+                s.instances.push_back(std::move(inst));
+            }
+        }
+        p.scenes[s.name] = std::move(s);
+    }
+    // Cross-checks: every instance and group member names a known object.
+    for (const auto& [name, s] : p.scenes)
+        for (std::size_t i = 0; i < s.instances.size(); ++i)
+            if (!p.type(s, s.instances[i].object))
+                throw DataError((root / "scenes").string() + ": scene " + name + ": instances[" +
+                                std::to_string(i) + "]: unknown object \"" + s.instances[i].object + "\"");
+    if (!p.scenes.count(p.firstScene))
+        throw DataError(main.string() + ": firstScene: no scene named \"" + p.firstScene + "\"");
+    return p;
+}
+
+std::string utf8ToCp1252(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        int len;
+        if (c < 0x80) { cp = c; len = 1; }
+        else if ((c >> 5) == 0x6) { cp = c & 0x1F; len = 2; }
+        else if ((c >> 4) == 0xE) { cp = c & 0x0F; len = 3; }
+        else if ((c >> 3) == 0x1E) { cp = c & 0x07; len = 4; }
+        else { out += '?'; ++i; continue; }
+        if (i + static_cast<std::size_t>(len) > s.size()) { out += '?'; break; }
+        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+        i += static_cast<std::size_t>(len);
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) { out += static_cast<char>(cp); continue; }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k)
+            if (kHigh[k] == cp) mapped = static_cast<char>(0x80 + k);
+        out += mapped;
+    }
+    return out;
+}
+
+std::string cp1252ToUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (unsigned char c : s) {
+        char32_t cp = c;
+        if (c >= 0x80 && c < 0xA0) cp = kHigh[c - 0x80] ? kHigh[c - 0x80] : U'?';
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,84 @@
+// Project data: scenes, layers, object types, groups, initial instances and
+// variables, read from the data folder.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/Variable.h"
+
+namespace host {
+
+// Malformed project data: the message names the file, the place and the fault.
+struct DataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+struct Animation {
+    int frames = 1;
+    double width = 0, height = 0;
+    Point origin;
+    std::map<std::string, Point> points;
+};
+
+enum class Kind { Sprite, Text, TiledSprite };
+
+struct ObjectType {
+    std::string name;
+    Kind kind = Kind::Sprite;
+    // Declared variables in position order with their defaults.
+    std::vector<std::pair<std::string, gd::Variable>> variables;
+    std::vector<Animation> animations;  // sprites: at least one
+    std::vector<std::string> behaviours;
+    double opacity = 255;
+    double scale = 1;
+    double width = 0, height = 0;  // text and tiled sprites
+    double characterSize = 20;
+    std::string text;
+};
+
+struct Instance {
+    std::string object;
+    double x = 0, y = 0;
+    std::string layer;
+    int zOrder = 0;
+    std::map<std::string, gd::Variable> variables;
+    double opacity = -1;  // < 0: the type's
+    int animation = 0;
+};
+
+struct SceneDef {
+    std::string name;
+    std::vector<std::string> layers;
+    std::vector<std::pair<std::string, gd::Variable>> variables;
+    std::map<std::string, ObjectType> objects;  // scene-specific types
+    std::vector<Instance> instances;
+};
+
+struct Project {
+    std::string firstScene;
+    double windowWidth = 800, windowHeight = 600;
+    std::vector<std::pair<std::string, gd::Variable>> gameVariables;
+    std::map<std::string, std::vector<std::string>> groups;
+    std::map<std::string, ObjectType> objects;  // types shared by every scene
+    std::map<std::string, SceneDef> scenes;
+    std::map<std::string, std::string> settings;
+
+    // The type an object name has in a scene, or nullptr.
+    const ObjectType* type(const SceneDef& scene, const std::string& name) const;
+};
+
+// Reads project.json, objects/*.json and scenes/*.json under the folder.
+Project loadProject(const std::string& folder);
+
+// Texts in data files are UTF-8; the runtime keeps Windows-1252.
+std::string utf8ToCp1252(const std::string& text);
+std::string cp1252ToUtf8(const std::string& text);
+
+}  // namespace host

@@ -1,0 +1,53 @@
+// One visit of a scene: its variables, instances, timers and cameras.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/project.h"
+#include "runtime/Objects.h"
+#include "runtime/Variable.h"
+
+namespace host { class Game; }
+
+class RuntimeScene {
+public:
+    RuntimeScene(host::Game& game, const host::SceneDef& def);
+    ~RuntimeScene();
+
+    host::Game& game;
+    const host::SceneDef& def;
+    RuntimeVariablesContainer variables;
+    bool firstFrame = true;
+
+    struct Timer {
+        std::int64_t micros = 0;
+        bool paused = false;
+    };
+    Timer& timer(const std::string& name);
+    void advanceTimers(std::int64_t micros);
+
+    // Creates an instance, or returns nullptr for an object the scene lacks.
+    RuntimeObject* create(const std::string& name, double x, double y, const std::string& layer);
+    const RuntimeObjList& live(const std::string& name) const;
+    void remove(RuntimeObject* o);
+    // After the entry function: motion, drag, freeing deleted instances.
+    void endFrame(double mouseX, double mouseY, bool button);
+    void freeDeleted();
+    int layerIndex(const std::string& layer) const;
+
+    double zoom(const std::string& layer, unsigned int camera) const;
+    void setZoom(const std::string& layer, unsigned int camera, double z);
+
+private:
+    std::vector<std::unique_ptr<RuntimeObject>> instances_;
+    std::map<std::string, RuntimeObjList> live_;
+    std::map<std::string, Timer> timers_;
+    std::map<std::pair<std::string, unsigned int>, double> zooms_;
+    RuntimeObject* dragged_ = nullptr;
+    bool wasDown_ = false;
+    double lastMouseX_ = 0, lastMouseY_ = 0;
+};

@@ -1,0 +1,124 @@
+#include <cstdlib>
+
+#include "runtime/RuntimeContext.h"
+#include "runtime/Variable.h"
+
+namespace gd {
+
+Variable::Variable() = default;
+Variable::Variable(double value) : value_(value) {}
+Variable::Variable(const std::string& text) : text_(text), isText_(true) {}
+Variable::Variable(const Variable& other) { *this = other; }
+
+Variable& Variable::operator=(const Variable& other) {
+    if (this == &other) return *this;
+    value_ = other.value_;
+    text_ = other.text_;
+    isText_ = other.isText_;
+    children_.clear();
+    for (const auto& [name, child] : other.children_)
+        children_[name] = std::make_unique<Variable>(*child);
+    return *this;
+}
+
+Variable::~Variable() = default;
+
+double Variable::GetValue() const {
+    if (!isText_) return value_;
+    return std::strtod(text_.c_str(), nullptr);
+}
+
+const std::string& Variable::GetString() const {
+    if (!isText_) text_ = GDpriv::CommonInstructions::ToString(value_);
+    return text_;
+}
+
+void Variable::SetValue(double value) {
+    value_ = value;
+    isText_ = false;
+}
+
+void Variable::SetString(const std::string& text) {
+    text_ = text;
+    isText_ = true;
+}
+
+Variable& Variable::operator+=(const std::string& text) {
+    std::string joined = GetString() + text;
+    SetString(joined);
+    return *this;
+}
+
+Variable& Variable::GetChild(const std::string& name) {
+    auto& slot = children_[name];
+    if (!slot) slot = std::make_unique<Variable>();
+    return *slot;
+}
+
+bool Variable::HasChild(const std::string& name) const { return children_.count(name) > 0; }
+
+std::vector<std::string> Variable::GetChildNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, child] : children_) names.push_back(name);
+    return names;
+}
+
+}  // namespace gd
+
+RuntimeVariablesContainer::RuntimeVariablesContainer() = default;
+RuntimeVariablesContainer::RuntimeVariablesContainer(const RuntimeVariablesContainer& other) {
+    *this = other;
+}
+RuntimeVariablesContainer& RuntimeVariablesContainer::operator=(const RuntimeVariablesContainer& other) {
+    if (this == &other) return *this;
+    ordered_.clear();
+    for (const auto& [name, v] : other.ordered_)
+        ordered_.emplace_back(name, std::make_unique<gd::Variable>(*v));
+    return *this;
+}
+RuntimeVariablesContainer::~RuntimeVariablesContainer() = default;
+
+gd::Variable& RuntimeVariablesContainer::Get(const std::string& name) {
+    if (this == &GetBadVariablesContainer()) return GetBadVariable();
+    for (auto& [n, v] : ordered_)
+        if (n == name) return *v;
+    ordered_.emplace_back(name, std::make_unique<gd::Variable>());
+    return *ordered_.back().second;
+}
+
+gd::Variable& RuntimeVariablesContainer::Get(unsigned int index) {
+    if (index >= ordered_.size()) return GetBadVariable();
+    return *ordered_[index].second;
+}
+
+bool RuntimeVariablesContainer::Has(const std::string& name) const {
+    for (const auto& [n, v] : ordered_)
+        if (n == name) return true;
+    return false;
+}
+
+const std::string& RuntimeVariablesContainer::NameAt(unsigned int index) const {
+    static const std::string none;
+    return index < ordered_.size() ? ordered_[index].first : none;
+}
+
+gd::Variable& RuntimeVariablesContainer::Declare(const std::string& name, const gd::Variable& value) {
+    ordered_.emplace_back(name, std::make_unique<gd::Variable>(value));
+    return *ordered_.back().second;
+}
+
+RuntimeVariablesContainer& RuntimeVariablesContainer::GetBadVariablesContainer() {
+    static RuntimeVariablesContainer bad;
+    return bad;
+}
+
+gd::Variable& RuntimeVariablesContainer::GetBadVariable() {
+    // Handed out fresh each time, so a write through it never shows later.
+    static gd::Variable placeholder;
+    placeholder = gd::Variable();
+    return placeholder;
+}
+
+gd::Variable& ReturnVariable(gd::Variable& variable) { return variable; }
+double GetVariableValue(const gd::Variable& variable) { return variable.GetValue(); }
+const std::string& GetVariableString(const gd::Variable& variable) { return variable.GetString(); }

@@ -1,0 +1,302 @@
+// The runner: plays a script of frames through the host and prints what a
+// player would see and hear, one line per effect.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/game.h"
+#include "host/scene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kUsage =
+    "usage: xol-runner [options] [script]\n"
+    "  --data DIR        project data folder (default: the repository's data/)\n"
+    "  --library FILE    the game library\n"
+    "  --workdir DIR     working directory of the game (default: a new temporary folder)\n"
+    "  --assets DIR      audio asset folder (default: DATA/assets)\n"
+    "  --fps N           frames per second (default 60)\n"
+    "  --seed N          seed of the random generator (default 1)\n"
+    "  --quiet           print only failures\n"
+    "  --verbose         also print frequent changes (volumes, zoom)\n"
+    "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME |\n"
+    "  set VAR VALUE | touch FILE | remove FILE | write FILE TEXT |\n"
+    "  waituntil scene NAME | waituntil var VAR VALUE |\n"
+    "  expect var VAR VALUE | expect scene NAME | expect count OBJECT N |\n"
+    "  expect title TEXT | expect launched TEXT | expect music CH FILE|stopped |\n"
+    "  expect sound CH FILE|stopped | expect file FILE | expect nofile FILE\n";
+
+struct Failure {
+    std::string message;
+};
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    ++i;
+                    w += line[i] == 'n' ? '\n' : line[i];
+                } else {
+                    w += line[i];
+                }
+                ++i;
+            }
+            ++i;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+std::string show(const gd::Variable& v) {
+    if (v.IsText()) return "\"" + host::cp1252ToUtf8(v.GetString()) + "\"";
+    return GDpriv::CommonInstructions::ToString(v.GetValue());
+}
+
+bool numberText(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == 0;
+}
+
+class Runner {
+public:
+    Runner(host::Game& game, bool quiet) : game_(game), quiet_(quiet) {}
+
+    void runLine(const std::vector<std::string>& w) {
+        const std::string& op = w[0];
+        auto need = [&](std::size_t n) {
+            if (w.size() < n + 1) throw Failure{"'" + op + "' needs " + std::to_string(n) + " argument(s)"};
+        };
+        if (op == "scene") {
+            need(1);
+            game_.start(host::utf8ToCp1252(w[1]));
+        } else if (op == "wait") {
+            need(1);
+            game_.run(std::atoi(w[1].c_str()));
+        } else if (op == "mouse") {
+            need(2);
+            game_.setMouse(std::atof(w[1].c_str()), std::atof(w[2].c_str()));
+        } else if (op == "down") {
+            game_.setButton(true);
+        } else if (op == "up") {
+            game_.setButton(false);
+        } else if (op == "click") {
+            need(1);
+            click(host::utf8ToCp1252(w[1]));
+        } else if (op == "set") {
+            need(2);
+            double n;
+            gd::Variable& v = game_.var(host::utf8ToCp1252(w[1]));
+            if (numberText(w[2], n)) v = n;
+            else v = host::utf8ToCp1252(w[2]);
+        } else if (op == "touch" || op == "write") {
+            need(1);
+            std::ofstream out(fs::path(game_.settings().workDir) / w[1], std::ios::binary);
+            if (op == "write" && w.size() > 2) out << w[2];
+        } else if (op == "remove") {
+            need(1);
+            fs::remove(fs::path(game_.settings().workDir) / w[1]);
+        } else if (op == "waituntil") {
+            need(2);
+            waitUntil(w);
+        } else if (op == "expect") {
+            need(1);
+            expect(w);
+        } else {
+            throw Failure{"unknown command '" + op + "'"};
+        }
+    }
+
+private:
+    void waitUntil(const std::vector<std::string>& w) {
+        for (int i = 0; i < 3600; ++i) {
+            if (w[1] == "scene" && game_.hasScene() && game_.sceneName() == host::utf8ToCp1252(w[2])) return;
+            if (w[1] == "var" && w.size() > 3 && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
+            game_.step();
+        }
+        throw Failure{"waited 3600 frames in vain"};
+    }
+
+    static bool matches(const gd::Variable& v, const std::string& want) {
+        double n;
+        if (!v.IsText() && numberText(want, n)) return v.GetValue() == n;
+        return host::cp1252ToUtf8(v.GetString()) == want;
+    }
+
+    RuntimeObject* firstLive(const std::string& name) {
+        auto list = game_.objects(name);
+        return list.empty() ? nullptr : list.front();
+    }
+
+    static bool overlaps(RuntimeObject* a, RuntimeObject* b) {
+        return a->GetDrawableX() < b->GetDrawableX() + b->GetWidth() &&
+               b->GetDrawableX() < a->GetDrawableX() + a->GetWidth() &&
+               a->GetDrawableY() < b->GetDrawableY() + b->GetHeight() &&
+               b->GetDrawableY() < a->GetDrawableY() + a->GetHeight();
+    }
+
+    void click(const std::string& name) {
+        RuntimeObject* target = firstLive(name);
+        if (!target) throw Failure{"no instance of " + host::cp1252ToUtf8(name) + " to click"};
+        game_.setMouse(target->GetDrawableX() + target->GetWidth() / 2,
+                       target->GetDrawableY() + target->GetHeight() / 2);
+        for (int i = 0;; ++i) {
+            game_.step();
+            RuntimeObject* cursor = firstLive("Curseur");
+            target = firstLive(name);
+            if (!target) throw Failure{host::cp1252ToUtf8(name) + " vanished before the click"};
+            if (!cursor || overlaps(cursor, target)) break;
+            if (i > 120) throw Failure{"the cursor never reached " + host::cp1252ToUtf8(name)};
+        }
+        game_.setButton(true);
+        game_.step();
+        game_.setButton(false);
+    }
+
+    void expect(const std::vector<std::string>& w) {
+        const std::string& what = w[1];
+        auto arg = [&](std::size_t i) -> std::string {
+            if (w.size() <= i) throw Failure{"'expect " + what + "' lacks an argument"};
+            return w[i];
+        };
+        if (what == "var") {
+            const gd::Variable& v = game_.var(host::utf8ToCp1252(arg(2)));
+            if (!matches(v, arg(3))) throw Failure{arg(2) + " is " + show(v) + ", expected " + arg(3)};
+        } else if (what == "scene") {
+            std::string now = host::cp1252ToUtf8(game_.sceneName());
+            if (now != arg(2)) throw Failure{"the scene is " + now + ", expected " + arg(2)};
+        } else if (what == "count") {
+            auto n = game_.objects(host::utf8ToCp1252(arg(2))).size();
+            if (std::to_string(n) != arg(3))
+                throw Failure{arg(2) + " has " + std::to_string(n) + " instances, expected " + arg(3)};
+        } else if (what == "title") {
+            std::string now = host::cp1252ToUtf8(game_.windowTitle());
+            if (now != arg(2)) throw Failure{"the window title is \"" + now + "\", expected \"" + arg(2) + "\""};
+        } else if (what == "launched") {
+            const auto& l = game_.launched();
+            std::string last = l.empty() ? "(nothing)" : host::cp1252ToUtf8(l.back());
+            if (last != arg(2)) throw Failure{"the last launched file is " + last + ", expected " + arg(2)};
+        } else if (what == "music" || what == "sound") {
+            auto ch = static_cast<unsigned int>(std::atoi(arg(2).c_str()));
+            host::Channel c = what == "music" ? game_.music(ch) : game_.sound(ch);
+            std::string now = c.playing ? host::cp1252ToUtf8(c.file) : "stopped";
+            if (now != arg(3)) throw Failure{what + " channel " + arg(2) + " plays " + now + ", expected " + arg(3)};
+        } else if (what == "file" || what == "nofile") {
+            bool there = fs::exists(fs::path(game_.settings().workDir) / arg(2));
+            if (there != (what == "file"))
+                throw Failure{"the file " + arg(2) + (there ? " exists" : " does not exist")};
+        } else {
+            throw Failure{"unknown expectation '" + what + "'"};
+        }
+    }
+
+    host::Game& game_;
+    bool quiet_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::Settings settings;
+    settings.dataDir = XOL_DATA_DIR;
+    settings.library = XOL_GAME_LIBRARY;
+    std::string script = std::string(XOL_DATA_DIR) + "/../scripts/main.xol";
+    bool quiet = false, verbose = false, ownWorkDir = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << a << " needs a value\n" << kUsage;
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--data") settings.dataDir = value();
+        else if (a == "--library") settings.library = value();
+        else if (a == "--workdir") { settings.workDir = value(); ownWorkDir = false; }
+        else if (a == "--assets") settings.assetDir = value();
+        else if (a == "--fps") {
+            double fps = std::atof(value().c_str());
+            if (!(fps > 0)) { std::cerr << "--fps must be positive\n"; return 2; }
+            settings.frameMicros = static_cast<std::int64_t>(std::llround(1e6 / fps));
+        }
+        else if (a == "--seed") settings.seed = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--quiet") quiet = true;
+        else if (a == "--verbose") verbose = true;
+        else if (a == "--help" || a == "-h") { std::cout << kUsage; return 0; }
+        else if (!a.empty() && a[0] == '-') { std::cerr << "unknown option " << a << "\n" << kUsage; return 2; }
+        else script = a;
+    }
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "cannot read the script " << script << "\n";
+        return 2;
+    }
+    if (ownWorkDir) {
+        std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) { std::perror("mkdtemp"); return 2; }
+        settings.workDir = tmpl;
+    }
+    int rc = 0;
+    try {
+        host::Game game(settings);
+        game.onTrace = [&](const host::TraceLine& l) {
+            if (quiet || (l.detail && !verbose)) return;
+            std::printf("[%6ld] %-24s %s\n", l.frame, l.scene.c_str(), l.text.c_str());
+        };
+        Runner runner(game, quiet);
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            auto hash = line.find('#');
+            if (hash != std::string::npos && line.find('"') > hash) line.erase(hash);
+            auto w = words(line);
+            if (w.empty()) continue;
+            try {
+                runner.runLine(w);
+            } catch (const Failure& f) {
+                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", script.c_str(), number, game.frame(), f.message.c_str());
+                rc = 1;
+                break;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), number, e.what());
+                rc = 1;
+                break;
+            }
+        }
+        if (rc == 0 && !game.errors.empty()) {
+            for (const auto& e : game.errors) std::fprintf(stderr, "%s: %s\n", script.c_str(), e.c_str());
+            rc = 1;
+        }
+        if (rc == 0 && !quiet) std::printf("%s: %ld frames played\n", script.c_str(), game.frame());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        rc = 2;
+    }
+    if (ownWorkDir) {
+        std::error_code ec;
+        fs::remove_all(settings.workDir, ec);
+    }
+    return rc;
+}

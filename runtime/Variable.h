@@ -1,0 +1,83 @@
+// Runtime variables: numbers, texts and structures of named children.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gd {
+
+class Variable {
+public:
+    Variable();
+    explicit Variable(double value);
+    explicit Variable(const std::string& text);
+    Variable(const Variable& other);
+    Variable& operator=(const Variable& other);
+    ~Variable();
+
+    // A number read from a text variable parses the text; a text read from a
+    // number variable formats the number.
+    double GetValue() const;
+    const std::string& GetString() const;
+    void SetValue(double value);
+    void SetString(const std::string& text);
+    bool IsText() const { return isText_; }
+
+    Variable& operator=(double value) { SetValue(value); return *this; }
+    Variable& operator=(int value) { SetValue(value); return *this; }
+    Variable& operator=(const std::string& text) { SetString(text); return *this; }
+    Variable& operator=(const char* text) { SetString(text); return *this; }
+    Variable& operator+=(double value) { SetValue(GetValue() + value); return *this; }
+    Variable& operator+=(int value) { SetValue(GetValue() + value); return *this; }
+    Variable& operator-=(int value) { SetValue(GetValue() - value); return *this; }
+    Variable& operator-=(double value) { SetValue(GetValue() - value); return *this; }
+    Variable& operator*=(double value) { SetValue(GetValue() * value); return *this; }
+    Variable& operator+=(const std::string& text);
+    Variable& operator+=(const char* text) { return *this += std::string(text); }
+
+    // Structure children; GetChild creates a missing child at 0.
+    Variable& GetChild(const std::string& name);
+    bool HasChild(const std::string& name) const;
+    bool IsStructure() const { return !children_.empty(); }
+    std::vector<std::string> GetChildNames() const;
+
+private:
+    double value_ = 0;
+    mutable std::string text_;
+    bool isText_ = false;
+    std::map<std::string, std::unique_ptr<Variable>> children_;
+};
+
+}  // namespace gd
+
+class RuntimeVariablesContainer {
+public:
+    RuntimeVariablesContainer();
+    RuntimeVariablesContainer(const RuntimeVariablesContainer& other);
+    RuntimeVariablesContainer& operator=(const RuntimeVariablesContainer& other);
+    ~RuntimeVariablesContainer();
+
+    // By name: a missing variable is created at 0.
+    gd::Variable& Get(const std::string& name);
+    // By position among the declared variables; past them, the placeholder.
+    gd::Variable& Get(unsigned int index);
+    bool Has(const std::string& name) const;
+    unsigned int Count() const { return static_cast<unsigned int>(ordered_.size()); }
+    const std::string& NameAt(unsigned int index) const;
+
+    // Declares a variable at the next position (used when a container is built).
+    gd::Variable& Declare(const std::string& name, const gd::Variable& value);
+
+    // Stands in for the variables of an absent instance; reads 0 each time.
+    static RuntimeVariablesContainer& GetBadVariablesContainer();
+    static gd::Variable& GetBadVariable();
+
+private:
+    std::vector<std::pair<std::string, std::unique_ptr<gd::Variable>>> ordered_;
+};
+
+gd::Variable& ReturnVariable(gd::Variable& variable);
+double GetVariableValue(const gd::Variable& variable);
+const std::string& GetVariableString(const gd::Variable& variable);

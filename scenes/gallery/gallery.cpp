@@ -1,0 +1,3 @@
+#include "frame/scene.h"
+
+XOL_EXPORT int GDSceneEventsS49_45SalleExpoTableaux(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }

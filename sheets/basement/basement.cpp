@@ -1,0 +1,7 @@
+#include "sheets/basement/basement.h"
+
+namespace xol::basement {
+
+void clicks(Event&) {}
+
+}  // namespace xol::basement

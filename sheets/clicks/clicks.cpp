@@ -1,0 +1,7 @@
+#include "sheets/clicks/clicks.h"
+
+namespace xol::clicks {
+
+void clickEvent(Event&) {}
+
+}  // namespace xol::clicks

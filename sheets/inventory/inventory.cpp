@@ -1,0 +1,8 @@
+#include "sheets/inventory/inventory.h"
+
+namespace xol::inventory {
+
+void bar(RuntimeContext&) {}
+void floorMap(RuntimeContext&) {}
+
+}  // namespace xol::inventory

@@ -1,0 +1,7 @@
+#include "sheets/monologue/monologue.h"
+
+namespace xol::monologue {
+
+void sheet(RuntimeContext&) {}
+
+}  // namespace xol::monologue

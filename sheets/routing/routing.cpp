@@ -1,0 +1,7 @@
+#include "sheets/routing/routing.h"
+
+namespace xol::routing {
+
+void sheet(RuntimeContext&) {}
+
+}  // namespace xol::routing

@@ -1,0 +1,64 @@
+// A game on the repository's project data and the built game library, with
+// its own working directory and a frame time of 1/64 s.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "host/game.h"
+#include "host/scene.h"
+
+namespace xoltest {
+
+namespace fs = std::filesystem;
+
+inline fs::path freshDir(const std::string& tag) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("xol-test-" + tag + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                    "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&tag)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = freshDir("work");
+        settings.dataDir = XOL_DATA_DIR;
+        settings.library = XOL_GAME_LIBRARY;
+        settings.workDir = work.string();
+        settings.frameMicros = 15625;  // 1/64 s
+        game = std::make_unique<host::Game>(settings);
+    }
+    void TearDown() override {
+        game.reset();
+        fs::remove_all(work);
+    }
+
+    // Starts a scene and runs its first frame.
+    void enter(const std::string& scene) {
+        game->start(scene);
+        game->step();
+    }
+    double num(const std::string& name) { return game->var(name).GetValue(); }
+    std::size_t count(const std::string& object) { return game->objects(object).size(); }
+    void touch(const std::string& file, const std::string& content = "") {
+        std::ofstream(work / file, std::ios::binary) << content;
+    }
+    bool traced(const std::string& text) const {
+        for (const auto& l : game->trace())
+            if (l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path work;
+    host::Settings settings;
+    std::unique_ptr<host::Game> game;
+};
+
+}  // namespace xoltest

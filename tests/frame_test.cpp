@@ -1,0 +1,219 @@
+// The scene frame: event evaluation, the prologue, the routing scene and the
+// reset of the progress variables, driven frame by frame through the host.
+#include "fixture.h"
+
+#include "frame/events.h"
+#include "frame/variables.h"
+
+using xol::Event;
+using xol::List;
+
+namespace xoltest {
+namespace {
+
+class FrameTest : public GameTest {};
+
+// --- the routing scene ---
+
+TEST_F(FrameTest, RoutingSceneSendsRoomsBelow110ToPieces1AndTheOthersToPieces2) {
+    struct Case { double room; const char* scene; };
+    for (Case c : {Case{100, "Pieces1"}, {110, "Pieces2"}, {160, "Pieces2"}, {0, "Pieces1"},
+                   {-1, "Pieces1"}, {109.5, "Pieces1"}, {10, "Pieces1"}}) {
+        SCOPED_TRACE(c.room);
+        game->var("piecesAllerA") = c.room;
+        enter("SceneNoire");
+        EXPECT_EQ(game->sceneName(), "SceneNoire");  // the change waits for the end of the call
+        game->step();
+        EXPECT_EQ(game->sceneName(), c.scene);
+    }
+}
+
+TEST_F(FrameTest, RoutingSceneActsOnlyInItsFirstFrameAndRunsNoPrologue) {
+    game->var("piecesAllerA") = 30;
+    game->var("niveauDebug") = 4;
+    game->var("sansCodeDll") = 7;
+    enter("SceneNoire");
+    EXPECT_EQ(num("niveauDebug"), 4);
+    EXPECT_EQ(num("sansCodeDll"), 7);
+
+    auto entry = reinterpret_cast<int (*)(RuntimeContext*)>(game->symbol("GDSceneEventsSceneNoire"));
+    game->start("SceneNoire");
+    game->step([](RuntimeContext&) {});  // a first frame that requests nothing
+    game->step([&](RuntimeContext& ctx) { EXPECT_EQ(entry(&ctx), 0); });
+    game->step();
+    EXPECT_EQ(game->sceneName(), "SceneNoire");
+}
+
+// --- the prologue ---
+
+TEST_F(FrameTest, PrologueClearsTheDebugLevelAndFollowsCodeDllAtEachSceneStart) {
+    game->var("niveauDebug") = 3;
+    enter("S31-AccueilHorloge");
+    EXPECT_EQ(num("niveauDebug"), 0);
+    EXPECT_EQ(num("sansCodeDll"), 1);
+    touch("Code.dll");
+    game->step();
+    EXPECT_EQ(num("sansCodeDll"), 1);  // only a scene start tests the file
+    enter("S31-AccueilHorloge");
+    EXPECT_EQ(num("sansCodeDll"), 0);
+}
+
+TEST_F(FrameTest, PrologueHidesActionZonesFromTheNextFrameOn) {
+    enter("S31-AccueilHorloge");
+    RuntimeObject* seen = nullptr;
+    game->step([&](RuntimeContext& ctx) {
+        Event e(ctx);
+        seen = e.create("ZoneAction", 10, 10, "");
+        xol::setOpacity(seen, 40);
+    });
+    EXPECT_EQ(xol::opacity(seen), 40);
+    game->step();
+    EXPECT_EQ(xol::opacity(game->objects("ZoneAction").front()), 0);
+}
+
+// --- the reset ---
+
+TEST_F(FrameTest, ResetAssignsTheProgressVariablesOnceAndKeepsTheRest) {
+    game->var("remiseAZero") = 1;
+    game->var("langue") = 1;
+    game->var("lieuActuel") = 42;
+    game->var("indice3") = 2;
+    game->var("volumeSonore") = 70;
+    game->var("piecesAllerA") = -1;
+    game->var("teleport/rdc") = 1;
+    game->var("horlogesSections/Jeunesse") = 9999;
+    game->var("porteSousSolOuverte") = 1;
+    game->var("indicesCaches/Wikipedia") = 1;
+    game->var("phonoComplete") = 1;
+    game->var("planAffiche") = 1;
+    game->var("prenomTrouve") = std::string("JULIETTE");
+    enter("S00-Titre");
+    struct Row { const char* name; double value; };
+    for (Row r : {Row{"horlogeAccueil", 800}, {"piecesAllerA", 0}, {"indice3", 0}, {"indice1", 0},
+                  {"volumeSonore", 50}, {"jeunesseLivresEnPlace", 4}, {"teleport/rdc", 0},
+                  {"teleport/SousSol", 0}, {"horlogesSections/Jeunesse", 800},
+                  {"horlogesSections/Adulte", 800}, {"adulteLivres/DudevuruMorvex", 0},
+                  {"remiseAZero", 0}, {"porteSousSolOuverte", 0}, {"indicesCaches/Wikipedia", 0},
+                  {"phonoComplete", 0}, {"planAffiche", 0}, {"langue", 1}, {"lieuActuel", 42}}) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(num(r.name), r.value);
+    }
+    EXPECT_TRUE(game->var("prenomTrouve").IsText());
+    EXPECT_EQ(game->var("prenomTrouve").GetString(), "");
+    EXPECT_EQ(game->var("idJoueur").GetString(), "");
+}
+
+TEST_F(FrameTest, ResetDoesNothingWithoutARequest) {
+    game->var("indice3") = 2;
+    game->var("remiseAZero") = 0;
+    game->start("S31-AccueilHorloge");
+    auto reset = reinterpret_cast<void (*)(RuntimeContext*)>(
+        game->symbol("_Z39GDExternalEventsRemiseAzeroDesVariablesP14RuntimeContext"));
+    ASSERT_NE(reset, nullptr);
+    game->step([&](RuntimeContext& ctx) { reset(&ctx); });
+    EXPECT_EQ(num("indice3"), 2);
+    game->var("remiseAZero") = 0.5;
+    game->step([&](RuntimeContext& ctx) {
+        reset(&ctx);
+        ctx.GetGameVariables().Get(xol::gv::indice3) = 2;
+        reset(&ctx);  // a second call in the same frame finds no request
+    });
+    EXPECT_EQ(num("indice3"), 2);
+    EXPECT_EQ(num("remiseAZero"), 0);
+}
+
+// --- event evaluation ---
+
+TEST_F(FrameTest, GroupReadTakesTheFirstMemberInDeclaredOrder) {
+    enter("Pieces1");
+    double code = -1;
+    game->step([&](RuntimeContext& ctx) {
+        Event make(ctx);
+        xol::var(make.create("Direction", 100, 100, "Interaction"), 1) = 40;
+        xol::var(make.create("ZoneAction", 100, 100, "Interaction"), 2) = 30;
+        Event click(ctx);
+        xol::Group g = click.group("ObjetsCliquables");
+        Event::keep(g, [](RuntimeObject& o) { return xol::var(o, "Action").GetValue() > 0; });
+        code = xol::var(Event::first(g), "Action").GetValue();
+    });
+    EXPECT_EQ(code, 30);  // ZoneAction comes before Direction in the group
+}
+
+TEST_F(FrameTest, SubEventsWorkOnCopiesAndCreationAsFirstUseStartsEmpty) {
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        Event seed(ctx);
+        seed.create("ZoneAction", 0, 0, "");
+        seed.create("ZoneAction", 0, 0, "");
+
+        Event parent(ctx);
+        List& zones = parent.objects("ZoneAction");
+        EXPECT_EQ(zones.size(), 2u);
+        {
+            Event first(parent);
+            RuntimeObject* made = first.create("ZoneAction", 5, 5, "");
+            EXPECT_EQ(first.objects("ZoneAction").size(), 3u);  // the parent's two and the new one
+            EXPECT_EQ(xol::var(made, 2).GetValue(), 0);           // the type's default
+        }
+        {
+            Event second(parent);
+            EXPECT_EQ(second.objects("ZoneAction").size(), 2u);  // the sibling's instance is not here
+            Event::keep(second.objects("ZoneAction"), [](RuntimeObject&) { return false; });
+        }
+        EXPECT_EQ(zones.size(), 2u);  // nothing narrowed in a sub-event reaches the parent
+
+        Event fresh(ctx);  // a top-level event whose first use creates
+        fresh.create("ZoneAction", 1, 1, "");
+        EXPECT_EQ(fresh.objects("ZoneAction").size(), 1u);
+        Event all(ctx);
+        EXPECT_EQ(all.objects("ZoneAction").size(), 4u);  // fetches see this frame's creations
+    });
+}
+
+TEST_F(FrameTest, AnEmptyListReadsZeroAndThePlaceholder) {
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        Event e(ctx);
+        EXPECT_EQ(e.first("Direction"), nullptr);
+        EXPECT_EQ(xol::opacity(e.first("Direction")), 0);
+        xol::var(e.first("Direction"), "Action") = 12;
+        EXPECT_EQ(xol::var(e.first("Direction"), "Action").GetValue(), 0);
+        EXPECT_EQ(e.count("NoSuchObject"), 0);
+        EXPECT_EQ(e.sceneVar("neverSet").GetValue(), 0);
+        EXPECT_EQ(ctx.GetSceneVariables().Get(999u).GetValue(), 0);
+    });
+}
+
+TEST_F(FrameTest, SceneJustBeginsHoldsForTheWholeFirstCallAndChangeSceneWaits) {
+    game->start("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        EXPECT_TRUE(SceneJustBegins(*ctx.scene));
+        ChangeScene(*ctx.scene, "Pieces2");
+        EXPECT_TRUE(SceneJustBegins(*ctx.scene));
+        ChangeScene(*ctx.scene, "SceneNoire");  // the last request wins
+    });
+    EXPECT_EQ(game->sceneName(), "Pieces1");
+    game->step([&](RuntimeContext& ctx) { EXPECT_TRUE(SceneJustBegins(*ctx.scene)); });
+    EXPECT_EQ(game->sceneName(), "SceneNoire");
+    game->step([&](RuntimeContext& ctx) { EXPECT_FALSE(SceneJustBegins(*ctx.scene)); });
+}
+
+TEST_F(FrameTest, EveryInGameSceneReturnsZeroAndRunsThePrologue) {
+    for (const char* scene : {"Langage", "S00-Titre", "Pieces1", "Pieces2", "S9999-Credits", "S31-AccueilHorloge",
+                              "S39-BanqueDePretMiniJeu", "S49-SalleExpoTableaux", "S61-MultimediaMiniJeu",
+                              "S62-MultimediaPorteOuverte", "S89-PatrimonialeJournaux-MiniJeu",
+                              "S95-SousSol-Etagere3", "S99-SousSol-Porte0MiniJeu",
+                              "S121-JeunesseSalleAnim-MiniJeu", "S122-JeunesseBB1-MiniJeu",
+                              "S153-PhonothequeEcoute", "S161-ReliureBureau"}) {
+        SCOPED_TRACE(scene);
+        game->var("niveauDebug") = 2;
+        auto entry = reinterpret_cast<int (*)(RuntimeContext*)>(game->symbol(host::Game::entryName(scene)));
+        ASSERT_NE(entry, nullptr);
+        game->start(scene);
+        game->step([&](RuntimeContext& ctx) { EXPECT_EQ(entry(&ctx), 0); });
+        EXPECT_EQ(num("niveauDebug"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace xoltest
