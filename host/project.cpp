@@ -291,6 +291,7 @@ Project loadProject(const std::string& folder) {
                     for (auto it = vars.begin(); it != vars.end(); ++it)
                         inst.variables[utf8ToCp1252(it.key())] = r.value(*it, at + ".variables." + it.key());
                 }
+                if (!p.type(s, inst.object)) r.fail(at + ".object", "unknown object \"" + inst.object + "\"");
                 if (std::find(s.layers.begin(), s.layers.end(), inst.layer) == s.layers.end())
                     r.fail(at + ".layer", "the scene has no layer \"" + inst.layer + "\"");
                 s.instances.push_back(std::move(inst));
@@ -298,12 +299,6 @@ Project loadProject(const std::string& folder) {
         }
         p.scenes[s.name] = std::move(s);
     }
-    // Cross-checks: every instance and group member names a known object.
-    for (const auto& [name, s] : p.scenes)
-        for (std::size_t i = 0; i < s.instances.size(); ++i)
-            if (!p.type(s, s.instances[i].object))
-                throw DataError((root / "scenes").string() + ": scene " + name + ": instances[" +
-                                std::to_string(i) + "]: unknown object \"" + s.instances[i].object + "\"");
     if (!p.scenes.count(p.firstScene))
         throw DataError(main.string() + ": firstScene: no scene named \"" + p.firstScene + "\"");
     return p;

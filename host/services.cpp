@@ -252,7 +252,10 @@ void UnloadFileFromMemory(RuntimeScene& scene, const std::string& file) { game(s
 
 bool GroupExists(const std::string& file, const std::string& path, RuntimeScene& scene) {
     const json* node = findNode(game(scene).valueFile(file).doc, path);
-    return node && node->is_object() && (node->contains("@value") || node->contains("@text"));
+    if (!node || !node->is_object()) return false;
+    auto v = node->find("@value");
+    auto t = node->find("@text");
+    return (v != node->end() && v->is_number()) || (t != node->end() && t->is_string());
 }
 
 void ReadValueFromFile(const std::string& file, const std::string& path, RuntimeScene& scene,

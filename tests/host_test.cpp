@@ -1,0 +1,256 @@
+// The host's rules that every scene relies on.
+#include "fixture.h"
+
+#include "frame/events.h"
+
+using xol::Event;
+
+namespace xoltest {
+namespace {
+
+class HostTest : public GameTest {};
+
+TEST_F(HostTest, TimersStartAtTheirFirstUseAndAdvanceFromTheNextFrame) {
+    enter("Pieces1");
+    game->step([](RuntimeContext& ctx) {
+        EXPECT_FALSE(TimerElapsedTime(*ctx.scene, 0.0001, "t"));
+        PauseTimer(*ctx.scene, "p");
+    });
+    for (int frame = 1; frame <= 13; ++frame)
+        game->step([&](RuntimeContext& ctx) {
+            // 0.2 s is 12.8 frames of 1/64 s: the 13th later frame reaches it.
+            EXPECT_EQ(TimerElapsedTime(*ctx.scene, 0.2, "t"), frame == 13) << frame;
+            EXPECT_FALSE(TimerElapsedTime(*ctx.scene, 0.0001, "p"));
+        });
+    enter("Pieces1");  // a new visit has new timers
+    game->step([](RuntimeContext& ctx) { EXPECT_FALSE(TimerElapsedTime(*ctx.scene, 0.01, "t")); });
+}
+
+TEST_F(HostTest, ADeletedInstanceLeavesFetchesButStaysReadableUntilTheFrameEnds) {
+    enter("Pieces1");
+    game->step([](RuntimeContext& ctx) {
+        Event e(ctx);
+        RuntimeObject* zone = e.create("ZoneAction", 10, 20, "");
+        xol::var(zone, 2) = 33;
+        Event holder(ctx);
+        xol::List& held = holder.objects("ZoneAction");
+        zone->DeleteFromScene(*ctx.scene);
+        EXPECT_TRUE(ctx.GetObjectsRawPointers("ZoneAction").empty());
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(xol::var(held[0], 2).GetValue(), 33);
+        held[0]->SetX(99);  // acts without effect
+        EXPECT_EQ(held[0]->GetX(), 10);
+        EXPECT_EQ(PickedObjectsCount(holder.map("ZoneAction")), 0);
+    });
+    EXPECT_EQ(count("ZoneAction"), 0u);
+}
+
+TEST_F(HostTest, SpritesRefuseMissingAnimationsAndFramesAndClampOpacity) {
+    enter("Pieces1");
+    game->step([](RuntimeContext& ctx) {
+        Event e(ctx);
+        auto* arrow = xol::sprite(e.create("Direction", 0, 0, ""));
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->GetCurrentAnimation(), 0);
+        EXPECT_EQ(arrow->GetOpacity(), 255);
+        EXPECT_EQ(arrow->GetScaleX(), 1);
+        arrow->SetCurrentAnimation(2);
+        arrow->SetCurrentAnimation(3);   // Direction has three animations
+        arrow->SetCurrentAnimation(-1);
+        EXPECT_EQ(arrow->GetCurrentAnimation(), 2);
+        arrow->SetSprite(1);             // each has one frame
+        EXPECT_EQ(arrow->GetSprite(), 0);
+        arrow->SetOpacity(300);
+        EXPECT_EQ(arrow->GetOpacity(), 255);
+        arrow->SetOpacity(-20);
+        EXPECT_EQ(arrow->GetOpacity(), 0);
+    });
+}
+
+TEST_F(HostTest, InvertedCollisionKeepsWhatTouchesNothing) {
+    enter("Pieces1");
+    game->step([](RuntimeContext& ctx) {
+        Event make(ctx);
+        make.create("ZoneAction", 0, 0, "");      // 50 x 50 boxes
+        make.create("ZoneAction", 500, 500, "");
+        make.create("Direction", 20, 20, "Interface");  // another layer still collides
+        make.create("Direction", 300, 0, "");
+        {
+            Event e(ctx);
+            EXPECT_TRUE(e.collide("ZoneAction", "Direction"));
+            EXPECT_EQ(e.objects("ZoneAction").size(), 1u);
+            EXPECT_EQ(e.objects("Direction").size(), 1u);
+        }
+        {
+            Event e(ctx);
+            EXPECT_TRUE(e.collide("ZoneAction", "Direction", true));
+            ASSERT_EQ(e.objects("ZoneAction").size(), 1u);
+            EXPECT_EQ(e.objects("ZoneAction")[0]->GetX(), 500);
+            ASSERT_EQ(e.objects("Direction").size(), 1u);
+            EXPECT_EQ(e.objects("Direction")[0]->GetX(), 300);
+        }
+        {
+            Event e(ctx);
+            EXPECT_FALSE(e.collide("NoSuchObject", "Direction", true));  // an empty first map
+            EXPECT_TRUE(e.collide("ZoneAction", "NoSuchObject", true));
+        }
+        {
+            Event e(ctx);  // boxes that only share an edge do not touch
+            xol::List& zones = e.objects("ZoneAction");
+            zones[1]->SetXY(70, 20);
+            xol::List& arrows = e.objects("Direction");
+            arrows.resize(1);
+            Event::keep(zones, [](RuntimeObject& o) { return o.GetX() == 70; });
+            arrows[0]->SetXY(6, 20);  // 6 + 64 = 70
+            EXPECT_FALSE(e.collide("ZoneAction", "Direction"));
+        }
+    });
+}
+
+TEST_F(HostTest, RandomStaysWithinItsBoundsAndFollowsTheSeed) {
+    enter("Pieces1");
+    std::vector<double> first;
+    game->step([&](RuntimeContext&) {
+        bool sawZero = false, sawMax = false;
+        for (int i = 0; i < 2000; ++i) {
+            double r = GDpriv::CommonInstructions::Random(5);
+            ASSERT_TRUE(r >= 0 && r <= 5 && r == static_cast<int>(r));
+            sawZero = sawZero || r == 0;
+            sawMax = sawMax || r == 5;
+            if (i < 10) first.push_back(r);
+        }
+        EXPECT_TRUE(sawZero && sawMax);
+        EXPECT_EQ(GDpriv::CommonInstructions::Random(0), 0);
+    });
+    game = std::make_unique<host::Game>(settings);
+    enter("Pieces1");
+    game->step([&](RuntimeContext&) {
+        for (double r : first) EXPECT_EQ(GDpriv::CommonInstructions::Random(5), r);
+    });
+}
+
+TEST_F(HostTest, AChangeToAnUnknownSceneIsReportedAndIgnored) {
+    enter("Pieces1");
+    game->step([](RuntimeContext& ctx) { ChangeScene(*ctx.scene, "NoSuchScene"); });
+    game->step();
+    EXPECT_EQ(game->sceneName(), "Pieces1");
+    EXPECT_TRUE(traced("unknown scene \"NoSuchScene\""));
+    EXPECT_THROW(game->start("NoSuchScene"), std::invalid_argument);
+}
+
+// --- value files ---
+
+TEST_F(HostTest, ValueFilesReadBackExactlyAndWriteOnlyWhenWritten) {
+    enter("Pieces1");
+    const double values[] = {0.1, -1e300, 4711, 1.0 / 3.0, 5e-324};
+    game->step([&](RuntimeContext& ctx) {
+        LoadFileInMemory(*ctx.scene, "Sauvegarde.cfg");
+        WriteValueInFile("Sauvegarde.cfg", "Root/IdJoueur", 4711, *ctx.scene);
+        for (int i = 0; i < 5; ++i)
+            WriteValueInFile("Sauvegarde.cfg", "Root/IdJoueur/K" + std::to_string(i), values[i], *ctx.scene);
+        WriteStringInFile("Sauvegarde.cfg", "Root/Nom", "\xe9t\xe9", *ctx.scene);
+        UnloadFileFromMemory(*ctx.scene, "Sauvegarde.cfg");
+    });
+    EXPECT_TRUE(traced("save Sauvegarde.cfg: 7 keys"));
+    auto stamp = fs::last_write_time(work / "Sauvegarde.cfg");
+    std::string before;
+    {
+        std::ifstream in(work / "Sauvegarde.cfg");
+        before.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    game->step([&](RuntimeContext& ctx) {
+        RuntimeScene& s = *ctx.scene;
+        EXPECT_TRUE(GroupExists("Sauvegarde.cfg", "Root/IdJoueur", s));
+        EXPECT_FALSE(GroupExists("Sauvegarde.cfg", "Root", s));  // holds no value itself
+        EXPECT_FALSE(GroupExists("Sauvegarde.cfg", "Root/Missing", s));
+        for (int i = 0; i < 5; ++i) {
+            gd::Variable v;
+            ReadValueFromFile("Sauvegarde.cfg", "Root/IdJoueur/K" + std::to_string(i), s, v);
+            EXPECT_EQ(v.GetValue(), values[i]);
+        }
+        gd::Variable kept(12.0);
+        ReadValueFromFile("Sauvegarde.cfg", "Root/IdJoueur/Missing", s, kept);
+        EXPECT_EQ(kept.GetValue(), 12);
+        gd::Variable name;
+        ReadStringFromFile("Sauvegarde.cfg", "Root/Nom", s, name);
+        EXPECT_EQ(name.GetString(), "\xe9t\xe9");
+    });
+    std::ifstream in(work / "Sauvegarde.cfg");
+    std::string after(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(after, before);  // a read never rewrites the file
+    EXPECT_EQ(fs::last_write_time(work / "Sauvegarde.cfg"), stamp);
+    EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+}
+
+TEST_F(HostTest, MissingOrBrokenValueFilesReadAsEmpty) {
+    enter("Pieces1");
+    for (const char* content : {"", "not json", "{\"Root\": {\"IdJoueur\": {\"@value\": 12", "[1,2]",
+                                "{\"Root\": {\"IdJoueur\": {\"@value\": \"12\"}}}", "{\"Root\": 5}"}) {
+        SCOPED_TRACE(content);
+        touch("Sauvegarde.cfg", content);
+        game->step([](RuntimeContext& ctx) {
+            EXPECT_FALSE(GroupExists("Sauvegarde.cfg", "Root/IdJoueur", *ctx.scene));
+            gd::Variable v(3.0);
+            ReadValueFromFile("Sauvegarde.cfg", "Root/IdJoueur", *ctx.scene, v);
+            EXPECT_EQ(v.GetValue(), 3);
+        });
+        std::ifstream in(work / "Sauvegarde.cfg");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    }
+    fs::remove(work / "Sauvegarde.cfg");
+    game->step([](RuntimeContext& ctx) { EXPECT_FALSE(GroupExists("Sauvegarde.cfg", "Root/IdJoueur", *ctx.scene)); });
+    EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg"));
+}
+
+// --- project data ---
+
+TEST(ProjectData, MalformedFilesNameTheFileThePlaceAndTheFault) {
+    struct Case { const char* file; const char* content; const char* expected; };
+    const Case cases[] = {
+        {"project.json", "{", "project.json: not valid JSON"},
+        {"project.json", R"({"variables": []})", "project.json: top: missing \"firstScene\""},
+        {"project.json", R"({"firstScene": "A", "variables": [{"name": 3}]})", "variables[0].name: expected a text"},
+        {"project.json", R"({"firstScene": "Nowhere", "variables": []})", "firstScene: no scene named \"Nowhere\""},
+        {"objects/bad.json", R"({"objects": {"X": {"animations": 0}}})", "objects.X.animations: expected"},
+        {"objects/bad.json", R"({"objects": {"X": {"colour": 1}}})", "objects.X: unknown key \"colour\""},
+        {"scenes/A.json", R"({"name": "A", "instances": [{"object": "Ghost"}]})", "unknown object \"Ghost\""},
+        {"scenes/A.json", R"({"name": "A", "instances": [{"object": "X", "layer": "Sky"}]})",
+         "instances[0].layer: the scene has no layer \"Sky\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        fs::path dir = freshDir("data");
+        fs::create_directories(dir / "objects");
+        fs::create_directories(dir / "scenes");
+        std::ofstream(dir / "project.json") << R"({"firstScene": "A", "variables": []})";
+        std::ofstream(dir / "objects" / "x.json") << R"({"objects": {"X": {}}})";
+        std::ofstream(dir / "scenes" / "A.json") << R"({"name": "A"})";
+        std::ofstream(dir / c.file) << c.content;
+        try {
+            host::loadProject(dir.string());
+            ADD_FAILURE() << "no error";
+        } catch (const host::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+        }
+        fs::remove_all(dir);
+    }
+}
+
+TEST(ProjectData, TheRepositoryDataDeclaresTheGameVariablesAndGroups) {
+    host::Project p = host::loadProject(XOL_DATA_DIR);
+    EXPECT_EQ(p.firstScene, "Langage");
+    ASSERT_EQ(p.gameVariables.size(), 60u);
+    EXPECT_EQ(p.gameVariables[2].first, "phaseTransition");
+    EXPECT_EQ(p.gameVariables[43].first, "lieuActuel");
+    EXPECT_EQ(p.gameVariables[54].first, "licence");
+    EXPECT_EQ(p.gameVariables[59].first, "sauvegardeDemandee");
+    EXPECT_EQ(p.groups.at("ObjetsCliquables").size(), 44u);
+    EXPECT_EQ(p.groups.at("ObjetsCliquables")[36], "ZoneAction");
+    EXPECT_EQ(p.groups.at("ObjetsCliquables")[37], "Direction");
+    EXPECT_EQ(p.groups.at("ObjetsInterface").size(), 25u);
+    EXPECT_EQ(p.scenes.size(), 18u);
+}
+
+}  // namespace
+}  // namespace xoltest
