@@ -290,7 +290,7 @@ Game::ValueFile& Game::valueFile(const std::string& file) {
     return files_.emplace(file, std::move(vf)).first->second;
 }
 
-void Game::closeValueFile(const std::string& file) {
+void Game::closeValueFile(std::string file) {
     auto it = files_.find(file);
     if (it == files_.end()) return;
     ValueFile vf = std::move(it->second);

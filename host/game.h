@@ -110,7 +110,7 @@ public:
         int reads = 0;
     };
     ValueFile& valueFile(const std::string& file);
-    void closeValueFile(const std::string& file);
+    void closeValueFile(std::string file);
 
     static Game* current();
 
