@@ -3,5 +3,7 @@
 namespace xol::routing {
 
 void sheet(RuntimeContext&) {}
+void titleSheet(RuntimeContext&) {}
+void languageSheet(RuntimeContext&) {}
 
 }  // namespace xol::routing

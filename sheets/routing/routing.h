@@ -4,7 +4,21 @@
 
 namespace xol::routing {
 
-// Scene-start reset, load, dispatcher, fades, autosave trigger and save.
+// The transition sheet, in this order: scene-start reset, dispatcher (with
+// the load of the save for code 997), fade events, then, in-game only, the
+// autosave trigger and the save. Each function is one frame's worth; call it
+// once per frame at the scene's place for it.
+
+// Rooms, close-up scenes and credits: the whole sheet.
 void sheet(RuntimeContext& ctx);
+
+// S00-Titre: the sheet without the autosave trigger and the save; the load
+// reads every value through the title's declared scene variable at position 4.
+// The scene creates its own clear veil and calls this last in its frame.
+void titleSheet(RuntimeContext& ctx);
+
+// Langage: the sheet without the autosave trigger and the save; the load
+// buffer is the scene variable "tempChargement", as in-game.
+void languageSheet(RuntimeContext& ctx);
 
 }  // namespace xol::routing
