@@ -244,6 +244,12 @@ float GetGlobalVolume(RuntimeScene& scene) { return game(scene).globalVolume(); 
 
 // --- files ---
 
+std::string GetProjectSetting(RuntimeScene& scene, const std::string& name) {
+    const auto& settings = game(scene).project().settings;
+    auto it = settings.find(name);
+    return it == settings.end() ? std::string() : it->second;
+}
+
 bool FileExists(RuntimeScene& scene, const std::string& file) { return game(scene).fileExists(file); }
 void LaunchFile(RuntimeScene& scene, const std::string& file) { game(scene).launch(file); }
 

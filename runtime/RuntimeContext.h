@@ -80,6 +80,9 @@ float GetMusicVolumeOnChannel(RuntimeScene& scene, unsigned int channel);
 void SetGlobalVolume(RuntimeScene& scene, float volume);
 float GetGlobalVolume(RuntimeScene& scene);
 
+// A setting of the project data ("settings" in project.json); "" when absent.
+std::string GetProjectSetting(RuntimeScene& scene, const std::string& name);
+
 // Files, relative to the working directory.
 bool FileExists(RuntimeScene& scene, const std::string& file);
 void LaunchFile(RuntimeScene& scene, const std::string& file);
