@@ -1,9 +1,377 @@
+// Moves between scenes behind the veil, the dispatcher with its place table,
+// the autosave once per visit of a place, and the load of the save file.
 #include "sheets/routing/routing.h"
+
+#include <string>
+
+#include "frame/variables.h"
 
 namespace xol::routing {
 
-void sheet(RuntimeContext&) {}
-void titleSheet(RuntimeContext&) {}
-void languageSheet(RuntimeContext&) {}
+namespace {
+
+// --- places ---
+
+// Place numbers and the scene that draws each: rooms through "SceneNoire",
+// close-up scenes directly (in the order the dispatcher tests them).
+struct Place {
+    double number;
+    const char* scene;
+};
+
+constexpr Place kPlaces[] = {
+    {10, "Pieces1"},  {20, "Pieces1"},  {30, "Pieces1"},  {40, "Pieces1"},  {50, "Pieces1"},
+    {60, "Pieces1"},  {70, "Pieces1"},  {71, "Pieces1"},  {80, "Pieces1"},  {81, "Pieces1"},
+    {82, "Pieces1"},  {83, "Pieces1"},  {84, "Pieces1"},  {85, "Pieces1"},  {86, "Pieces1"},
+    {90, "Pieces1"},  {91, "Pieces1"},  {92, "Pieces1"},  {93, "Pieces1"},  {94, "Pieces1"},
+    {100, "Pieces1"},
+    {110, "Pieces2"}, {111, "Pieces2"}, {112, "Pieces2"}, {113, "Pieces2"}, {115, "Pieces2"},
+    {116, "Pieces2"}, {117, "Pieces2"}, {118, "Pieces2"}, {119, "Pieces2"}, {120, "Pieces2"},
+    {130, "Pieces2"}, {131, "Pieces2"}, {132, "Pieces2"}, {133, "Pieces2"}, {134, "Pieces2"},
+    {135, "Pieces2"}, {136, "Pieces2"}, {137, "Pieces2"}, {138, "Pieces2"}, {139, "Pieces2"},
+    {140, "Pieces2"}, {141, "Pieces2"}, {142, "Pieces2"}, {150, "Pieces2"}, {151, "Pieces2"},
+    {152, "Pieces2"}, {154, "Pieces2"}, {155, "Pieces2"}, {156, "Pieces2"}, {157, "Pieces2"},
+    {158, "Pieces2"}, {159, "Pieces2"}, {160, "Pieces2"},
+    {31, "S31-AccueilHorloge"},
+    {39, "S39-BanqueDePretMiniJeu"},
+    {49, "S49-SalleExpoTableaux"},
+    {61, "S61-MultimediaMiniJeu"},
+    {62, "S62-MultimediaPorteOuverte"},
+    {89, "S89-PatrimonialeJournaux-MiniJeu"},
+    {95, "S95-SousSol-Etagere3"},
+    {99, "S99-SousSol-Porte0MiniJeu"},
+    {121, "S121-JeunesseSalleAnim-MiniJeu"},
+    {122, "S122-JeunesseBB1-MiniJeu"},
+    {153, "S153-PhonothequeEcoute"},
+    {161, "S161-ReliureBureau"},
+};
+
+bool drawnByRoomScene(const Place& p) {
+    return std::string_view(p.scene) == "Pieces1" || std::string_view(p.scene) == "Pieces2";
+}
+
+bool isRoom(double number) {
+    for (const Place& p : kPlaces)
+        if (p.number == number && drawnByRoomScene(p)) return true;
+    return false;
+}
+
+bool isCloseUp(double number) {
+    for (const Place& p : kPlaces)
+        if (p.number == number && !drawnByRoomScene(p)) return true;
+    return false;
+}
+
+// Whether the dispatcher's rules, given this destination and room, end in a
+// scene that shows something: a room, a close-up scene, the title or the
+// credits.
+bool leadsSomewhere(double destination, double room) {
+    if (destination > 9 && destination < 200) room = destination;
+    if (isCloseUp(destination)) return true;
+    if (room > -1) return isRoom(room);
+    return destination == 1 || destination == 999 || destination == 9999;
+}
+
+// --- the save file ---
+
+constexpr const char* kFile = "Sauvegarde.cfg";
+constexpr const char* kGroup = "Root/IdJoueur";
+constexpr unsigned int kNotRead = ~0u;
+
+// Every key under "Root/IdJoueur/", in the order of writing and reading: the
+// variable saved, the variable it loads into, and its upper bound on loading
+// (a value above `above` becomes `becomes`).
+struct SaveKey {
+    const char* key;
+    unsigned int from;
+    const char* child;
+    unsigned int into;
+    double above;
+    double becomes;
+    bool notNegative = false;
+};
+
+constexpr SaveKey kKeys[] = {
+    {"Action", gv::lieuActuel, nullptr, gv::actionDestination, 200, 20},
+    {"PiecesAllerA", gv::piecesAllerA, nullptr, gv::piecesAllerA, 200, -1},
+    {"Indice1", gv::indice(1), nullptr, gv::indice(1), 2, 0},
+    {"Indice2", gv::indice(2), nullptr, gv::indice(2), 2, 0},
+    {"Indice3", gv::indice(3), nullptr, gv::indice(3), 2, 0},
+    {"Indice4", gv::indice(4), nullptr, gv::indice(4), 2, 0},
+    {"Indice5", gv::indice(5), nullptr, gv::indice(5), 2, 0},
+    {"Indice6", gv::indice(6), nullptr, gv::indice(6), 2, 0},
+    {"Indice7", gv::indice(7), nullptr, gv::indice(7), 2, 0},
+    {"Indice8", gv::indice(8), nullptr, gv::indice(8), 2, 0},
+    {"Indice9", gv::indice(9), nullptr, gv::indice(9), 2, 0},
+    {"Indice10", gv::indice(10), nullptr, gv::indice(10), 2, 0},
+    {"AeuDeuxEnfants", gv::indicesCaches, "AeuDeuxEnfants", gv::indicesCaches, 2, 0},
+    {"AmanDeLaPerfidie", gv::indicesCaches, "AmanDeLaPerfidie", gv::indicesCaches, 2, 0},
+    {"Deborah", gv::indicesCaches, "Deborah", gv::indicesCaches, 2, 0},
+    {"Etymologie", gv::indicesCaches, "Etymologie", gv::indicesCaches, 2, 0},
+    {"Kamishibai", gv::indicesCaches, "Kamishibai", gv::indicesCaches, 2, 0},
+    {"PremiereTragedie", gv::indicesCaches, "PremiereTragedie", gv::indicesCaches, 2, 0},
+    {"Wikipedia", gv::indicesCaches, "Wikipedia", gv::indicesCaches, 2, 0},
+    {"JeunesseLivresBD", gv::jeunesseLivres, "BD", gv::jeunesseLivres, 2, 0},
+    {"JeunesseLivresEncyclo", gv::jeunesseLivres, "Encyclopedie", gv::jeunesseLivres, 2, 0},
+    {"JeunesseLivresRoman", gv::jeunesseLivres, "Roman", gv::jeunesseLivres, 2, 0},
+    {"JeunesseLivresTheatre", gv::jeunesseLivres, "Theatre", gv::jeunesseLivres, 2, 0},
+    {"JeunesseLivresEnPlace", gv::jeunesseLivresEnPlace, nullptr, gv::jeunesseLivresEnPlace, 4, 4, true},
+    {"JeunesseLivresRo", gv::jeunesseLivresRo, nullptr, gv::jeunesseLivresRo, 1, 0},
+    {"Adulte1810", gv::adulteLivres, "VizizQuenteval1810", gv::adulteLivres, 2, 0},
+    {"AdulteLatin", gv::adulteLivres, "VizizQuentevalLatin", gv::adulteLivres, 2, 0},
+    {"AdulteMorvex", gv::adulteLivres, "DudevuruMorvex", gv::adulteLivres, 2, 0},
+    {"AdulteDico", gv::adulteLivres, "DictionnaireLangueFrancaise", gv::adulteLivres, 2, 0},
+    {"AdulteProtestants", gv::adulteLivres, "ProtestantsDanslOuest", gv::adulteLivres, 2, 0},
+    {"PhonoBloody", gv::phonoAlbums, "BloodySerenade", gv::phonoAlbums, 1, 0},
+    {"PhonoComment", gv::phonoAlbums, "CommentCasDanse", gv::phonoAlbums, 1, 0},
+    {"PhonoLove", gv::phonoAlbums, "LoveIsBlue", gv::phonoAlbums, 1, 0},
+    {"PhonoMaitre", gv::phonoAlbums, "MaitreDesMysteres", gv::phonoAlbums, 1, 0},
+    {"PhonoPiccolo", gv::phonoAlbums, "PiccoloSaxo", gv::phonoAlbums, 1, 0},
+    {"PhonoComplete", gv::phonoComplete, nullptr, gv::phonoComplete, 1, 0},
+    {"TeleportSoussol", gv::teleport, "SousSol", gv::teleport, 1, 0},
+    {"TeleportAdulte", gv::teleport, "adulte", gv::teleport, 1, 0},
+    {"TeleportJeunesse", gv::teleport, "jeunesse", gv::teleport, 1, 0},
+    {"TeleportPhono", gv::teleport, "phono", gv::teleport, 1, 0},
+    {"TeleportRdc", gv::teleport, "rdc", gv::teleport, 1, 0},
+    {"HorlogeAccueil", gv::horlogeAccueil, nullptr, gv::horlogeAccueil, 9999, 800},
+    {"HorlogeAdulte", gv::horlogesSections, "Adulte", gv::horlogesSections, 9999, 800},
+    {"HorlogeJeunesse", gv::horlogesSections, "Jeunesse", gv::horlogesSections, 9999, 800},
+    {"HorlogePhono", gv::horlogesSections, "Phonotheque", gv::horlogesSections, 9999, 800},
+    {"HorlogeEtage", gv::horlogeEtage, nullptr, kNotRead, 0, 0},
+    {"PorteMultimediaOuverte", gv::porteMultimediaOuverte, nullptr, gv::porteMultimediaOuverte, 1, 0},
+    {"PorteSousSolOuverte", gv::porteSousSolOuverte, nullptr, gv::porteSousSolOuverte, 1, 0},
+    {"Stylo", gv::stylo, nullptr, gv::stylo, 1, 0},
+    {"NomEcrit", gv::etatNomEcrit, nullptr, gv::etatNomEcrit, 1, 0},
+    {"VolumeSonore", gv::volumeSonore, nullptr, gv::volumeSonore, 70, 50},
+    {"CarteTrouve", gv::carteTrouve, nullptr, gv::carteTrouve, 1, 0},
+};
+
+// "Action" and "PiecesAllerA" come first: they decide where the load leads.
+constexpr std::size_t kPlaceKeys = 2;
+
+std::string pathOf(const SaveKey& k) { return std::string(kGroup) + "/" + k.key; }
+
+gd::Variable& target(Event& e, unsigned int position, const char* child) {
+    gd::Variable& v = e.game(position);
+    return child ? v.GetChild(child) : v;
+}
+
+// One key of the save into its variable through the buffer. A key that the
+// file lacks leaves its variable as it is.
+void loadKey(Event& e, const SaveKey& k, gd::Variable& buffer) {
+    if (k.into == kNotRead) return;
+    const std::string path = pathOf(k);
+    if (!GroupExists(kFile, path, e.scene())) return;
+    ReadValueFromFile(kFile, path, e.scene(), buffer);
+    if (buffer.GetValue() > k.above) buffer = k.becomes;
+    if (k.notNegative && buffer.GetValue() < 0) buffer = 0;
+    target(e, k.into, k.child) = buffer.GetValue();
+    buffer = 0;
+}
+
+// --- the two forms of the sheet ---
+
+struct Form {
+    bool saves;                 // autosave trigger and save at the end
+    bool bufferAtPosition4;     // the load buffer: declared scene variable 4, else "tempChargement"
+    const char* restartOnRefusal;  // a save that leads nowhere: start this scene anew; none: fade back in
+};
+
+constexpr Form kInGame{true, false, nullptr};
+constexpr Form kTitle{false, true, "S00-Titre"};
+constexpr Form kLanguage{false, false, "Langage"};
+
+void sceneStartReset(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (SceneJustBegins(e.scene())) {
+        e.game(gv::actionDestination) = 0;
+        e.game(gv::inutilisee13) = 0;
+    }
+}
+
+// The load of the save (destination 997). Returns false, having changed no
+// variable, when the save is unreadable or leads nowhere.
+bool load(Event& e, const Form& form) {
+    RuntimeVariablesContainer& sceneVars = e.ctx().GetSceneVariables();
+    gd::Variable& buffer = form.bufferAtPosition4 ? sceneVars.Get(4u) : sceneVars.Get("tempChargement");
+    gd::Variable& destination = e.game(gv::actionDestination);
+    gd::Variable& room = e.game(gv::piecesAllerA);
+    RuntimeScene& scene = e.scene();
+
+    buffer = 0;
+    LoadFileInMemory(scene, kFile);
+    if (GroupExists(kFile, kGroup, scene)) ReadValueFromFile(kFile, kGroup, scene, buffer);
+    bool usable = false;
+    if (buffer.GetValue() > 0) {
+        gd::Variable& id = e.game(gv::idJoueur);
+        const std::string previousId = id.GetString();
+        id = GDpriv::CommonInstructions::ToString(buffer.GetValue());
+        const double requested = destination.GetValue(), shown = room.GetValue();
+        for (std::size_t i = 0; i < kPlaceKeys; ++i) loadKey(e, kKeys[i], buffer);
+        const double loaded = destination.GetValue();
+        usable = leadsSomewhere(loaded == 0 ? 1 : loaded, room.GetValue());
+        if (usable) {
+            for (std::size_t i = kPlaceKeys; i < std::size(kKeys); ++i) loadKey(e, kKeys[i], buffer);
+        } else {
+            destination = requested;
+            room = shown;
+            id = previousId;
+            buffer = 0;
+        }
+    }
+    UnloadFileFromMemory(scene, kFile);
+    if (!usable) return false;
+    if (e.game(gv::etatNomEcrit).GetValue() == 0) e.game(gv::nbreNuagesVoulu) = 2;
+    if (destination.GetValue() == 0) destination = 1;
+    return true;
+}
+
+void dispatcher(RuntimeContext& ctx, const Form& form) {
+    Event e(ctx);
+    gd::Variable& destination = e.game(gv::actionDestination);
+    gd::Variable& phase = e.game(gv::phaseTransition);
+    gd::Variable& room = e.game(gv::piecesAllerA);
+    if (!(destination.GetValue() > 0 && phase.GetValue() == 3)) return;
+
+    const double shownRoom = room.GetValue();
+    room = -1;
+    bool refused = false;
+    if (destination.GetValue() == 997) refused = !load(e, form);
+    if (destination.GetValue() == 1) {
+        e.game(gv::musiqueDemandee) = 9;
+        if (e.game(gv::sansCodeDll).GetValue() == 0) StopMusicOnChannel(e.scene(), 15);
+        ChangeScene(e.scene(), "S00-Titre");
+    }
+    if (destination.GetValue() > 9 && destination.GetValue() < 200) room = destination.GetValue();
+    for (const Place& p : kPlaces) {
+        if (drawnByRoomScene(p) || destination.GetValue() != p.number) continue;
+        room = -1;
+        ChangeScene(e.scene(), p.scene);
+    }
+    if (destination.GetValue() == 999) {
+        room = -1;
+        ChangeScene(e.scene(), "S00-Titre");
+    }
+    if (destination.GetValue() == 9999) {
+        room = -1;
+        ChangeScene(e.scene(), "S9999-Credits");
+    }
+    if (room.GetValue() > -1) ChangeScene(e.scene(), "SceneNoire");
+    if (refused) {
+        // As if no save had been chosen: the scene stays usable, its room kept.
+        room = shownRoom;
+        if (form.restartOnRefusal) ChangeScene(e.scene(), form.restartOnRefusal);
+    }
+    phase = 0;
+    destination = 0;
+    if (refused && !form.restartOnRefusal) phase = 1;
+}
+
+void fades(RuntimeContext& ctx) {
+    Event e(ctx);
+    gd::Variable& phase = e.game(gv::phaseTransition);
+    if (!(phase.GetValue() > 0)) return;
+    {
+        Event sub(e);
+        if (sub.count("Transition") == 0) {
+            RuntimeObject* veil = sub.create("Transition", 0, 0, "Interaction");
+            if (auto* s = sprite(veil)) s->ChangeScale(1, "=");
+            if (veil) veil->SetZOrder(300);
+        }
+    }
+    auto above0 = [](RuntimeObject& o) { return opacity(o) > 0; };
+    auto atMost0 = [](RuntimeObject& o) { return opacity(o) <= 0; };
+    auto below255 = [](RuntimeObject& o) { return opacity(o) < 255; };
+    auto atLeast255 = [](RuntimeObject& o) { return opacity(o) >= 255; };
+    if (phase.GetValue() == 1) {
+        Event sub(e);
+        {
+            Event step(sub);
+            List& veils = step.objects("Transition");
+            if (Event::keep(veils, above0))
+                Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) - 10); });
+        }
+        {
+            Event end(sub);
+            if (Event::keep(end.objects("Transition"), atMost0)) phase = 0;
+        }
+    }
+    if (phase.GetValue() == 2) {
+        Event sub(e);
+        {
+            Event step(sub);
+            List& veils = step.objects("Transition");
+            if (Event::keep(veils, below255))
+                Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
+        }
+        {
+            Event end(sub);
+            if (Event::keep(end.objects("Transition"), atLeast255)) phase = 3;
+        }
+    }
+    if (phase.GetValue() == 8) {
+        Event sub(e);
+        {
+            Event look(sub);
+            List& veils = look.objects("Transition");
+            if (Event::keep(veils, [](RuntimeObject& o) { return animation(o) == 0; })) {
+                look.game(gv::effetSonore) = 3;
+                Event::each(veils, [](RuntimeObject& o) { setAnimation(o, 1); });
+            }
+        }
+        {
+            Event step(sub);
+            List& veils = step.objects("Transition");
+            if (Event::keep(veils, below255)) {
+                Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
+                gd::Variable& zoom = step.sceneVar("zoomCamera");
+                zoom += 0.004;
+                SetCameraZoom(step.scene(), static_cast<float>(zoom.GetValue()), "Decor", 0);
+            }
+        }
+        {
+            Event end(sub);
+            if (Event::keep(end.objects("Transition"), atLeast255)) phase = 3;
+        }
+    }
+}
+
+void autosaveTrigger(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (e.game(gv::lieuActuel).GetValue() > 0 && e.sceneVar("sauvegardeFaite").GetValue() == 0) {
+        e.game(gv::sauvegardeDemandee) = 1;
+        e.sceneVar("sauvegardeFaite") = 1;
+    }
+}
+
+void save(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!(e.game(gv::sauvegardeDemandee).GetValue() > 0 && e.game(gv::phaseTransition).GetValue() == 0))
+        return;
+    e.game(gv::sauvegardeDemandee) = 0;
+    gd::Variable& id = e.sceneVar("GenerationId");
+    id = GDpriv::CommonInstructions::Random(9999) + 1;
+    LoadFileInMemory(e.scene(), kFile);
+    WriteValueInFile(kFile, kGroup, id.GetValue(), e.scene());
+    for (const SaveKey& k : kKeys)
+        WriteValueInFile(kFile, pathOf(k), target(e, k.from, k.child).GetValue(), e.scene());
+    UnloadFileFromMemory(e.scene(), kFile);
+}
+
+void run(RuntimeContext& ctx, const Form& form) {
+    sceneStartReset(ctx);
+    dispatcher(ctx, form);
+    fades(ctx);
+    if (form.saves) {
+        autosaveTrigger(ctx);
+        save(ctx);
+    }
+}
+
+}  // namespace
+
+void sheet(RuntimeContext& ctx) { run(ctx, kInGame); }
+void titleSheet(RuntimeContext& ctx) { run(ctx, kTitle); }
+void languageSheet(RuntimeContext& ctx) { run(ctx, kLanguage); }
 
 }  // namespace xol::routing
