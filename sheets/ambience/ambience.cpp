@@ -1,22 +1,453 @@
 #include "sheets/ambience/ambience.h"
 
+#include <string>
+
+#include "frame/variables.h"
+
 namespace xol::ambience {
 
-void versionTexts(RuntimeContext&) {}
-void windowTitle(RuntimeContext&) {}
-void clouds(RuntimeContext&) {}
-void directMusic(RuntimeContext&) {}
-void crossfade(RuntimeContext&) {}
-void soundEffects(RuntimeContext&) {}
-void volumeRamp(RuntimeContext&) {}
-void fogRotation(RuntimeContext&) {}
-void fogWrap(RuntimeContext&) {}
-void fogDrift(RuntimeContext&, FogScene) {}
+namespace {
+
+using namespace GDpriv::CommonInstructions;
+
+// ---- Catalogues ----
+
+// Sound numbers 1..16. The pitch 0.8 is drawn at each play as 0.8 + Random(0).
+struct SoundRow {
+    int number;
+    const char* file;
+    unsigned int channel;
+    float volume;
+    float pitch;
+};
+constexpr float drawnPitch = 0.8f;
+constexpr SoundRow catalogueSons[] = {
+    {1, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
+    {2, "XOL-Cancel.wav", 15, 100, 1},
+    {3, "sonquarry__footsteps.wav", 9, 80, drawnPitch},
+    {4, "Cles-sonquarry__door-int-op-cl-w-keys.wav", 8, 70, 1},
+    {5, "Ecriture-sonquarry__ubn-finger-surface-f-48.wav", 8, 70, 1},
+    {6, "Indice-sonquarry__ubn-vodederov-2-24-96.wav", 10, 70, drawnPitch},
+    {7, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
+    {8, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
+    {9, "PieceRoule-sonquarry__vq-coin-spinning-on-table.wav", 8, 70, 1},
+    {10, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
+    {11, "Porte-sonquarry__qd-doorhingesqueak.wav", 15, 70, 1},
+    {12, "PorteCoulissanteFermee-sonquarry__wm-window.wav", 8, 70, 1},
+    {13, "PorteCoulissanteOuverte-sonquarry__wm-window.wav", 8, 70, 1},
+    {14, "Rature-sonquarry__kwp-squirrel-run.wav", 8, 70, 1.2f},
+    {15, "SerrureOuverte-sonquarry__door-int-op-cl-w-keys.wav", 8, 70, 1},
+    {16, "Pose-sonquarry__kwp-antexplode.wav", 8, 70, drawnPitch},
+};
+constexpr const char* soundFallbackSuffix = ".MP3";
+constexpr float soundFallbackVolume = 80;
+
+float pitch08() { return static_cast<float>(0.8 + Random(0)); }
+
+// Music tracks 1..7: "XOL-" + label + ".ogg", fallback ".mp3"; the crossfade
+// plays track k on channel k - 1.
+constexpr const char* trackLabels[] = {"FondCommun", "Accueil",     "Multimedia", "Jeunesse",
+                                       "Adulte",     "Phonotheque", "SousSol"};
+constexpr int commonTrack = 1, youthTrack = 4, soundLibraryTrack = 6;
+constexpr int endingMix = 8, silence = 9;
+constexpr float directVolume = 50;
+constexpr double directSettings[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+constexpr double fadeFrames = 60;
+constexpr double mixOffset = 5;
+
+std::string trackFile(int track, const char* ext) {
+    return std::string("XOL-") + trackLabels[track - 1] + ext;
+}
+
+// Window-title suffixes by destination range (bounds included).
+struct TitleRow {
+    double from, to;
+    const char* fr;
+    const char* en;
+};
+constexpr TitleRow suffixesTitre[] = {
+    {10, 10, " - Porte Principale", " - Main Door"},
+    {20, 20, " - Rue Interieure", " - Inner Street"},
+    {30, 39, " - Accueil", " - Welcome Room"},
+    {40, 49, " - Salle d'Exposition", " - Gallery Room"},
+    {50, 50, " - Acces du Rez-de-Chaussee", " - Access to Stairs"},
+    {60, 69, " - Espace Multimedia", " - Multimedia Room"},
+    {70, 79, " - Coin Presse", " - Newspaper Room"},
+    {80, 89, " - Salle Patrimoniale", " - Legacy Room"},
+    {90, 90, " - Acces du Rez-de-Chaussee", " - Access to Stairs"},
+    {91, 99, " - Sous-Sol", " - Underground Level"},
+    {100, 100, " - Escalier", " - Stairs"},
+    {110, 129, " - Section Jeunesse", " - Youth Section"},
+    {130, 130, " - Escalier", " - Stairs"},
+    {131, 149, " - Section Adulte", " - Adults Section"},
+    {150, 150, " - Escalier", " - Stairs"},
+    {151, 159, " - Phonotheque", " - Sound Library"},
+    {160, 169, " - Reliure", " - Repair Room"},
+};
+constexpr const char* versionText = "1.3.3.3";
+constexpr const char* versionDate = "2013-10-26";
+constexpr const char* licenceText = "";
+constexpr const char* firstTitleSuffix = " - Languages";
+
+// Clouds.
+constexpr const char* cloudKinds[] = {"Nuages1", "Nuages2", "Nuages3", "Nuages4"};
+constexpr double cloudBaseY = 415, cloudStepY = 3;
+constexpr double cloudSpeedStep = 0.3;
+constexpr unsigned int vitesseNuage = 0;  // first variable of the cloud types
+const std::string decorLayer = "Decor";
+
+// Fog sprites: turn per second, departure force.
+struct FogRow {
+    const char* name;
+    double turn;
+    double forceAngle, forceLength;
+};
+constexpr FogRow fogSprites[] = {
+    {"Brouillard1", 10, 180, 5},
+    {"Brouillard2", -5, 200, 7},
+    {"BrouillardFond", 2, 225, 9},
+};
+constexpr double fogDamping = 0.5, fogSwell = 0.01, fogWrapAbove = 359, fogTurn = 360;
+constexpr double fadeStep = 10;
+constexpr const char* creditsFaded[] = {"Titre", "Start"};
+constexpr const char* titleFaded[] = {"Titre", "Start", "Load", "Version", "Help"};
+
+void debugAppend(Event& e, const std::string& line) {
+    Event::each(e.objects("Debug"), [&](RuntimeObject& o) {
+        if (auto* t = text(&o)) t->SetString(t->GetString() + line);
+    });
+}
+
+void debugSet(Event& e, const std::string& line) {
+    Event::each(e.objects("Debug"), [&](RuntimeObject& o) {
+        if (auto* t = text(&o)) t->SetString(line);
+    });
+}
+
+void playTrack(RuntimeScene& scene, int track, unsigned int channel, const char* ext) {
+    PlayMusicOnChannel(scene, trackFile(track, ext), channel, true, directVolume, 1);
+}
+
+}  // namespace
+
+// ---- Version texts and window title ----
+
+void versionTexts(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (SceneJustBegins(e.scene()) && e.game(gv::versionInitialisee).GetValue() == 0) {
+        e.game(gv::versionInitialisee) = 1;
+        e.game(gv::version) = versionText;
+        e.game(gv::dateVersion) = versionDate;
+        e.game(gv::licence) = licenceText;
+        SetWindowTitle(e.scene(), "XOL " + e.game(gv::version).GetString() + firstTitleSuffix);
+    }
+}
+
+void windowTitle(RuntimeContext& ctx) {
+    {
+        Event e(ctx);
+        auto& veils = e.objects("Transition");
+        if (Event::keep(veils, [](RuntimeObject& o) { return opacity(o) < 100; }) &&
+            Event::keep(veils, [](RuntimeObject& o) { return opacity(o) > 90; }))
+            SetWindowTitle(e.scene(), e.game(gv::titreFenetre).GetString());
+    }
+    {
+        Event e(ctx);
+        double destination = e.game(gv::actionDestination).GetValue();
+        if (destination > 0) {
+            auto& title = e.game(gv::titreFenetre);
+            title = "XOL " + e.game(gv::version).GetString();
+            double langue = e.game(gv::langue).GetValue();
+            for (const auto& row : suffixesTitre) {
+                if (destination < row.from || destination > row.to) continue;
+                if (langue == 0) title += row.fr;
+                if (langue == 1) title += row.en;
+            }
+        }
+    }
+}
+
+// ---- Clouds ----
+
+void clouds(RuntimeContext& ctx) {
+    {
+        Event e(ctx);
+        double wanted = e.game(gv::nbreNuagesVoulu).GetValue();
+        if (wanted > 0 && e.count("Interface") > 0) {
+            {
+                Event add(e);
+                auto& built = add.sceneVar("nbreNuages");
+                if (built.GetValue() < add.game(gv::nbreNuagesVoulu).GetValue()) {
+                    auto& draw = add.sceneVar("nuagesAleatoire");
+                    draw = Random(3);
+                    built += 1;
+                    double n = built.GetValue();
+                    for (int kind = 0; kind < 4; ++kind) {
+                        Event make(add);
+                        if (draw.GetValue() != kind) continue;
+                        RuntimeObject* cloud =
+                            make.create(cloudKinds[kind], 0, static_cast<float>(cloudBaseY - cloudStepY * n),
+                                        decorLayer);
+                        if (cloud && var(cloud, vitesseNuage).GetValue() == 0) {
+                            var(cloud, vitesseNuage) = cloudSpeedStep * n + cloudSpeedStep;
+                            cloud->SetZOrder(cloud->GetZOrder() + toInt(cloudStepY * n));
+                        }
+                    }
+                }
+            }
+            {
+                Event scroll(e);
+                if (scroll.sceneVar("nbreNuages").GetValue() == scroll.game(gv::nbreNuagesVoulu).GetValue()) {
+                    for (const char* kind : cloudKinds)
+                        Event::each(scroll.objects(kind), [](RuntimeObject& o) {
+                            if (auto* t = tiled(&o))
+                                t->SetXOffset(static_cast<float>(t->GetXOffset() + var(o, vitesseNuage).GetValue()));
+                            if (!o.IsOnLayer(decorLayer)) o.SetLayer(decorLayer);
+                        });
+                }
+            }
+        }
+    }
+    {
+        Event e(ctx);
+        auto& built = e.sceneVar("nbreNuages");
+        if (built.GetValue() > e.game(gv::nbreNuagesVoulu).GetValue()) {
+            built = 0;
+            for (const char* kind : cloudKinds)
+                Event::each(e.objects(kind), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+        }
+    }
+}
+
+// ---- Music, direct mode ----
+
+void directMusic(RuntimeContext& ctx) {
+    Event e(ctx);
+    RuntimeScene& scene = e.scene();
+    auto& requested = e.game(gv::musiqueDemandee);
+    auto& current = e.game(gv::musiqueActuelle);
+    if (!(e.game(gv::sansCodeDll).GetValue() == 1 && requested.GetValue() != current.GetValue())) return;
+    auto& changing = e.sceneVar("RemiseFadeInAzero");
+    double d = requested.GetValue();
+
+    if (changing.GetValue() == 0) {
+        changing = 1;
+        StopMusicOnChannel(scene, 0);
+        StopMusicOnChannel(scene, 1);
+        e.game(gv::musiqueLancee) = 1;
+    }
+    if (d > 0 && d < endingMix) {
+        playTrack(scene, commonTrack, 0, ".ogg");
+        if (MusicStopped(scene, 0)) playTrack(scene, commonTrack, 0, ".mp3");
+        for (int track = 2; track <= 7; ++track) {
+            if (d != track) continue;
+            playTrack(scene, track, 1, ".ogg");
+            if (MusicStopped(scene, 1)) playTrack(scene, track, 1, ".mp3");
+        }
+    }
+    if (d == endingMix) {
+        playTrack(scene, youthTrack, 1, ".ogg");
+        playTrack(scene, soundLibraryTrack, 0, ".ogg");
+        if (MusicStopped(scene, 1)) {
+            playTrack(scene, youthTrack, 1, ".mp3");
+            playTrack(scene, soundLibraryTrack, 0, ".mp3");
+        }
+    }
+    if (d == silence) {
+        StopMusicOnChannel(scene, 0);
+        StopMusicOnChannel(scene, 1);
+    }
+    if (MusicPlaying(scene, 0) || d == silence) {
+        current = requested.GetValue();
+        changing = 0;
+        if (e.game(gv::sansCodeDll).GetValue() == 1) {
+            double setting = e.game(gv::volumeSonore).GetValue();
+            for (double v : directSettings) {
+                if (setting != v) continue;
+                SetMusicVolumeOnChannel(scene, 1, static_cast<float>(v));
+                SetMusicVolumeOnChannel(scene, 0, static_cast<float>(v));
+            }
+        }
+    }
+}
+
+// ---- Music, crossfade mode ----
+
+void crossfade(RuntimeContext& ctx) {
+    Event e(ctx);
+    RuntimeScene& scene = e.scene();
+    auto& requested = e.game(gv::musiqueDemandee);
+    auto& current = e.game(gv::musiqueActuelle);
+    if (!(e.game(gv::sansCodeDll).GetValue() == 0 && requested.GetValue() != current.GetValue())) return;
+    auto& changing = e.sceneVar("RemiseFadeInAzero");
+    auto& fadeIn = e.sceneVar("MusiqueFadeIn");
+    auto& fadeOut = e.sceneVar("MusiqueFadeOut");
+    auto& channel = e.sceneVar("tempMusiqueFade");
+    auto setVolume = [&](double ch, double v) {
+        SetMusicVolumeOnChannel(scene, static_cast<unsigned int>(toInt(ch)), static_cast<float>(v));
+    };
+    auto channel0 = [&] { return static_cast<double>(GetMusicVolumeOnChannel(scene, 0)); };
+
+    if (changing.GetValue() == 0) {
+        fadeOut = fadeFrames;
+        fadeIn = 0;
+        changing = 1;
+        if (!MusicPlaying(scene, 0) && !MusicPlaying(scene, 5)) {
+            for (int track = 7; track >= 1; --track)
+                PlayMusicOnChannel(scene, trackFile(track, ".ogg"), static_cast<unsigned int>(track - 1), true, 0, 1);
+            e.game(gv::musiqueLancee) = 1;
+        }
+    }
+    if (fadeIn.GetValue() < fadeFrames) {
+        fadeIn += 1;
+        channel = requested.GetValue() - 1;
+        double d = requested.GetValue();
+        if (d > 0 && d < endingMix) {
+            setVolume(channel.GetValue(), fadeIn.GetValue());
+            if (fadeIn.GetValue() > channel0()) setVolume(0, fadeIn.GetValue());
+        }
+        if (d == endingMix) {
+            setVolume(3, fadeIn.GetValue() + mixOffset);
+            setVolume(5, fadeIn.GetValue() + mixOffset);
+        }
+    }
+    if (fadeOut.GetValue() > 0) {
+        fadeOut -= 1;
+        channel = current.GetValue() - 1;
+        double a = current.GetValue();
+        if (a > 1 && a < endingMix) setVolume(channel.GetValue(), fadeOut.GetValue());
+        if (requested.GetValue() == endingMix) setVolume(0, fadeOut.GetValue() - mixOffset);
+        if (a == endingMix) {
+            setVolume(3, fadeOut.GetValue() - mixOffset);
+            setVolume(5, fadeOut.GetValue() - mixOffset);
+            if (fadeOut.GetValue() > channel0()) setVolume(0, fadeOut.GetValue());
+        }
+    }
+    if (requested.GetValue() == silence) {
+        for (int ch = 0; ch <= 6; ++ch) setVolume(ch, 0);
+        fadeIn = fadeFrames;
+    }
+    if (fadeIn.GetValue() > fadeFrames - 1 && fadeOut.GetValue() < 1) {
+        current = requested.GetValue();
+        changing = 0;
+    }
+}
 
 void music(RuntimeContext& ctx) {
     directMusic(ctx);
     crossfade(ctx);
 }
+
+// ---- Sound effects ----
+
+void soundEffects(RuntimeContext& ctx) {
+    Event e(ctx);
+    auto& request = e.game(gv::effetSonore);
+    if (!(request.GetValue() > 0)) return;
+    RuntimeScene& scene = e.scene();
+    for (const auto& row : catalogueSons) {
+        if (request.GetValue() != row.number) continue;
+        float pitch = row.pitch == drawnPitch ? pitch08() : row.pitch;
+        PlaySoundOnChannel(scene, row.file, row.channel, false, row.volume, pitch);
+        if (SoundStopped(scene, row.channel)) {
+            float fallbackPitch = pitch08();
+            PlayMusicOnChannel(scene, std::string(row.file) + soundFallbackSuffix, row.channel, false,
+                               soundFallbackVolume, fallbackPitch);
+        }
+    }
+    if (e.game(gv::niveauDebug).GetValue() > 0)
+        debugAppend(e, "EffetSonore " + ToString(request.GetValue()) + " jou\xE9 - ");
+    request = 0;
+}
+
+// ---- Global-volume ramp ----
+
+void volumeRamp(RuntimeContext& ctx) {
+    Event e(ctx);
+    RuntimeScene& scene = e.scene();
+    if (!TimerElapsedTime(scene, 0.01, "FadeBandeSon")) return;
+    ResetTimer(scene, "FadeBandeSon");
+    auto setting = [&] { return e.game(gv::volumeSonore).GetValue(); };
+    auto direct = [&] { return e.game(gv::sansCodeDll).GetValue() == 1; };
+    auto stepChannels = [&](float by) {
+        for (unsigned int ch : {0u, 1u})
+            SetMusicVolumeOnChannel(scene, ch, GetMusicVolumeOnChannel(scene, ch) + by);
+    };
+    auto debug = [&] {
+        if (e.game(gv::niveauDebug).GetValue() > 0)
+            debugSet(e, "Volume Global : " + ToString(setting()) + " - ");
+    };
+
+    if (setting() == -1) {
+        SetGlobalVolume(scene, 0);
+        if (direct()) {
+            SetMusicVolumeOnChannel(scene, 0, 0);
+            SetMusicVolumeOnChannel(scene, 1, 0);
+        }
+    }
+    if (setting() > -1) {
+        if (GetGlobalVolume(scene) < setting()) {
+            SetGlobalVolume(scene, GetGlobalVolume(scene) + 1);
+            if (direct()) stepChannels(1);
+            debug();
+        }
+        if (GetGlobalVolume(scene) > setting()) {
+            SetGlobalVolume(scene, GetGlobalVolume(scene) - 1);
+            if (direct()) stepChannels(-1);
+            debug();
+        }
+    }
+}
+
+// ---- Fog ----
+
+void fogRotation(RuntimeContext& ctx) {
+    Event e(ctx);
+    double dt = GetElapsedTimeInSeconds(e.scene());
+    for (const auto& row : fogSprites)
+        Event::each(e.objects(row.name), [&](RuntimeObject& o) {
+            if (auto* s = sprite(&o))
+                s->SetDirection(static_cast<float>(static_cast<float>(s->GetCurrentDirectionOrAngle()) + row.turn * dt));
+        });
+}
+
+void fogWrap(RuntimeContext& ctx) {
+    Event e(ctx);
+    for (const auto& row : fogSprites)
+        Event::each(e.objects(row.name), [&](RuntimeObject& o) {
+            auto* s = sprite(&o);
+            if (s && s->GetCurrentDirectionOrAngle() > fogWrapAbove)
+                s->SetDirection(static_cast<float>(GDpriv::MathematicalTools::mod(s->GetCurrentDirectionOrAngle(), fogTurn)));
+        });
+}
+
+void fogDrift(RuntimeContext& ctx, FogScene which) {
+    Event e(ctx);
+    if (!(e.game(gv::phaseTransition).GetValue() > 0)) return;
+    auto push = [&](const FogRow& row) {
+        auto& list = e.objects(row.name);
+        Event::each(list, [&](RuntimeObject& o) {
+            o.AddForceUsingPolarCoordinates(static_cast<float>(row.forceAngle), static_cast<float>(row.forceLength),
+                                            static_cast<float>(fogDamping));
+        });
+        Event::each(list, [&](RuntimeObject& o) {
+            if (auto* s = sprite(&o)) s->ChangeScale(fogSwell, "+");
+        });
+    };
+    auto fade = [&](const auto& names) {
+        for (const char* name : names)
+            Event::each(e.objects(name), [](RuntimeObject& o) {
+                setOpacity(o, static_cast<float>(opacity(o) - fadeStep));
+            });
+    };
+    push(fogSprites[0]);
+    push(fogSprites[1]);
+    if (which == FogScene::credits) fade(creditsFaded);
+    else fade(titleFaded);
+    push(fogSprites[2]);
+}
+
+// ---- Compositions ----
 
 void titles(RuntimeContext& ctx) {
     versionTexts(ctx);
