@@ -1,8 +1,243 @@
+// The title screen: start, load (shown when a save exists), help and the
+// credits line.
+#include <cmath>
+
 #include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/ambience/ambience.h"
+#include "sheets/cursor/cursor.h"
+#include "sheets/routing/routing.h"
+
+namespace xol::title {
+
+namespace {
+
+constexpr const char* kSaveFile = "Sauvegarde.cfg";
+constexpr unsigned int kGlowRate = 0;  // scene variable vitesseLueurTitre
+
+// Game variables set on arrival, in this order.
+struct Setting {
+    unsigned int variable;
+    double value;
+};
+constexpr Setting kArrival[] = {
+    {gv::musiqueDemandee, 1}, {gv::remiseAZero, 1},      {gv::lieuActuel, 0},      {gv::inutilisee19, 0},
+    {gv::modeCurseur, 1},     {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0},
+};
+
+// Objects laid out on arrival, in this order; NAN leaves a setting alone.
+struct Placed {
+    const char* name;
+    const char* layer;
+    double x, y;
+    double z, opacity, blend, scale;
+};
+constexpr Placed kLayout[] = {
+    {"Transition", "Transition", 0, 0, NAN, 0, NAN, NAN},
+    {"FantomeMaleTitre", "Brouillard", 0, 0, 1, 150, 0, NAN},
+    {"FantomeMaleVolutes", "Brouillard", 0, 0, 5, 100, 1, NAN},
+    {"BrouillardFond", "Brouillard", -170, -270, 1, 100, NAN, NAN},
+    {"Brouillard2", "", -500, -350, 10, 200, NAN, 1.3},
+    {"Brouillard1", "Brouillard", -400, -300, 20, 255, NAN, 1.4},
+    {"TitreFond", "Titre", 50, 50, NAN, NAN, NAN, NAN},
+    {"Titre", "Titre", 50, 50, NAN, NAN, NAN, NAN},
+    {"Start", "", 600, 450, NAN, NAN, NAN, NAN},
+    {"StartText", "Titre", 600, 400, NAN, 0, NAN, NAN},
+    {"Load", "", 900, 230, NAN, NAN, NAN, NAN},
+    {"LoadText", "Titre", 630, 150, NAN, 0, NAN, NAN},
+};
+constexpr double kLoadScale = 0.7;  // set once LoadText exists
+
+// The credits line of each language.
+struct CreditsLine {
+    double langue;
+    const char* name;
+};
+constexpr CreditsLine kCreditsLines[] = {{0, "Credits"}, {1, "CreditsEN"}};
+
+// English captions; the French ones are the objects' own texts.
+struct Caption {
+    const char* name;
+    const char* english;
+};
+constexpr Caption kCaptions[] = {{"StartText", "Start"}, {"LoadText", "Load"}};
+
+// A button and the caption that rises while the cursor rests on it.
+struct Hover {
+    const char* button;
+    const char* caption;
+};
+constexpr Hover kHovers[] = {{"Start", "StartText"}, {"Load", "LoadText"}};
+
+constexpr double kRise = 50;   // opacity per second
+constexpr double kFall = 80;   // opacity per second
+constexpr double kLoadShownX = 630;
+
+double dt(Event& e) { return GetElapsedTimeInSeconds(e.scene()); }
+
+void changeOpacity(List& list, double by) {
+    Event::each(list, [&](RuntimeObject& o) { setOpacity(o, opacity(o) + by); });
+}
+
+void arrival(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    for (const Setting& s : kArrival) e.game(s.variable) = s.value;
+    for (const Placed& p : kLayout) {
+        RuntimeObject* o = e.create(p.name, p.x, p.y, p.layer);
+        if (!o) continue;
+        if (!std::isnan(p.z)) o->SetZOrder(toInt(p.z));
+        if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
+        if (auto* s = sprite(o)) {
+            if (!std::isnan(p.blend)) s->SetBlendMode(toInt(p.blend));
+            if (!std::isnan(p.scale)) s->ChangeScale(p.scale, "=");
+        }
+    }
+    Event::each(e.objects("Load"), [](RuntimeObject& o) {
+        if (auto* s = sprite(&o)) s->ChangeScale(kLoadScale, "=");
+    });
+    if (auto* v = text(e.create("Version", 20, 560, "Titre"))) {
+        auto& vars = ctx.GetGameVariables();
+        v->SetString(GetVariableString(vars.Get(gv::version)) + " - " + GetVariableString(vars.Get(gv::dateVersion)) +
+                     GDpriv::StringTools::NewLine() + GetVariableString(vars.Get(gv::licence)));
+    }
+    for (const CreditsLine& c : kCreditsLines) {
+        Event lang(e);
+        if (lang.game(gv::langue).GetValue() == c.langue) setOpacity(lang.create(c.name, 50, 210, "Titre"), 0);
+    }
+    e.create("Help", 770, 20, "");
+    {
+        Event english(e);
+        if (english.game(gv::langue).GetValue() == 1)
+            for (const Caption& c : kCaptions)
+                Event::each(english.objects(c.name), [&](RuntimeObject& o) {
+                    if (auto* t = text(&o)) t->SetString(c.english);
+                });
+    }
+}
+
+// Load comes into view, one second into the visit, when a save exists.
+void saveCheck(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (Event::keep(e.objects("Load"), [](RuntimeObject& o) { return o.GetX() > kLoadShownX; }) &&
+        TimerElapsedTime(e.scene(), 1, "attenteVerifFichier")) {
+        ResetTimer(e.scene(), "attenteVerifFichier");
+        PauseTimer(e.scene(), "attenteVerifFichier");
+        LoadFileInMemory(e.scene(), kSaveFile);
+        {
+            Event found(e);
+            if (GroupExists(kSaveFile, "Root/IdJoueur", found.scene()))
+                Event::each(found.objects("Load"), [](RuntimeObject& o) { o.SetX(kLoadShownX); });
+        }
+        {
+            Event close(e);
+            UnloadFileFromMemory(close.scene(), kSaveFile);
+        }
+    }
+}
+
+// Captions and the credits line rise under the cursor and fall otherwise.
+void hoverTexts(RuntimeContext& ctx) {
+    {
+        Event e(ctx);
+        if (e.game(gv::phaseTransition).GetValue() == 0) {
+            {
+                Event onTitle(e);
+                if (onTitle.collide("Titre", "Curseur"))
+                    for (const CreditsLine& c : kCreditsLines) {
+                        Event line(onTitle);
+                        if (line.game(gv::langue).GetValue() == c.langue &&
+                            Event::keep(line.objects(c.name), [](RuntimeObject& o) { return opacity(o) < 255; }))
+                            changeOpacity(line.objects(c.name), kRise * dt(line));
+                    }
+            }
+            for (const Hover& h : kHovers) {
+                Event on(e);
+                if (on.collide(h.button, "Curseur") &&
+                    Event::keep(on.objects(h.caption), [](RuntimeObject& o) { return opacity(o) < 255; }))
+                    changeOpacity(on.objects(h.caption), kRise * dt(on));
+            }
+        }
+    }
+    {
+        Event e(ctx);
+        bool leaving = e.game(gv::phaseTransition).GetValue() > 0;
+        bool offTitle = e.collide("Titre", "Curseur", true);
+        if (leaving || offTitle)
+            for (const CreditsLine& c : kCreditsLines) {
+                Event line(e);
+                if (line.game(gv::langue).GetValue() == c.langue &&
+                    Event::keep(line.objects(c.name), [](RuntimeObject& o) { return opacity(o) > 0; }))
+                    changeOpacity(line.objects(c.name), -kFall * dt(line));
+            }
+    }
+    for (const Hover& h : kHovers) {
+        Event e(ctx);
+        bool leaving = e.game(gv::phaseTransition).GetValue() > 0;
+        bool off = e.collide(h.button, "Curseur", true);
+        if ((leaving || off) && Event::keep(e.objects(h.caption), [](RuntimeObject& o) { return opacity(o) > 0; }))
+            changeOpacity(e.objects(h.caption), -kFall * dt(e));
+    }
+}
+
+// The halo behind the title picture swings between 150 and 254.
+void glow(RuntimeContext& ctx) {
+    Event e(ctx);
+    gd::Variable& rate = ctx.GetSceneVariables().Get(kGlowRate);
+    changeOpacity(e.objects("TitreFond"), rate.GetValue() * dt(e));
+    {
+        Event low(e);
+        if (Event::keep(low.objects("TitreFond"), [](RuntimeObject& o) { return opacity(o) < 150; })) rate *= -1;
+    }
+    {
+        Event high(e);
+        if (Event::keep(high.objects("TitreFond"), [](RuntimeObject& o) { return opacity(o) > 254; })) rate *= -1;
+    }
+}
+
+// Help lights up, with a sound, while the cursor is on it.
+void helpHover(RuntimeContext& ctx) {
+    {
+        Event e(ctx);
+        if (e.collide("Curseur", "Help") &&
+            Event::keep(e.objects("Help"), [](RuntimeObject& o) { return opacity(o) < 255; })) {
+            Event::each(e.objects("Help"), [](RuntimeObject& o) { setOpacity(o, 255); });
+            e.game(gv::effetSonore) = 16;
+        }
+    }
+    {
+        Event e(ctx);
+        if (e.collide("Curseur", "Help", true) &&
+            Event::keep(e.objects("Help"), [](RuntimeObject& o) { return opacity(o) == 255; }))
+            Event::each(e.objects("Help"), [](RuntimeObject& o) { setOpacity(o, 100); });
+    }
+}
+
+}  // namespace
+
+}  // namespace xol::title
 
 XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) {
+    using namespace xol;
     ctx->StartNewFrame();
-    xol::frame::prologue(*ctx);
+    frame::prologue(*ctx);
+    title::arrival(*ctx);
+    title::saveCheck(*ctx);
+    ambience::fogRotation(*ctx);
+    ambience::fogWrap(*ctx);
+    title::hoverTexts(*ctx);
+    title::glow(*ctx);
+    ambience::fogDrift(*ctx, ambience::FogScene::title);
+    title::helpHover(*ctx);
     GDExternalEventsRemiseAzeroDesVariables(ctx);
+    ambience::versionTexts(*ctx);
+    ambience::windowTitle(*ctx);
+    ambience::soundEffects(*ctx);
+    ambience::directMusic(*ctx);
+    ambience::crossfade(*ctx);
+    ambience::volumeRamp(*ctx);
+    cursor::arrowHover(*ctx);
+    cursor::sheet(*ctx);
+    routing::titleSheet(*ctx);
     return 0;
 }

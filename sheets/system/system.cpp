@@ -1,7 +1,124 @@
 #include "sheets/system/system.h"
 
+#include <string>
+#include <string_view>
+
+#include "frame/variables.h"
+
 namespace xol::system {
 
-void fixedCodes(Event&) {}
+namespace {
+
+// The clicked code, read the way a value is read from the group.
+double clickedCode(const Group& clicked) { return var(Event::first(clicked), "Action").GetValue(); }
+
+void volumeStep(Event& e, Group&) {
+    e.game(gv::effetSonore) = 16;
+    e.game(gv::volumeSonore) += 10;
+    Event sub(e);
+    if (sub.game(gv::volumeSonore).GetValue() >= 71) sub.game(gv::volumeSonore) = 0;
+}
+
+void backToTitle(Event& e, Group& clicked) {
+    e.game(gv::effetSonore) = 16;
+    e.game(gv::phaseTransition) = 2;
+    e.game(gv::actionDestination) = clickedCode(clicked);
+}
+
+// The manual of each language: the local file, and its path on the web site.
+struct Manual {
+    double langue;
+    const char* file;
+    const char* webPath;
+};
+constexpr Manual kManuals[] = {
+    {0, "XOL-ManuelDeJeu.pdf", "/Jeu/XOL-ManuelDeJeu.pdf"},
+    {1, "XOL-GameManual.pdf", "/Jeu/XOL-GameManual.pdf"},
+};
+
+// The web site's base address; only an http(s) address is used, so that a
+// missing setting never turns the web copy into a local path.
+std::string webSite(RuntimeScene& scene) {
+    std::string base = GetProjectSetting(scene, "webSite");
+    std::string_view b = base;
+    if (b.starts_with("https://") || b.starts_with("http://")) return base;
+    return {};
+}
+
+void manual(Event& e, Group&) {
+    e.game(gv::phaseTransition) = 0;
+    e.game(gv::actionDestination) = 0;
+    e.game(gv::effetSonore) = 6;
+    for (const Manual& m : kManuals) {
+        Event lang(e);
+        if (lang.game(gv::langue).GetValue() != m.langue) continue;
+        {
+            Event web(lang);
+            if (!FileExists(web.scene(), m.file)) {
+                std::string base = webSite(web.scene());
+                if (!base.empty()) LaunchFile(web.scene(), base + m.webPath);
+            }
+        }
+        {
+            Event local(lang);
+            if (FileExists(local.scene(), m.file)) LaunchFile(local.scene(), m.file);
+        }
+    }
+}
+
+void slidingDoorToTitle(Event& e, Group& clicked) {
+    e.game(gv::effetSonore) = 12;
+    e.game(gv::phaseTransition) = 2;
+    e.game(gv::actionDestination) = clickedCode(clicked);
+}
+
+void credits(Event& e, Group& clicked) {
+    e.game(gv::modeCurseur) = 9;
+    e.game(gv::effetSonore) = 15;
+    e.game(gv::actionDestination) = clickedCode(clicked);
+    e.game(gv::phaseTransition) = 8;
+}
+
+void scratch(Event& e, Group&) { e.game(gv::effetSonore) = 14; }
+
+void toRoom83(Event& e, Group&) {
+    e.game(gv::actionDestination) = 83;
+    e.game(gv::phaseTransition) = 2;
+}
+
+// A flag chosen: the arrow to the title replaces it.
+void languageChosen(Event& e, Group&) {
+    e.game(gv::effetSonore) = 15;
+    e.create("Direction", 650, 400, "");
+    List& arrows = e.objects("Direction");
+    Event::each(arrows, [](RuntimeObject& o) { var(o, 1u) = 999; });
+    Event::each(arrows, [](RuntimeObject& o) {
+        if (auto* s = sprite(&o)) s->SetDirection(90);
+    });
+    Event::each(arrows, [](RuntimeObject& o) { setOpacity(o, 0); });
+    List& flags = e.objects("Langage");
+    Event::each(flags, [](RuntimeObject& o) { var(o, 1u) = 2; });
+    Event::each(flags, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+struct FixedCode {
+    double code;
+    void (*act)(Event&, Group&);
+};
+constexpr FixedCode kFixedCodes[] = {
+    {998, volumeStep},  {1, backToTitle}, {2, manual},      {999, slidingDoorToTitle},
+    {9999, credits},    {1010, scratch},  {1089, toRoom83}, {1999, languageChosen},
+};
+
+}  // namespace
+
+void fixedCodes(Event& clicked) {
+    for (const FixedCode& f : kFixedCodes) {
+        Event child(clicked);
+        Group kept = child.group("ObjetsCliquables");
+        if (Event::keep(kept, [&](RuntimeObject& o) { return var(o, "Action").GetValue() == f.code; }))
+            f.act(child, kept);
+    }
+}
 
 }  // namespace xol::system
