@@ -1,7 +1,93 @@
 #include "sheets/clicks/clicks.h"
 
+#include <limits>
+
+#include "frame/variables.h"
+#include "sheets/basement/basement.h"
+#include "sheets/documents/documents.h"
+#include "sheets/pieces/pieces.h"
+#include "sheets/system/system.h"
+
 namespace xol::clicks {
 
-void clickEvent(Event&) {}
+namespace {
+
+const std::string kClickables = "ObjetsCliquables";
+const char* const kDebounce = "SourisClicGauche";
+constexpr double kDebounceSeconds = 0.2;
+
+constexpr double kFootsteps = 3;
+constexpr double kRefusal = 2;
+
+double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
+double lock(RuntimeObject& o) { return var(o, "Verrouille").GetValue(); }
+
+// Movement by code range (both bounds strict): a destination, a teleport
+// (the place is the code less 5000) and the footsteps of any place code.
+constexpr double kNoBound = std::numeric_limits<double>::infinity();
+struct Move {
+    double above;
+    double below;
+    bool setsDestination;
+    double minus;
+    double sound;  // 0: none
+};
+constexpr Move kMoves[] = {
+    {-kNoBound, 998, true, 0, 0},
+    {5000, 5200, true, 5000, kFootsteps},
+    {9, 900, false, 0, kFootsteps},
+};
+
+void move(Event& clicked, const Move& m) {
+    Event e(clicked);
+    Group kept = e.group(kClickables);
+    if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) > m.above; })) return;
+    if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) < m.below; })) return;
+    if (m.setsDestination) {
+        e.game(gv::actionDestination) = var(Event::first(kept), "Action").GetValue() - m.minus;
+        e.game(gv::phaseTransition) = 2;
+    }
+    if (m.sound > 0) e.game(gv::effetSonore) = m.sound;
+}
+
+// The children of a free click, in their order.
+void freeClick(Event& coded) {
+    Event free(coded);
+    Group kept = free.group(kClickables);
+    if (!Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 0; })) return;
+    pieces::clicksFirst(free);
+    for (const Move& m : kMoves) move(free, m);
+    system::fixedCodes(free);
+    documents::clicks(free);
+    pieces::clicksLast(free);
+    basement::clicks(free);
+}
+
+// A locked object answers with the refusal sound only.
+void refusal(Event& coded) {
+    Event locked(coded);
+    Group kept = locked.group(kClickables);
+    if (Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 1; }))
+        locked.game(gv::effetSonore) = kRefusal;
+}
+
+}  // namespace
+
+void clickEvent(Event& cursorEvent) {
+    Event click(cursorEvent);
+    RuntimeScene& scene = click.scene();
+    if (click.game(gv::phaseTransition).GetValue() != 0) return;
+    if (!TimerElapsedTime(scene, kDebounceSeconds, kDebounce)) return;
+    Group members = click.group(kClickables);
+    if (!click.collide("Curseur", members)) return;
+    if (!MouseButtonPressed(scene, "Left")) return;
+    ResetTimer(scene, kDebounce);
+
+    Event coded(click);
+    Group withCode = coded.group(kClickables);
+    if (!Event::keep(withCode, [](RuntimeObject& o) { return code(o) > 0; })) return;
+    freeClick(coded);
+    refusal(coded);
+}
 
 }  // namespace xol::clicks

@@ -1,8 +1,160 @@
 #include "sheets/cursor/cursor.h"
 
+#include "frame/variables.h"
+#include "sheets/clicks/clicks.h"
+
 namespace xol::cursor {
 
-void sheet(RuntimeContext&) {}
-void arrowHover(RuntimeContext&) {}
+namespace {
+
+const std::string kCursor = "Curseur";
+const std::string kClickables = "ObjetsCliquables";
+
+// Cursor animations.
+constexpr double kPlain = 0;
+constexpr double kOverFree = 2;
+constexpr double kOverLocked = 4;
+
+// The cursor's look over each lock state, in the order the events run: the
+// later match wins. Only the free state lights the buttons under it.
+struct LockLook {
+    double verrouille;
+    double animation;
+    bool lightsButtons;
+};
+constexpr LockLook kLockLooks[] = {
+    {0, kOverFree, true},
+    {1, kOverLocked, false},
+    {2, kPlain, false},
+};
+
+// Buttons that light up (animation 1) under the cursor.
+const char* const kButtons[] = {"Start", "Load", "Quit"};
+
+// Step of the pulse: the opacity turns at or below the low bound and at or
+// above the high bound.
+constexpr double kPulseLow = 180;
+constexpr double kPulseHigh = 254;
+
+// Arrows are sprites; the runtime keeps their horizontal scale in single
+// precision.
+float scaleX(RuntimeObject& o) {
+    auto* s = sprite(&o);
+    return s ? static_cast<float>(s->GetScaleX()) : 0.0f;
+}
+void setScale(RuntimeObject& o, double v) {
+    if (auto* s = sprite(&o)) s->ChangeScale(v, "=");
+}
+
+gd::Variable& pulseStep(RuntimeObject& cursor) { return var(cursor, 0u); }
+
+void flipPulse(Event& parent, bool (*atBound)(double)) {
+    Event sub(parent);
+    List& cursors = sub.objects(kCursor);
+    if (Event::keep(cursors, [&](RuntimeObject& c) { return atBound(opacity(c)); }))
+        Event::each(cursors, [](RuntimeObject& c) { pulseStep(c) = pulseStep(c).GetValue() * -1; });
+}
+
+void follow(Event& e) {
+    RuntimeScene& scene = e.scene();
+    const double mx = GetCursorXPosition(scene, "", 0);
+    const double my = GetCursorYPosition(scene, "", 0);
+    Event::each(e.objects(kCursor), [&](RuntimeObject& c) {
+        const float x = static_cast<float>(mx - c.GetWidth() / 2);
+        const float y = static_cast<float>(my - c.GetHeight() / 2);
+        c.SetXY(x, y);
+    });
+}
+
+void pulse(Event& parent) {
+    Event e(parent);
+    Event::each(e.objects(kCursor), [](RuntimeObject& c) {
+        setOpacity(c, static_cast<float>(opacity(c)) + pulseStep(c).GetValue());
+    });
+    flipPulse(e, [](double o) { return static_cast<float>(o) <= kPulseLow; });
+    flipPulse(e, [](double o) { return static_cast<float>(o) >= kPulseHigh; });
+}
+
+void hoverFeedback(Event& parent) {
+    Event e(parent);
+    Group members = e.group(kClickables);
+    if (!e.collide(kCursor, members)) return;
+    for (const LockLook& look : kLockLooks) {
+        Event state(e);
+        Group kept = state.group(kClickables);
+        if (!Event::keep(kept, [&](RuntimeObject& o) { return var(o, "Verrouille").GetValue() == look.verrouille; }))
+            continue;
+        Event::each(state.objects(kCursor), [&](RuntimeObject& c) { setAnimation(c, look.animation); });
+        if (!look.lightsButtons) continue;
+        for (const char* button : kButtons) {
+            Event lit(state);
+            if (lit.collide(kCursor, button))
+                Event::each(lit.objects(button), [](RuntimeObject& b) { setAnimation(b, 1); });
+        }
+    }
+}
+
+void hoverLeave(Event& parent) {
+    Event e(parent);
+    Group members = e.group(kClickables);
+    if (!e.collide(kCursor, members, true)) return;
+    List& cursors = e.objects(kCursor);
+    if (!Event::keep(cursors, [](RuntimeObject& c) { return animation(c) != 0; })) return;
+    Event::each(cursors, [](RuntimeObject& c) { setAnimation(c, kPlain); });
+    for (const char* button : kButtons) {
+        Event off(e);
+        if (off.count(button) > 0)
+            Event::each(off.objects(button), [](RuntimeObject& b) { setAnimation(b, 0); });
+    }
+}
+
+}  // namespace
+
+void sheet(RuntimeContext& ctx) {
+    Event e(ctx);
+    const double mode = e.game(gv::modeCurseur).GetValue();
+    if (!(mode > 0)) return;
+    {
+        Event create(e);
+        if (create.count(kCursor) == 0 && create.game(gv::modeCurseur).GetValue() == 1) {
+            if (RuntimeObject* c = create.create(kCursor, 400, 300, "Interface")) c->SetZOrder(300);
+        }
+    }
+    Event present(e);
+    if (!(present.count(kCursor) > 0)) return;
+    {
+        Event remove(present);
+        if (remove.game(gv::modeCurseur).GetValue() == 9)
+            Event::each(remove.objects(kCursor), [&](RuntimeObject& c) { c.DeleteFromScene(remove.scene()); });
+    }
+    Event active(present);
+    if (active.game(gv::modeCurseur).GetValue() != 1) return;
+    follow(active);
+    pulse(active);
+    hoverFeedback(active);
+    hoverLeave(active);
+    clicks::clickEvent(active);
+}
+
+void arrowHover(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!(e.count("Direction") > 0)) return;
+    if (!TimerElapsedTime(e.scene(), 0.25, "animDirections")) return;
+    ResetTimer(e.scene(), "animDirections");
+    {
+        Event away(e);
+        if (away.collide(kCursor, "Direction", true)) {
+            Event shrink(away);
+            Event::each(shrink.objects("Direction"), [](RuntimeObject& a) { setScale(a, 0.6); });
+        }
+    }
+    Event under(e);
+    if (!under.collide(kCursor, "Direction")) return;
+    Event grow(under);
+    List& arrows = grow.objects("Direction");
+    if (!Event::keep(arrows, [](RuntimeObject& a) { return scaleX(a) != 1.0f; })) return;
+    grow.game(gv::effetSonore) = 15;
+    Event::each(arrows, [](RuntimeObject& a) { setScale(a, 1); });
+}
 
 }  // namespace xol::cursor
