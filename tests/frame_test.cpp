@@ -94,7 +94,8 @@ TEST_F(FrameTest, ResetAssignsTheProgressVariablesOnceAndKeepsTheRest) {
                   {"teleport/SousSol", 0}, {"horlogesSections/Jeunesse", 800},
                   {"horlogesSections/Adulte", 800}, {"adulteLivres/DudevuruMorvex", 0},
                   {"remiseAZero", 0}, {"porteSousSolOuverte", 0}, {"indicesCaches/Wikipedia", 0},
-                  {"phonoComplete", 0}, {"planAffiche", 0}, {"langue", 1}, {"lieuActuel", 42}}) {
+                  {"phonoComplete", 0}, {"planAffiche", 0}, {"langue", 1},
+                  {"lieuActuel", 0}}) {  // the title's arrival, not the reset, clears the place
         SCOPED_TRACE(r.name);
         EXPECT_EQ(num(r.name), r.value);
     }
