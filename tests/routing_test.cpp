@@ -852,5 +852,122 @@ TEST_F(BadSaveTest, ATruncatedButReadableSaveKeepsTheVariablesOfItsMissingKeys) 
     EXPECT_EQ(game->sceneName(), "SceneNoire");
 }
 
+
+// --- the title and the language scene ---
+
+TEST_F(RoutingTest, LoadFromTheTitleReturnsToTheSavedPlaceWithTheSavedProgress) {
+    for (const auto& [key, value] : kProgress)
+        for (const Key& k : kKeys)
+            if (key == k.key) game->var(k.variable) = value;
+    startRoom(131);
+    frames(26);
+    ASSERT_EQ(saveFrames().size(), 1u);
+    const std::string saved = fileBytes("Sauvegarde.cfg");
+
+    visit("S00-Titre");  // its first frame resets the progress
+    frames(3);
+    EXPECT_EQ(num("indice1"), 0);
+    EXPECT_EQ(num("phaseTransition"), 0);
+    ASSERT_EQ(count("Transition"), 1u);  // the title's own clear veil, none on "Interaction"
+    EXPECT_EQ(veil()->GetLayer(), "Transition");
+    EXPECT_EQ(veilOpacity(), 0);
+
+    frame([&](RuntimeContext& ctx) {  // the Load button's request
+        ctx.GetSceneVariables().Get(4u) = 12345;
+        game->var("actionDestination") = 997;
+        game->var("phaseTransition") = 2;
+    });
+    frames(24);
+    EXPECT_EQ(num("phaseTransition"), 2);
+    frame();
+    EXPECT_EQ(num("phaseTransition"), 3);
+    frame();  // the 27th frame: load and dispatch
+    EXPECT_EQ(game->scene().variables.Get(4u).GetValue(), 0);  // the title's load buffer
+    for (const Key& k : kKeys) {
+        SCOPED_TRACE(k.key);
+        std::string key = k.key;
+        if (key == "Action" || key == "HorlogeEtage") continue;
+        EXPECT_EQ(num(k.variable), kProgress.at(key));
+    }
+    EXPECT_EQ(fileBytes("Sauvegarde.cfg"), saved);  // nothing written in the title
+    frame();
+    EXPECT_EQ(game->sceneName(), "SceneNoire");
+    frame();
+    EXPECT_EQ(game->sceneName(), "Pieces2");
+    EXPECT_EQ(num("lieuActuel"), 131);
+    frames(25);
+    EXPECT_EQ(saveFrames().size(), 2u);  // the place entered saves again
+}
+
+TEST_F(BadSaveTest, AnUnusableSaveLeavesTheTitleAsIfNoSaveHadBeenChosen) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"missing", [] {}},
+        {"empty", [&] { writeText(""); }},
+        {"garbage", [&] { writeText("Root/IdJoueur = 4711\n\x80\x81"); }},
+        {"truncated", [&] { writeText(kTruncated); }},
+        {"id 0", [&] { writeSave({}, 0); }},
+        {"unknown place", [&] { writeSave({{"Action", 5}, {"PiecesAllerA", -1}}); }},
+        {"no room 114", [&] { writeSave({{"Action", 114}}); }},
+        {"no place, no room", [&] { writeSave({{"PiecesAllerA", -1}}, 4711, {"Action"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(work / "Sauvegarde.cfg");
+        c.write();
+        const bool existed = fs::exists(work / "Sauvegarde.cfg");
+        const std::string before = fileBytes("Sauvegarde.cfg");
+        visit("S00-Titre");
+        frames(5);
+        request(997, 2);
+        frames(25);
+        ASSERT_EQ(num("phaseTransition"), 3);
+        game->clearTrace();
+        frame();
+        EXPECT_EQ(num("indice1"), 0);  // nothing loaded
+        EXPECT_EQ(num("volumeSonore"), 50);
+        EXPECT_EQ(num("actionDestination"), 0);
+        EXPECT_EQ(num("phaseTransition"), 0);
+        frame();  // a fresh visit of the title, clear and idle
+        EXPECT_TRUE(sceneStarted("S00-Titre"));
+        EXPECT_EQ(game->sceneName(), "S00-Titre");
+        EXPECT_EQ(veilOpacity(), 0);
+        EXPECT_EQ(num("phaseTransition"), 0);
+        EXPECT_EQ(fs::exists(work / "Sauvegarde.cfg"), existed);
+        EXPECT_EQ(fileBytes("Sauvegarde.cfg"), before);
+        EXPECT_TRUE(saveFrames().empty());
+
+        request(30, 2);  // the start of a new game still works
+        frames(26);
+        frame();
+        EXPECT_EQ(game->sceneName(), "SceneNoire");
+    }
+}
+
+TEST_F(RoutingTest, TheLanguageSceneLeadsToTheTitleAndStartsAnewAfterAnUnusableSave) {
+    visit("Langage");
+    request(999, 2);
+    frames(25);
+    EXPECT_EQ(num("phaseTransition"), 3);
+    EXPECT_EQ(game->sceneName(), "Langage");
+    frame();
+    frame();
+    EXPECT_EQ(game->sceneName(), "S00-Titre");
+
+    touch("Sauvegarde.cfg", "{}");
+    visit("Langage");
+    request(997, 2);
+    frames(25);
+    game->clearTrace();
+    frame();
+    frame();
+    EXPECT_TRUE(sceneStarted("Langage"));
+    EXPECT_EQ(num("phaseTransition"), 0);
+    EXPECT_EQ(fileBytes("Sauvegarde.cfg"), "{}");
+}
+
 }  // namespace
 }  // namespace xoltest
