@@ -240,6 +240,22 @@ TEST_F(TitleTest, LoadReadsTheSaveAndGoesToTheSavedPlace) {
     EXPECT_EQ(game->var("idJoueur").GetString(), "4242");
 }
 
+TEST_F(TitleTest, ARefusedSaveBringsTheTitleBackInsteadOfABlackScreen) {
+    touch("Sauvegarde.cfg", R"({"Root": {"IdJoueur": {"@value": 0}}})");
+    enterTitle();
+    game->run(60);
+    clickAt(loadX, loadY);
+    game->run(26);  // black at N + 25; the dispatcher finds no place at N + 26
+    EXPECT_EQ(num("phaseTransition"), 0);
+    EXPECT_EQ(game->sceneName(), "S00-Titre");
+    game->clearTrace();
+    game->run(2);
+    EXPECT_TRUE(traced("scene S00-Titre"));
+    EXPECT_EQ(opacityOf("Transition"), 0);
+    EXPECT_EQ(opacityOf("Titre"), 255);
+    EXPECT_EQ(one("Load")->GetX(), 900);
+}
+
 TEST_F(TitleTest, TheTitlePictureRollsTheCredits) {
     enterTitle();
     clickAt(titleX, titleY);
