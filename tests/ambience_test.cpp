@@ -518,6 +518,53 @@ TEST_F(AmbienceTest, ARoomsTitleReachesTheWindowInThe17thFrameOfItsFadeIn) {
     EXPECT_EQ(game->windowTitle(), "XOL 1.3.3.3 - Sound Library");
 }
 
+// ---------------------------------------------------------------- fog (title screen)
+
+TEST_F(AmbienceTest, FogTurnsByTheFrameTimeAndWrapsOnlyOnTheRisingSide) {
+    enter("S00-Titre");
+    auto fog = [&](const char* name) { return xol::sprite(game->objects(name).at(0)); };
+    EXPECT_FLOAT_EQ(static_cast<float>(fog("Brouillard1")->GetCurrentDirectionOrAngle()), 10.0f / 64);
+    EXPECT_FLOAT_EQ(static_cast<float>(fog("Brouillard2")->GetCurrentDirectionOrAngle()), -5.0f / 64);
+    EXPECT_FLOAT_EQ(static_cast<float>(fog("BrouillardFond")->GetCurrentDirectionOrAngle()), 2.0f / 64);
+
+    struct Case { double from; float after; };  // Brouillard1 turns 10/64 degree per frame here
+    for (Case c : {Case{359.9, 0.05625f}, {358.8, 358.95625f}, {358.9, 359.05625f}, {359.84375, 0}}) {
+        SCOPED_TRACE(c.from);
+        fog("Brouillard1")->SetDirection(c.from);
+        game->step();
+        EXPECT_NEAR(fog("Brouillard1")->GetCurrentDirectionOrAngle(), c.after, 1e-4);
+    }
+    fog("Brouillard2")->SetDirection(0);
+    game->run(64);
+    EXPECT_FLOAT_EQ(static_cast<float>(fog("Brouillard2")->GetCurrentDirectionOrAngle()), -5.0f);
+}
+
+TEST_F(AmbienceTest, LeavingTheTitleDriftsTheFogAndFadesItsButtons) {
+    enter("S00-Titre");
+    game->step();
+    struct Seen { double x, y, scale; };
+    auto seen = [&](const char* name) {
+        auto* s = xol::sprite(game->objects(name).at(0));
+        return Seen{s->GetX(), s->GetY(), s->GetScaleX()};
+    };
+    Seen b1 = seen("Brouillard1"), b2 = seen("Brouillard2"), bf = seen("BrouillardFond");
+    double start = xol::opacity(game->objects("Start").at(0));
+    game->var("actionDestination") = 1;  // as the way back to the title leaves it
+    game->var("phaseTransition") = 2;
+    game->step();
+    Seen n1 = seen("Brouillard1"), n2 = seen("Brouillard2"), nf = seen("BrouillardFond");
+    EXPECT_DOUBLE_EQ(n1.scale, b1.scale + 0.01);
+    EXPECT_DOUBLE_EQ(n2.scale, b2.scale + 0.01);
+    EXPECT_DOUBLE_EQ(nf.scale, bf.scale + 0.01);
+    EXPECT_LT(n1.x, b1.x);  // 180: left
+    EXPECT_DOUBLE_EQ(n1.y, b1.y);
+    EXPECT_LT(n2.x, b2.x);  // 200: left, a little up
+    EXPECT_LT(n2.y, b2.y);
+    EXPECT_LT(nf.x, bf.x);  // 225: up and left
+    EXPECT_LT(nf.y, bf.y);
+    EXPECT_EQ(xol::opacity(game->objects("Start").at(0)), std::max(0.0, start - 10));
+}
+
 // ---------------------------------------------------------------- clouds
 
 class CloudsTest : public AmbienceTest {
@@ -568,10 +615,12 @@ TEST_F(CloudsTest, CloudsComeOnePerFrameThenScrollAtTheirOwnSpeeds) {
     expectCloud(0, 412, 0.6, 3, 0.6);  // the frame of the last cloud scrolls
     expectCloud(1, 409, 0.9, 6, 0.9);
     expectCloud(2, 406, 1.2, 9, 1.2);
+    clouds()[1]->SetLayer("Interface");  // a cloud off its layer is brought back
     stepWithBar();
     stepWithBar();
     ASSERT_EQ(clouds().size(), 3u);
     expectCloud(0, 412, 0.6, 3, 1.8);
+    expectCloud(1, 409, 0.9, 6, 2.7);
     expectCloud(2, 406, 1.2, 9, 3.6);
 
     // Raised to 5: clouds 4 and 5 follow; nothing scrolls while cloud 4 comes.
