@@ -2,7 +2,9 @@
 // the autosave once per visit of a place, and the load of the save file.
 #include "sheets/routing/routing.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "frame/variables.h"
 

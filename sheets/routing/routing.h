@@ -8,6 +8,11 @@ namespace xol::routing {
 // the load of the save for code 997), fade events, then, in-game only, the
 // autosave trigger and the save. Each function is one frame's worth; call it
 // once per frame at the scene's place for it.
+//
+// A load (997) whose save cannot be used (unreadable, no identifier above 0,
+// or a place that leads to no room or close-up scene) changes no variable and
+// leaves the file as it is: in-game the veil fades back in over the same
+// scene; the title and the language scene start anew, clear and usable.
 
 // Rooms, close-up scenes and credits: the whole sheet.
 void sheet(RuntimeContext& ctx);
