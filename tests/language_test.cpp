@@ -80,12 +80,14 @@ TEST_F(LanguageTest, EachRunDrawsTheEnglishSideAnew) {
 
 TEST_F(LanguageTest, HoverSetsTheLanguageAndTheCaption) {
     enterLanguage();
+    std::string firstCaption = textOf("LangageTexte");
     for (int language : {1, 0}) {
         SCOPED_TRACE(language);
         RuntimeObject* f = flag(language);
         hover(f);
         EXPECT_EQ(num("langue"), language);
         EXPECT_EQ(xol::opacity(f), 200);
+        if (language == 1) EXPECT_EQ(textOf("LangageTexte"), firstCaption);  // not parked yet: kept
         game->setMouse(400, 100);
         game->run(2);
         EXPECT_EQ(xol::opacity(f), 100);

@@ -63,6 +63,10 @@ TEST_F(SystemTest, VolumeButtonStepsByTenAndWrapsAfterSeventy) {
         clickZone();
         EXPECT_EQ(num("volumeSonore"), c.to);
     }
+    zone(998);  // two carriers under the cursor still make one step
+    game->var("volumeSonore") = 20;
+    clickZone();
+    EXPECT_EQ(num("volumeSonore"), 30);
 }
 
 TEST_F(SystemTest, EachCodeRequestsItsMoveAndSound) {

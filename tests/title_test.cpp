@@ -211,6 +211,7 @@ TEST_F(TitleTest, HelpLightsUpWithOneSoundPerEntry) {
 
 TEST_F(TitleTest, StartLeavesForTheFirstRoomAfterTheFade) {
     enterTitle();
+    std::string windowTitle = game->windowTitle();
     clickAt(startX, startY);
     EXPECT_EQ(num("actionDestination"), 10);
     EXPECT_EQ(num("phaseTransition"), 2);
@@ -225,6 +226,7 @@ TEST_F(TitleTest, StartLeavesForTheFirstRoomAfterTheFade) {
     EXPECT_EQ(opacityOf("Titre"), 5);
     EXPECT_EQ(game->sceneName(), "S00-Titre");
     EXPECT_EQ(framesUntilScene("SceneNoire"), 2);  // N + 26 requests it
+    EXPECT_EQ(game->windowTitle(), windowTitle);     // the room sets it, not the title
     EXPECT_EQ(num("piecesAllerA"), 10);
     EXPECT_EQ(framesUntilScene("Pieces1"), 1);
 }
