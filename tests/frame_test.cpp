@@ -87,7 +87,12 @@ TEST_F(FrameTest, ResetAssignsTheProgressVariablesOnceAndKeepsTheRest) {
     game->var("phonoComplete") = 1;
     game->var("planAffiche") = 1;
     game->var("prenomTrouve") = std::string("JULIETTE");
-    enter("S00-Titre");
+    game->var("phaseTransition") = 2;
+    auto reset = reinterpret_cast<void (*)(RuntimeContext*)>(
+        game->symbol("_Z39GDExternalEventsRemiseAzeroDesVariablesP14RuntimeContext"));
+    ASSERT_NE(reset, nullptr);
+    game->start("S31-AccueilHorloge");
+    game->step([&](RuntimeContext& ctx) { reset(&ctx); });
     struct Row { const char* name; double value; };
     for (Row r : {Row{"horlogeAccueil", 800}, {"piecesAllerA", 0}, {"indice3", 0}, {"indice1", 0},
                   {"volumeSonore", 50}, {"jeunesseLivresEnPlace", 4}, {"teleport/rdc", 0},
@@ -95,7 +100,7 @@ TEST_F(FrameTest, ResetAssignsTheProgressVariablesOnceAndKeepsTheRest) {
                   {"horlogesSections/Adulte", 800}, {"adulteLivres/DudevuruMorvex", 0},
                   {"remiseAZero", 0}, {"porteSousSolOuverte", 0}, {"indicesCaches/Wikipedia", 0},
                   {"phonoComplete", 0}, {"planAffiche", 0}, {"langue", 1},
-                  {"lieuActuel", 0}}) {  // the title's arrival, not the reset, clears the place
+                  {"lieuActuel", 42}, {"phaseTransition", 2}}) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(num(r.name), r.value);
     }
