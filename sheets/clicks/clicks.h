@@ -4,7 +4,16 @@
 
 namespace xol::clicks {
 
-// The click event; a sub-event of the cursor event.
+// The click event; a sub-event of the cursor event. A click is taken when no
+// transition runs, the debounce timer "SourisClicGauche" has run 0.2 s, a
+// cursor touches a member of ObjetsCliquables and the left button is down.
+// Of the touched members with a code (Action > 0), the free ones
+// (Verrouille 0) go to the children in this order: pieces::clicksFirst, the
+// movement handlers, system::fixedCodes, documents::clicks,
+// pieces::clicksLast, basement::clicks; each child gets that event, whose
+// lists hold the cursors that touch a member and the free members touched,
+// and opens its own sub-events. Then locked ones (Verrouille 1) request the
+// refusal sound.
 void clickEvent(Event& cursorEvent);
 
 }  // namespace xol::clicks
