@@ -287,6 +287,21 @@ TEST_F(CursorTest, ArrowsShrinkAwayFromTheCursorAndGrowUnderItWithOneSound) {
     EXPECT_EQ(xol::sprite(right)->GetScaleX(), 0.6);
 }
 
+TEST_F(CursorTest, AClickInTheFrameAnArrowGrowsPlaysTheGrowingSound) {
+    RuntimeObject* arrow = place("Direction", 100, 100, {{"Action", 40}});
+    frames(17);  // the first tick shrinks it
+    ASSERT_EQ(xol::sprite(arrow)->GetScaleX(), 0.6);
+    frames(15);
+    game->setMouse(110, 110);
+    game->setButton(true);
+    frame();  // the next tick, in the frame of the click
+    game->setButton(false);
+    EXPECT_EQ(num("actionDestination"), 40);
+    EXPECT_EQ(xol::sprite(arrow)->GetScaleX(), 1);
+    EXPECT_TRUE(playedNow(kGrowSound));
+    EXPECT_FALSE(playedNow("sonquarry__footsteps.wav"));
+}
+
 TEST_F(CursorTest, AnArrowCreatedUnderTheCursorStaysWithoutSound) {
     game->setMouse(130, 130);
     RuntimeObject* arrow = place("Direction", 100, 100);
