@@ -155,7 +155,12 @@ RuntimeTextObject::RuntimeTextObject(const host::ObjectType& type, RuntimeScene&
 void RuntimeTextObject::SetString(const std::string& text) {
     if (!live() || text == text_) return;
     text_ = text;
-    scene_.game.record("text " + name_ + " \"" + host::cp1252ToUtf8(text) + "\"");
+    std::string shown;
+    for (char c : host::cp1252ToUtf8(text)) {
+        if (c == '\n') shown += "\\n";
+        else shown += c;
+    }
+    scene_.game.record("text " + name_ + " \"" + shown + "\"");
 }
 
 void RuntimeTextObject::SetOpacity(double opacity) {

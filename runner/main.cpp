@@ -29,7 +29,7 @@ const char* kUsage =
     "  --seed N          seed of the random generator (default 1)\n"
     "  --quiet           print only failures\n"
     "  --verbose         also print frequent changes (volumes, zoom)\n"
-    "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME |\n"
+    "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME [ACTION] |\n"
     "  set VAR VALUE | touch FILE | remove FILE | write FILE TEXT |\n"
     "  waituntil scene NAME | waituntil var VAR VALUE |\n"
     "  expect var VAR VALUE | expect scene NAME | expect count OBJECT N |\n"
@@ -102,7 +102,9 @@ public:
             game_.setButton(false);
         } else if (op == "click") {
             need(1);
-            click(host::utf8ToCp1252(w[1]));
+            double code = 0;
+            bool byCode = w.size() > 2 && numberText(w[2], code);
+            click(host::utf8ToCp1252(w[1]), byCode ? &code : nullptr);
         } else if (op == "set") {
             need(2);
             double n;
@@ -143,9 +145,12 @@ private:
         return host::cp1252ToUtf8(v.GetString()) == want;
     }
 
-    RuntimeObject* firstLive(const std::string& name) {
-        auto list = game_.objects(name);
-        return list.empty() ? nullptr : list.front();
+    // The first live instance, or the first whose Action is the given code.
+    RuntimeObject* firstLive(const std::string& name, const double* code = nullptr) {
+        for (RuntimeObject* o : game_.objects(name))
+            if (!code || (o->GetVariables().Has("Action") && o->GetVariables().Get("Action").GetValue() == *code))
+                return o;
+        return nullptr;
     }
 
     static bool overlaps(RuntimeObject* a, RuntimeObject* b) {
@@ -155,18 +160,20 @@ private:
                b->GetDrawableY() < a->GetDrawableY() + a->GetHeight();
     }
 
-    void click(const std::string& name) {
-        RuntimeObject* target = firstLive(name);
-        if (!target) throw Failure{"no instance of " + host::cp1252ToUtf8(name) + " to click"};
+    void click(const std::string& name, const double* code) {
+        std::string what = host::cp1252ToUtf8(name);
+        if (code) what += " with Action " + GDpriv::CommonInstructions::ToString(*code);
+        RuntimeObject* target = firstLive(name, code);
+        if (!target) throw Failure{"no instance of " + what + " to click"};
         game_.setMouse(target->GetDrawableX() + target->GetWidth() / 2,
                        target->GetDrawableY() + target->GetHeight() / 2);
         for (int i = 0;; ++i) {
             game_.step();
             RuntimeObject* cursor = firstLive("Curseur");
-            target = firstLive(name);
-            if (!target) throw Failure{host::cp1252ToUtf8(name) + " vanished before the click"};
+            target = firstLive(name, code);
+            if (!target) throw Failure{what + " vanished before the click"};
             if (!cursor || overlaps(cursor, target)) break;
-            if (i > 120) throw Failure{"the cursor never reached " + host::cp1252ToUtf8(name)};
+            if (i > 120) throw Failure{"the cursor never reached " + what};
         }
         game_.setButton(true);
         game_.step();
@@ -220,7 +227,7 @@ int main(int argc, char** argv) {
     host::Settings settings;
     settings.dataDir = XOL_DATA_DIR;
     settings.library = XOL_GAME_LIBRARY;
-    std::string script = std::string(XOL_DATA_DIR) + "/../scripts/main.xol";
+    std::string script = (fs::path(XOL_DATA_DIR).parent_path() / "scripts" / "main.xol").string();
     bool quiet = false, verbose = false, ownWorkDir = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
