@@ -305,7 +305,11 @@ TEST_F(CrossfadeTest, ChangesReachTheirEndVolumesInSixtyFrames) {
     // 8 -> 1: the common background dips to 30 and comes back.
     change(1, {{1, 0, 59}, {1, 3, 54}, {1, 5, 54}, {29, 0, 31}, {30, 0, 30}, {31, 0, 31},
                {60, 0, 60}, {60, 3, 0}, {60, 5, 0}});
-    // 1 -> 9: silence from the first frame.
+    // 1 -> 4 -> 8: on channel 3 the fall of the old track is written after the
+    // rise of the mix, so the mix ends with channel 5 alone.
+    change(4, {{1, 3, 1}, {60, 3, 60}});
+    change(8, {{1, 3, 59}, {1, 5, 6}, {30, 3, 30}, {30, 5, 35}, {60, 3, 0}, {60, 5, 65}, {60, 0, 0}});
+    // 8 -> 9: silence from the first frame.
     std::initializer_list<Mark> silent = {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}, {1, 5, 0},
                                           {1, 6, 0}, {60, 0, 0}};
     change(9, silent);
@@ -393,6 +397,23 @@ TEST_F(AmbienceTest, VolumeRampBounds) {
     game->var("volumeSonore") = 12.5;  // between two steps: settles below, flickers within a tick
     game->run(5);
     EXPECT_EQ(game->globalVolume(), 12);
+}
+
+TEST_F(AmbienceTest, ADirectSwitchDuringTheRampSetsTheChannelsThatTheLaterStepsMove) {
+    enterAtRest();
+    game->run(60);  // from 100 down to the setting 50
+    ASSERT_EQ(game->globalVolume(), 50);
+    game->var("volumeSonore") = 20;  // as a load of a save holding 20
+    game->run(10);
+    ASSERT_EQ(game->globalVolume(), 40);
+    game->var("musiqueDemandee") = 2;  // established at 20, then 20 more steps down
+    game->step();
+    EXPECT_EQ(volume(0), 19);
+    EXPECT_EQ(volume(1), 19);
+    game->run(40);
+    EXPECT_EQ(game->globalVolume(), 20);
+    EXPECT_EQ(volume(0), 0);
+    EXPECT_EQ(volume(1), 0);
 }
 
 TEST_F(AmbienceTest, VolumeRampLeavesTheChannelsToTheCrossfade) {
@@ -548,7 +569,6 @@ TEST_F(AmbienceTest, LeavingTheTitleDriftsTheFogAndFadesItsButtons) {
         return Seen{s->GetX(), s->GetY(), s->GetScaleX()};
     };
     Seen b1 = seen("Brouillard1"), b2 = seen("Brouillard2"), bf = seen("BrouillardFond");
-    double start = xol::opacity(game->objects("Start").at(0));
     game->var("actionDestination") = 1;  // as the way back to the title leaves it
     game->var("phaseTransition") = 2;
     game->step();
@@ -562,7 +582,13 @@ TEST_F(AmbienceTest, LeavingTheTitleDriftsTheFogAndFadesItsButtons) {
     EXPECT_LT(n2.y, b2.y);
     EXPECT_LT(nf.x, bf.x);  // 225: up and left
     EXPECT_LT(nf.y, bf.y);
-    EXPECT_EQ(xol::opacity(game->objects("Start").at(0)), std::max(0.0, start - 10));
+    // Every faded object, text objects included, loses 10.
+    for (auto [name, before] : {std::pair{"Titre", 255.0}, std::pair{"Start", 255.0}, std::pair{"Load", 255.0},
+                                std::pair{"Version", 255.0}, std::pair{"Help", 100.0}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(count(name), 1u);
+        EXPECT_EQ(xol::opacity(game->objects(name).at(0)), before - 10);
+    }
 }
 
 // ---------------------------------------------------------------- clouds
