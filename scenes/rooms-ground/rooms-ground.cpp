@@ -154,16 +154,15 @@ void firstFrame(RuntimeContext& ctx) {
         Event sub(e);
         if (TimerElapsedTime(sub.scene(), 1, "chronoIndiceAffichageInterface")) {
             ResetTimer(sub.scene(), "chronoIndiceAffichageInterface");
+            // A taken piece (2) keeps its state.
             for (int k = 1; k <= 10; ++k) {
-                {
-                    Event piece(sub);
-                    if (piece.game(gv::indice(k)).GetValue() != 2) piece.game(gv::indice(k)) = 0;
-                }
-                {
-                    Event piece(sub);
-                    if (Event::keep(piece.objects("Decor"),
+                Event piece(sub);
+                if (piece.game(gv::indice(k)).GetValue() != 2) {
+                    piece.game(gv::indice(k)) = 0;
+                    Event lying(piece);
+                    if (Event::keep(lying.objects("Decor"),
                                     [k](RuntimeObject& o) { return var(o, 0u).GetValue() == k; }))
-                        piece.game(gv::indice(k)) = 1;
+                        lying.game(gv::indice(k)) = 1;
                 }
             }
         }
