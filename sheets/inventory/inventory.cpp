@@ -1,8 +1,406 @@
 #include "sheets/inventory/inventory.h"
 
+#include "frame/variables.h"
+
 namespace xol::inventory {
 
-void bar(RuntimeContext&) {}
-void floorMap(RuntimeContext&) {}
+namespace {
+
+const std::string kLayer = "Interface";
+const std::string kBar = "Interface";
+const std::string kBag = "InterfaceInvent";
+const std::string kGlow = "LueurIndication";
+const std::string kVolume = "Save";
+const std::string kQuit = "Quit";
+const std::string kPanel = "InterfaceInvFond";
+const std::string kTeleport = "InterfaceInvBouton";
+const std::string kIcon = "InventaireIndice";
+const std::string kPen = "StyloInterface";
+const std::string kView = "IndiceCache";
+const std::string kCursor = "Curseur";
+const std::string kMap = "PlanEtages";
+const std::string kMarker = "PlanEtagesJoueur";
+const char* const kPanelTimer = "chronoInterfaceInvent";
+constexpr double kPanelPeriod = 0.5;
+
+// Panel states, as the bar's animation.
+constexpr int kClosed = 0;
+constexpr int kOpen = 1;
+
+// Sound requests.
+constexpr double kPanelSound = 1;
+constexpr double kPreviewSound = 7;
+
+// The ten poem-piece slots, left to right 10, 9, 1 .. 8.
+struct Slot {
+    const char* name;
+    unsigned int piece;
+    double x;
+};
+constexpr double kSlotY = 520;
+constexpr Slot kSlots[] = {
+    {"InterfaceIndice1", gv::indice(1), 213},  {"InterfaceIndice2", gv::indice(2), 268},
+    {"InterfaceIndice3", gv::indice(3), 323},  {"InterfaceIndice4", gv::indice(4), 378},
+    {"InterfaceIndice5", gv::indice(5), 433},  {"InterfaceIndice6", gv::indice(6), 488},
+    {"InterfaceIndice7", gv::indice(7), 543},  {"InterfaceIndice8", gv::indice(8), 598},
+    {"InterfaceIndice9", gv::indice(9), 158},  {"InterfaceIndice10", gv::indice(10), 103},
+};
+
+// Teleport buttons, top to bottom, placed from the panel's point.
+struct Teleport {
+    double dy;
+    double code;
+    const char* floor;  // child of teleport
+    double animation;
+};
+constexpr double kTeleportDx = 25;
+constexpr double kUnlockedShift = 30;
+constexpr Teleport kTeleports[] = {
+    {55, 5153, "phono", 5},  {97, 5132, "adulte", 4}, {138, 5111, "jeunesse", 3},
+    {180, 5030, "rdc", 2},   {220, 5092, "SousSol", 1},
+};
+
+// The seven documents, in the order of their icons and views.
+struct Document {
+    const char* name;  // child of indicesCaches
+    double iconX, iconY, iconZ;  // icon Z above the bag
+    double viewX, viewY, viewZ;
+    double animation;
+};
+constexpr Document kDocuments[] = {
+    {"AeuDeuxEnfants", 655, 210, 6, 365, 10, 35, 0},
+    {"AmanDeLaPerfidie", 665, 215, 4, 10, 10, 35, 1},
+    {"Deborah", 675, 210, 2, 25, 280, 35, 2},
+    {"Etymologie", 685, 210, 7, 280, 105, 32, 3},
+    {"Kamishibai", 695, 215, 4, 175, 140, 33, 4},
+    {"PremiereTragedie", 705, 210, 8, 300, 125, 35, 5},
+    {"Wikipedia", 715, 215, 3, 310, 300, 30, 6},
+};
+
+// The panel's area on the HUD layer: no right or lower bound.
+constexpr double kAreaLeft = 675;
+constexpr double kAreaTop = 100;
+
+// Floors of the map by place range (both bounds included), in test order.
+struct Floor {
+    double from, to;
+    int animation;
+};
+constexpr Floor kFloors[] = {
+    {90, 99, 1}, {10, 89, 2}, {100, 129, 3}, {130, 149, 4}, {150, 161, 5},
+};
+
+// The marker's offset by place, by floor (the floor's map animation).
+struct MapSpot {
+    int floor;
+    double place, dx, dy;
+};
+constexpr MapSpot kSpots[] = {
+    {1, 91, 365, 135},  {1, 92, 395, 120},  {1, 93, 445, 140},  {1, 94, 470, 85},   {1, 95, 510, 135},
+    {2, 10, 500, 60},   {2, 20, 430, 60},   {2, 30, 470, 155},  {2, 40, 110, 35},   {2, 49, 110, 35},
+    {2, 50, 365, 165},  {2, 51, 350, 130},  {2, 60, 100, 205},  {2, 70, 370, 215},  {2, 71, 255, 215},
+    {2, 80, 85, 150},   {2, 81, 65, 145},   {2, 82, 65, 130},   {2, 83, 65, 115},   {2, 84, 115, 115},
+    {2, 85, 185, 120},  {2, 86, 185, 155},  {3, 100, 400, 120}, {3, 110, 345, 130}, {3, 111, 445, 170},
+    {3, 112, 445, 70},  {3, 113, 520, 70},  {3, 115, 455, 200}, {3, 116, 350, 225}, {3, 117, 255, 210},
+    {3, 118, 100, 205}, {3, 119, 255, 120}, {3, 120, 160, 45},  {4, 130, 302, 110}, {4, 131, 345, 130},
+    {4, 132, 465, 160}, {4, 133, 465, 160}, {4, 134, 465, 105}, {4, 135, 465, 60},  {4, 136, 470, 200},
+    {4, 137, 360, 190}, {4, 138, 310, 190}, {4, 139, 175, 205}, {4, 140, 90, 205},  {4, 141, 260, 75},
+    {4, 142, 350, 215}, {5, 150, 305, 110}, {5, 151, 345, 130}, {5, 152, 390, 170}, {5, 153, 490, 140},
+    {5, 160, 135, 215}, {5, 161, 135, 215}, {5, 159, 435, 200}, {5, 158, 520, 200}, {5, 157, 520, 100},
+    {5, 156, 510, 10},  {5, 155, 500, 20},  {5, 154, 485, 200},
+};
+// The one spot that moved once the map item is found.
+constexpr MapSpot kSpotAfterFind = {5, 155, 450, 40};
+constexpr double kMapX = 40, kMapY = 200;
+constexpr int kLayerRise = 5;
+
+void setScale(RuntimeObject& o, double v) {
+    if (auto* s = sprite(&o)) s->ChangeScale(v, "=");
+}
+double pointX(RuntimeObject* o) {
+    auto* s = sprite(o);
+    return s ? s->GetPointX("") : 0;
+}
+double pointY(RuntimeObject* o) {
+    auto* s = sprite(o);
+    return s ? s->GetPointY("") : 0;
+}
+int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
+
+// Every live instance of an object in the scene, whatever the event picked.
+List all(Event& e, const std::string& name) { return e.ctx().GetObjectsRawPointers(name); }
+
+void removeAll(Event& e, const std::string& name) {
+    for (RuntimeObject* o : all(e, name)) o->DeleteFromScene(e.scene());
+}
+
+bool isOpen(RuntimeObject& bar, int state) { return animation(bar) == state; }
+
+// ---- Bar ----
+
+void build(Event& visible) {
+    Event e(visible);
+    if (e.count(kBar) != 0) return;
+    RuntimeObject* bar = e.create(kBar, 0, 0, kLayer);
+    RuntimeObject* bag = e.create(kBag, 630, 490, kLayer);
+    e.create(kGlow, -25, 430, kLayer);
+    if (bag) bag->SetZOrder(5);
+    if (bar) bar->SetZOrder(1);
+    for (RuntimeObject* g : all(e, kGlow)) g->SetZOrder(6);
+    for (const Slot& s : kSlots)
+        if (RuntimeObject* slot = e.create(s.name, s.x, kSlotY, kLayer)) slot->SetZOrder(4);
+    if (RuntimeObject* v = e.create(kVolume, 671, 552, kLayer)) {
+        v->SetZOrder(4);
+        setScale(*v, 0.5);
+        setOpacity(v, 200);
+    }
+    if (RuntimeObject* q = e.create(kQuit, 720, 545, kLayer)) {
+        q->SetZOrder(4);
+        setScale(*q, 0.35);
+        setOpacity(q, 200);
+    }
+}
+
+void glow(Event& upkeep) {
+    Event e(upkeep);
+    if (e.sceneVar("FlammeAction").GetValue() != 0) return;
+    List& glows = e.objects(kGlow);
+    if (!Event::keep(glows, [](RuntimeObject& g) { return opacity(g) != 150; })) return;
+    Event::each(glows, [](RuntimeObject& g) {
+        setOpacity(g, 150);
+        setScale(g, 0.7);
+        g.SetXY(g.GetX() + 5, g.GetY() + 40);
+    });
+}
+
+void volumeIcon(Event& upkeep) {
+    Event e(upkeep);
+    const double step = GDpriv::MathematicalTools::floor(e.game(gv::volumeSonore).GetValue() / 10);
+    List& buttons = e.objects(kVolume);
+    if (Event::keep(buttons, [&](RuntimeObject& b) { return animation(b) != step; }))
+        Event::each(buttons, [&](RuntimeObject& b) { setAnimation(b, step); });
+}
+
+void slots(Event& upkeep) {
+    for (const Slot& s : kSlots) {
+        Event e(upkeep);
+        const double state = e.game(s.piece).GetValue();
+        List& list = e.objects(s.name);
+        if (Event::keep(list, [&](RuntimeObject& o) { return animation(o) != state; }))
+            Event::each(list, [&](RuntimeObject& o) { setAnimation(o, state); });
+    }
+}
+
+// ---- Inventory panel ----
+
+void buildPanel(Event& opening) {
+    Event e(opening);
+    if (e.count(kPanel) != 0) return;
+    RuntimeObject* panel = e.create(kPanel, 655, 210, kLayer);
+    if (panel) panel->SetZOrder(zOf(e.first(kBar)) + 5);
+    gd::Variable& unlocked = e.game(gv::teleport);
+    for (const Teleport& t : kTeleports) {
+        Event row(e);
+        RuntimeObject* b = row.create(kTeleport, pointX(panel) + kTeleportDx, pointY(panel) + t.dy, kLayer);
+        if (!b) continue;
+        b->SetZOrder(zOf(panel) + 5);
+        if (var(b, "Action").GetValue() != 0) continue;
+        var(b, "Action") = t.code;
+        if (unlocked.GetChild(t.floor).GetValue() > 0) {
+            setAnimation(b, t.animation);
+            var(b, "Verrouille") = 0;
+            b->SetX(b->GetX() + kUnlockedShift);
+        }
+    }
+    for (RuntimeObject* b : all(e, kTeleport)) setOpacity(b, 180);
+}
+
+void buildIcons(Event& opening, RuntimeObject* bag) {
+    Event e(opening);
+    if (e.count(kIcon) != 0) return;
+    gd::Variable& found = e.game(gv::indicesCaches);
+    for (const Document& d : kDocuments) {
+        if (found.GetChild(d.name).GetValue() != 1) continue;
+        Event row(e);
+        if (RuntimeObject* icon = row.create(kIcon, d.iconX, d.iconY, kLayer)) {
+            icon->SetZOrder(zOf(bag) + static_cast<int>(d.iconZ));
+            setAnimation(icon, d.animation);
+        }
+    }
+}
+
+void buildPen(Event& opening, RuntimeObject* bag) {
+    Event e(opening);
+    if (e.game(gv::stylo).GetValue() != 1 || e.count(kPen) != 0) return;
+    if (RuntimeObject* pen = e.create(kPen, 680, 210, kLayer)) {
+        setScale(*pen, 0.8);
+        pen->SetZOrder(zOf(bag) + 10);
+    }
+}
+
+void opening(Event& check) {
+    Event e(check);
+    if (!e.collide(kCursor, kBag)) return;
+    List& bars = e.objects(kBar);
+    if (!Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kClosed); })) return;
+    e.game(gv::effetSonore) = kPanelSound;
+    Event::each(bars, [](RuntimeObject& b) { setAnimation(b, kOpen); });
+    RuntimeObject* bag = e.first(kBag);
+    buildPanel(e);
+    buildIcons(e, bag);
+    buildPen(e, bag);
+}
+
+// ---- Document preview ----
+
+void preview(Event& open) {
+    Event e(open);
+    if (!(e.count(kIcon) > 0)) return;
+    if (!e.collide(kCursor, kIcon)) return;
+    {
+        Event views(e);
+        if (views.count(kView) == 0) {
+            views.game(gv::effetSonore) = kPreviewSound;
+            gd::Variable& found = views.game(gv::indicesCaches);
+            for (const Document& d : kDocuments) {
+                if (found.GetChild(d.name).GetValue() != 1) continue;
+                views.create(kView, d.viewX, d.viewY, kLayer);
+                Event made(views);
+                List& list = made.objects(kView);
+                if (Event::keep(list, [&](RuntimeObject& v) { return v.GetX() == d.viewX; }))
+                    Event::each(list, [&](RuntimeObject& v) {
+                        v.SetZOrder(static_cast<int>(d.viewZ));
+                        setAnimation(v, d.animation);
+                    });
+            }
+        }
+    }
+    const double language = e.game(gv::langue).GetValue();
+    for (RuntimeObject* v : all(e, kView)) setFrame(v, language);
+}
+
+void closing(Event& open) {
+    Event e(open);
+    const double mx = GetCursorXPosition(e.scene(), kLayer, 0);
+    const double my = GetCursorYPosition(e.scene(), kLayer, 0);
+    if (!(mx < kAreaLeft || my < kAreaTop)) return;
+    e.game(gv::effetSonore) = kPanelSound;
+    Event::each(e.objects(kBar), [](RuntimeObject& b) { setAnimation(b, kClosed); });
+    removeAll(e, kPanel);
+    removeAll(e, kTeleport);
+    removeAll(e, kView);
+    removeAll(e, kIcon);
+    if (e.game(gv::stylo).GetValue() == 1) removeAll(e, kPen);
+}
+
+void inventoryCheck(Event& upkeep) {
+    Event e(upkeep);
+    if (!TimerElapsedTime(e.scene(), kPanelPeriod, kPanelTimer)) return;
+    ResetTimer(e.scene(), kPanelTimer);
+    opening(e);
+    Event open(e);
+    List& bars = open.objects(kBar);
+    if (!Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kOpen); })) return;
+    preview(open);
+    closing(open);
+}
+
+// ---- Floor map ----
+
+void createMap(Event& parent, bool found) {
+    Event e(parent);
+    const double place = e.game(gv::lieuActuel).GetValue();
+    RuntimeObject* map = e.create(kMap, kMapX, kMapY, kLayer);
+    if (map) map->SetZOrder(map->GetZOrder() + kLayerRise);
+    const double mx = found ? kMapX : pointX(map);
+    const double my = found ? kMapY : pointY(map);
+    RuntimeObject* marker = e.create(kMarker, mx, my, kLayer);
+    if (marker) marker->SetZOrder(zOf(map) + kLayerRise);
+    for (const Floor& f : kFloors) {
+        if (!(place >= f.from && place <= f.to)) continue;
+        setAnimation(map, f.animation);
+        for (MapSpot s : kSpots) {
+            if (s.floor != f.animation) continue;
+            if (found && s.place == kSpotAfterFind.place) s = kSpotAfterFind;
+            if (s.place == place && marker) marker->SetXY(marker->GetX() + s.dx, marker->GetY() + s.dy);
+        }
+    }
+}
+
+void removeMap(Event& parent) {
+    Event e(parent);
+    if (e.game(gv::planAffiche).GetValue() == 0 && e.count(kMap) > 0) {
+        removeAll(e, kMap);
+        removeAll(e, kMarker);
+    }
+}
+
+void beforeFind(Event& parent) {
+    Event e(parent);
+    gd::Variable& shown = e.game(gv::planAffiche);
+    if (shown.GetValue() > 0) {
+        {
+            Event make(e);
+            if (make.game(gv::lieuActuel).GetValue() > 0 && make.count(kMap) == 0) createMap(make, false);
+        }
+        if (e.game(gv::lieuActuel).GetValue() == 20) shown = 0;
+    }
+    removeMap(e);
+}
+
+void afterFind(Event& parent) {
+    Event e(parent);
+    gd::Variable& shown = e.game(gv::planAffiche);
+    {
+        Event closed(e);
+        List& bars = closed.objects(kBar);
+        if (shown.GetValue() == 1 && Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kClosed); }))
+            shown = 0;
+    }
+    {
+        Event open(e);
+        List& bars = open.objects(kBar);
+        if (Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kOpen); })) {
+            if (shown.GetValue() == 1 && open.count(kView) > 0) shown = 0;
+            if (shown.GetValue() == 0 && open.count(kView) == 0) shown = 1;
+        }
+    }
+    {
+        Event make(e);
+        if (shown.GetValue() > 0 && make.game(gv::lieuActuel).GetValue() > 0 && make.count(kMap) == 0)
+            createMap(make, true);
+    }
+    removeMap(e);
+}
+
+}  // namespace
+
+void bar(RuntimeContext& ctx) {
+    Event e(ctx);
+    const double visible = e.game(gv::interfaceVisible).GetValue();
+    if (visible > 0) {
+        Event shown(e);
+        build(shown);
+        Event upkeep(shown);
+        if (upkeep.count(kBar) > 0) {
+            glow(upkeep);
+            volumeIcon(upkeep);
+            inventoryCheck(upkeep);
+            slots(upkeep);
+        }
+    }
+    Event removal(e);
+    if (removal.game(gv::interfaceVisible).GetValue() == 0 && removal.count(kBar) > 0) {
+        Group members = removal.group("ObjetsInterface");
+        Event::each(members, [&](RuntimeObject& o) { o.DeleteFromScene(removal.scene()); });
+    }
+}
+
+void floorMap(RuntimeContext& ctx) {
+    Event e(ctx);
+    const double found = e.game(gv::carteTrouve).GetValue();
+    if (found == 0) beforeFind(e);
+    if (found == 1) afterFind(e);
+}
 
 }  // namespace xol::inventory
