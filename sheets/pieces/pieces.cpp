@@ -1,8 +1,133 @@
+// The poem pieces: their states (0 not here, 1 lying here, 2 taken), the
+// refresh of which pieces lie in the current place, and the clicks that
+// reveal and take them.
 #include "sheets/pieces/pieces.h"
+
+#include "frame/variables.h"
 
 namespace xol::pieces {
 
-void clicksFirst(Event&) {}
-void clicksLast(Event&) {}
+namespace {
+
+constexpr double kTaken = 2;
+constexpr double kHere = 1;
+constexpr double kChime = 6;
+
+const char* const kRefreshTimer = "chronoIndiceAffichageInterface";
+constexpr double kRefreshSeconds = 1;
+
+double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
+
+void remove(Event& e, List& list) {
+    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+// Pieces taken by a hit of the cursor on their object, whatever its code.
+struct Hit {
+    int piece;
+    const char* object;
+};
+constexpr Hit kHits[] = {{1, "Indice1"}, {2, "Indice2"}, {3, "Indice3"}, {4, "Indice4"}};
+
+// The click codes of pieces 5 to 10, in their order. A take plays the chime,
+// records the piece, sends the player on (destination 0: stay) and deletes
+// the clicked piece; the two reveals show a piece that a later click takes.
+struct Code;
+using Act = void (*)(Event&, const Code&);
+struct Code {
+    double code;
+    Act act;
+    int piece;            // taken piece (0: none)
+    double destination;   // 0: none
+    const char* object;   // deleted: the taken piece, or the cover of a reveal
+    const char* reveals;  // piece shown by a reveal
+    double x, y;
+    double newCode;       // code of the revealed piece
+    double sound;
+};
+
+void soundOnly(Event& e, const Code& c) { e.game(gv::effetSonore) = c.sound; }
+
+void take(Event& e, const Code& c) {
+    e.game(gv::effetSonore) = kChime;
+    e.game(gv::indice(c.piece)) = kTaken;
+    if (c.destination > 0) {
+        e.game(gv::actionDestination) = c.destination;
+        e.game(gv::phaseTransition) = 2;
+    }
+    remove(e, e.objects(c.object));
+}
+
+// The broken kamishibai decor: its zone gives way to piece 7.
+void revealUnderDecor(Event& e, const Code& c) {
+    remove(e, e.objects(c.object));
+    Event sub(e);
+    if (sub.count(c.reveals) != 0) return;
+    Event::each(sub.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 9); });
+    sub.create(c.reveals, c.x, c.y, "Interaction");
+    {
+        Event fresh(sub);
+        List& made = fresh.objects(c.reveals);
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+            Event::each(made, [&](RuntimeObject& o) { var(o, 1u) = c.newCode; });
+    }
+}
+
+// A cover lifted: one thing less to do, and the piece under it.
+void revealUnderCover(Event& e, const Code& c) {
+    Event sub(e);
+    if (sub.count(c.reveals) != 0) return;
+    sub.game(gv::effetSonore) = c.sound;
+    sub.sceneVar("FlammeAction") = sub.sceneVar("FlammeAction").GetValue() - 1;
+    remove(sub, sub.objects(c.object));
+    sub.create(c.reveals, c.x, c.y, "Interaction");
+    Event::each(sub.objects(c.reveals), [&](RuntimeObject& o) { var(o, 1u) = c.newCode; });
+}
+
+constexpr Code kCodes[] = {
+    {11161, soundOnly, 0, 0, nullptr, nullptr, 0, 0, 0, 1},
+    {11162, take, 5, 0, "Indice5", nullptr, 0, 0, 0, 0},
+    {101229, take, 6, 112, "Indice6", nullptr, 0, 0, 0, 0},
+    {11212, revealUnderDecor, 0, 0, "ZoneAction", "Indice7", 200, 400, 11219, 0},
+    {11219, take, 7, 120, "Indice7", nullptr, 0, 0, 0, 0},
+    {11330, revealUnderCover, 0, 0, "IndiceCouche", "Indice8", 200, 50, 11331, 16},
+    {11331, take, 8, 0, "Indice8", nullptr, 0, 0, 0, 0},
+    {11539, take, 9, 0, "Indice9", nullptr, 0, 0, 0, 0},
+    {11619, take, 10, 160, "Indice10", nullptr, 0, 0, 0, 0},
+};
+
+}  // namespace
+
+void clicksFirst(Event& clicked) {
+    for (const Hit& h : kHits) {
+        Event hit(clicked);
+        if (hit.collide("Curseur", h.object)) {
+            hit.game(gv::effetSonore) = kChime;
+            hit.game(gv::indice(h.piece)) = kTaken;
+        }
+    }
+}
+
+void clicksLast(Event& clicked) {
+    for (const Code& c : kCodes) {
+        Event child(clicked);
+        Group kept = child.group("ObjetsCliquables");
+        if (Event::keep(kept, [&](RuntimeObject& o) { return code(o) == c.code; })) c.act(child, c);
+    }
+}
+
+void hintRefresh(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!TimerElapsedTime(e.scene(), kRefreshSeconds, kRefreshTimer)) return;
+    ResetTimer(e.scene(), kRefreshTimer);
+    for (int k = 1; k <= 10; ++k) {
+        Event piece(e);
+        if (piece.game(gv::indice(k)).GetValue() == kTaken) continue;
+        piece.game(gv::indice(k)) = 0;
+        Event here(piece);
+        if (Event::keep(here.objects("Decor"), [k](RuntimeObject& o) { return var(o, 0u).GetValue() == k; }))
+            here.game(gv::indice(k)) = kHere;
+    }
+}
 
 }  // namespace xol::pieces

@@ -8,4 +8,9 @@ namespace xol::pieces {
 void clicksFirst(Event& clicked);
 void clicksLast(Event& clicked);
 
+// Once a second, marks the pieces not taken that lie in the current place
+// (the Decor's numeroIndice). A top-level event of its own: scenes that hold
+// it call it right after their scene-start event.
+void hintRefresh(RuntimeContext& ctx);
+
 }  // namespace xol::pieces
