@@ -1,3 +1,195 @@
+// The newspaper dates close-up (place 89): ten dates flicker; each one clicked
+// while it shows its own value stops for good. With all stopped, a stuck clue
+// gives poem piece 4, whose code leads back to room 83.
+#include "frame/events.h"
 #include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/pieces/pieces.h"
 
-XOL_EXPORT int GDSceneEventsS89_45PatrimonialeJournaux_45MiniJeu(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+namespace xol::newspapers {
+namespace {
+
+// Object variables of a date.
+constexpr unsigned int kState = 0;  // 0 flickering, 1 fixed, 2 due for a new value
+constexpr unsigned int kLeft = 1;   // seconds before the next change
+constexpr unsigned int kRight = 2;  // the animation that shows its own value
+constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
+
+// Declared scene variables.
+constexpr unsigned int kDrawn = 1;      // value drawn for a changing date
+constexpr unsigned int kGoodClicks = 2; // clicks that fixed a date
+
+const char* const kClickTimer = "clicDates";
+constexpr double kClickSeconds = 0.5;
+constexpr double kFixedFromStart = 2;
+
+struct Date {
+    double x, y;
+    double right;
+    bool fixed;
+};
+constexpr Date kDates[] = {
+    {30, 150, 4, true},    {100, 160, 5, false}, {170, 165, 6, false}, {245, 165, 7, false},
+    {315, 168, 8, false},  {385, 165, 9, false}, {460, 165, 10, false}, {535, 160, 11, false},
+    {615, 162, 12, false}, {697, 155, 13, true},
+};
+
+gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
+
+void remove(Event& e, List& list) {
+    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+void setUp(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    e.sceneVar("FlammeAction") = 0;
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::lieuActuel) = 0;
+    e.game(gv::musiqueDemandee) = 3;
+    e.game(gv::inutilisee19) = 0;
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 0;
+    e.create("Decor", 0, 0, "Decor");
+    Event::each(e.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 1); });
+    {
+        Event arrow(e);
+        arrow.create("Direction", 350, 500, "Interaction");
+        List& made = arrow.objects("Direction");
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; })) {
+            Event::each(made, [](RuntimeObject& o) {
+                var(o, 1u) = 83;
+                setAnimation(o, 1);
+                if (auto* s = sprite(&o)) s->SetDirection(180);
+            });
+        }
+    }
+    for (const Date& d : kDates) {
+        Event date(e);
+        RuntimeObject* made = date.create("Dates", d.x, d.y, "");
+        if (!made) continue;
+        var(made, kLeft) = GDpriv::CommonInstructions::Random(2) + 0.1;
+        var(made, kRight) = d.right;
+        if (d.fixed) {
+            var(made, kState) = kFixed;
+            setAnimation(made, d.right);
+        }
+    }
+}
+
+bool fixedShowing(RuntimeObject& o, double value) {
+    return var(o, kState).GetValue() == kFixed && animation(o) == value;
+}
+
+// Each date alone: count down while flickering, then draw a value that no
+// fixed date shows.
+void flicker(Event& puzzle) {
+    Event dates(puzzle);
+    List all = dates.objects("Dates");
+    const double dt = GetElapsedTimeInSeconds(puzzle.scene());
+    for (RuntimeObject* one : all) {
+        Event date(dates);
+        date.objects("Dates") = List{one};
+        RuntimeObject& d = *one;
+        if (var(d, kState).GetValue() == kFlickering) {
+            setOpacity(d, 190 + GDpriv::CommonInstructions::Random(10));
+            var(d, kLeft) = var(d, kLeft).GetValue() - dt;
+        }
+        if (var(d, kLeft).GetValue() <= 0) var(d, kState) = kDue;
+        if (var(d, kState).GetValue() == kDue) {
+            setOpacity(d, 200);
+            setAnimation(d, 0);
+            sceneVar(date, kDrawn) = 0;
+            while (sceneVar(date, kDrawn).GetValue() == 0) {
+                sceneVar(date, kDrawn) = GDpriv::CommonInstructions::Random(14);
+                Event taken(date);
+                taken.pickAll("Dates");
+                const double drawn = sceneVar(taken, kDrawn).GetValue();
+                if (Event::keep(taken.objects("Dates"), [&](RuntimeObject& o) { return fixedShowing(o, drawn); }))
+                    sceneVar(taken, kDrawn) = 0;
+            }
+            setAnimation(d, sceneVar(date, kDrawn).GetValue());
+            var(d, kState) = kFlickering;
+            var(d, kLeft) = 1;
+        }
+    }
+}
+
+void clicks(Event& puzzle) {
+    Event click(puzzle);
+    if (!MouseButtonPressed(click.scene(), "Left")) return;
+    if (!TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer)) return;
+    ResetTimer(click.scene(), kClickTimer);
+    {
+        Event onDate(click);
+        List& dates = onDate.objects("Dates");
+        if (Event::keep(dates, [](RuntimeObject& o) { return var(o, kState).GetValue() == kFlickering; }) &&
+            onDate.collide("Curseur", "Dates")) {
+            {
+                Event right(onDate);
+                List& shown = right.objects("Dates");
+                if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) == var(o, kRight).GetValue(); })) {
+                    Event::each(shown, [](RuntimeObject& o) { var(o, kState) = kFixed; });
+                    right.game(gv::effetSonore) = 1;
+                    sceneVar(right, kGoodClicks) = sceneVar(right, kGoodClicks).GetValue() + 1;
+                }
+            }
+            {
+                Event wrong(onDate);
+                List& shown = wrong.objects("Dates");
+                if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) != var(o, kRight).GetValue(); }))
+                    wrong.game(gv::effetSonore) = 2;
+            }
+        }
+    }
+    {
+        Event onClue(click);
+        if (onClue.collide("Curseur", "IndiceCoince")) {
+            remove(onClue, onClue.objects("IndiceCoince"));
+            onClue.game(gv::effetSonore) = 16;
+            onClue.create("Indice4", 150, 100, "Interaction");
+            Event::each(onClue.objects("Indice4"), [](RuntimeObject& o) {
+                var(o, 1u) = 1089;
+                if (auto* s = sprite(&o)) s->ChangeScale(1.5, "=");
+            });
+        }
+    }
+}
+
+void completion(Event& puzzle) {
+    Event done(puzzle);
+    if (done.count("Dates") > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
+    {
+        Event clue(done);
+        if (clue.count("IndiceCoince") == 0 && clue.count("Indice4") == 0) {
+            ResetTimer(clue.scene(), kClickTimer);
+            clue.game(gv::effetSonore) = 1;
+            Event::each(clue.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 0); });
+            clue.create("IndiceCoince", 522, 480, "Interaction");
+        }
+    }
+    {
+        Event gone(done);
+        if (gone.count("Dates") > 0) {
+            gone.pickAll("Dates");
+            remove(gone, gone.objects("Dates"));
+        }
+    }
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    setUp(ctx);
+    pieces::hintRefresh(ctx);
+    Event puzzle(ctx);
+    if (puzzle.game(gv::phaseTransition).GetValue() != 0) return;
+    flicker(puzzle);
+    clicks(puzzle);
+    completion(puzzle);
+}
+
+}  // namespace
+}  // namespace xol::newspapers
+
+XOL_EXPORT int GDSceneEventsS89_45PatrimonialeJournaux_45MiniJeu(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::newspapers::ownEvents);
+}
