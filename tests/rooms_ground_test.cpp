@@ -446,6 +446,24 @@ TEST_F(RoomsTest, TheLastGhostsFadeThenTheExitOpens) {
     }
 }
 
+TEST_F(RoomsTest, OfSeveralLastGhostsOnlyThoseFadedOutGoAndTheRestStay) {
+    build(10, {{"etatNomEcrit", 1}});
+    // A second, fainter ghost beside the one the main door made.
+    game->step([](RuntimeContext& ctx) {
+        RuntimeObjList ghosts;
+        CreateObjectOnScene(*ctx.scene, ctx.ClearObjectListsMap().AddObjectListToMap("FantomesFin", ghosts).ReturnObjectListsMap(),
+                            0, 0, "");
+        dynamic_cast<RuntimeSpriteObject*>(ghosts.front())->SetOpacity(100);
+    });
+    game->run(321);  // frame 323: the 34th step takes the fainter one below 0
+    ASSERT_EQ(count("FantomesFin"), 1u);
+    EXPECT_EQ(first("FantomesFin")->GetOpacity(), 153);
+    EXPECT_EQ(num("etatNomEcrit"), 3);
+    EXPECT_EQ(first("ZoneAction")->GetVariables().Get("Verrouille").GetValue(), 0);
+    game->run(10);  // no further step once the exit is open
+    EXPECT_EQ(first("FantomesFin")->GetOpacity(), 153);
+}
+
 TEST_F(RoomsTest, TheExitAnswersOnlyOnceOpen) {
     build(10, {{"etatNomEcrit", 1}});
     game->setMouse(400, 300);
