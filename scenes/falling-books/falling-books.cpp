@@ -1,3 +1,276 @@
+// The falling-books close-up: books of two kinds lie on the floor and more
+// fall every 5 s; each landed book dragged onto the shelf zone of its kind is
+// shelved; once every book is shelved, the hidden object gives poem piece 6.
 #include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/pieces/pieces.h"
 
-XOL_EXPORT int GDSceneEventsS122_45JeunesseBB1_45MiniJeu(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+namespace xol::fallingbooks {
+
+namespace {
+
+using GDpriv::CommonInstructions::Random;
+
+// Declared scene variables, by position.
+constexpr unsigned int kAllShelved = 1;   // livresTousRanges
+constexpr unsigned int kCounter = 2;      // compteurLivres
+constexpr unsigned int kDraw = 3;         // tirageLivre
+constexpr unsigned int kShelvedCount = 4; // nbreLivresRanges
+
+// Object variables, by position.
+constexpr unsigned int kStopLevel = 0;     // books: niveauArret (1 once landed)
+constexpr unsigned int kTargetShelf = 1;   // books: rayonCible
+constexpr unsigned int kZoneLock = 0;      // ZoneAction: Verrouille
+constexpr unsigned int kZoneCode = 2;      // ZoneAction: Action
+constexpr unsigned int kArrowCode = 1;     // Direction: Action
+constexpr unsigned int kRewardState = 0;   // bbindice: etatBbindice
+constexpr unsigned int kRevealPending = 1; // bbindice: revelationEnAttente
+constexpr unsigned int kPieceCode = 1;     // Indice6: Action
+
+const std::string kDrag = "Déplaçable";
+const std::string kPlay = "Interaction";
+const std::string kZone = "ZoneAction";
+const std::string kReward = "bbindice";
+
+constexpr double kLanded = 1;
+constexpr double kShelfSound = 1;
+constexpr int kStartBooks = 10;
+constexpr double kMaxPerKind = 10;
+
+// The two kinds of book: the draw Random(100) picks the first up to 50.
+struct Kind {
+    const char* name;
+    bool (*drawn)(double);
+};
+constexpr Kind kKinds[] = {
+    {"bb03", [](double d) { return d <= 50; }},
+    {"bb36", [](double d) { return d > 50; }},
+};
+
+// The shelf zones: left, then right.
+struct Shelf {
+    double x, y, direction, code;
+};
+constexpr Shelf kShelves[] = {
+    {65, 320, 45, 101221},
+    {560, 320, -45, 101222},
+};
+
+gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
+
+void setScale(RuntimeObject* o, double v) {
+    if (auto* s = sprite(o)) s->ChangeScale(v, "=");
+}
+
+// ---- Start ----
+
+void startBooks(Event& start) {
+    while (sceneVar(start, kCounter).GetValue() < kStartBooks) {
+        Event pass(start);
+        gd::Variable& counter = sceneVar(pass, kCounter);
+        counter = counter.GetValue() + 1;
+        sceneVar(pass, kDraw) = Random(100);
+        const double draw = sceneVar(pass, kDraw).GetValue();
+        for (const Kind& k : kKinds) {
+            if (!k.drawn(draw)) continue;
+            Event made(pass);
+            RuntimeObject* book = made.create(k.name, 275 + Random(90), 200 + Random(70), kPlay);
+            if (!book || var(book, kStopLevel).GetValue() != 0) continue;
+            var(book, kStopLevel) = kLanded;
+            setScale(book, 0.3);
+            setOpacity(book, 180 + Random(50));
+            book->SetZOrder(toInt(sceneVar(made, kCounter).GetValue()));
+        }
+    }
+}
+
+void start(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    sceneVar(e, kCounter) = 0;
+    e.sceneVar("FlammeAction") = 0;
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::lieuActuel) = 0;
+    e.game(gv::musiqueDemandee) = 4;
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 0;
+    {
+        Event picture(e);
+        setAnimation(picture.create("Decor", 0, 0, "Decor"), 1);
+    }
+    {
+        Event arrow(e);
+        RuntimeObject* a = arrow.create("Direction", 350, 550, kPlay);
+        if (a && var(a, kArrowCode).GetValue() == 0) {
+            var(a, kArrowCode) = 112;
+            setAnimation(a, 1);
+            if (auto* s = sprite(a)) s->SetDirection(180);
+        }
+    }
+    for (const Shelf& shelf : kShelves) {
+        Event zone(e);
+        RuntimeObject* z = zone.create(kZone, shelf.x, shelf.y, kPlay);
+        if (!z || var(z, kZoneCode).GetValue() != 0) continue;
+        if (auto* s = sprite(z)) {
+            s->SetScaleX(4);
+            s->SetScaleY(3);
+        }
+        var(z, kZoneLock) = 2;
+        var(z, kZoneCode) = shelf.code;
+        if (auto* s = sprite(z)) s->SetDirection(shelf.direction);
+    }
+    {
+        Event reward(e);
+        RuntimeObject* r = reward.create(kReward, 370, 225, kPlay);
+        if (r && var(r, kRewardState).GetValue() == 0) r->SetZOrder(-5);
+    }
+    startBooks(e);
+    pieces::hintRefresh(ctx);
+}
+
+// ---- Play ----
+
+void drop(Event& play) {
+    Event e(play);
+    RuntimeScene& scene = e.scene();
+    if (!TimerElapsedTime(scene, 5, "chutebb")) return;
+    ResetTimer(scene, "chutebb");
+    sceneVar(e, kDraw) = Random(100);
+    gd::Variable& counter = sceneVar(e, kCounter);
+    counter = counter.GetValue() + 1;
+    for (const Kind& k : kKinds) {
+        Event kind(e);
+        if (!(kind.count(k.name) < kMaxPerKind) || !k.drawn(sceneVar(kind, kDraw).GetValue())) continue;
+        kind.create(k.name, 270 + Random(90), 0, kPlay);
+        Event top(kind);
+        List& books = top.objects(k.name);
+        if (!Event::keep(books, [](RuntimeObject& b) { return b.GetY() == 0; })) continue;
+        const int z = toInt(sceneVar(top, kCounter).GetValue());
+        Event::each(books, [&](RuntimeObject& b) {
+            var(b, kStopLevel) = 200 + Random(70);
+            setScale(&b, 0.3);
+            setOpacity(b, 180 + Random(50));
+            b.AddForce(0, 150, 1);
+            b.SetZOrder(z);
+            b.ActivateAutomatism(kDrag, false);
+        });
+    }
+}
+
+void landing(Event& play, const Kind& k) {
+    Event e(play);
+    List& falling = e.objects(k.name);
+    if (!Event::keep(falling, [](RuntimeObject& b) { return !b.IsStopped(); })) return;
+    if (!Event::keep(falling, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() != kLanded; })) return;
+    {
+        Event atLevel(e);
+        List& books = atLevel.objects(k.name);
+        if (Event::keep(books, [](RuntimeObject& b) {
+                const double level = var(b, kStopLevel).GetValue();
+                return b.GetY() > level - 5 && b.GetY() < level + 5;
+            }))
+            Event::each(books, [](RuntimeObject& b) { var(b, kStopLevel) = kLanded; });
+    }
+    {
+        Event low(e);
+        List& books = low.objects(k.name);
+        if (Event::keep(books, [](RuntimeObject& b) { return b.GetY() > 270; }))
+            Event::each(books, [](RuntimeObject& b) { var(b, kStopLevel) = kLanded; });
+    }
+    Event still(e);
+    List& books = still.objects(k.name);
+    if (Event::keep(books, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() == kLanded; }))
+        Event::each(books, [](RuntimeObject& b) {
+            b.ClearForce();
+            b.ActivateAutomatism(kDrag, true);
+        });
+}
+
+void shelving(Event& play, const Kind& k) {
+    Event e(play);
+    List& loose = e.objects(k.name);
+    if (!Event::keep(loose, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() == kLanded; })) return;
+    if (!Event::keep(loose, [](RuntimeObject& b) { return opacity(b) > 0; })) return;
+    Event onShelf(e);
+    if (!onShelf.collide(k.name, kZone)) return;
+    const double target = var(onShelf.first(k.name), kTargetShelf).GetValue();
+    if (!Event::keep(onShelf.objects(kZone), [&](RuntimeObject& z) { return var(z, kZoneCode).GetValue() == target; }))
+        return;
+    onShelf.game(gv::effetSonore) = kShelfSound;
+    Event::each(onShelf.objects(k.name), [](RuntimeObject& b) { setOpacity(b, 0); });
+}
+
+void shelvedCheck(Event& play) {
+    Event e(play);
+    RuntimeScene& scene = e.scene();
+    if (!TimerElapsedTime(scene, 2, "attenteVerifLivresRanges")) return;
+    ResetTimer(scene, "attenteVerifLivresRanges");
+    gd::Variable& shelved = sceneVar(e, kShelvedCount);
+    shelved = 0;
+    double books = 0;
+    for (const Kind& k : kKinds) {
+        Event kind(e);
+        Event::each(kind.objects(k.name), [&](RuntimeObject& b) {
+            if (opacity(b) == 0) shelved = shelved.GetValue() + 1;
+        });
+        books += kind.count(k.name);
+    }
+    if (shelved.GetValue() == books) sceneVar(e, kAllShelved) = 1;
+}
+
+// ---- Solved ----
+
+void booksCleared(Event& solved) {
+    for (const Kind& k : kKinds) {
+        Event e(solved);
+        if (e.count(k.name) > 0) Event::each(e.objects(k.name), [&](RuntimeObject& b) { b.DeleteFromScene(e.scene()); });
+    }
+}
+
+void rewardReveal(Event& solved) {
+    Event e(solved);
+    List& pending = e.objects(kReward);
+    if (!Event::keep(pending, [](RuntimeObject& r) { return var(r, kRevealPending).GetValue() == 1; })) return;
+    Event::each(pending, [](RuntimeObject& r) { var(r, kRevealPending) = 0; });
+    Event::each(e.objects("Decor"), [](RuntimeObject& d) { setAnimation(d, 0); });
+}
+
+void rewardClick(Event& solved) {
+    Event e(solved);
+    if (!e.collide("Curseur", kReward)) return;
+    if (!MouseButtonPressed(e.scene(), "Left")) return;
+    Event::each(e.objects(kReward), [&](RuntimeObject& r) { r.DeleteFromScene(e.scene()); });
+    if (RuntimeObject* piece = e.create("Indice6", 250, 400, kPlay)) var(piece, kPieceCode) = 101229;
+}
+
+void game(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (e.game(gv::phaseTransition).GetValue() != 0) return;
+    {
+        Event play(e);
+        if (sceneVar(play, kAllShelved).GetValue() == 0) {
+            drop(play);
+            for (const Kind& k : kKinds) landing(play, k);
+            for (const Kind& k : kKinds) shelving(play, k);
+            shelvedCheck(play);
+        }
+    }
+    Event solved(e);
+    if (sceneVar(solved, kAllShelved).GetValue() != 1) return;
+    booksCleared(solved);
+    rewardReveal(solved);
+    rewardClick(solved);
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    start(ctx);
+    game(ctx);
+}
+
+}  // namespace
+
+}  // namespace xol::fallingbooks
+
+XOL_EXPORT int GDSceneEventsS122_45JeunesseBB1_45MiniJeu(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::fallingbooks::ownEvents);
+}
