@@ -1,0 +1,17 @@
+// The room builder shared by the two room scenes.
+#pragma once
+
+#include <span>
+
+#include "frame/events.h"
+#include "scenes/rooms-common/cards.h"
+
+namespace xol::rooms {
+
+bool holds(Event& e, const Cond& c);
+
+// The scene-start branch: the card of piecesAllerA, the picture stopped, then
+// the refresh of which poem pieces lie in the room.
+void firstFrame(RuntimeContext& ctx, std::span<const Card> cards);
+
+}  // namespace xol::rooms

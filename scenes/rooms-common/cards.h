@@ -1,0 +1,138 @@
+// The format of a room card: what a room writes and creates when it is built,
+// as data read by the one room builder (builder.cpp).
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "frame/variables.h"
+
+namespace xol::rooms {
+
+// A test on the game state, made when a step runs.
+enum class Test : unsigned char {
+    Always,
+    Eq, Ne, Lt, Gt, Ge,  // game variable (or child) against a value
+    AllEq,               // every child of `children` equals the value
+    NoInstance,          // the scene holds no instance of `object`
+    DecorFrameSet,       // some Decor shows a frame other than 0 (keeps those)
+};
+
+struct Cond {
+    Test test = Test::Always;
+    unsigned int var = 0;
+    const char* child = nullptr;
+    double value = 0;
+    const char* object = nullptr;
+    std::span<const char* const> children = {};
+};
+
+constexpr Cond eq(unsigned int v, double x) { return {Test::Eq, v, nullptr, x}; }
+constexpr Cond eq(unsigned int v, const char* child, double x) { return {Test::Eq, v, child, x}; }
+constexpr Cond ne(unsigned int v, double x) { return {Test::Ne, v, nullptr, x}; }
+constexpr Cond ne(unsigned int v, const char* child, double x) { return {Test::Ne, v, child, x}; }
+constexpr Cond lt(unsigned int v, double x) { return {Test::Lt, v, nullptr, x}; }
+constexpr Cond lt(unsigned int v, const char* child, double x) { return {Test::Lt, v, child, x}; }
+constexpr Cond gt(unsigned int v, double x) { return {Test::Gt, v, nullptr, x}; }
+constexpr Cond gt(unsigned int v, const char* child, double x) { return {Test::Gt, v, child, x}; }
+constexpr Cond ge(unsigned int v, double x) { return {Test::Ge, v, nullptr, x}; }
+constexpr Cond allEq(unsigned int v, std::span<const char* const> children, double x) {
+    return {.test = Test::AllEq, .var = v, .value = x, .children = children};
+}
+constexpr Cond none(const char* object) { return {.test = Test::NoInstance, .object = object}; }
+constexpr Cond decorFrameSet{.test = Test::DecorFrameSet};
+
+enum class Kind : unsigned char {
+    Var,     // game variable (or child) = value
+    Arrow,   // a Direction on "Interaction"
+    Zone,    // a ZoneAction on "Interaction"
+    Thing,   // any other object
+    Delete,  // every instance of `object`
+    Frame,   // every Decor shows `value` as its frame
+};
+
+enum class Z : unsigned char { Keep, Set, AboveDecor, AboveOwn };
+
+// What picks a new arrow or zone for its settings: a value still at 0.
+enum class Fresh : unsigned char { Code, Mark, Animation };
+
+// One step of a card; both conditions must hold.
+struct Step {
+    Kind kind = Kind::Var;
+    Cond when[2] = {};
+    bool joint = false;  // runs in the step before it: takes its outcome
+
+    unsigned int var = 0;
+    const char* child = nullptr;
+    double value = 0;
+
+    const char* object = nullptr;
+    double x = 0, y = 0;
+    const char* layer = "Interaction";
+    bool fresh = true;  // arrows and zones set through the fresh-object filter
+    Fresh freshBy = Fresh::Code;
+    // Scale and place given by the creating event itself, before the filter.
+    bool early = false;
+    std::optional<double> moveX = {}, moveY = {};
+    // A game variable child written in the settings, before the code.
+    const char* setsChild = nullptr;
+    std::optional<double> action = {}, lock = {}, mark = {}, direction = {}, animation = {}, frame = {};
+    std::optional<unsigned int> animationOf = {};  // animation = a game variable, truncated
+    std::optional<Cond> unlockWhen = {};  // a zone's lock drops to 0 when this holds
+    std::optional<double> scale = {}, scaleX = {}, scaleY = {}, opacity = {}, blend = {};
+    Z zFrom = Z::Keep;
+    int z = 0;
+    // The ending's exit zone starts the ghosts' clock.
+    const char* resetTimer = nullptr;
+    const char* sceneVar = nullptr;
+    double sceneValue = 0;
+};
+
+// A change of FlammeAction when both conditions hold: added, or set.
+struct Task {
+    Cond when[2] = {};
+    double change = -1;
+    bool assign = false;
+};
+
+struct Variant {
+    double frame;
+    Cond when[2] = {};
+};
+
+struct Card {
+    int room;
+    std::span<const Step> first = {};  // before everything else
+    int tasks = -1;                    // -1: FlammeAction left as it is
+    std::span<const Task> done = {};   // in order, each that holds
+    std::span<const Step> afterPlace = {};
+    std::span<const Step> beforeMusic = {};
+    double music = 0;
+    std::span<const Step> state = {};  // the room's own game variables
+    double interface = 1;
+    double piece = 0, animation = 0, frame = 0;
+    std::span<const Variant> variants = {};
+    std::span<const Step> objects = {};
+};
+
+using namespace gv;
+
+constexpr Step arrow(double x, double y, double dir, double to) {
+    return {.kind = Kind::Arrow, .when = {}, .object = "Direction", .x = x, .y = y, .action = to, .direction = dir};
+}
+constexpr Step arrow1(double x, double y, double dir, double to) {
+    Step s = arrow(x, y, dir, to);
+    s.animation = 1;
+    return s;
+}
+constexpr Step setVar(unsigned int v, double value, Cond when = {}) {
+    return {.kind = Kind::Var, .when = {when}, .var = v, .value = value};
+}
+constexpr Step setChild(unsigned int v, const char* child, double value) {
+    return {.kind = Kind::Var, .when = {}, .var = v, .child = child, .value = value};
+}
+constexpr Step deleteAll(const char* object, Cond when = {}) {
+    return {.kind = Kind::Delete, .when = {when}, .object = object};
+}
+
+}  // namespace xol::rooms
