@@ -127,7 +127,9 @@ TEST_F(ClickTest, MovementCodes) {
         EXPECT_EQ(num("actionDestination"), c.destination);
         EXPECT_EQ(num("phaseTransition"), c.destination > 0 ? 2 : 0);
         EXPECT_EQ(playedNow(kFootsteps), c.footsteps);
-        if (c.destination == 0) EXPECT_FALSE(anySoundNow());
+        if (c.destination == 0) {
+            EXPECT_FALSE(anySoundNow());
+        }
         o->DeleteFromScene(game->scene());
         rest();
     }
@@ -281,16 +283,30 @@ TEST_F(ClickTest, ClicksNotTakenLeaveTheDebounceAlone) {
     }
 }
 
-TEST_F(ClickTest, NoClickWithoutTheCursor) {
+// Clicks need the cursor in mode 1: 9 removes it, and another mode keeps it
+// (here over the arrow) but takes no click.
+TEST_F(ClickTest, NoClickUnlessTheCursorIsInMode1) {
     place("Direction", 300, 200, {{"Action", 40}});
-    game->var("modeCurseur") = 9;
-    game->setMouse(310, 210);
-    frame();
-    ASSERT_EQ(count("Curseur"), 0u);
-    game->setButton(true);
-    frames(kRepeat + 1);
-    EXPECT_EQ(num("actionDestination"), 0);
-    EXPECT_EQ(num("phaseTransition"), 0);
+    struct Case {
+        double mode;
+        std::size_t cursors;
+    };
+    const Case cases[] = {{9, 0}, {2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        game->setMouse(310, 210);
+        frame();
+        game->var("modeCurseur") = c.mode;
+        frame();
+        ASSERT_EQ(count("Curseur"), c.cursors);
+        game->setButton(true);
+        frames(kRepeat + 1);
+        game->setButton(false);
+        EXPECT_EQ(num("actionDestination"), 0);
+        EXPECT_EQ(num("phaseTransition"), 0);
+        game->var("modeCurseur") = 1;
+        frame();
+    }
 }
 
 TEST_F(ClickTest, OneDestinationClickMakesOneRequest) {

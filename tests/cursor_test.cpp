@@ -128,6 +128,24 @@ TEST_F(CursorTest, ThePulseTurnsAtOrBelow180AndAtOrAbove254) {
     }
 }
 
+TEST_F(CursorTest, TwoCursorsEachFollowPulseAndTakeTheHover) {
+    RuntimeObject* first = cursor();
+    RuntimeObject* second = place("Curseur", 0, 0, {{"pasPulsation", -5}});
+    xol::setOpacity(first, 200);
+    xol::var(first, 0u) = 2;
+    place("ZoneAction", 300, 200, {{"Verrouille", 1}});
+    game->setMouse(325, 225);
+    frame();
+    ASSERT_EQ(count("Curseur"), 2u);  // none created
+    for (RuntimeObject* c : {first, second}) {
+        EXPECT_EQ(c->GetX(), 325 - kHalfCursor);
+        EXPECT_EQ(c->GetY(), 225 - kHalfCursor);
+        EXPECT_EQ(xol::animation(c), kLocked);
+    }
+    EXPECT_EQ(xol::opacity(first), 202);
+    EXPECT_EQ(xol::opacity(second), 250);
+}
+
 TEST_F(CursorTest, TheCursorModeGovernsTheSheet) {
     place("ZoneAction", 300, 200, {{"Verrouille", 1}});
     game->setMouse(325, 225);
