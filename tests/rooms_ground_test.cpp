@@ -309,6 +309,14 @@ TEST_F(RoomsTest, ProgressSwitchesFramesAndObjects) {
     }
 }
 
+TEST_F(RoomsTest, ThePiecesRefreshIsTriedInTheFirstFrameOnlyAndChangesNoState) {
+    build(30, {{"indice1", 0}, {"indice2", 1}, {"indice3", 2}});
+    game->run(200);  // three seconds in the reception, whose Decor carries piece 1
+    EXPECT_EQ(num("indice1"), 0);
+    EXPECT_EQ(num("indice2"), 1);
+    EXPECT_EQ(num("indice3"), 2);
+}
+
 TEST_F(RoomsTest, ANumberWithoutARoomBuildsNothing) {
     build(51, {{"lieuActuel", 40}, {"musiqueDemandee", 3}, {"phaseTransition", 0}, {"modeCurseur", 0}});
     EXPECT_EQ(num("lieuActuel"), 40);
