@@ -1,3 +1,239 @@
-#include "frame/scene.h"
+// The loan desk close-up: three dispensers rise with a random kind of
+// document; the player lays documents on the desk and takes them away, and
+// the library card accepts exactly ten lendable ones, which brings poem
+// piece 1 a second later.
+#include <string>
 
-XOL_EXPORT int GDSceneEventsS39_45BanqueDePretMiniJeu(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+#include "frame/events.h"
+#include "frame/scene.h"
+#include "frame/variables.h"
+
+namespace xol::loanDesk {
+namespace {
+
+using GDpriv::CommonInstructions::Random;
+
+// Scene variables, by position.
+enum : unsigned int { nbreDocuments = 0, nbreJeux = 1, nbreJournaux = 2 };
+constexpr unsigned int kNoCount = 99;
+
+constexpr double kAddSound = 1;
+constexpr double kRefusalSound = 2;
+constexpr double kAcceptSound = 16;
+
+// A document laid on the desk, by the animation of its dispenser:
+// X = x + Random(xRange), Y = y + Random(yRange), scale = scale + Random(20) / 100.
+struct Kind {
+    const char* object;
+    double x, xRange, y, yRange;
+    double scale;         // 0: left as created
+    unsigned int counter;  // the count of this kind, kNoCount for none
+};
+constexpr Kind kKinds[] = {
+    {"BD", 0, 0, 50, 100, 0.8, kNoCount},      {"CD", 200, 20, 80, 50, 0, kNoCount},
+    {"Journal", 500, 40, 200, 50, 0.6, nbreJournaux}, {"Livre", 0, 0, 200, 20, 0.6, kNoCount},
+    {"Jeu", 450, 50, 0, 20, 0.6, nbreJeux},   {"Periodique", 200, 50, 150, 100, 0.6, kNoCount},
+};
+enum : int { BD, CD, Journal, Livre, Jeu, Periodique };
+// A click takes away one document of each kind under the cursor, in this order.
+constexpr int kRemovalOrder[] = {Periodique, BD, CD, Livre, Journal, Jeu};
+// The accepted card clears the desk in this order.
+constexpr int kClearingOrder[] = {BD, Journal, Jeu, CD, Livre, Periodique};
+const std::string kDeskObjects[] = {"BD", "CD", "Journal", "Livre", "Jeu", "Periodique"};
+
+constexpr double kDispenserX[] = {80, 270, 460};
+constexpr double kDispenserY = 700;
+
+gd::Variable& count(Event& e, unsigned int at) { return e.ctx().GetSceneVariables().Get(at); }
+double countOf(Event& e, unsigned int at) { return count(e, at).GetValue(); }
+
+bool validDesk(Event& e) {
+    return countOf(e, nbreDocuments) == 10 && countOf(e, nbreJournaux) == 0 && countOf(e, nbreJeux) == 0;
+}
+bool invalidDesk(Event& e) {
+    return countOf(e, nbreJeux) > 0 || countOf(e, nbreJournaux) > 0 || countOf(e, nbreDocuments) < 10;
+}
+
+void deleteAll(Event& e, std::string_view name) {
+    e.pickAll(name);
+    Event::each(e.objects(name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+void setUp(Event& e) {
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::musiqueDemandee) = 2;
+    e.game(gv::inutilisee19) = 0;
+    e.game(gv::lieuActuel) = 39;
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 0;
+    e.create("Decor", 0, 0, "Decor");
+    e.create("Direction", 650, 550, "Interaction");
+    {
+        Event arrow(e);
+        List& arrows = arrow.objects("Direction");
+        if (Event::keep(arrows, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+            Event::each(arrows, [](RuntimeObject& o) {
+                var(o, 1u) = 30;
+                setAnimation(o, 1);
+                if (auto* s = sprite(&o)) s->SetDirection(140);
+            });
+    }
+    Event desk(e);
+    if (desk.count("Carte") != 0) return;
+    desk.create("Carte", 450, 350, "Interaction");
+    for (double x : kDispenserX) {
+        Event one(desk);
+        RuntimeObject* menu = one.create("DocumentsMenu", x, kDispenserY, "Interaction");
+        if (!menu) continue;
+        var(menu, 0u) = var(menu, 0u).GetValue() * (Random(2) + 1);
+        var(menu, 1u) = 1;
+    }
+    Event::each(desk.objects("DocumentsMenu"), [](RuntimeObject& o) {
+        if (auto* s = sprite(&o)) s->ChangeScale(0.8, "=");
+    });
+}
+
+// One dispenser's pulse and course: up at the bottom, ready at the top, down
+// once used.
+void dispenser(RuntimeObject& o) {
+    gd::Variable& pulse = var(o, 0u);
+    gd::Variable& state = var(o, 1u);
+    setOpacity(o, opacity(o) + pulse.GetValue());
+    if (opacity(o) < 180) pulse = -pulse.GetValue();
+    if (opacity(o) > 254) pulse = -pulse.GetValue();
+    if (o.GetY() >= 650 && state.GetValue() == 1) {
+        if (!o.IsStopped()) o.SetY(650);
+        setAnimation(o, Random(5));
+        o.AddForce(0, -300, 1);
+        state = 2;
+    }
+    if (o.GetY() <= 500) {
+        if (state.GetValue() == 2 && !o.IsStopped()) {
+            o.ClearForce();
+            state = 0;
+        }
+        if (state.GetValue() == 1 && o.IsStopped()) o.AddForce(0, 150, 1);
+    }
+}
+
+void addDocument(Event& click) {
+    Event add(click);
+    List& menus = add.objects("DocumentsMenu");
+    if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; })) return;
+    if (!add.collide("Curseur", "DocumentsMenu")) return;
+    {
+        Event full(add);
+        if (countOf(full, nbreDocuments) >= 10) full.game(gv::effetSonore) = kRefusalSound;
+    }
+    Event lay(add);
+    if (countOf(lay, nbreDocuments) >= 10) return;
+    lay.game(gv::effetSonore) = kAddSound;
+    count(lay, nbreDocuments) += 1;
+    int animationNumber = 0;
+    for (const Kind& k : kKinds) {
+        const int shown = animationNumber++;
+        Event kind(lay);
+        if (!Event::keep(kind.objects("DocumentsMenu"), [&](RuntimeObject& o) { return animation(o) == shown; }))
+            continue;
+        const double x = k.x + (k.xRange > 0 ? Random(k.xRange) : 0);
+        const double y = k.y + (k.yRange > 0 ? Random(k.yRange) : 0);
+        RuntimeObject* doc = kind.create(k.object, x, y, "");
+        if (!doc) continue;
+        if (k.scale > 0)
+            if (auto* s = sprite(doc)) s->ChangeScale(k.scale + Random(20) / 100, "=");
+        doc->SetZOrder(doc->GetZOrder() + toInt(5 * countOf(kind, nbreDocuments)));
+        if (k.counter != kNoCount) count(kind, k.counter) += 1;
+    }
+    Event::each(lay.objects("DocumentsMenu"), [](RuntimeObject& o) { var(o, 1u) = 1; });
+}
+
+void removeDocuments(Event& click) {
+    Event remove(click);
+    Group desk;
+    for (const std::string& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
+    if (!remove.collide("Curseur", desk)) return;
+    if (countOf(remove, nbreDocuments) <= 0) return;
+    remove.game(gv::effetSonore) = kAddSound;
+    for (int at : kRemovalOrder) {
+        const Kind& k = kKinds[at];
+        Event one(remove);
+        if (one.objects(k.object).empty()) continue;
+        one.pickRandom(k.object);
+        if (k.counter != kNoCount) count(one, k.counter) -= 1;
+        count(one, nbreDocuments) -= 1;
+        Event::each(one.objects(k.object), [&](RuntimeObject& o) { o.DeleteFromScene(one.scene()); });
+    }
+}
+
+void cardClick(Event& click) {
+    Event card(click);
+    if (!card.collide("Curseur", "Carte")) return;
+    {
+        Event accept(card);
+        if (validDesk(accept)) {
+            accept.game(gv::effetSonore) = kAcceptSound;
+            Event::each(accept.objects("Carte"), [&](RuntimeObject& o) { o.DeleteFromScene(accept.scene()); });
+            deleteAll(accept, "DocumentsMenu");
+            for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
+            ResetTimer(accept.scene(), "AffichageIndiceMinijeu");
+        }
+    }
+    Event refuse(card);
+    if (invalidDesk(refuse)) refuse.game(gv::effetSonore) = kRefusalSound;
+}
+
+// The card shows free only while the desk would be accepted.
+void cardLock(Event& click) {
+    Event lock(click);
+    if (!TimerElapsedTime(lock.scene(), 1, "verifCarte")) return;
+    ResetTimer(lock.scene(), "verifCarte");
+    {
+        Event free(lock);
+        List& cards = free.objects("Carte");
+        if (countOf(free, nbreDocuments) == 10 &&
+            Event::keep(cards, [](RuntimeObject& o) { return var(o, 1u).GetValue() != 0; }))
+            Event::each(cards, [](RuntimeObject& o) { var(o, 1u) = 0; });
+    }
+    Event locked(lock);
+    List& cards = locked.objects("Carte");
+    if (invalidDesk(locked) && Event::keep(cards, [](RuntimeObject& o) { return var(o, 1u).GetValue() != 1; }))
+        Event::each(cards, [](RuntimeObject& o) { var(o, 1u) = 1; });
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    {
+        Event e(ctx);
+        if (SceneJustBegins(e.scene())) setUp(e);
+    }
+    {
+        Event idle(ctx);
+        if (idle.game(gv::phaseTransition).GetValue() == 0) {
+            {
+                Event step(idle);
+                Event::each(step.objects("DocumentsMenu"), dispenser);
+            }
+            Event click(idle);
+            RuntimeScene& scene = click.scene();
+            if (MouseButtonPressed(scene, "Left") && TimerElapsedTime(scene, 0.25, "clicDocuments")) {
+                ResetTimer(scene, "clicDocuments");
+                addDocument(click);
+                removeDocuments(click);
+                cardClick(click);
+                cardLock(click);
+            }
+        }
+    }
+    Event reward(ctx);
+    if (TimerElapsedTime(reward.scene(), 1, "AffichageIndiceMinijeu") && reward.count("Carte") == 0 &&
+        reward.count("Indice1") == 0 && countOf(reward, nbreDocuments) == 10) {
+        RuntimeObject* piece = reward.create("Indice1", 220, 200, "Interaction");
+        if (piece) piece->SetZOrder(piece->GetZOrder() + 50);
+    }
+}
+
+}  // namespace
+}  // namespace xol::loanDesk
+
+XOL_EXPORT int GDSceneEventsS39_45BanqueDePretMiniJeu(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::loanDesk::ownEvents);
+}
