@@ -741,6 +741,7 @@ TEST_F(RoutingTest, LoadedPlaceDecidesWhereTheDispatchLeads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
+        game->var("sauvegardeDemandee") = 0;  // a save asked for by the last case's scene
         writeSave(c.changes, 4711, c.without);
         game->var("musiqueDemandee") = 4;
         visit("S49-SalleExpoTableaux");
