@@ -5,7 +5,6 @@
 #include "frame/variables.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-ground/cards.h"
-#include "sheets/pieces/pieces.h"
 
 namespace xol::rooms {
 namespace {
