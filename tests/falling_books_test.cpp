@@ -1,0 +1,315 @@
+// The falling-books close-up: its set-up, the drops and landings, shelving by
+// dragging, the check, the reward and the ways out, driven through the host.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/events.h"
+#include "tests/fixture.h"
+
+namespace {
+
+using xoltest::GameTest;
+using Entry = int (*)(RuntimeContext*);
+
+constexpr const char* kScene = "S122-JeunesseBB1-MiniJeu";
+constexpr const char* kShelfSound = "sonquarry__LivreTombe.wav";
+constexpr const char* kBooks[] = {"bb03", "bb36"};
+// Declared scene variables.
+constexpr unsigned int kAllShelved = 1, kCounter = 2;
+// Inside the left (bb03) and right (bb36) shelf zones.
+constexpr double kLeftX = 150, kRightX = 650, kShelfY = 400;
+
+class FallingBooksTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game->setMouse(400, 120);
+        enter(kScene);
+    }
+    // Runs the fade-in to its end.
+    void settle() {
+        for (int i = 0; i < 40 && num("phaseTransition") != 0; ++i) game->step();
+        ASSERT_EQ(num("phaseTransition"), 0);
+    }
+    double sceneNum(unsigned int index) { return game->scene().variables.Get(index).GetValue(); }
+    std::vector<RuntimeSpriteObject*> books() {
+        std::vector<RuntimeSpriteObject*> out;
+        for (const char* k : kBooks)
+            for (RuntimeObject* o : game->objects(k)) out.push_back(dynamic_cast<RuntimeSpriteObject*>(o));
+        return out;
+    }
+    RuntimeSpriteObject* obj(const std::string& name, std::size_t i = 0) {
+        auto list = game->objects(name);
+        return i < list.size() ? dynamic_cast<RuntimeSpriteObject*>(list[i]) : nullptr;
+    }
+    int plays(const std::string& file) {
+        int n = 0;
+        for (const auto& l : game->trace())
+            if (l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
+        return n;
+    }
+    // A frame with the test's own events before the scene's.
+    void frameWith(const std::function<void(RuntimeContext&)>& before) {
+        auto entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(kScene)));
+        game->step([&](RuntimeContext& ctx) {
+            before(ctx);
+            entry(&ctx);
+        });
+    }
+    // Runs frames until the condition holds, at most the given number.
+    bool until(const std::function<bool()>& cond, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (cond()) return true;
+            game->step();
+        }
+        return cond();
+    }
+    void press(double x, double y) {
+        game->setMouse(x, y);
+        game->setButton(true);
+        game->step();
+        game->setButton(false);
+        game->step();
+    }
+    void hideEveryBook() {
+        frameWith([](RuntimeContext& ctx) {
+            for (const char* k : kBooks)
+                for (RuntimeObject* o : ctx.GetObjectsRawPointers(k)) xol::setOpacity(o, 0);
+        });
+    }
+};
+
+TEST_F(FallingBooksTest, StartLaysOutTheCloseUp) {
+    EXPECT_EQ(num("phaseTransition"), 1);
+    EXPECT_EQ(num("lieuActuel"), 0);
+    EXPECT_EQ(num("musiqueDemandee"), 4);
+    EXPECT_EQ(num("modeCurseur"), 1);
+    EXPECT_EQ(num("interfaceVisible"), 0);
+    EXPECT_EQ(count("Interface"), 0u);
+    EXPECT_EQ(sceneNum(kCounter), 10);
+    EXPECT_EQ(sceneNum(kAllShelved), 0);
+
+    ASSERT_EQ(count("Decor"), 1u);
+    EXPECT_EQ(obj("Decor")->GetCurrentAnimation(), 1);
+    RuntimeSpriteObject* arrow = obj("Direction");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_DOUBLE_EQ(arrow->GetX(), 350);
+    EXPECT_DOUBLE_EQ(arrow->GetY(), 550);
+    EXPECT_EQ(arrow->GetVariables().Get(1u).GetValue(), 112);
+    EXPECT_EQ(arrow->GetCurrentAnimation(), 1);
+    EXPECT_DOUBLE_EQ(arrow->GetCurrentDirectionOrAngle(), 180);
+
+    struct Zone {
+        double x, direction, code;
+    };
+    const Zone zones[] = {{65, 45, 101221}, {560, -45, 101222}};
+    ASSERT_EQ(count("ZoneAction"), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        RuntimeSpriteObject* z = obj("ZoneAction", i);
+        EXPECT_DOUBLE_EQ(z->GetX(), zones[i].x);
+        EXPECT_DOUBLE_EQ(z->GetY(), 320);
+        EXPECT_DOUBLE_EQ(z->GetScaleX(), 4);
+        EXPECT_DOUBLE_EQ(z->GetScaleY(), 3);
+        EXPECT_EQ(z->GetVariables().Get(0u).GetValue(), 2);
+        EXPECT_EQ(z->GetVariables().Get(2u).GetValue(), zones[i].code);
+        EXPECT_DOUBLE_EQ(z->GetCurrentDirectionOrAngle(), zones[i].direction);
+        EXPECT_DOUBLE_EQ(z->GetOpacity(), 255);  // made after the prologue's hiding
+    }
+    RuntimeSpriteObject* reward = obj("bbindice");
+    ASSERT_NE(reward, nullptr);
+    EXPECT_DOUBLE_EQ(reward->GetX(), 370);
+    EXPECT_DOUBLE_EQ(reward->GetY(), 225);
+    EXPECT_EQ(reward->GetZOrder(), -5);
+
+    auto all = books();
+    ASSERT_EQ(all.size(), 10u);
+    std::vector<int> zs;
+    for (RuntimeSpriteObject* b : all) {
+        EXPECT_EQ(b->GetVariables().Get(0u).GetValue(), 1);
+        EXPECT_GE(b->GetX(), 275);
+        EXPECT_LE(b->GetX(), 365);
+        EXPECT_GE(b->GetY(), 200);
+        EXPECT_LE(b->GetY(), 270);
+        EXPECT_DOUBLE_EQ(b->GetScaleX(), 0.3);
+        EXPECT_GE(b->GetOpacity(), 180);
+        EXPECT_LE(b->GetOpacity(), 230);
+        EXPECT_TRUE(b->IsStopped());
+        EXPECT_TRUE(b->AutomatismActivated("Déplaçable"));
+        zs.push_back(b->GetZOrder());
+    }
+    std::sort(zs.begin(), zs.end());
+    EXPECT_EQ(zs, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    game->step();
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_DOUBLE_EQ(obj("ZoneAction", i)->GetOpacity(), 0);
+}
+
+TEST_F(FallingBooksTest, BooksFallEveryFiveSecondsAndLandAtTheirLevel) {
+    settle();
+    // Nothing falls during the fade-in, and the first cycle waits 5 s of play.
+    game->run(300);
+    EXPECT_EQ(books().size(), 10u);
+    ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 11; }, 30));
+    std::vector<RuntimeSpriteObject*> all = books();
+    ASSERT_EQ(all.size(), 11u);
+    RuntimeSpriteObject* made = *std::max_element(
+        all.begin(), all.end(), [](auto* a, auto* b) { return a->GetZOrder() < b->GetZOrder(); });
+    EXPECT_EQ(made->GetZOrder(), 11);
+    const double level = made->GetVariables().Get(0u).GetValue();
+    EXPECT_GE(level, 200);
+    EXPECT_LE(level, 270);
+    EXPECT_GE(made->GetX(), 270);
+    EXPECT_LE(made->GetX(), 360);
+    EXPECT_DOUBLE_EQ(made->GetScaleX(), 0.3);
+    EXPECT_GE(made->GetOpacity(), 180);
+    EXPECT_LE(made->GetOpacity(), 230);
+    EXPECT_FALSE(made->IsStopped());
+    EXPECT_FALSE(made->AutomatismActivated("Déplaçable"));
+
+    ASSERT_TRUE(until([&] { return made->GetVariables().Get(0u).GetValue() == 1; }, 200));
+    game->step();  // the force was cleared before the move of the landing frame
+    EXPECT_TRUE(made->IsStopped());
+    EXPECT_TRUE(made->AutomatismActivated("Déplaçable"));
+    EXPECT_GT(made->GetY(), level - 5);
+    EXPECT_LT(made->GetY(), level + 5);
+
+    // The next cycle, 5 s later.
+    ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 12; }, 330));
+}
+
+TEST_F(FallingBooksTest, BookThatMissesItsLevelLandsBelow270) {
+    settle();
+    ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 11; }, 400));
+    RuntimeSpriteObject* made = nullptr;
+    for (auto* b : books())
+        if (b->GetZOrder() == 11) made = b;
+    ASSERT_NE(made, nullptr);
+    made->GetVariables().Get(0u) = 500;
+    ASSERT_TRUE(until([&] { return made->GetVariables().Get(0u).GetValue() == 1; }, 200));
+    EXPECT_GT(made->GetY(), 270);
+    EXPECT_LT(made->GetY(), 275);
+}
+
+TEST_F(FallingBooksTest, DraggedOntoItsShelfABookIsShelved) {
+    settle();
+    // The top-most book is the one a press picks up.
+    std::vector<RuntimeSpriteObject*> all = books();
+    RuntimeSpriteObject* top = *std::max_element(
+        all.begin(), all.end(), [](auto* a, auto* b) { return a->GetZOrder() < b->GetZOrder(); });
+    const bool left = top->GetName() == "bb03";
+    const double grabX = top->GetX() + 5, grabY = top->GetY() + 5;
+    const int before = plays(kShelfSound);
+
+    // Onto the other kind's shelf first: the book stays.
+    game->setMouse(grabX, grabY);
+    game->setButton(true);
+    game->step();
+    game->setMouse(left ? kRightX : kLeftX, kShelfY);
+    game->run(3);
+    EXPECT_GT(top->GetOpacity(), 0);
+    EXPECT_EQ(plays(kShelfSound), before);
+
+    // Then onto its own: shelved on contact, where it lies.
+    game->setMouse(left ? kLeftX : kRightX, kShelfY);
+    game->run(3);
+    game->setButton(false);
+    game->step();
+    EXPECT_DOUBLE_EQ(top->GetOpacity(), 0);
+    EXPECT_EQ(plays(kShelfSound), before + 1);
+}
+
+TEST_F(FallingBooksTest, TwoKindsShelvedInOneFrameMakeOneSound) {
+    settle();
+    const int before = plays(kShelfSound);
+    frameWith([](RuntimeContext& ctx) {
+        RuntimeObjList made03, made36;
+        CreateObjectOnScene(*ctx.scene, {{"bb03", &made03}}, kLeftX, kShelfY, "Interaction");
+        CreateObjectOnScene(*ctx.scene, {{"bb36", &made36}}, kRightX, kShelfY, "Interaction");
+        made03.back()->GetVariables().Get(0u) = 1;
+        made36.back()->GetVariables().Get(0u) = 1;
+    });
+    EXPECT_EQ(plays(kShelfSound), before + 1);
+    EXPECT_DOUBLE_EQ(obj("bb03", count("bb03") - 1)->GetOpacity(), 0);
+    EXPECT_DOUBLE_EQ(obj("bb36", count("bb36") - 1)->GetOpacity(), 0);
+}
+
+TEST_F(FallingBooksTest, CheckNeedsEveryBookShelved) {
+    settle();
+    // One book left visible: the check fails.
+    frameWith([](RuntimeContext& ctx) {
+        bool kept = false;
+        for (const char* k : kBooks)
+            for (RuntimeObject* o : ctx.GetObjectsRawPointers(k)) {
+                if (kept) xol::setOpacity(o, 0);
+                kept = true;
+            }
+    });
+    game->run(140);  // more than one 2 s check
+    EXPECT_EQ(sceneNum(kAllShelved), 0);
+    EXPECT_GE(books().size(), 10u);
+
+    hideEveryBook();
+    ASSERT_TRUE(until([&] { return sceneNum(kAllShelved) == 1; }, 140));
+    // The solved branch acts in the frame of the check.
+    EXPECT_EQ(books().size(), 0u);
+    EXPECT_EQ(obj("Decor")->GetCurrentAnimation(), 0);
+}
+
+TEST_F(FallingBooksTest, SolvedRewardGivesPieceSixAndLeadsBackToRoom112) {
+    settle();
+    // Before the solved state the hidden object gives nothing.
+    press(400, 250);
+    EXPECT_EQ(count("Indice6"), 0u);
+    EXPECT_EQ(count("bbindice"), 1u);
+
+    hideEveryBook();
+    ASSERT_TRUE(until([&] { return sceneNum(kAllShelved) == 1; }, 140));
+    press(400, 250);
+    EXPECT_EQ(count("bbindice"), 0u);
+    ASSERT_EQ(count("Indice6"), 1u);
+    RuntimeSpriteObject* piece = obj("Indice6");
+    EXPECT_DOUBLE_EQ(piece->GetX(), 250);
+    EXPECT_DOUBLE_EQ(piece->GetY(), 400);
+    EXPECT_EQ(piece->GetVariables().Get(1u).GetValue(), 101229);
+
+    game->run(15);
+    press(280, 430);
+    EXPECT_EQ(num("indice6"), 2);
+    EXPECT_EQ(num("actionDestination"), 112);
+    EXPECT_EQ(count("Indice6"), 0u);
+    ASSERT_TRUE(until([&] { return game->sceneName() == "Pieces2"; }, 60));
+    EXPECT_EQ(num("piecesAllerA"), 112);
+}
+
+TEST_F(FallingBooksTest, ArrowLeavesAndStopsThePlay) {
+    settle();
+    game->run(15);
+    // A shelf zone is inert: no refusal.
+    press(150, 400);
+    EXPECT_FALSE(traced("XOL-Cancel.wav"));
+    EXPECT_EQ(num("actionDestination"), 0);
+
+    game->run(15);
+    press(365, 565);
+    EXPECT_EQ(num("actionDestination"), 112);
+    EXPECT_TRUE(traced("sonquarry__footsteps.wav"));
+    ASSERT_TRUE(until([&] { return game->sceneName() != kScene; }, 60));
+    EXPECT_EQ(game->sceneName(), "SceneNoire");
+    EXPECT_EQ(num("piecesAllerA"), 112);
+}
+
+TEST_F(FallingBooksTest, ComingBackStartsAfresh) {
+    settle();
+    hideEveryBook();
+    ASSERT_TRUE(until([&] { return sceneNum(kAllShelved) == 1; }, 140));
+    game->start(kScene);
+    game->step();
+    EXPECT_EQ(sceneNum(kAllShelved), 0);
+    EXPECT_EQ(books().size(), 10u);
+    EXPECT_EQ(count("bbindice"), 1u);
+    EXPECT_EQ(obj("Decor")->GetCurrentAnimation(), 1);
+}
+
+}  // namespace
