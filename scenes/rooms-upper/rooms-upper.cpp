@@ -1,3 +1,318 @@
+// The scene Pieces2: rooms 110 to 160, built from piecesAllerA in the first
+// frame; then, every frame, the youth books, the adult books and the record
+// sleeves.
+#include "frame/events.h"
 #include "frame/scene.h"
+#include "frame/variables.h"
+#include "scenes/rooms-common/builder.h"
+#include "scenes/rooms-upper/cards.h"
 
-XOL_EXPORT int GDSceneEventsPieces2(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+namespace xol::rooms::upper {
+namespace {
+
+bool leftDown(Event& e) { return MouseButtonPressed(e.scene(), "Left"); }
+
+void deleteAll(Event& e, List& list) {
+    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+void oneLessToDo(Event& e) { e.sceneVar("FlammeAction") -= 1; }
+
+// ---- Youth books ----
+struct YouthBook {
+    const char* child;
+    const char* lying;
+    const char* carried;
+    double x, y;
+};
+// In the order of their pick-up.
+inline constexpr YouthBook youthBooks[] = {
+    {"Roman", "RomanCouche", "LivreArangerRoman", 280, 370},
+    {"BD", "BDcouche", "LivreArangerBD", 480, 370},
+    {"Theatre", "TheatreCouche", "LivreArangerTheatre", 380, 370},
+    {"Encyclopedie", "EncycloCouche", "LivreArangerEncyclopedie", 150, 370},
+};
+// The carried books are shown in this order.
+inline constexpr int carriedOrder[] = {3, 0, 2, 1};
+
+struct Shelf {
+    double room;
+    int book;
+    double mark;  // rayonLivre of the accepting zone; 0: any zone
+};
+inline constexpr Shelf shelves[] = {{115, 0, 1}, {115, 1, 2}, {118, 3, 0}, {119, 2, 0}};
+inline constexpr double shelfRooms[] = {115, 118, 119};
+
+gd::Variable& youthBook(Event& e, int book) { return e.game(jeunesseLivres).GetChild(youthBooks[book].child); }
+
+void shelve(Event& e, const Shelf& s) {
+    Event sub(e);
+    List& zones = sub.objects("ZoneAction");
+    if (sub.collide("Curseur", "ZoneAction") && youthBook(sub, s.book).GetValue() == 1 && leftDown(sub) &&
+        (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) { return var(o, 1u).GetValue() == s.mark; }))) {
+        oneLessToDo(sub);
+        youthBook(sub, s.book) = 2;
+        sub.game(jeunesseLivresEnPlace) -= 1;
+        deleteAll(sub, zones);
+        deleteAll(sub, sub.objects(youthBooks[s.book].carried));
+        sub.game(effetSonore) = 16;
+    }
+}
+
+void youthSection(RuntimeContext& ctx) {
+    Event e(ctx);
+    const double room = e.game(piecesAllerA).GetValue();
+    if (!(room > 110 && room <= 120)) return;
+    for (int b = 0; b < 4; ++b) {
+        Event sub(e);
+        const YouthBook& book = youthBooks[b];
+        if (sub.collide("Curseur", book.lying) && leftDown(sub) && youthBook(sub, b).GetValue() == 0) {
+            youthBook(sub, b) = 1;
+            deleteAll(sub, sub.objects(book.lying));
+            oneLessToDo(sub);
+            sub.game(effetSonore) = 16;
+        }
+    }
+    for (double shelfRoom : shelfRooms) {
+        Event sub(e);
+        if (sub.game(piecesAllerA).GetValue() == shelfRoom && !sub.objects("ZoneAction").empty())
+            for (const Shelf& s : shelves)
+                if (s.room == shelfRoom) shelve(sub, s);
+    }
+    {
+        // The desk of room 116 opens on poem piece 5.
+        Event sub(e);
+        if (sub.collide("Curseur", "Indice5Bureau") && leftDown(sub) && sub.count("Indice5Bureau") == 1) {
+            deleteAll(sub, sub.objects("Indice5Bureau"));
+            sub.create("Indice5", 300, 50, "Interaction");
+            oneLessToDo(sub);
+            Event::each(sub.objects("Indice5"), [](RuntimeObject& o) { var(o, 1u) = 11162; });
+        }
+    }
+    {
+        // Room 120 keeps the kamishibai document once piece 7 is taken.
+        Event sub(e);
+        if (sub.game(piecesAllerA).GetValue() == 120) {
+            Event taken(sub);
+            if (taken.game(indice7).GetValue() >= 2) {
+                {
+                    Event open(taken);
+                    if (open.game(indicesCaches).GetChild("Kamishibai").GetValue() == 0) {
+                        Event make(open);
+                        if (make.count("MorceauKami") == 0) {
+                            make.create("MorceauKami", 370, 320, "Interaction");
+                            RuntimeObject* piece = make.first("MorceauKami");
+                            RuntimeSpriteObject* sp = sprite(piece);
+                            make.create("ZoneAction", sp ? sp->GetPointX("") : 0, sp ? sp->GetPointY("") : 0,
+                                        "Interaction");
+                            Event code(make);
+                            List& zones = code.objects("ZoneAction");
+                            if (Event::keep(zones, [](RuntimeObject& o) { return var(o, 2u).GetValue() == 0; }))
+                                Event::each(zones, [](RuntimeObject& o) { var(o, 2u) = 6061; });
+                        }
+                    }
+                }
+                {
+                    Event done(taken);
+                    if (done.game(indicesCaches).GetChild("Kamishibai").GetValue() == 1) {
+                        Event gone(done);
+                        if (gone.count("MorceauKami") > 0) deleteAll(gone, gone.objects("MorceauKami"));
+                    }
+                }
+            }
+        }
+    }
+    {
+        // The carried books, in every youth room but the entrance.
+        Event sub(e);
+        if (sub.game(jeunesseLivresEnPlace).GetValue() > 0) {
+            for (int b : carriedOrder) {
+                Event show(sub);
+                const YouthBook& book = youthBooks[b];
+                if (youthBook(show, b).GetValue() == 1 && show.count(book.carried) == 0) {
+                    show.create(book.carried, book.x, book.y, "Decor");
+                    RuntimeObject* decor = show.first("Decor");
+                    const int z = (decor ? decor->GetZOrder() : 0) + 100;
+                    Event::each(show.objects(book.carried), [&](RuntimeObject& o) {
+                        o.SetZOrder(z);
+                        setOpacity(o, 180);
+                    });
+                }
+            }
+        }
+    }
+}
+
+// ---- Adult books ----
+struct AdultBook {
+    double room;
+    const char* child;
+    double code;
+    double x, y;
+    double animation;
+};
+// In the order of the rooms' events.
+inline constexpr AdultBook adultBooksFound[] = {
+    {139, "DictionnaireLangueFrancaise", 13400, 300, 200, 1},
+    {138, "VizizQuentevalLatin", 13401, 400, 100, 4},
+    {136, "ProtestantsDanslOuest", 13402, 420, 200, 2},
+    {135, "VizizQuenteval1810", 13403, 300, 200, 3},
+    {134, "DudevuruMorvex", 13404, 100, 50, 0},
+};
+
+double scaleX(RuntimeObject& o) {
+    RuntimeSpriteObject* sp = sprite(&o);
+    return sp ? sp->GetScaleX() : 0;
+}
+
+void adultBook(Event& room, const AdultBook& b) {
+    {
+        Event click(room);
+        if (leftDown(click) && TimerElapsedTime(click.scene(), 0.5, "clicLivreAdulte")) {
+            ResetTimer(click.scene(), "clicLivreAdulte");
+            {
+                Event find(click);
+                List& zones = find.objects("ZoneAction");
+                gd::Variable& state = find.game(adulteLivres).GetChild(b.child);
+                if (state.GetValue() == 0 && find.collide("Curseur", "ZoneAction") &&
+                    Event::keep(zones, [&](RuntimeObject& o) { return var(o, "Action").GetValue() == b.code; })) {
+                    deleteAll(find, zones);
+                    find.create("LivresAdulte", b.x, b.y, "Interaction");
+                    List& shown = find.objects("LivresAdulte");
+                    Event::each(shown, [&](RuntimeObject& o) { setAnimation(o, b.animation); });
+                    Event::each(shown, [](RuntimeObject& o) { var(o, 1u) = -1; });
+                    Event::each(shown, [](RuntimeObject& o) {
+                        if (auto* sp = sprite(&o)) sp->ChangeScale(0.5, "=");
+                    });
+                    find.game(effetSonore) = 1;
+                    state = 1;
+                }
+            }
+            {
+                Event take(click);
+                List& books = take.objects("LivresAdulte");
+                if (take.collide("Curseur", "LivresAdulte") &&
+                    Event::keep(books, [](RuntimeObject& o) { return scaleX(o) == 0.5; })) {
+                    take.game(effetSonore) = 6;
+                    Event::each(books, [](RuntimeObject& o) {
+                        if (auto* sp = sprite(&o)) sp->ChangeScale(0.51, "=");
+                    });
+                }
+            }
+        }
+    }
+    {
+        // A sent book grows and fades, then counts as done.
+        Event flight(room);
+        List& books = flight.objects("LivresAdulte");
+        if (Event::keep(books, [](RuntimeObject& o) { return scaleX(o) > 0.5; }) &&
+            Event::keep(books, [](RuntimeObject& o) { return opacity(o) > 0; }) && flight.count("LivresAdulte") > 0) {
+            Event::each(books, [](RuntimeObject& o) {
+                if (auto* sp = sprite(&o)) sp->ChangeScale(0.01, "+");
+                setOpacity(o, opacity(o) - 10);
+            });
+            Event gone(flight);
+            List& faded = gone.objects("LivresAdulte");
+            if (Event::keep(faded, [](RuntimeObject& o) { return opacity(o) <= 0; })) {
+                oneLessToDo(gone);
+                deleteAll(gone, faded);
+            }
+        }
+    }
+}
+
+void adultSection(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!(e.game(piecesAllerA).GetValue() >= 134 && e.game(piecesAllerA).GetValue() <= 139)) return;
+    for (const AdultBook& b : adultBooksFound) {
+        Event room(e);
+        if (room.game(piecesAllerA).GetValue() == b.room) adultBook(room, b);
+    }
+}
+
+// ---- Record sleeves ----
+struct Sleeve {
+    double room;
+    const char* child;
+    double x, y;
+    double animation;
+};
+inline constexpr Sleeve sleeves[] = {
+    {155, "MaitreDesMysteres", 200, 150, 3}, {156, "CommentCasDanse", 300, 100, 1},
+    {157, "LoveIsBlue", 375, 250, 2},        {158, "BloodySerenade", 100, 250, 0},
+    {159, "PiccoloSaxo", 350, 300, 4},
+};
+
+void sleeve(Event& room, const Sleeve& s) {
+    {
+        Event pick(room);
+        if (leftDown(pick)) {
+            {
+                Event touch(pick);
+                if (touch.collide("Curseur", "ZoneAction")) {
+                    touch.game(effetSonore) = 1;
+                    deleteAll(touch, touch.objects("ZoneAction"));
+                    touch.create("AlbumsPochette", s.x, s.y, "Interaction");
+                    Event::each(touch.objects("AlbumsPochette"),
+                                [&](RuntimeObject& o) { setAnimation(o, s.animation); });
+                }
+            }
+            {
+                Event take(pick);
+                List& shown = take.objects("AlbumsPochette");
+                if (Event::keep(shown, [](RuntimeObject& o) { return opacity(o) == 255; }) &&
+                    take.collide("Curseur", "AlbumsPochette")) {
+                    take.game(effetSonore) = 6;
+                    Event::each(shown, [](RuntimeObject& o) { setOpacity(o, opacity(o) - 5); });
+                    take.game(phonoAlbums).GetChild(s.child) = 1;
+                }
+            }
+        }
+    }
+    {
+        Event fade(room);
+        if (Event::keep(fade.objects("AlbumsPochette"), [](RuntimeObject& o) { return opacity(o) < 255; })) {
+            {
+                Event step(fade);
+                List& fading = step.objects("AlbumsPochette");
+                if (Event::keep(fading, [](RuntimeObject& o) { return opacity(o) >= 10; }))
+                    Event::each(fading, [](RuntimeObject& o) {
+                        setOpacity(o, opacity(o) - 5);
+                        if (auto* sp = sprite(&o)) sp->ChangeScale(0.01, "+");
+                        o.SetXY(o.GetX() - 2, o.GetY() - 2);
+                    });
+            }
+            {
+                Event gone(fade);
+                List& faded = gone.objects("AlbumsPochette");
+                if (Event::keep(faded, [](RuntimeObject& o) { return opacity(o) < 10; })) {
+                    oneLessToDo(gone);
+                    deleteAll(gone, faded);
+                }
+            }
+        }
+    }
+}
+
+void soundLibrary(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!(e.game(piecesAllerA).GetValue() > 150 && e.game(piecesAllerA).GetValue() < 160)) return;
+    for (const Sleeve& s : sleeves) {
+        Event room(e);
+        if (room.game(piecesAllerA).GetValue() == s.room) sleeve(room, s);
+    }
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    firstFrame(ctx, cards);
+    youthSection(ctx);
+    adultSection(ctx);
+    soundLibrary(ctx);
+}
+
+}  // namespace
+}  // namespace xol::rooms::upper
+
+XOL_EXPORT int GDSceneEventsPieces2(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::rooms::upper::ownEvents);
+}
