@@ -347,6 +347,8 @@ TEST_F(LoanDeskTest, TheCardAcceptsExactlyTenLendableDocuments) {
         EXPECT_EQ(pieces[0]->GetZOrder(), 50);
         game->run(80);
         EXPECT_EQ(count("Indice1"), 1u);
+        click(240, 220);  // taken by the shared click handling
+        EXPECT_EQ(num("indice1"), 2);
     }
 }
 
