@@ -179,6 +179,36 @@ TEST_F(FallingBooksTest, BooksFallEveryFiveSecondsAndLandAtTheirLevel) {
     ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 12; }, 330));
 }
 
+// A book of the drawn kind lying at exactly y 0 falls again with the new one.
+TEST_F(FallingBooksTest, BookLyingAtTheTopFallsAgainWithTheNewOne) {
+    settle();
+    std::vector<RuntimeObject*> atTop;
+    frameWith([&](RuntimeContext& ctx) {
+        for (const char* k : kBooks) {
+            RuntimeObjList made;
+            CreateObjectOnScene(*ctx.scene, {{k, &made}}, 500, 0, "Interaction");
+            made.back()->GetVariables().Get(0u) = 1;
+            xol::setOpacity(made.back(), 0);
+            atTop.push_back(made.back());
+        }
+    });
+    ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 11; }, 400));
+    int falling = 0;
+    for (RuntimeObject* o : atTop) {
+        auto* b = dynamic_cast<RuntimeSpriteObject*>(o);
+        if (b->GetVariables().Get(0u).GetValue() == 1) {
+            EXPECT_DOUBLE_EQ(b->GetOpacity(), 0);  // the other kind: untouched
+            continue;
+        }
+        ++falling;
+        EXPECT_GE(b->GetOpacity(), 180);
+        EXPECT_EQ(b->GetZOrder(), 11);
+        EXPECT_FALSE(b->IsStopped());
+        EXPECT_FALSE(b->AutomatismActivated("Déplaçable"));
+    }
+    EXPECT_EQ(falling, 1);
+}
+
 TEST_F(FallingBooksTest, BookThatMissesItsLevelLandsBelow270) {
     settle();
     ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 11; }, 400));

@@ -161,16 +161,24 @@ TEST_F(InventoryTest, VolumeIconAndSlotsFollowTheirVariables) {
 }
 
 TEST_F(InventoryTest, SwitchingTheInterfaceOffRemovesTheGroupAndOnBuildsAFreshBar) {
-    room(80);
+    room(80, {{"nbreNuagesVoulu", 2}, {"carteTrouve", 1}});
     openPanel();
+    ASSERT_GT(count("Nuages1"), 0u);
+    ASSERT_EQ(count("PlanEtages"), 1u);
     ASSERT_EQ(obj("Interface")->GetCurrentAnimation(), 1);
     ASSERT_GT(count("InterfaceInvBouton"), 0u);
 
     game->var("interfaceVisible") = 0;
     game->step();
     for (const char* name : {"Interface", "InterfaceIndice1", "InterfaceIndice10", "InterfaceInvent",
-                             "InterfaceInvBouton", "InterfaceInvFond", "Quit", "Save", "LueurIndication"})
+                             "InterfaceInvBouton", "InterfaceInvFond", "Nuages1", "Nuages2", "Quit", "Save",
+                             "LueurIndication"})
         EXPECT_EQ(count(name), 0u) << name;
+    // The map went with the group; with no bar left, planAffiche keeps 1 and
+    // the map sheet, later in the frame, lays a fresh pair.
+    EXPECT_EQ(num("planAffiche"), 1);
+    EXPECT_EQ(count("PlanEtages"), 1u);
+    EXPECT_EQ(count("PlanEtagesJoueur"), 1u);
 
     // Negative: neither built nor removed.
     game->var("interfaceVisible") = -1;
