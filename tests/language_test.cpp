@@ -110,6 +110,32 @@ TEST_F(LanguageTest, HoverSetsTheLanguageAndTheCaption) {
     }
 }
 
+TEST_F(LanguageTest, HoverSoundOnlyOnceACursorExistsAndNotOverAClick) {
+    constexpr const char* kHoverSound = "sonquarry__LivreTombe.wav";
+    // The mouse already on the left flag: the first frame has no cursor for the hover.
+    game->setMouse(280, 335);
+    enter("Langage");
+    for (RuntimeObject* f : game->objects("Langage")) EXPECT_EQ(xol::opacity(f), 100);
+    EXPECT_FALSE(traced(kHoverSound));
+    game->step();
+    EXPECT_TRUE(traced(kHoverSound));
+
+    // Highlighted and clicked in one frame: the click's sound is the one played.
+    game->setMouse(400, 100);
+    game->run(15);
+    RuntimeObject* f = flag(1);
+    game->setMouse(middleX(f), middleY(f));
+    game->step();  // the cursor reaches the flag; the hover sees it in the next frame
+    game->clearTrace();
+    game->var("langue") = 0;
+    press();  // the flag is highlighted, sets the language, and is gone
+    EXPECT_EQ(num("langue"), 1);
+    EXPECT_EQ(count("Langage"), 1u);
+    EXPECT_EQ(count("Direction"), 1u);
+    EXPECT_EQ(game->sound(8).file, "SerrureOuverte-sonquarry__door-int-op-cl-w-keys.wav");
+    EXPECT_FALSE(traced(kHoverSound));
+}
+
 TEST_F(LanguageTest, ClickingAFlagBuildsTheHelpPageInThatLanguage) {
     struct Case {
         int language;

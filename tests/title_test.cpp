@@ -209,6 +209,40 @@ TEST_F(TitleTest, HelpLightsUpWithOneSoundPerEntry) {
     EXPECT_EQ(opacityOf("Help"), 100);
 }
 
+TEST_F(TitleTest, HelpSoundsInTheirFrames) {
+    constexpr const char* kPose = "Pose-sonquarry__kwp-antexplode.wav";
+    constexpr const char* kChime = "Indice-sonquarry__ubn-vodederov-2-24-96.wav";
+    auto playedInLastFrame = [&](const char* file) {
+        for (const auto& l : game->trace())
+            if (l.frame == game->trace().back().frame && l.text.find(file) != std::string::npos) return true;
+        return false;
+    };
+    // Already on Help when the cursor first exists: it stays lit, silently.
+    game->setMouse(helpX, helpY);
+    enter("S00-Titre");
+    game->run(5);
+    EXPECT_EQ(opacityOf("Help"), 255);
+    EXPECT_FALSE(traced(kPose));
+
+    // Entering Help and clicking it in the same frame: the hover's sound plays
+    // in that frame, the manual's in the next.
+    game->setMouse(400, 580);
+    game->run(15);
+    EXPECT_EQ(opacityOf("Help"), 100);
+    game->setMouse(helpX, helpY);
+    game->step();  // the cursor reaches Help; the screen sees it in the next frame
+    game->clearTrace();
+    game->setButton(true);
+    game->step();
+    game->setButton(false);
+    EXPECT_EQ(opacityOf("Help"), 255);
+    EXPECT_EQ(game->launched().size(), 1u);
+    EXPECT_TRUE(playedInLastFrame(kPose));
+    EXPECT_FALSE(traced(kChime));
+    game->step();
+    EXPECT_TRUE(playedInLastFrame(kChime));
+}
+
 TEST_F(TitleTest, StartLeavesForTheFirstRoomAfterTheFade) {
     enterTitle();
     std::string windowTitle = game->windowTitle();
