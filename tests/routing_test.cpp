@@ -324,10 +324,15 @@ TEST_F(RoutingTest, ZoomTransitionRequestsFootstepsOnceZoomsTheDecorAndEntersThe
     EXPECT_EQ(veil()->GetCurrentAnimation(), 1);
     EXPECT_EQ(veilOpacity(), 10);
     EXPECT_NEAR(GetCameraZoom(game->scene(), "Decor", 0), 1.004, 1e-6);
-    // The footsteps replace the sound asked for earlier in the frame.
-    if (num("effetSonore") != 3) {  // the sound sheet already played and cleared the request
-        EXPECT_EQ(num("effetSonore"), 0);
+    // The footsteps replace the sound asked for earlier in the frame, played at its end.
+    bool footsteps = false, other = false;
+    for (const auto& l : game->trace()) {
+        if (l.frame != game->frame() || l.text.rfind("sound ", 0) != 0) continue;
+        (l.text.find("\"sonquarry__footsteps.wav") != std::string::npos ? footsteps : other) = true;
     }
+    EXPECT_TRUE(footsteps);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(num("effetSonore"), 0);
     double requested = -1;
     frame([&](RuntimeContext&) { game->var("effetSonore") = 0; });
     frame([&](RuntimeContext&) { requested = num("effetSonore"); });
