@@ -194,6 +194,25 @@ TEST_F(LanguageTest, TheOtherFlagFadesThenThePageFadesIn) {
     EXPECT_EQ(one("TitreLocal")->GetY(), y);
 }
 
+TEST_F(LanguageTest, TheFallingGlowTurnsOnlyInsideItsLowWindow) {
+    struct Case {
+        double from;  // TitreFond, falling by 1 per frame
+        bool turns;
+    };
+    for (Case c : {Case{151.5, true}, {151, false}}) {
+        SCOPED_TRACE(c.from);
+        game = std::make_unique<host::Game>(settings);
+        enter("Langage");
+        game->step([&](RuntimeContext& ctx) {
+            ctx.GetSceneVariables().Get(0u) = -64.0;  // vitesseLueur: -1 per frame
+            xol::setOpacity(game->objects("TitreLocal").front(), 150);  // its fade-in done
+            xol::setOpacity(game->objects("TitreFond").front(), c.from);
+        });
+        game->run(3);  // 150.5, 149.5 (turns), ... or 150, 149, 148
+        EXPECT_EQ(xol::opacity(one("TitreFond")), c.turns ? 150.5 : 148);
+    }
+}
+
 TEST_F(LanguageTest, TheArrowLeadsToTheTitleInTheFramesGiven) {
     enterLanguage();
     hover(flag(1));

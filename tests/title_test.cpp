@@ -246,12 +246,17 @@ TEST_F(TitleTest, HelpSoundsInTheirFrames) {
 TEST_F(TitleTest, StartLeavesForTheFirstRoomAfterTheFade) {
     enterTitle();
     std::string windowTitle = game->windowTitle();
+    game->setMouse(startX, startY);
+    game->run(40);  // StartText rises under the cursor
     clickAt(startX, startY);
     EXPECT_EQ(num("actionDestination"), 10);
     EXPECT_EQ(num("phaseTransition"), 2);
     EXPECT_FALSE(game->sound(9).playing);  // the footsteps play one frame later
+    double caption = opacityOf("StartText");
+    ASSERT_GT(caption, 80 * kDt);
     game->step();
     EXPECT_EQ(game->sound(9).file, "sonquarry__footsteps.wav");
+    EXPECT_DOUBLE_EQ(opacityOf("StartText"), caption - 80 * kDt);  // falls, the cursor still on Start
     game->run(23);  // call N + 24
     EXPECT_EQ(opacityOf("Transition"), 250);
     EXPECT_EQ(opacityOf("Titre"), 255 - 24 * 10);
