@@ -560,12 +560,19 @@ TEST_F(RoutingTest, TitleWithSilenceStopsChannel15OnlyInTheCrossfadeMode) {
 // --- the save ---
 
 TEST_F(RoutingTest, SaveWritesEveryKeyFromItsVariable) {
-    // Distinct values, so that any two keys swapped would show.
-    double value = 1000;
-    for (const Key& k : kKeys) game->var(k.variable) = ++value;
     touch("Sauvegarde.cfg", R"({"Root": {"Autre": {"@value": 5}}})");
     startRoom(130);
-    frame([&](RuntimeContext&) { game->var("phaseTransition") = 0; });  // no fade: saves at once
+    frames(25);
+    ASSERT_TRUE(saveFrames().empty());
+    // Distinct values, so that any two keys swapped would show; the room keeps its place.
+    double value = 1000;
+    frame([&](RuntimeContext&) {  // the fade-in ends and the save is written in this frame
+        for (const Key& k : kKeys) {
+            ++value;
+            if (std::string(k.key) != "Action" && std::string(k.key) != "PiecesAllerA")
+                game->var(k.variable) = value;
+        }
+    });
     ASSERT_EQ(saveFrames().size(), 1u);
 
     json doc = readSave();
