@@ -26,13 +26,15 @@ constexpr int kRepeat = 13;
 
 class ClickTest : public GameTest {
 protected:
-    static constexpr const char* kScene = "S49-SalleExpoTableaux";
+    // A room scene that builds no room: its own events act in rooms 10 and 30 only.
+    static constexpr const char* kScene = "Pieces1";
 
     void SetUp() override {
         GameTest::SetUp();
         entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(kScene)));
         ASSERT_NE(entry, nullptr);
         game->var("modeCurseur") = 1;
+        game->var("piecesAllerA") = 51;
         game->setMouse(700, 550);
         enter(kScene);
         game->step([](RuntimeContext& ctx) {

@@ -25,13 +25,15 @@ constexpr const char* kGrowSound = "SerrureOuverte-sonquarry__door-int-op-cl-w-k
 
 class CursorTest : public GameTest {
 protected:
-    static constexpr const char* kScene = "S49-SalleExpoTableaux";
+    // A room scene that builds no room: its own events act in rooms 10 and 30 only.
+    static constexpr const char* kScene = "Pieces1";
 
     void SetUp() override {
         GameTest::SetUp();
         entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(kScene)));
         ASSERT_NE(entry, nullptr);
         game->var("modeCurseur") = 1;
+        game->var("piecesAllerA") = 51;
         game->setMouse(700, 550);
         enter(kScene);
         // Nothing of the scene's own stays clickable; no transition runs.

@@ -486,8 +486,8 @@ TEST_F(RoutingTest, DispatcherSendsEveryCodeWhereItBelongs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        game->var("musiqueDemandee") = 4;
         visit("S49-SalleExpoTableaux");
+        game->var("musiqueDemandee") = 4;  // after the close-up's own request
         frames(26);
         ASSERT_EQ(num("phaseTransition"), 0);
         request(c.code, 2);
@@ -755,8 +755,8 @@ TEST_F(RoutingTest, LoadedPlaceDecidesWhereTheDispatchLeads) {
         SCOPED_TRACE(c.scene);
         game->var("sauvegardeDemandee") = 0;  // a save asked for by the last case's scene
         writeSave(c.changes, 4711, c.without);
-        game->var("musiqueDemandee") = 4;
         visit("S49-SalleExpoTableaux");
+        game->var("musiqueDemandee") = 4;  // after the close-up's own request
         frames(26);
         request(997, 3);
         EXPECT_EQ(num("piecesAllerA"), c.room);
