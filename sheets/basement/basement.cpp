@@ -1,7 +1,165 @@
 #include "sheets/basement/basement.h"
 
+#include "frame/variables.h"
+
 namespace xol::basement {
 
-void clicks(Event&) {}
+namespace {
+
+const std::string kClickables = "ObjetsCliquables";
+
+// ZoneAction variables by position.
+constexpr unsigned int kZoneLock = 0;
+constexpr unsigned int kZoneCode = 2;
+constexpr double kInert = 2;
+
+// The shelf close-ups of rooms 93 and 94, in the order they are tested. Each
+// close-up is closed by its opening code plus one.
+struct CloseUp {
+    double openCode;
+    double frameOffset;  // Decor frame while open: langue + offset
+    double roomFrame;    // Decor frame once closed
+    const char* ghost;
+};
+constexpr CloseUp kCloseUps[] = {
+    {10933, 4, 2, "FantomeFemelle93"},
+    {10931, 6, 2, "FantomeFemelle93"},
+    {10943, 8, 3, "FantomeFemelle94"},
+    {10941, 10, 3, "FantomeFemelle94"},
+};
+constexpr double kCloseUpAnimation = 6;
+constexpr double kCloseX = 50, kCloseY = 50, kCloseScaleX = 14, kCloseScaleY = 6;
+constexpr double kOpenSound = 1, kCloseSound = 16;
+constexpr double kArrowsOpen = 2, kArrowsClosed = 0;
+
+// The three strokes of the ghost's name.
+struct Stroke {
+    double code;
+    double sound;
+    double decorAnimation;
+    bool frameByLanguage;
+    bool hidesGhost;
+    bool arrowsAside;
+    bool next;  // creates the zone of the next stroke
+    double nextX, nextY;
+};
+constexpr Stroke kStrokes[] = {
+    {10951, 1, 1, true, true, true, true, 490, 235},
+    {10952, 5, 2, true, true, false, true, 490, 290},
+    {10953, 14, 3, false, false, false, false, 0, 0},
+};
+const char* const kNameTimer = "nomEcrit";
+
+double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
+
+bool keepCode(Group& kept, double wanted) {
+    return Event::keep(kept, [&](RuntimeObject& o) { return code(o) == wanted; });
+}
+
+void everyDecor(Event& e, double animation) {
+    e.pickAll("Decor");
+    Event::each(e.objects("Decor"), [&](RuntimeObject& o) { setAnimation(o, animation); });
+}
+
+void decorFrame(Event& e, double frame) {
+    e.pickAll("Decor");
+    Event::each(e.objects("Decor"), [&](RuntimeObject& o) { setFrame(o, toInt(frame)); });
+}
+
+void ghostOpacity(Event& e, const char* ghost, double value) {
+    e.pickAll(ghost);
+    Event::each(e.objects(ghost), [&](RuntimeObject& o) { setOpacity(o, value); });
+}
+
+void arrows(Event& parent, double animation) {
+    Event e(parent);
+    e.pickAll("Direction");
+    Event::each(e.objects("Direction"), [&](RuntimeObject& o) { setAnimation(o, animation); });
+}
+
+// Gives the zone just created (the one still reading code 0) its code.
+template <class Fn>
+void nameNewZone(Event& parent, double newCode, Fn more) {
+    Event e(parent);
+    List& zones = e.objects("ZoneAction");
+    if (!Event::keep(zones, [](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == 0; })) return;
+    Event::each(zones, [&](RuntimeObject& o) {
+        var(o, kZoneCode) = newCode;
+        more(o);
+    });
+}
+
+void open(Event& clicked, const CloseUp& c) {
+    Event e(clicked);
+    Group kept = e.group(kClickables);
+    if (!keepCode(kept, c.openCode)) return;
+    e.game(gv::effetSonore) = kOpenSound;
+    everyDecor(e, kCloseUpAnimation);
+    ghostOpacity(e, c.ghost, 0);
+    e.pickAll("ZoneAction");
+    Event::each(e.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = kInert; });
+    e.create("ZoneAction", kCloseX, kCloseY, "");
+    decorFrame(e, e.game(gv::langue).GetValue() + c.frameOffset);
+    arrows(e, kArrowsOpen);
+    nameNewZone(e, c.openCode + 1, [](RuntimeObject& o) {
+        if (auto* s = sprite(&o)) {
+            s->SetScaleX(kCloseScaleX);
+            s->SetScaleY(kCloseScaleY);
+        }
+        setOpacity(o, 0);
+    });
+}
+
+void close(Event& clicked, const CloseUp& c) {
+    Event e(clicked);
+    Group kept = e.group(kClickables);
+    const double closeCode = c.openCode + 1;
+    if (!keepCode(kept, closeCode)) return;
+    e.game(gv::effetSonore) = kCloseSound;
+    decorFrame(e, c.roomFrame);
+    ghostOpacity(e, c.ghost, 255);
+    arrows(e, kArrowsClosed);
+    {
+        Event zones(e);
+        zones.pickAll("ZoneAction");
+        Event::each(zones.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 0; });
+    }
+    {
+        Event closing(e);
+        List& zones = closing.objects("ZoneAction");
+        if (Event::keep(zones, [&](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == closeCode; }))
+            Event::each(zones, [&](RuntimeObject& o) { o.DeleteFromScene(closing.scene()); });
+    }
+}
+
+void stroke(Event& writing, const Stroke& s) {
+    Event e(writing);
+    Group kept = e.group(kClickables);
+    if (!keepCode(kept, s.code)) return;
+    e.game(gv::effetSonore) = s.sound;
+    everyDecor(e, s.decorAnimation);
+    if (s.hidesGhost) ghostOpacity(e, "FantomeFemelle95", 0);
+    Event::each(e.objects("ZoneAction"), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    if (s.next) e.create("ZoneAction", s.nextX, s.nextY, "");
+    if (s.frameByLanguage) decorFrame(e, e.game(gv::langue).GetValue());
+    if (!s.next) {
+        ResetTimer(e.scene(), kNameTimer);
+        UnPauseTimer(e.scene(), kNameTimer);
+    }
+    if (s.arrowsAside) arrows(e, kArrowsOpen);
+    if (s.next) nameNewZone(e, s.code + 1, [](RuntimeObject& o) { setOpacity(o, 0); });
+}
+
+}  // namespace
+
+void clicks(Event& clicked) {
+    for (const CloseUp& c : kCloseUps) {
+        open(clicked, c);
+        close(clicked, c);
+    }
+    Event writing(clicked);
+    if (writing.game(gv::stylo).GetValue() <= 0) return;
+    for (const Stroke& s : kStrokes) stroke(writing, s);
+}
 
 }  // namespace xol::basement

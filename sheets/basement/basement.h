@@ -4,7 +4,8 @@
 
 namespace xol::basement {
 
-// Child of the click event: close-up views and the ghost's name.
+// Child of the click event: the shelf close-ups of rooms 93 and 94, then the
+// three strokes of the ghost's name (taken only with the pen).
 void clicks(Event& clicked);
 
 }  // namespace xol::basement
