@@ -1,3 +1,121 @@
+// The basement ghost's shelf (place 95): the ghost waits for her name, which
+// the shared click writes in three strokes with the pen; three seconds after
+// the last one she is freed, rises and fades away.
+#include "frame/events.h"
 #include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/pieces/pieces.h"
 
-XOL_EXPORT int GDSceneEventsS95_45SousSol_45Etagere3(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+namespace xol::ghost {
+namespace {
+
+constexpr double kPlace = 95;
+constexpr double kMusic = 7;
+constexpr double kBackTo = 93;
+constexpr double kFreed = 4;
+constexpr double kHere = 1;
+constexpr double kFreedSound = 1;
+const char* const kNameTimer = "nomEcrit";
+constexpr double kNameSeconds = 3;
+
+// ZoneAction variables by position; Direction keeps Action at position 1.
+constexpr unsigned int kZoneLock = 0;
+constexpr unsigned int kZoneCode = 2;
+constexpr unsigned int kArrowCode = 1;
+
+void setUp(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    e.sceneVar("FlammeAction") = 1;
+    if (e.game(gv::etatNomEcrit).GetValue() > 0) e.sceneVar("FlammeAction") -= 1;
+    e.game(gv::lieuActuel) = kPlace;
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::musiqueDemandee) = kMusic;
+    if (e.game(gv::fantomeFemelle).GetValue() != kFreed) {
+        Event ghost(e);
+        ghost.game(gv::fantomeFemelle) = kHere;
+        ghost.create("FantomeFemelle95", 0, 0, "");
+    }
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 1;
+    e.create("Decor", 0, 0, "Decor");
+    {
+        Event arrow(e);
+        arrow.create("Direction", 350, 450, "Interaction");
+        List& made = arrow.objects("Direction");
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowCode).GetValue() == 0; }))
+            Event::each(made, [](RuntimeObject& o) {
+                var(o, kArrowCode) = kBackTo;
+                setAnimation(o, 1);
+                if (auto* s = sprite(&o)) s->SetDirection(180);
+            });
+    }
+    if (e.game(gv::etatNomEcrit).GetValue() == 0) {
+        Event zone(e);
+        zone.create("ZoneAction", 610, 400, "Interaction");
+        Event::each(zone.objects("ZoneAction"), [](RuntimeObject& o) {
+            var(o, kZoneLock) = 0;
+            var(o, kZoneCode) = 10951;
+            if (auto* s = sprite(&o)) {
+                s->SetScaleY(0.8);
+                s->SetScaleX(0.3);
+            }
+        });
+        PauseTimer(zone.scene(), kNameTimer);
+        if (zone.game(gv::stylo).GetValue() == 0)
+            Event::each(zone.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
+    }
+    pieces::hintRefresh(ctx);
+}
+
+void freeing(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!TimerElapsedTime(e.scene(), kNameSeconds, kNameTimer)) return;
+    {
+        Event freed(e);
+        if (freed.game(gv::fantomeFemelle).GetValue() != kFreed) {
+            Event::each(freed.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 0); });
+            freed.game(gv::fantomeFemelle) = kFreed;
+            freed.game(gv::etatNomEcrit) = 1;
+            freed.game(gv::nbreNuagesVoulu) = 0;
+            freed.game(gv::effetSonore) = kFreedSound;
+            Event::each(freed.objects("FantomeFemelle95"), [](RuntimeObject& o) { setOpacity(o, 255); });
+        }
+    }
+    {
+        Event arrows(e);
+        List& turned = arrows.objects("Direction");
+        if (Event::keep(turned, [](RuntimeObject& o) { return animation(o) != 0; })) {
+            arrows.pickAll("Direction");
+            Event::each(turned, [](RuntimeObject& o) { setAnimation(o, 0); });
+        }
+    }
+    {
+        Event fade(e);
+        List& ghosts = fade.objects("FantomeFemelle95");
+        if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) > 0; }))
+            Event::each(ghosts, [](RuntimeObject& o) {
+                setOpacity(o, opacity(o) - 10);
+                o.SetY(o.GetY() - 1);
+            });
+    }
+    {
+        Event removal(e);
+        List& ghosts = removal.objects("FantomeFemelle95");
+        if (removal.count("FantomeFemelle95") > 0 &&
+            Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; }))
+            Event::each(ghosts, [&](RuntimeObject& o) { o.DeleteFromScene(removal.scene()); });
+    }
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    setUp(ctx);
+    freeing(ctx);
+}
+
+}  // namespace
+}  // namespace xol::ghost
+
+XOL_EXPORT int GDSceneEventsS95_45SousSol_45Etagere3(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::ghost::ownEvents);
+}
