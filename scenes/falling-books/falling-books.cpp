@@ -125,7 +125,6 @@ void start(RuntimeContext& ctx) {
         if (r && var(r, kRewardState).GetValue() == 0) r->SetZOrder(-5);
     }
     startBooks(e);
-    pieces::hintRefresh(ctx);
 }
 
 // ---- Play ----
@@ -264,6 +263,7 @@ void game(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     start(ctx);
+    pieces::hintRefresh(ctx);
     game(ctx);
 }
 

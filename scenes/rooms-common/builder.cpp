@@ -177,24 +177,6 @@ void firstFrame(RuntimeContext& ctx, std::span<const Card> cards) {
             if (auto* s = sprite(&o)) s->StopAnimation();
         });
     }
-    {
-        // Which poem pieces lie in the room, once a second.
-        Event sub(e);
-        if (TimerElapsedTime(sub.scene(), 1, "chronoIndiceAffichageInterface")) {
-            ResetTimer(sub.scene(), "chronoIndiceAffichageInterface");
-            // A taken piece (2) keeps its state.
-            for (int k = 1; k <= 10; ++k) {
-                Event piece(sub);
-                if (piece.game(gv::indice(k)).GetValue() != 2) {
-                    piece.game(gv::indice(k)) = 0;
-                    Event lying(piece);
-                    if (Event::keep(lying.objects("Decor"),
-                                    [k](RuntimeObject& o) { return var(o, 0u).GetValue() == k; }))
-                        lying.game(gv::indice(k)) = 1;
-                }
-            }
-        }
-    }
 }
 
 }  // namespace xol::rooms

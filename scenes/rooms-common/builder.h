@@ -10,8 +10,8 @@ namespace xol::rooms {
 
 bool holds(Event& e, const Cond& c);
 
-// The scene-start branch: the card of piecesAllerA, the picture stopped, then
-// the refresh of which poem pieces lie in the room.
+// The scene-start branch: the card of piecesAllerA, then the picture stopped.
+// The scenes run the poem pieces' refresh right after it.
 void firstFrame(RuntimeContext& ctx, std::span<const Card> cards);
 
 }  // namespace xol::rooms
