@@ -194,6 +194,32 @@ TEST_F(LanguageTest, TheOtherFlagFadesThenThePageFadesIn) {
     EXPECT_EQ(one("TitreLocal")->GetY(), y);
 }
 
+TEST_F(LanguageTest, ClickingTheOtherFlagBeforeItFadesLeavesTheLogosAndTitlesInPlace) {
+    enterLanguage();
+    hover(flag(0));
+    press();
+    RuntimeObject* other = flag(1);
+    ASSERT_NE(other, nullptr);
+    game->setMouse(middleX(other), middleY(other));
+    game->run(14);  // past the debounce, the flag still fading
+    ASSERT_EQ(count("Langage"), 1u);
+    press();
+    EXPECT_EQ(count("Langage"), 0u);
+    auto arrows = game->objects("Direction");
+    ASSERT_EQ(arrows.size(), 2u);
+    for (RuntimeObject* a : arrows) {
+        EXPECT_EQ(a->GetX(), 650);
+        EXPECT_EQ(xol::var(a, "Action").GetValue(), 999);
+    }
+    game->setMouse(400, 100);
+    game->run(80);
+    EXPECT_EQ(count("BaseDuJeu"), 1u);  // built once
+    EXPECT_EQ(count("LangageTexte"), 1u);
+    EXPECT_EQ(count("LogoKVT"), 1u);
+    EXPECT_EQ(one("TitreLocal")->GetY(), 100);
+    for (RuntimeObject* a : game->objects("Direction")) EXPECT_EQ(xol::opacity(a), 250);
+}
+
 TEST_F(LanguageTest, TheFallingGlowTurnsOnlyInsideItsLowWindow) {
     struct Case {
         double from;  // TitreFond, falling by 1 per frame
