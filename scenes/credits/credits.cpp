@@ -1,3 +1,87 @@
-#include "frame/scene.h"
+// The credits (reached from the ending): built in the first frame, the text
+// of the player's language rises over the fog, and Start leads back to the
+// title. The fog turns right after the scene's own event.
+#include <cmath>
 
-XOL_EXPORT int GDSceneEventsS9999_45Credits(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+#include "frame/events.h"
+#include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/ambience/ambience.h"
+
+namespace xol::credits {
+namespace {
+
+// Game variables set on arrival, in this order.
+struct Setting {
+    unsigned int variable;
+    double value;
+};
+constexpr Setting kArrival[] = {
+    {gv::musiqueDemandee, 8}, {gv::lieuActuel, 0},      {gv::modeCurseur, 1},
+    {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0},
+};
+
+// Objects laid out on arrival, in this order; NAN leaves a setting alone.
+// Each is set in the order Z-order, opacity, animation, scale, then the
+// declared variable at `varAt` takes `varValue`.
+struct Placed {
+    const char* name;
+    const char* layer;
+    double x, y;
+    double z, opacity, anim, scale;
+    int varAt;  // -1: none
+    double varValue;
+};
+constexpr Placed kLayout[] = {
+    {"Transition", "Transition", 0, 0, NAN, 0, 1, NAN, -1, 0},
+    {"BrouillardFond", "Brouillard", -200, -150, NAN, 50, NAN, 1.1, -1, 0},
+    {"Brouillard2", "Brouillard", -500, -350, 10, 150, NAN, 1.3, -1, 0},
+    {"Brouillard1", "Brouillard", -500, -350, 20, 175, NAN, 1.4, -1, 0},
+    {"TitreFond", "Titre", 650, 50, NAN, NAN, NAN, 0.5, -1, 0},
+    {"Titre", "Titre", 650, 50, NAN, NAN, NAN, 0.5, 1, 2},  // Verrouille: inert
+    {"Start", "", 700, 500, NAN, NAN, NAN, 0.5, 0, 1},      // Action: back to the title
+};
+
+// The rolling text of each language, pushed up once for good.
+struct Roll {
+    double langue;
+    const char* name;
+};
+constexpr Roll kRolls[] = {{0, "Credits"}, {1, "CreditsEN"}};
+constexpr double kRollX = 50, kRollY = 750;
+constexpr double kRollAngle = -90, kRollLength = 40, kRollDamping = 1;
+
+void arrival(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    for (const Setting& s : kArrival) e.game(s.variable) = s.value;
+    for (const Placed& p : kLayout) {
+        Event sub(e);
+        RuntimeObject* o = sub.create(p.name, p.x, p.y, p.layer);
+        if (!o) continue;
+        if (!std::isnan(p.z)) o->SetZOrder(toInt(p.z));
+        if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
+        if (!std::isnan(p.anim)) setAnimation(o, p.anim);
+        if (!std::isnan(p.scale))
+            if (auto* s = sprite(o)) s->ChangeScale(p.scale, "=");
+        if (p.varAt >= 0) var(o, static_cast<unsigned int>(p.varAt)) = p.varValue;
+    }
+    for (const Roll& r : kRolls) {
+        Event lang(e);
+        if (lang.game(gv::langue).GetValue() != r.langue) continue;
+        if (RuntimeObject* o = lang.create(r.name, kRollX, kRollY, "Titre"))
+            o->AddForceUsingPolarCoordinates(kRollAngle, kRollLength, kRollDamping);
+    }
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    arrival(ctx);
+    ambience::fog(ctx);
+}
+
+}  // namespace
+}  // namespace xol::credits
+
+XOL_EXPORT int GDSceneEventsS9999_45Credits(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::credits::ownEvents);
+}
