@@ -286,7 +286,12 @@ TEST_F(RoutingTest, RoomToRoomMoveFadesDispatchesAtBlackAndSavesWhenTheFadeInEnd
     EXPECT_EQ(game->sceneName(), "Pieces2");
     EXPECT_EQ(num("lieuActuel"), 120);
     EXPECT_EQ(veilOpacity(), 245);
-    frames(25);
+    // The destination's title, composed during the fade-out, is applied in the 17th frame.
+    frames(15);
+    EXPECT_NE(game->windowTitle(), "XOL 1.3.3.3 - Section Jeunesse");
+    frame();
+    EXPECT_EQ(game->windowTitle(), "XOL 1.3.3.3 - Section Jeunesse");
+    frames(9);
     EXPECT_EQ(num("phaseTransition"), 0);
     ASSERT_EQ(saveFrames().size(), 2u);
     EXPECT_EQ(saveFrames().back(), game->frame());
