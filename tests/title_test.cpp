@@ -339,6 +339,12 @@ TEST_F(TitleTest, HelpOpensTheManualAndStays) {
     game->run(40);
     EXPECT_EQ(game->sceneName(), "S00-Titre");
     EXPECT_EQ(opacityOf("Transition"), 0);
+    // Held down, it opens the manual again each time the debounce allows.
+    game->setButton(true);
+    game->run(30);
+    game->setButton(false);
+    EXPECT_EQ(game->launched().size(), 4u);
+    EXPECT_EQ(num("phaseTransition"), 0);
 }
 
 }  // namespace
