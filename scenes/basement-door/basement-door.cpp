@@ -1,3 +1,424 @@
-#include "frame/scene.h"
+// The basement door (place 99): the ten poem pieces are set out on the door.
+// With one missing the board is cleared again; with all ten they light one by
+// one, each adding a letter slot, and the player forms the hidden first name
+// by clicking them. The right name opens the door; the found documents can be
+// looked at by hovering their icons.
+#include <string>
 
-XOL_EXPORT int GDSceneEventsS99_45SousSol_45Porte0MiniJeu(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+#include "frame/events.h"
+#include "frame/scene.h"
+#include "frame/variables.h"
+
+namespace xol::door {
+namespace {
+
+// Declared scene variables.
+constexpr unsigned int kPhase = 1;
+constexpr unsigned int kLit = 2;
+constexpr unsigned int kLetters = 3;
+constexpr unsigned int kPeriod = 4;
+constexpr unsigned int kRight = 5;
+
+// Phases of the door.
+constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNaming = 4, kCleared = 5;
+
+// Piece variables by position.
+constexpr unsigned int kPieceLock = 0;
+constexpr unsigned int kPieceCode = 1;
+constexpr unsigned int kArrowCode = 1;
+
+constexpr double kUnlit = 0, kLitLook = 1, kMissingLook = 2;
+constexpr double kBackTo = 90;
+const char* const kTick = "clicPoeme";
+const char* const kClickTimer = "toucheChaines";
+constexpr double kClickSeconds = 1;
+constexpr double kMissingPeriod = 2, kLightingPeriod = 0.7;
+
+constexpr double kSoundTaken = 1, kSoundRefused = 2, kSoundKeys = 4, kSoundChime = 6, kSoundViews = 7,
+                 kSoundPose = 16;
+
+const std::string kPieces[] = {"Indice1", "Indice2", "Indice3", "Indice4", "Indice5",
+                               "Indice6", "Indice7", "Indice8", "Indice9", "Indice10"};
+const std::string& piece(int k) { return kPieces[k - 1]; }
+
+// Where the set-out lays the pieces, in creation order.
+struct Place {
+    int piece;
+    double x, y;
+};
+constexpr Place kPlaces[] = {
+    {1, 50, 50},   {6, 200, 40},   {4, 350, 35},  {8, 85, 180},  {10, 200, 140},
+    {2, 390, 90},  {3, 75, 280},   {9, 270, 285}, {7, 390, 200}, {5, 450, 280},
+};
+
+// The lighting order, with the look every flame of the row takes.
+struct Light {
+    int piece;
+    double flameAnimation, flameOpacity;
+};
+constexpr Light kLights[] = {
+    {10, 0, 150}, {9, 2, 180}, {8, 1, 150}, {7, 4, 180}, {6, 3, 150},
+    {5, 2, 180},  {4, 4, 150}, {3, 1, 150}, {2, 0, 150}, {1, 3, 150},
+};
+
+// The letter each piece gives, its slot picture (its place in the name) and
+// the places where it counts as right.
+const char* const kName = "florestine";
+struct Letter {
+    int piece;
+    const char* letter;
+    double slotAnimation;
+    double right, alsoRight;  // 0: none
+};
+constexpr Letter kLetterRows[] = {
+    {1, "t", 7, 7, 0},  {2, "s", 6, 6, 0}, {3, "r", 4, 4, 0},   {4, "i", 8, 8, 0},   {5, "l", 2, 2, 0},
+    {6, "o", 3, 3, 0},  {8, "f", 1, 1, 0}, {7, "e", 5, 5, 10},  {9, "e", 10, 10, 5}, {10, "n", 9, 9, 0},
+};
+constexpr double kNameLength = 10;
+
+// The row of letter slots under the door.
+constexpr double kSlotY = 500;
+constexpr double slotX(double slot) { return 20 + 62 * (slot - 1); }
+constexpr double kSlots = 11;
+constexpr double kEraseSign = 11;
+constexpr double kEraseFlameAnimation = 2, kEraseFlameOpacity = 150;
+
+// The hidden documents: icon and view of each, by its index.
+struct Document {
+    const char* flag;
+    double iconX, iconY, iconZ;
+    double viewX, viewY, viewZ;
+};
+constexpr Document kDocuments[] = {
+    {"AeuDeuxEnfants", 655, 50, 6, 365, 10, 35},  {"AmanDeLaPerfidie", 665, 60, 4, 10, 10, 35},
+    {"Deborah", 675, 70, 2, 25, 280, 35},         {"Etymologie", 685, 55, 7, 280, 105, 32},
+    {"Kamishibai", 695, 65, 4, 175, 140, 33},     {"PremiereTragedie", 705, 75, 8, 300, 125, 35},
+    {"Wikipedia", 715, 45, 3, 310, 300, 30},
+};
+constexpr int kViewOrder[] = {4, 3, 2, 1, 0, 5, 6};
+
+gd::Variable& sv(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
+double phase(Event& e) { return sv(e, kPhase).GetValue(); }
+bool found(Event& e, const Document& d) { return e.game(gv::indicesCaches).GetChild(d.flag).GetValue() == 1; }
+
+int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
+
+void scale(RuntimeObject& o, double value) {
+    if (auto* s = sprite(&o)) s->ChangeScale(value, "=");
+}
+
+void remove(Event& e, std::string_view name) {
+    Event::each(e.objects(name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+// The pieces as one group of lists, for collisions against all ten at once.
+Group pieces(Event& e) {
+    Group g;
+    for (const std::string& name : kPieces) g.push_back({&name, &e.objects(name)});
+    return g;
+}
+
+void icons(Event& start) {
+    Event e(start);
+    if (e.count("InventaireIndice") != 0) return;
+    const int base = zOf(e.first("InterfaceInvent"));
+    int index = 0;
+    for (const Document& d : kDocuments) {
+        Event icon(e);
+        if (found(icon, d)) {
+            icon.create("InventaireIndice", d.iconX, d.iconY, "Interface");
+            Event::each(icon.objects("InventaireIndice"), [&](RuntimeObject& o) {
+                o.SetZOrder(base + static_cast<int>(d.iconZ));
+                setAnimation(o, index);
+            });
+        }
+        ++index;
+    }
+}
+
+void setUp(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::musiqueDemandee) = 1;
+    e.game(gv::lieuActuel) = 0;
+    e.game(gv::inutilisee19) = 0;
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 0;
+    {
+        Event door(e);
+        door.create("Decor", 0, 0, "Decor");
+        if (door.game(gv::porteSousSolOuverte).GetValue() == 0)
+            Event::each(door.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 1); });
+    }
+    {
+        Event arrow(e);
+        arrow.create("Direction", 700, 350, "Interaction");
+        List& made = arrow.objects("Direction");
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowCode).GetValue() == 0; }))
+            Event::each(made, [](RuntimeObject& o) {
+                var(o, kArrowCode) = kBackTo;
+                setAnimation(o, 1);
+                if (auto* s = sprite(&o)) s->SetDirection(90);
+            });
+    }
+    icons(e);
+}
+
+void lightingStep(Event& board) {
+    sv(board, kLit) = 0;
+    int k = 0;
+    for (const Light& l : kLights) {
+        ++k;
+        Event e(board);
+        List& unlit = e.objects(piece(l.piece));
+        if (!Event::keep(unlit, [](RuntimeObject& o) { return animation(o) == kUnlit; })) continue;
+        if (sv(e, kLit).GetValue() != 0) continue;
+        Event::each(unlit, [&](RuntimeObject& o) {
+            var(o, kPieceCode) = 0;
+            var(o, kPieceLock) = 0;
+            e.game(gv::effetSonore) = kSoundPose;
+            sv(e, kLit) = 1;
+            setAnimation(o, kLitLook);
+        });
+        Event slot(e);
+        const double n = slot.count("FlammeLettre");
+        if (n >= k) continue;
+        List& flames = slot.objects("FlammeLettre");
+        slot.create("FlammeLettre", 20 + 62 * n, kSlotY, "");
+        Event::each(flames, [&](RuntimeObject& o) {
+            setAnimation(o, l.flameAnimation);
+            setOpacity(o, l.flameOpacity);
+        });
+        const double m = slot.count("FlammeLettre");
+        slot.create("LettreFlamme", slotX(m), kSlotY, "");
+        Event::each(slot.objects("LettreFlamme"), [](RuntimeObject& o) { setOpacity(o, 255); });
+    }
+    Event end(board);
+    if (sv(end, kLit).GetValue() != 0) return;
+    sv(end, kPhase) = kNaming;
+    end.create("Prenom", 850, 700, "Interaction");
+    const int raise = zOf(end.first("InterfaceIndice10")) + 50;
+    Event::each(end.objects("Prenom"), [&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
+    Event erase(end);
+    const double n = erase.count("FlammeLettre");
+    if (n >= kSlots) return;
+    List& flames = erase.objects("FlammeLettre");
+    erase.create("FlammeLettre", 20 + 62 * n, kSlotY, "");
+    Event::each(flames, [](RuntimeObject& o) {
+        setOpacity(o, kEraseFlameOpacity);
+        setAnimation(o, kEraseFlameAnimation);
+    });
+    const double m = erase.count("FlammeLettre");
+    const int z = zOf(erase.first("FlammeLettre")) + 10;
+    erase.create("LettreFlamme", slotX(m), kSlotY, "");
+    Event::each(erase.objects("LettreFlamme"), [&](RuntimeObject& o) {
+        setAnimation(o, kEraseSign);
+        setOpacity(o, 255);
+        o.SetZOrder(z);
+    });
+}
+
+void removal(Event& board) {
+    sv(board, kPhase) = kCleared;
+    remove(board, "Prenom");
+    for (const std::string& name : kPieces) remove(board, name);
+}
+
+void setOut(Event& empty) {
+    for (const Place& p : kPlaces) empty.create(piece(p.piece), p.x, p.y, "Interaction");
+    for (const std::string& name : kPieces)
+        Event::each(empty.objects(name), [](RuntimeObject& o) { var(o, kPieceLock) = 2; });
+    for (const std::string& name : kPieces) Event::each(empty.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
+    empty.game(gv::effetSonore) = kSoundChime;
+    sv(empty, kPhase) = kNothing;
+    for (int k = 1; k <= 10; ++k) {
+        if (empty.game(gv::indice(k)).GetValue() >= 2) continue;
+        Event::each(empty.objects(piece(k)), [](RuntimeObject& o) { setAnimation(o, kMissingLook); });
+        sv(empty, kPhase) = kMissing;
+    }
+    if (phase(empty) == kMissing) {
+        ResetTimer(empty.scene(), kTick);
+        empty.game(gv::effetSonore) = kSoundKeys;
+        sv(empty, kPhase) = kToClear;
+        sv(empty, kPeriod) = kMissingPeriod;
+    }
+    if (phase(empty) == kNothing) {
+        empty.game(gv::effetSonore) = kSoundChime;
+        sv(empty, kPhase) = kLighting;
+        sv(empty, kPeriod) = kLightingPeriod;
+    }
+}
+
+void tick(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!TimerElapsedTime(e.scene(), sv(e, kPeriod).GetValue(), kTick)) return;
+    ResetTimer(e.scene(), kTick);
+    {
+        Event board(e);
+        if (board.count("Indice1") > 0) {
+            if (phase(board) == kLighting) lightingStep(board);
+            if (phase(board) == kToClear) removal(board);
+        }
+    }
+    {
+        Event empty(e);
+        if (empty.count("Indice1") == 0 && phase(empty) == kNothing) setOut(empty);
+    }
+}
+
+// A free piece grows under the cursor; every piece off the cursor is at rest.
+void hover(Event& naming) {
+    for (const std::string& name : kPieces) {
+        List all = Event(naming).objects(name);
+        for (RuntimeObject* one : all) {
+            {
+                Event off(naming);
+                off.objects(name) = List{one};
+                if (off.collide("Curseur", name, true)) Event::each(off.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
+            }
+            {
+                Event on(naming);
+                List& it = on.objects(name);
+                it = List{one};
+                if (Event::keep(it, [](RuntimeObject& o) { return animation(o) == kLitLook; }) &&
+                    on.collide("Curseur", name))
+                    Event::each(on.objects(name), [](RuntimeObject& o) { scale(o, 1.0); });
+            }
+        }
+    }
+}
+
+void pieceClick(Event& click) {
+    Event e(click);
+    Group touched = pieces(e);
+    if (!e.collide("Curseur", touched)) return;
+    bool usedBefore = false;
+    for (auto& m : touched)
+        for (RuntimeObject* o : *m.list)
+            if (animation(*o) == kUnlit) usedBefore = true;
+    {
+        Event free(e);
+        Group freeOnes = pieces(free);
+        if (Event::keep(freeOnes, [](RuntimeObject& o) { return animation(o) == kLitLook; })) {
+            free.game(gv::effetSonore) = kSoundTaken;
+            Event::each(freeOnes, [](RuntimeObject& o) { setAnimation(o, kUnlit); });
+            sv(free, kLetters) = sv(free, kLetters).GetValue() + 1;
+            for (const Letter& row : kLetterRows) {
+                Event letter(free);
+                if (letter.objects(piece(row.piece)).empty() || !letter.collide("Curseur", piece(row.piece))) continue;
+                Event::each(letter.objects("Prenom"), [&](RuntimeObject& o) {
+                    if (auto* t = text(&o)) t->SetString(t->GetString() + row.letter);
+                });
+                const double n = sv(letter, kLetters).GetValue();
+                List& slots = letter.objects("LettreFlamme");
+                if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == slotX(n); }))
+                    Event::each(slots, [&](RuntimeObject& o) { setAnimation(o, row.slotAnimation); });
+                for (double place : {row.right, row.alsoRight})
+                    if (place > 0 && sv(letter, kLetters).GetValue() == place)
+                        sv(letter, kRight) = sv(letter, kRight).GetValue() + 1;
+            }
+        }
+    }
+    if (usedBefore) e.game(gv::effetSonore) = kSoundRefused;
+}
+
+void erase(Event& click) {
+    Event e(click);
+    if (!e.collide("Curseur", "LettreFlamme")) return;
+    e.game(gv::effetSonore) = kSoundRefused;
+    Event sign(e);
+    List& touched = sign.objects("LettreFlamme");
+    if (!Event::keep(touched, [](RuntimeObject& o) { return animation(o) == kEraseSign; })) return;
+    Event::each(sign.objects("Prenom"), [](RuntimeObject& o) {
+        if (auto* t = text(&o)) t->SetString("");
+    });
+    sv(sign, kLetters) = 0;
+    sv(sign, kRight) = 0;
+    sign.pickAll("LettreFlamme");
+    Event::each(touched, [](RuntimeObject& o) { setAnimation(o, 0); });
+    for (const std::string& name : kPieces) {
+        sign.pickAll(name);
+        Event::each(sign.objects(name), [](RuntimeObject& o) { setAnimation(o, kLitLook); });
+    }
+    Event last(sign);
+    const double x = slotX(last.count("FlammeLettre"));
+    List& slots = last.objects("LettreFlamme");
+    if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == x; }))
+        Event::each(slots, [](RuntimeObject& o) { setAnimation(o, kEraseSign); });
+}
+
+void judge(Event& click) {
+    {
+        Event right(click);
+        if (sv(right, kRight).GetValue() == kNameLength) {
+            right.game(gv::effetSonore) = kSoundChime;
+            sv(right, kPhase) = kNothing;
+            right.game(gv::actionDestination) = kBackTo;
+            right.game(gv::phaseTransition) = 2;
+            right.game(gv::prenomTrouve).SetString(kName);
+            right.game(gv::porteSousSolOuverte) = 1;
+        }
+    }
+    {
+        Event wrong(click);
+        if (sv(wrong, kLetters).GetValue() == kNameLength && sv(wrong, kRight).GetValue() != kNameLength) {
+            wrong.game(gv::effetSonore) = kSoundKeys;
+            sv(wrong, kLetters) = sv(wrong, kLetters).GetValue() + 1;
+            sv(wrong, kRight) = 0;
+        }
+    }
+}
+
+void naming(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (phase(e) != kNaming) return;
+    hover(e);
+    Event click(e);
+    if (!TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer)) return;
+    if (!MouseButtonPressed(click.scene(), "Left")) return;
+    ResetTimer(click.scene(), kClickTimer);
+    pieceClick(click);
+    erase(click);
+    judge(click);
+}
+
+void viewer(RuntimeContext& ctx) {
+    {
+        Event open(ctx);
+        if (open.count("IndiceCache") == 0 && open.collide("InventaireIndice", "Curseur")) {
+            open.game(gv::effetSonore) = kSoundViews;
+            const double langue = open.game(gv::langue).GetValue();
+            for (int index : kViewOrder) {
+                const Document& d = kDocuments[index];
+                Event view(open);
+                if (!found(view, d)) continue;
+                view.create("IndiceCache", d.viewX, d.viewY, "Interface");
+                Event::each(view.objects("IndiceCache"), [&](RuntimeObject& o) {
+                    o.SetZOrder(static_cast<int>(d.viewZ));
+                    setAnimation(o, index);
+                    setFrame(o, toInt(langue));
+                });
+            }
+        }
+    }
+    {
+        Event close(ctx);
+        if (close.count("IndiceCache") > 0 && !Event(close).collide("InventaireIndice", "Curseur"))
+            remove(close, "IndiceCache");
+    }
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    setUp(ctx);
+    tick(ctx);
+    naming(ctx);
+    viewer(ctx);
+}
+
+}  // namespace
+}  // namespace xol::door
+
+XOL_EXPORT int GDSceneEventsS99_45SousSol_45Porte0MiniJeu(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::door::ownEvents);
+}
