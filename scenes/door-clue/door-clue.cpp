@@ -1,3 +1,102 @@
+// The opened multimedia door (place 62): a clue hangs on the door; clicked,
+// it gives way to poem piece 3, which a second click takes. While the door
+// is still shut a zone leads to the computer-uses close-up.
+#include "frame/events.h"
 #include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/pieces/pieces.h"
 
-XOL_EXPORT int GDSceneEventsS62_45MultimediaPorteOuverte(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+namespace xol::doorclue {
+namespace {
+
+constexpr double kTaken = 2;
+const char* const kClickTimer = "clicIndicePorte";
+constexpr double kClickSeconds = 0.25;
+
+void remove(Event& e, List& list) {
+    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+void setUp(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    e.sceneVar("FlammeAction") = 1;
+    if (e.game(gv::indice3).GetValue() == kTaken)
+        e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
+    e.game(gv::lieuActuel) = 62;
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::musiqueDemandee) = 3;
+    e.game(gv::inutilisee19) = 0;
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 1;
+    e.create("Decor", 0, 0, "Decor");
+    {
+        Event zone(e);
+        if (zone.game(gv::porteMultimediaOuverte).GetValue() == 0) {
+            RuntimeObject* made = zone.create("ZoneAction", 210, 270, "Interaction");
+            var(made, 2u) = 61;
+            if (auto* s = sprite(made)) {
+                s->SetScaleY(1.5);
+                s->SetScaleX(0.6);
+            }
+        }
+    }
+    {
+        Event arrow(e);
+        arrow.create("Direction", 350, 450, "Interaction");
+        List& made = arrow.objects("Direction");
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+            Event::each(made, [](RuntimeObject& o) {
+                var(o, 1u) = 60;
+                setAnimation(o, 1);
+                if (auto* s = sprite(&o)) s->SetDirection(180);
+            });
+    }
+    {
+        Event clue(e);
+        if (clue.game(gv::indice3).GetValue() < kTaken) clue.create("IndicePorte", 300, 100, "Interaction");
+    }
+    pieces::hintRefresh(ctx);
+}
+
+// The cursor on the object, the left button down and the shared timer free.
+bool clicked(Event& e, const char* name) {
+    return e.collide("Curseur", name) && MouseButtonPressed(e.scene(), "Left") &&
+           TimerElapsedTime(e.scene(), kClickSeconds, kClickTimer);
+}
+
+void reveal(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (e.count("IndicePorte") <= 0) return;
+    Event click(e);
+    if (!clicked(click, "IndicePorte")) return;
+    ResetTimer(click.scene(), kClickTimer);
+    Event piece(click);
+    if (piece.count("Indice3") != 0) return;
+    remove(piece, piece.objects("IndicePorte"));
+    piece.create("Indice3", 200, 200, "Interaction");
+}
+
+void take(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (e.count("Indice3") <= 0) return;
+    Event click(e);
+    if (!clicked(click, "Indice3")) return;
+    ResetTimer(click.scene(), kClickTimer);
+    click.game(gv::effetSonore) = 6;
+    click.game(gv::indice3) = kTaken;
+    remove(click, click.objects("Indice3"));
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    setUp(ctx);
+    reveal(ctx);
+    take(ctx);
+}
+
+}  // namespace
+}  // namespace xol::doorclue
+
+XOL_EXPORT int GDSceneEventsS62_45MultimediaPorteOuverte(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::doorclue::ownEvents);
+}
