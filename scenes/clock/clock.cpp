@@ -1,3 +1,239 @@
-#include "frame/scene.h"
+// The opening-hours clock (one scene for the reception, youth, adult and
+// sound-library clocks, told apart by horlogeEtage): the player sets four
+// digits to a time within the hours of the drawn day; a solved clock unlocks
+// its floor's teleport and leads back to its room.
+#include <string>
 
-XOL_EXPORT int GDSceneEventsS31_45AccueilHorloge(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+#include "frame/events.h"
+#include "frame/scene.h"
+#include "frame/variables.h"
+
+namespace xol::clock {
+namespace {
+
+// Declared scene variables.
+constexpr unsigned int kState = 0;     // etatHorloge
+constexpr unsigned int kPrevious = 1;  // chiffrePrecedent
+constexpr unsigned int kShown = 2;     // heureAffichee
+constexpr double kUnsolved = 800, kSolved = 9999;
+
+// Object variables by position.
+constexpr unsigned int kArrowAction = 1;  // Direction
+constexpr unsigned int kFaceLock = 0;     // HorlogeFond
+
+constexpr const char* kLayer = "Interaction";
+const char* const kCheckTimer = "verifHeure";
+constexpr double kCheckSeconds = 1.5;
+const char* const kDigitTimer = "Chiffres";
+constexpr double kDigitSeconds = 0.15;
+
+// Game variables set on arrival, in this order.
+struct Setting {
+    unsigned int variable;
+    double value;
+};
+constexpr Setting kArrival[] = {
+    {gv::phaseTransition, 1}, {gv::lieuActuel, 0},       {gv::musiqueDemandee, 1},
+    {gv::modeCurseur, 1},     {gv::interfaceVisible, 0},
+};
+
+// The pieces laid around the face's point, in this order.
+struct Piece {
+    const char* name;
+    double dx, dy;
+    double scale;
+    int dz;      // above the face
+    int anim;    // -1: the object's default; -2: the day, drawn
+};
+constexpr int kDrawnDay = -2;
+constexpr Piece kPieces[] = {
+    {"HorlogeDecaHeure", 65, 40, 1, 2, 0},   {"HorlogeHeure", 150, 40, 1, 2, 8},
+    {"HorlogeDecaMinutes", 290, 40, 1, 2, 0}, {"HorlogeMinute", 375, 40, 1, 2, 0},
+    {"HorlogeJour", 240, 23, 0.8, 1, kDrawnDay}, {"HorlogeEtheree", 0, 0, 1, 5, -1},
+};
+constexpr double kLastDay = 4;
+
+// The digits, by weight in the time shown.
+struct Digit {
+    const char* name;
+    double weight;
+};
+constexpr Digit kDigits[] = {
+    {"HorlogeDecaHeure", 1000}, {"HorlogeHeure", 100}, {"HorlogeDecaMinutes", 10}, {"HorlogeMinute", 1}};
+// Where the value before a click is read: the first picked digit in this order.
+const std::string kClickOrder[] = {"HorlogeMinute", "HorlogeDecaMinutes", "HorlogeHeure", "HorlogeDecaHeure"};
+
+// Opening hours by day card: accepted when after < t < before; the youth
+// clock (horlogeEtage 1) opens later on some days.
+struct Hours {
+    double day;
+    double after, before;
+    double youthAfter;
+};
+constexpr double kYouthClock = 1;
+constexpr Hours kOpeningHours[] = {
+    {0, 1559, 1800, 1559}, {1, 959, 1230, 959},   {1, 1329, 1800, 1329},
+    {2, 1359, 1800, 1559}, {3, 1359, 1900, 1559}, {4, 959, 1700, 959},
+};
+
+// What solving records, tried in this order of horlogeEtage.
+struct Solved {
+    double floor;
+    const char* teleport;  // child of teleport set to 1
+    unsigned int state;    // game variable set to 9999 ...
+    const char* child;     // ... or its child, when not null
+    double room;
+};
+constexpr Solved kSolvedClocks[] = {
+    {3, "phono", gv::horlogesSections, "Phonotheque", 151},
+    {2, "adulte", gv::horlogesSections, "Adulte", 131},
+    {1, "jeunesse", gv::horlogesSections, "Jeunesse", 110},
+    {0, "rdc", gv::horlogeAccueil, nullptr, 30},
+};
+constexpr double kClueSound = 6, kDigitSound = 1;
+constexpr double kTurnStep = 0.1;
+
+gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
+
+void setScale(RuntimeObject* o, double v) {
+    if (auto* s = sprite(o)) s->ChangeScale(v, "=");
+}
+
+void arrival(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    for (const Setting& s : kArrival) e.game(s.variable) = s.value;
+    {
+        Event decor(e);
+        if (decor.count("Decor") == 0) {
+            RuntimeObject* o = decor.create("Decor", -240, -180, "Decor");
+            setOpacity(o, 100);
+            setScale(o, 1.1);
+        }
+    }
+    {
+        Event arrow(e);
+        arrow.create("Direction", 350, 500, kLayer);
+        List& made = arrow.objects("Direction");
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowAction).GetValue() == 0; }))
+            Event::each(made, [](RuntimeObject& o) {
+                var(o, kArrowAction) = 30;
+                setAnimation(o, 1);
+                if (auto* s = sprite(&o)) s->SetDirection(180);
+            });
+    }
+    Event clock(e);
+    if (clock.count("HorlogeFond") != 0) return;
+    RuntimeObject* face = clock.create("HorlogeFond", 150, 200, kLayer);
+    if (face) {
+        setScale(face, 1);
+        face->SetZOrder(100);
+        var(face, kFaceLock) = 2;
+        setAnimation(face, 0);
+    }
+    sceneVar(clock, kState) = kUnsolved;
+    for (const Piece& p : kPieces) {
+        RuntimeObject* at = clock.first("HorlogeFond");
+        auto* s = sprite(at);
+        const double x = (s ? s->GetPointX("") : 0) + p.dx;
+        const double y = (s ? s->GetPointY("") : 0) + p.dy;
+        const int z = (at ? at->GetZOrder() : 0) + p.dz;
+        RuntimeObject* o = clock.create(p.name, x, y, kLayer);
+        if (!o) continue;
+        setScale(o, p.scale);
+        o->SetZOrder(z);
+        if (p.anim == kDrawnDay)
+            setAnimation(o, toInt(GDpriv::CommonInstructions::Random(kLastDay)));
+        else if (p.anim >= 0)
+            setAnimation(o, p.anim);
+    }
+}
+
+double timeShown(Event& e) {
+    double t = 0;
+    for (const Digit& d : kDigits) t += d.weight * animation(e.first(d.name));
+    return t;
+}
+
+void timeCheck(Event& unsolved) {
+    Event check(unsolved);
+    if (!TimerElapsedTime(check.scene(), kCheckSeconds, kCheckTimer)) return;
+    ResetTimer(check.scene(), kCheckTimer);
+    const double t = timeShown(check);
+    sceneVar(check, kShown) = t;
+    const bool youth = check.game(gv::horlogeEtage).GetValue() == kYouthClock;
+    for (const Hours& h : kOpeningHours) {
+        Event rule(check);
+        const double after = youth ? h.youthAfter : h.after;
+        if (Event::keep(rule.objects("HorlogeJour"), [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
+            t > after && t < h.before)
+            sceneVar(rule, kState) = kSolved;
+    }
+}
+
+void digitClick(Event& unsolved) {
+    Event click(unsolved);
+    Group digits;
+    for (const std::string& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
+    if (!(click.collide("Curseur", digits) && MouseButtonPressed(click.scene(), "Left") &&
+          TimerElapsedTime(click.scene(), kDigitSeconds, kDigitTimer)))
+        return;
+    ResetTimer(click.scene(), kDigitTimer);
+    sceneVar(click, kPrevious) = animation(Event::first(digits));
+    Event::each(digits, [](RuntimeObject& o) { setAnimation(o, animation(o) + 1); });
+    click.game(gv::effetSonore) = kDigitSound;
+    {
+        Event wrap(click);
+        Group wrapped;
+        for (const std::string& name : kClickOrder) wrapped.push_back({&name, &wrap.objects(name)});
+        const double previous = sceneVar(wrap, kPrevious).GetValue();
+        if (Event::keep(wrapped, [&](RuntimeObject& o) { return animation(o) == previous; }))
+            Event::each(wrapped, [](RuntimeObject& o) { setAnimation(o, 0); });
+    }
+}
+
+void setting(RuntimeContext& ctx) {
+    Event unsolved(ctx);
+    if (sceneVar(unsolved, kState).GetValue() == kSolved) return;
+    timeCheck(unsolved);
+    digitClick(unsolved);
+}
+
+void solving(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!(sceneVar(e, kState).GetValue() == kSolved && e.game(gv::actionDestination).GetValue() == 0 &&
+          e.game(gv::phaseTransition).GetValue() == 0))
+        return;
+    for (const Solved& s : kSolvedClocks) {
+        Event row(e);
+        if (row.game(gv::horlogeEtage).GetValue() != s.floor) continue;
+        row.game(gv::teleport).GetChild(s.teleport) = 1;
+        gd::Variable& state = row.game(s.state);
+        (s.child ? state.GetChild(s.child) : state) = kSolved;
+        row.game(gv::actionDestination) = s.room;
+    }
+    e.game(gv::effetSonore) = kClueSound;
+    e.game(gv::phaseTransition) = 2;
+}
+
+void backgroundTurn(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!Event::keep(e.objects("Transition"), [](RuntimeObject& o) { return opacity(o) < 255; })) return;
+    Event::each(e.objects("Decor"), [](RuntimeObject& o) {
+        if (auto* s = sprite(&o)) s->SetDirection(s->GetCurrentDirectionOrAngle() + kTurnStep);
+    });
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    arrival(ctx);
+    setting(ctx);
+    solving(ctx);
+    backgroundTurn(ctx);
+}
+
+}  // namespace
+}  // namespace xol::clock
+
+XOL_EXPORT int GDSceneEventsS31_45AccueilHorloge(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::clock::ownEvents);
+}
