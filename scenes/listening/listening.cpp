@@ -1,3 +1,373 @@
-#include "frame/scene.h"
+// The listening terminal of the sound library (place 153). Locked while a
+// record sleeve is missing (a click shows the sleeves found); with all five,
+// a click opens it: the player steps through five covers and five tracks and
+// pairs each track with its album. The fifth pair completes the terminal,
+// which then gives poem piece 9.
+#include <cmath>
+#include <iterator>
 
-XOL_EXPORT int GDSceneEventsS153_45PhonothequeEcoute(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+#include "frame/events.h"
+#include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/pieces/pieces.h"
+
+namespace xol::listening {
+namespace {
+
+// One album: its sleeve child of phonoAlbums, where its sleeve shows at the
+// locked terminal, its track, the track's files and the digit of its pair.
+struct Album {
+    const char* child;
+    double x, y;
+    int track;
+    const char* file;
+    const char* fallback;
+    double digit;
+};
+// Indexed by album number (the animation of sleeves and covers).
+constexpr Album kAlbums[] = {
+    {"BloodySerenade", -10, 350, 2, "BloodySerenade.ogg", "BloodySerenade.mp3", 900},
+    {"CommentCasDanse", 146, 400, 3, "CommentCasDanse.ogg", "CommentCasDanse.mp3", 9000},
+    {"LoveIsBlue", 302, 350, 4, "LoveIsBlue.ogg", "LoveIsBlue.mp3", 90000},
+    {"MaitreDesMysteres", 458, 400, 0, "MaitreDuMystere.ogg", "MaitreDuMystere.mp3", 9},
+    {"PiccoloSaxo", 604, 350, 1, "PiccoloSaxo.ogg", "PiccoloSaxo.mp3", 90},
+};
+constexpr int kCount = 5;
+
+constexpr int albumOfTrack(int track) { return (track + 3) % kCount; }
+
+// The arrows of the closed terminal, in the order of the scene start.
+struct Arrow {
+    double x, y, action;
+    int animation;  // -1: the default
+    double angle;
+};
+constexpr Arrow kArrows[] = {
+    {50, 400, 152, 1, 200},
+    {150, 300, 155, 1, -30},
+    {550, 400, 158, -1, 30},
+};
+
+constexpr double kPlace = 153;
+constexpr double kTaken = 2;
+constexpr double kLocked = 11530;
+constexpr double kComplete = 11538;
+constexpr double kPieceCode = 11539;
+constexpr double kAllFound = 99999;
+constexpr unsigned int kTrackChannel = 11;
+
+// Decor animations: the terminal's display.
+constexpr int kIdle = 0;
+constexpr int kOpen = 1;
+constexpr int kWaiting = 2;
+
+// Sounds.
+constexpr double kCancel = 2;
+constexpr double kChime = 6;
+constexpr double kStep = 15;
+constexpr double kPlaced = 16;
+
+// Music.
+constexpr double kSoundLibrary = 6;
+constexpr double kSilence = 9;
+
+const char* const kClickTimer = "clicMinijeu";
+const char* const kCheckTimer = "verifPochette";
+
+// Object variables by position.
+constexpr unsigned int kZoneLock = 0;
+constexpr unsigned int kZoneAction = 2;
+constexpr unsigned int kArrowAction = 1;
+constexpr unsigned int kPieceAction = 1;
+
+// The pair of a track is found when its digit in CDtrouves is 9.
+bool trackFound(double found, int track) {
+    double unit = std::pow(10.0, track);
+    return std::fmod(found, unit * 10) >= 9 * unit;
+}
+bool albumFound(double found, int album) { return trackFound(found, kAlbums[album].track); }
+
+// The next value whose pair is open, wrapping from 4 to 0, at most five steps.
+template <class Found>
+double stepOver(double value, double found, Found isFound) {
+    int v = (toInt(value) + 1) % kCount;
+    for (int more = 0; more < kCount - 1 && isFound(found, v); ++more) v = (v + 1) % kCount;
+    return v;
+}
+
+void removeAll(Event& e, List& list) {
+    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+bool decorShows(Event& e, int anim) {
+    return Event::keep(e.objects("Decor"), [&](RuntimeObject& o) { return animation(o) == anim; });
+}
+
+void setDecor(Event& e, int anim) {
+    Event::each(e.objects("Decor"), [&](RuntimeObject& o) { setAnimation(o, anim); });
+}
+
+void scaleZone(RuntimeObject* zone) {
+    if (auto* s = sprite(zone)) {
+        s->SetScaleY(2);
+        s->SetScaleX(0.5);
+    }
+}
+
+void createArrow(Event& parent, const Arrow& a) {
+    Event arrow(parent);
+    arrow.create("Direction", a.x, a.y, "Interaction");
+    List& made = arrow.objects("Direction");
+    if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowAction).GetValue() == 0; }))
+        Event::each(made, [&](RuntimeObject& o) {
+            var(o, kArrowAction) = a.action;
+            if (a.animation >= 0) setAnimation(o, a.animation);
+            if (auto* s = sprite(&o)) s->SetDirection(a.angle);
+        });
+}
+
+void setUp(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    e.sceneVar("FlammeAction") = 1;
+    if (e.game(gv::indice9).GetValue() == kTaken)
+        e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
+    e.game(gv::lieuActuel) = kPlace;
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::musiqueDemandee) = kSoundLibrary;
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 1;
+    e.create("Decor", 0, 0, "Decor");
+    {
+        Event zone(e);
+        if (zone.game(gv::indice9).GetValue() < kTaken) {
+            scaleZone(zone.create("ZoneAction", 340, 175, "Interaction"));
+            {
+                Event done(zone);
+                if (done.game(gv::phonoComplete).GetValue() == 1) {
+                    Event::each(done.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneAction) = kComplete; });
+                    setDecor(done, kWaiting);
+                }
+            }
+            {
+                Event open(zone);
+                if (open.game(gv::phonoComplete).GetValue() == 0) {
+                    Event::each(open.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneAction) = kLocked; });
+                    Event lock(open);
+                    gd::Variable& sleeves = lock.game(gv::phonoAlbums);
+                    bool missing = false;
+                    for (const Album& a : kAlbums) missing = missing || sleeves.GetChild(a.child).GetValue() == 0;
+                    if (missing)
+                        Event::each(lock.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
+                }
+            }
+        }
+    }
+    for (const Arrow& a : kArrows) createArrow(e, a);
+    pieces::hintRefresh(ctx);
+}
+
+// Piece 9 comes out of the completed terminal; `e` holds the touched zone.
+void revealPiece(Event& e) {
+    if (!(Event::keep(e.objects("ZoneAction"),
+                      [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kComplete; }) &&
+          decorShows(e, kWaiting) && e.count("Indice9") == 0))
+        return;
+    removeAll(e, e.objects("ZoneAction"));
+    e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
+    e.game(gv::musiqueDemandee) = kSoundLibrary;
+    e.game(gv::effetSonore) = kPlaced;
+    var(e.create("Indice9", 450, 200, "Interaction"), kPieceAction) = kPieceCode;
+    setDecor(e, kIdle);
+}
+
+void completion(Event& e) {
+    if (!(e.sceneVar("CDtrouves").GetValue() >= kAllFound && e.count("NumPiste") > 0)) return;
+    e.game(gv::effetSonore) = kChime;
+    StopMusicOnChannel(e.scene(), kTrackChannel);
+    setDecor(e, kWaiting);
+    {
+        Event gone(e);
+        for (const char* name : {"Albums", "Direction", "ZoneAction", "NumPiste"}) removeAll(gone, gone.objects(name));
+    }
+    e.game(gv::musiqueDemandee) = kSoundLibrary;
+    e.game(gv::interfaceVisible) = 1;
+    e.game(gv::nbreNuagesVoulu) = 3;
+    for (int k = static_cast<int>(std::size(kArrows)) - 1; k >= 0; --k) createArrow(e, kArrows[k]);
+    {
+        Event zone(e);
+        RuntimeObject* made = zone.create("ZoneAction", 340, 175, "Interaction");
+        scaleZone(made);
+        var(made, kZoneAction) = kComplete;
+    }
+    e.game(gv::phonoComplete) = 1;
+}
+
+void coverClick(Event& e) {
+    if (!e.collide("Curseur", "Albums")) return;
+    e.game(gv::effetSonore) = kStep;
+    ResetTimer(e.scene(), kCheckTimer);
+    gd::Variable& shown = e.sceneVar("AlbumEnCours");
+    shown = stepOver(shown.GetValue(), e.sceneVar("CDtrouves").GetValue(), albumFound);
+    double album = shown.GetValue();
+    Event::each(e.objects("Albums"), [&](RuntimeObject& o) { setAnimation(o, album); });
+}
+
+void trackClick(Event& e) {
+    if (!e.collide("Curseur", "NumPiste")) return;
+    e.game(gv::effetSonore) = kStep;
+    ResetTimer(e.scene(), kCheckTimer);
+    StopMusicOnChannel(e.scene(), kTrackChannel);
+    gd::Variable& shown = e.sceneVar("PisteEnCours");
+    shown = stepOver(shown.GetValue(), e.sceneVar("CDtrouves").GetValue(), trackFound);
+    double track = shown.GetValue();
+    Event::each(e.objects("NumPiste"), [&](RuntimeObject& o) { setAnimation(o, track); });
+    const Album& a = kAlbums[albumOfTrack(animation(e.first("NumPiste")) % kCount)];
+    PlayMusicOnChannel(e.scene(), a.file, kTrackChannel, false, 75, 1);
+    if (MusicStopped(e.scene(), kTrackChannel)) PlayMusicOnChannel(e.scene(), a.fallback, kTrackChannel, false, 75, 1);
+}
+
+void showSleeves(Event& e) {
+    if (!Event::keep(e.objects("ZoneAction"), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }))
+        return;
+    gd::Variable& found = e.game(gv::phonoAlbums);
+    for (int album = kCount - 1; album >= 0; --album) {
+        Event sleeve(e);
+        sleeve.create("AlbumsPochette", kAlbums[album].x, kAlbums[album].y, "Interaction");
+        List& made = sleeve.objects("AlbumsPochette");
+        if (Event::keep(made, [](RuntimeObject& o) { return animation(o) == 0; }))
+            Event::each(made, [&](RuntimeObject& o) {
+                setAnimation(o, album);
+                if (found.GetChild(kAlbums[album].child).GetValue() == 0) setOpacity(o, 100);
+            });
+    }
+}
+
+void openTerminal(Event& e) {
+    if (!(Event::keep(e.objects("ZoneAction"),
+                      [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kLocked; }) &&
+          decorShows(e, kIdle)))
+        return;
+    e.game(gv::effetSonore) = kPlaced;
+    e.game(gv::musiqueDemandee) = kSilence;
+    setDecor(e, kOpen);
+    e.game(gv::interfaceVisible) = 0;
+    e.game(gv::nbreNuagesVoulu) = 0;
+    removeAll(e, e.objects("ZoneAction"));
+    {
+        Event gone(e);
+        removeAll(gone, gone.objects("Direction"));
+    }
+    RuntimeObject* number = e.create("NumPiste", 385, 255, "Interaction");
+    RuntimeObject* cover = e.create("Albums", 295, 40, "Interaction");
+    if (cover && number) cover->SetZOrder(number->GetZOrder());
+    createArrow(e, {350, 500, kPlace, 1, 180});
+}
+
+void zoneClick(Event& e) {
+    if (!e.collide("Curseur", "ZoneAction")) return;
+    {
+        Event locked(e);
+        showSleeves(locked);
+    }
+    Event free(e);
+    if (!Event::keep(free.objects("ZoneAction"), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 0; }))
+        return;
+    {
+        Event open(free);
+        openTerminal(open);
+    }
+    {
+        Event reveal(free);
+        revealPiece(reveal);
+    }
+}
+
+void pairCheck(Event& e) {
+    if (!(decorShows(e, kOpen) && TimerElapsedTime(e.scene(), 2, kCheckTimer))) return;
+    ResetTimer(e.scene(), kCheckTimer);
+    for (int track = 0; track < kCount; ++track) {
+        Event pair(e);
+        int album = albumOfTrack(track);
+        if (Event::keep(pair.objects("NumPiste"), [&](RuntimeObject& o) { return animation(o) == track; }) &&
+            Event::keep(pair.objects("Albums"), [&](RuntimeObject& o) { return animation(o) == album; }) &&
+            !trackFound(pair.sceneVar("CDtrouves").GetValue(), track)) {
+            pair.sceneVar("albumOK") = 1;
+            pair.sceneVar("CDtrouves") = pair.sceneVar("CDtrouves").GetValue() + kAlbums[album].digit;
+        }
+    }
+    if (e.sceneVar("albumOK").GetValue() == 0) e.game(gv::effetSonore) = kCancel;
+    if (e.sceneVar("albumOK").GetValue() == 1) {
+        e.game(gv::effetSonore) = kChime;
+        e.sceneVar("albumOK") = 0;
+    }
+}
+
+// The sleeves stay only while the cursor rests on the locked terminal.
+void removeSleeves(Event& e) {
+    if (e.collide("Curseur", "ZoneAction", true) &&
+        Event::keep(e.objects("ZoneAction"), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }) &&
+        e.count("AlbumsPochette") > 0)
+        removeAll(e, e.objects("AlbumsPochette"));
+}
+
+void unfinished(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (e.game(gv::phonoComplete).GetValue() != 0) return;
+    {
+        Event c(e);
+        completion(c);
+    }
+    {
+        Event click(e);
+        if (MouseButtonPressed(click.scene(), "Left") && TimerElapsedTime(click.scene(), 1, kClickTimer)) {
+            ResetTimer(click.scene(), kClickTimer);
+            {
+                Event c(click);
+                coverClick(c);
+            }
+            {
+                Event c(click);
+                trackClick(c);
+            }
+            {
+                Event c(click);
+                zoneClick(c);
+            }
+        }
+    }
+    {
+        Event c(e);
+        pairCheck(c);
+    }
+    {
+        Event c(e);
+        removeSleeves(c);
+    }
+}
+
+// Later visits of a completed terminal: a click on it gives piece 9.
+void completed(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!(e.game(gv::phonoComplete).GetValue() == 1 && e.game(gv::indice9).GetValue() < kTaken)) return;
+    Event click(e);
+    if (!(MouseButtonPressed(click.scene(), "Left") && TimerElapsedTime(click.scene(), 1, kClickTimer))) return;
+    ResetTimer(click.scene(), kClickTimer);
+    Event touched(click);
+    if (!touched.collide("Curseur", "ZoneAction")) return;
+    Event reveal(touched);
+    revealPiece(reveal);
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    setUp(ctx);
+    unfinished(ctx);
+    completed(ctx);
+}
+
+}  // namespace
+}  // namespace xol::listening
+
+XOL_EXPORT int GDSceneEventsS153_45PhonothequeEcoute(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::listening::ownEvents);
+}
