@@ -56,7 +56,6 @@ void setUp(RuntimeContext& ctx) {
         Event clue(e);
         if (clue.game(gv::indice3).GetValue() < kTaken) clue.create("IndicePorte", 300, 100, "Interaction");
     }
-    pieces::hintRefresh(ctx);
 }
 
 // The cursor on the object, the left button down and the shared timer free.
@@ -90,6 +89,7 @@ void take(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     setUp(ctx);
+    pieces::hintRefresh(ctx);
     reveal(ctx);
     take(ctx);
 }
