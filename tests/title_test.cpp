@@ -297,26 +297,6 @@ TEST_F(TitleTest, ARefusedSaveBringsTheTitleBackInsteadOfABlackScreen) {
     EXPECT_EQ(one("Load")->GetX(), 900);
 }
 
-TEST_F(TitleTest, ABlackVeilLeftIdleRestartsTheTitleWithoutTakingAClick) {
-    touch("Sauvegarde.cfg", kSave);
-    enterTitle();
-    game->run(60);
-    game->setMouse(loadX, loadY);
-    game->step();
-    xol::setOpacity(one("Transition"), 255);  // as a refused load leaves it
-    game->setButton(true);                     // held on Load
-    game->step();
-    EXPECT_EQ(num("phaseTransition"), 0);
-    EXPECT_EQ(num("actionDestination"), 0);
-    game->step();
-    game->setButton(false);
-    EXPECT_TRUE(traced("scene S00-Titre"));
-    EXPECT_EQ(opacityOf("Transition"), 0);
-    game->run(40);
-    EXPECT_EQ(num("phaseTransition"), 0);
-    EXPECT_EQ(opacityOf("Transition"), 0);
-}
-
 TEST_F(TitleTest, TheTitlePictureRollsTheCredits) {
     enterTitle();
     clickAt(titleX, titleY);

@@ -136,18 +136,6 @@ void saveCheck(RuntimeContext& ctx) {
     }
 }
 
-// A save whose load was refused leaves the veil black with nothing under way:
-// the title starts anew. The debounce restarts so that no click of this last
-// frame starts a fade that the next visit could never finish.
-void refusedLoad(RuntimeContext& ctx) {
-    Event e(ctx);
-    if (e.game(gv::phaseTransition).GetValue() == 0 &&
-        Event::keep(e.objects("Transition"), [](RuntimeObject& o) { return opacity(o) >= 255; })) {
-        ResetTimer(e.scene(), "SourisClicGauche");
-        ChangeScene(e.scene(), "S00-Titre");
-    }
-}
-
 // Captions and the credits line rise under the cursor and fall otherwise.
 void hoverTexts(RuntimeContext& ctx) {
     {
@@ -235,7 +223,6 @@ XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) {
     frame::prologue(*ctx);
     title::arrival(*ctx);
     title::saveCheck(*ctx);
-    title::refusedLoad(*ctx);
     ambience::fogRotation(*ctx);
     ambience::fogWrap(*ctx);
     title::hoverTexts(*ctx);
