@@ -140,6 +140,14 @@ TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
     }
 }
 
+TEST_F(DoorTest, WithTheDoorOpenTheDoorKeepsItsCreatedPictureAndTheBoardRunsAlike) {
+    game->var("porteSousSolOuverte") = 1;
+    enterDoor();
+    EXPECT_EQ(xol::animation(game->objects("Decor").at(0)), 0);
+    game->run(kSetOutFrame - 1);
+    EXPECT_EQ(phase(), 3);
+}
+
 TEST_F(DoorTest, AMissingPieceShowsAndTheBoardIsCleared) {
     struct Case {
         std::vector<int> pieces;
