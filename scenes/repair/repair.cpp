@@ -1,3 +1,203 @@
+// The book-repair desk (reached from room 160): seven binding tools applied
+// to the book in a fixed order, two clicks on the book itself, then the
+// finished book falls and frees the cover over poem piece 10.
+#include "frame/events.h"
 #include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/pieces/pieces.h"
 
-XOL_EXPORT int GDSceneEventsS161_45ReliureBureau(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+namespace xol::repair {
+namespace {
+
+// The tools in the order of creation; tool number -1 keeps the new
+// sprite's animation 0.
+struct Tool {
+    double x, y;
+    int number;
+};
+constexpr Tool kTools[] = {
+    {20, 500, 1}, {550, 10, 2}, {10, 300, 3}, {275, 5, 4}, {10, 10, 5}, {900, 700, 6}, {600, 400, -1},
+};
+
+// One tool step: the book at `before`, the tool clicked, whether the tool is
+// used up, and the book's step after.
+struct ToolStep {
+    int before, tool;
+    bool used;
+    int after;
+};
+constexpr ToolStep kRecipe[] = {
+    {0, 3, false, 1}, {1, 3, true, 2}, {2, 2, false, 3}, {3, 0, true, 4}, {4, 2, true, 5},
+    {5, 6, true, 6},  {7, 5, true, 8}, {8, 1, true, 9},  {9, 4, true, 10},
+};
+
+// The book's own steps.
+constexpr int kFirstBookStep = 6;
+constexpr int kFallStep = 10;
+
+constexpr double kTaken = 2;
+constexpr double kInert = 2;
+constexpr double kPieceCode = 11619;
+constexpr double kMusic = 6;
+constexpr double kPlaced = 16;
+constexpr double kCancel = 2;
+
+const char* const kClickTimer = "clicOutils";
+const char* const kUsing = "outilsEnCoursDutilisation";
+
+// Object variables by position.
+constexpr unsigned int kCoverAction = 0;
+constexpr unsigned int kCoverLock = 1;
+constexpr unsigned int kArrowAction = 1;
+constexpr unsigned int kPieceAction = 1;
+
+void removeAll(Event& e, List& list) {
+    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+bool atStep(List& books, int step) {
+    return Event::keep(books, [&](RuntimeObject& o) { return animation(o) == step; });
+}
+
+void setUp(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    e.sceneVar("FlammeAction") = 0;
+    e.game(gv::lieuActuel) = 0;
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::musiqueDemandee) = kMusic;
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 0;
+    e.create("Decor", 0, 0, "Decor");
+    {
+        Event desk(e);
+        if (desk.game(gv::indice10).GetValue() < kTaken) {
+            desk.create("IndiceCouche", 350, 350, "Interaction");
+            // The cover type carries the code of room 133's cover; here it must
+            // carry none, so that only the desk lifts it.
+            Event::each(desk.objects("IndiceCouche"), [](RuntimeObject& o) {
+                var(o, kCoverLock) = kInert;
+                var(o, kCoverAction) = 0;
+            });
+            desk.create("Livre", 100, 275, "Interaction");
+            RuntimeObject* cover = desk.first("IndiceCouche");
+            int z = (cover ? cover->GetZOrder() : 0) + 5;
+            Event::each(desk.objects("Livre"), [&](RuntimeObject& o) { o.SetZOrder(z); });
+            for (const Tool& t : kTools) {
+                Event tool(desk);
+                tool.create("Outils", t.x, t.y, "Interaction");
+                if (t.number < 0) continue;
+                List& made = tool.objects("Outils");
+                if (Event::keep(made, [](RuntimeObject& o) { return animation(o) == 0; }))
+                    Event::each(made, [&](RuntimeObject& o) { setAnimation(o, t.number); });
+            }
+        }
+    }
+    {
+        Event arrow(e);
+        arrow.create("Direction", 350, 550, "Interaction");
+        List& made = arrow.objects("Direction");
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowAction).GetValue() == 0; }))
+            Event::each(made, [](RuntimeObject& o) {
+                var(o, kArrowAction) = 160;
+                setAnimation(o, 1);
+                if (auto* s = sprite(&o)) s->SetDirection(180);
+            });
+    }
+}
+
+void placeToolSix(Event& e) {
+    if (atStep(e.objects("Livre"), 1) &&
+        Event::keep(e.objects("Outils"), [](RuntimeObject& o) { return animation(o) == 6; }) &&
+        Event::keep(e.objects("Outils"), [](RuntimeObject& o) { return o.GetX() != 200; }))
+        Event::each(e.objects("Outils"), [](RuntimeObject& o) { o.SetXY(200, 500); });
+}
+
+void toolClick(Event& e) {
+    if (!e.collide("Curseur", "Outils")) return;
+    e.sceneVar(kUsing) = 0;
+    for (const ToolStep& s : kRecipe) {
+        Event step(e);
+        if (atStep(step.objects("Livre"), s.before) &&
+            Event::keep(step.objects("Outils"), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
+            step.sceneVar(kUsing).GetValue() == 0) {
+            step.sceneVar(kUsing) = 1;
+            if (s.used) removeAll(step, step.objects("Outils"));
+            Event::each(step.objects("Livre"), [&](RuntimeObject& o) { setAnimation(o, s.after); });
+        }
+    }
+    if (e.sceneVar(kUsing).GetValue() == 1) e.game(gv::effetSonore) = kPlaced;
+    if (e.sceneVar(kUsing).GetValue() == 0) e.game(gv::effetSonore) = kCancel;
+}
+
+void coverClick(Event& e) {
+    if (!e.collide("Curseur", "IndiceCouche")) return;
+    Event lift(e);
+    if (lift.count("Indice10") == 0 &&
+        Event::keep(lift.objects("IndiceCouche"), [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
+        lift.game(gv::effetSonore) = kPlaced;
+        removeAll(lift, lift.objects("IndiceCouche"));
+        var(lift.create("Indice10", 200, 50, "Interaction"), kPieceAction) = kPieceCode;
+    }
+}
+
+void bookClick(Event& e) {
+    if (!e.collide("Curseur", "Livre")) return;
+    {
+        Event step(e);
+        if (atStep(step.objects("Livre"), kFirstBookStep)) {
+            step.game(gv::effetSonore) = kPlaced;
+            Event::each(step.objects("Livre"), [](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
+        }
+    }
+    {
+        Event fall(e);
+        if (atStep(fall.objects("Livre"), kFallStep)) {
+            fall.game(gv::effetSonore) = kPlaced;
+            Event::each(fall.objects("Livre"), [](RuntimeObject& o) {
+                setAnimation(o, kFallStep + 1);
+                o.SetX(300);
+                o.AddForceUsingPolarCoordinates(90, 200, 1);
+            });
+            Event covers(fall);
+            Event::each(covers.objects("IndiceCouche"), [](RuntimeObject& o) { var(o, kCoverLock) = 0; });
+        }
+    }
+}
+
+void desk(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (e.count("IndiceCouche") <= 0) return;
+    {
+        Event place(e);
+        placeToolSix(place);
+    }
+    Event click(e);
+    if (!(MouseButtonPressed(click.scene(), "Left") && TimerElapsedTime(click.scene(), 1, kClickTimer))) return;
+    ResetTimer(click.scene(), kClickTimer);
+    {
+        Event c(click);
+        toolClick(c);
+    }
+    {
+        Event c(click);
+        coverClick(c);
+    }
+    {
+        Event c(click);
+        bookClick(c);
+    }
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    setUp(ctx);
+    pieces::hintRefresh(ctx);
+    desk(ctx);
+}
+
+}  // namespace
+}  // namespace xol::repair
+
+XOL_EXPORT int GDSceneEventsS161_45ReliureBureau(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::repair::ownEvents);
+}
