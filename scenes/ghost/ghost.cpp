@@ -65,7 +65,6 @@ void setUp(RuntimeContext& ctx) {
         if (zone.game(gv::stylo).GetValue() == 0)
             Event::each(zone.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
     }
-    pieces::hintRefresh(ctx);
 }
 
 void freeing(RuntimeContext& ctx) {
@@ -110,6 +109,7 @@ void freeing(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     setUp(ctx);
+    pieces::hintRefresh(ctx);
     freeing(ctx);
 }
 
