@@ -34,7 +34,11 @@ constexpr Album kAlbums[] = {
 };
 constexpr int kCount = 5;
 
-constexpr int albumOfTrack(int track) { return (track + 3) % kCount; }
+int albumOfTrack(int track) {
+    for (int a = 0; a < kCount; ++a)
+        if (kAlbums[a].track == track) return a;
+    return 0;
+}
 
 // The arrows of the closed terminal, in the order of the scene start.
 struct Arrow {
