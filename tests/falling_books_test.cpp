@@ -265,6 +265,50 @@ TEST_F(FallingBooksTest, TwoKindsShelvedInOneFrameMakeOneSound) {
     EXPECT_DOUBLE_EQ(obj("bb36", count("bb36") - 1)->GetOpacity(), 0);
 }
 
+// A landed book on the other kind's zone waits there, and goes with the next
+// book of its own kind that reaches its own zone.
+TEST_F(FallingBooksTest, BookOnTheWrongZoneGoesWithTheNextOneOnItsOwn) {
+    settle();
+    RuntimeObject* wrong = nullptr;
+    RuntimeObject* right = nullptr;
+    auto lay = [&](double x, RuntimeObject*& out) {
+        frameWith([&](RuntimeContext& ctx) {
+            RuntimeObjList made;
+            CreateObjectOnScene(*ctx.scene, {{"bb03", &made}}, x, kShelfY, "Interaction");
+            made.back()->GetVariables().Get(0u) = 1;
+            out = made.back();
+        });
+    };
+    const int before = plays(kShelfSound);
+    lay(kRightX, wrong);
+    game->step();
+    EXPECT_GT(xol::opacity(wrong), 0);
+    EXPECT_EQ(plays(kShelfSound), before);
+
+    lay(kLeftX, right);
+    EXPECT_DOUBLE_EQ(xol::opacity(right), 0);
+    EXPECT_DOUBLE_EQ(xol::opacity(wrong), 0);
+    EXPECT_EQ(plays(kShelfSound), before + 1);
+}
+
+// With ten books of each kind no more fall, but every cycle still counts.
+TEST_F(FallingBooksTest, FullKindsMakeNoBookButTheCyclesCount) {
+    settle();
+    frameWith([](RuntimeContext& ctx) {
+        for (const char* k : kBooks)
+            while (ctx.GetObjectsRawPointers(k).size() < 10) {
+                RuntimeObjList made;
+                CreateObjectOnScene(*ctx.scene, {{k, &made}}, 300, -400, "Interaction");
+                made.back()->GetVariables().Get(0u) = 1;
+            }
+    });
+    ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 11; }, 400));
+    ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 12; }, 330));
+    EXPECT_EQ(count("bb03"), 10u);
+    EXPECT_EQ(count("bb36"), 10u);
+    for (RuntimeSpriteObject* b : books()) EXPECT_TRUE(b->IsStopped());
+}
+
 TEST_F(FallingBooksTest, CheckNeedsEveryBookShelved) {
     settle();
     // One book left visible: the check fails.
