@@ -1,3 +1,188 @@
+// The kamishibai close-up (place 121): six story pictures circle the screen;
+// each one picked shows on the decor. Picked in the story's order they break
+// the decor and bring out poem piece 7; any other order sends the player back
+// to room 120.
+#include "frame/events.h"
 #include "frame/scene.h"
+#include "frame/variables.h"
+#include "sheets/pieces/pieces.h"
 
-XOL_EXPORT int GDSceneEventsS121_45JeunesseSalleAnim_45MiniJeu(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, nullptr); }
+namespace xol::kamishibai {
+namespace {
+
+constexpr double kRoom = 120;
+constexpr double kTaken = 2;
+const char* const kPickTimer = "clicImagesKami";
+const char* const kBreakTimer = "casseDecor";
+constexpr double kPickSeconds = 0.25;
+constexpr double kZoneSeconds = 0.5;
+constexpr double kBreakSeconds = 2;
+
+// Scene variables by position: the picks in order, then their count.
+constexpr unsigned int kFirstPick = 1;
+constexpr int kPicks = 6;
+constexpr unsigned int kPickCount = 7;
+
+// Decor animations past the six pictures.
+constexpr int kBreaking = 7;
+constexpr int kBroken = 8;
+constexpr int kPieceOut = 9;
+
+// The pictures in creation order: code, story index (animation), start angle.
+struct Picture {
+    double action;
+    int story;
+    double angle;
+};
+constexpr Picture kPictures[] = {
+    {111211, 0, 30}, {111212, 5, 90}, {111213, 3, 150}, {111214, 1, 210}, {111215, 4, 270}, {111216, 2, 330},
+};
+
+constexpr double kCentreX = 400;
+constexpr double kCentreY = 300;
+constexpr double kRadius = 240;
+constexpr double kDegreesPerSecond = 2;
+
+gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
+
+void setUp(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!SceneJustBegins(e.scene())) return;
+    e.game(gv::phaseTransition) = 1;
+    e.game(gv::musiqueDemandee) = 4;
+    e.game(gv::lieuActuel) = 0;
+    e.game(gv::inutilisee19) = 0;
+    e.game(gv::modeCurseur) = 1;
+    e.game(gv::interfaceVisible) = 0;
+    e.create("Decor", 0, 0, "Decor");
+    {
+        Event arrow(e);
+        arrow.create("Direction", 50, 550, "Interaction");
+        List& made = arrow.objects("Direction");
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+            Event::each(made, [](RuntimeObject& o) {
+                var(o, 1u) = kRoom;
+                setAnimation(o, 1);
+                if (auto* s = sprite(&o)) s->SetDirection(180);
+            });
+    }
+    for (const Picture& p : kPictures) {
+        Event pic(e);
+        pic.create("ImagesKami", 0, 0, "Interaction");
+        List& made = pic.objects("ImagesKami");
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 0u).GetValue() == 0; }))
+            Event::each(made, [&p](RuntimeObject& o) {
+                var(o, 0u) = p.action;
+                setAnimation(o, p.story);
+                var(o, 2u) = p.angle;
+            });
+    }
+    sceneVar(e, kPickCount) = 0;
+    pieces::hintRefresh(ctx);
+}
+
+void pictures(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (e.count("ImagesKami") <= 0) return;
+    {
+        Event pick(e);
+        if (pick.collide("Curseur", "ImagesKami") && MouseButtonPressed(pick.scene(), "Left") &&
+            TimerElapsedTime(pick.scene(), kPickSeconds, kPickTimer)) {
+            ResetTimer(pick.scene(), kPickTimer);
+            List& touched = pick.objects("ImagesKami");
+            int story = animation(pick.first("ImagesKami"));
+            Event::each(pick.objects("Decor"), [story](RuntimeObject& o) { setAnimation(o, story + 1); });
+            double k = sceneVar(pick, kPickCount).GetValue();
+            for (int i = 0; i < kPicks; ++i)
+                if (k == i) sceneVar(pick, kFirstPick + i) = story;
+            pick.game(gv::effetSonore) = 1;
+            Event::each(touched, [&](RuntimeObject& o) { o.DeleteFromScene(pick.scene()); });
+            sceneVar(pick, kPickCount) = k + 1;
+        }
+    }
+    Event turn(e);
+    double step = kDegreesPerSecond * GetElapsedTimeInSeconds(turn.scene());
+    Event::each(turn.objects("ImagesKami"), [step](RuntimeObject& o) {
+        setOpacity(o, 150);
+        var(o, 2u) = var(o, 2u).GetValue() + step;
+        o.PutAroundAPosition(kCentreX, kCentreY, kRadius, var(o, 2u).GetValue());
+    });
+}
+
+bool storyOrder(Event& e) {
+    for (int i = 0; i < kPicks; ++i)
+        if (sceneVar(e, kFirstPick + i).GetValue() != i) return false;
+    return true;
+}
+
+void judge(Event& parent) {
+    {
+        Event right(parent);
+        List& decor = right.objects("Decor");
+        if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) <= 6 && animation(o) != 0; }) &&
+            storyOrder(right)) {
+            ResetTimer(right.scene(), kBreakTimer);
+            Event::each(decor, [](RuntimeObject& o) { setAnimation(o, kBreaking); });
+        }
+    }
+    {
+        Event broken(parent);
+        List& decor = broken.objects("Decor");
+        if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
+            TimerElapsedTime(broken.scene(), kBreakSeconds, kBreakTimer)) {
+            Event::each(decor, [](RuntimeObject& o) { setAnimation(o, kBroken); });
+            broken.game(gv::effetSonore) = 7;
+            Event zone(broken);
+            if (zone.count("ZoneAction") == 0) {
+                if (auto* s = sprite(zone.create("ZoneAction", 400, 240, "Interaction"))) s->ChangeScale(2, "=");
+                List& made = zone.objects("ZoneAction");
+                if (Event::keep(made, [](RuntimeObject& o) { return var(o, 2u).GetValue() == 0; }))
+                    Event::each(made, [](RuntimeObject& o) { var(o, 2u) = 11212; });
+            }
+        }
+    }
+    Event wrong(parent);
+    if (!storyOrder(wrong)) {
+        wrong.game(gv::effetSonore) = 2;
+        wrong.game(gv::actionDestination) = kRoom;
+        wrong.game(gv::phaseTransition) = 2;
+    }
+}
+
+void zoneClick(Event& parent) {
+    Event click(parent);
+    if (!(click.collide("ZoneAction", "Curseur") && MouseButtonPressed(click.scene(), "Left") &&
+          TimerElapsedTime(click.scene(), kZoneSeconds, kPickTimer)))
+        return;
+    ResetTimer(click.scene(), kPickTimer);
+    Event piece(click);
+    if (piece.count("Indice7") != 0) return;
+    Event::each(piece.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, kPieceOut); });
+    piece.create("Indice7", 200, 400, "Interaction");
+    List& made = piece.objects("Indice7");
+    if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+        Event::each(made, [](RuntimeObject& o) { var(o, 1u) = 11219; });
+}
+
+void check(RuntimeContext& ctx) {
+    Event e(ctx);
+    if (!(e.game(gv::phaseTransition).GetValue() == 0 && e.game(gv::indice7).GetValue() != kTaken)) return;
+    {
+        Event judging(e);
+        if (judging.count("ImagesKami") == 0) judge(judging);
+    }
+    zoneClick(e);
+}
+
+void ownEvents(RuntimeContext& ctx) {
+    setUp(ctx);
+    pictures(ctx);
+    check(ctx);
+}
+
+}  // namespace
+}  // namespace xol::kamishibai
+
+XOL_EXPORT int GDSceneEventsS121_45JeunesseSalleAnim_45MiniJeu(RuntimeContext* ctx) {
+    return xol::frame::runInGame(ctx, xol::kamishibai::ownEvents);
+}
