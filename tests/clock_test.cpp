@@ -293,6 +293,35 @@ TEST_F(ClockTest, SolvingRecordsTheClockUnlocksItsTeleportAndLeadsToItsRoom) {
     }
 }
 
+// In the frame of the check that accepts a time, a digit click still runs
+// after the check; the clue sound of the solving replaces the digit's sound.
+TEST_F(ClockTest, ADigitClickedAsTheTimeIsAcceptedStillAdvances) {
+    enterClock();
+    setDay(4);
+    setTime(1000);
+    game->setMouse(kDigits[3].x, kDigits[3].y);
+    game->step();
+    game->setButton(true);
+    game->step();  // starts the digits' timer, no step
+    game->setButton(false);
+    game->run(kCheck - 3);
+    EXPECT_EQ(state(), 800);
+    EXPECT_EQ(digit(3), 0);
+    game->clearTrace();
+    game->setButton(true);
+    game->step();
+    EXPECT_EQ(state(), 9999);
+    EXPECT_EQ(shown(), 1000);
+    EXPECT_EQ(digit(3), 1);
+    EXPECT_EQ(num("actionDestination"), 30);
+    EXPECT_EQ(num("phaseTransition"), 2);
+    EXPECT_EQ(playedThisFrame(kChime), 1);
+    EXPECT_EQ(played(kBook), 0);
+    game->run(20);
+    EXPECT_EQ(digit(3), 1);
+    EXPECT_EQ(state(), 9999);
+}
+
 TEST_F(ClockTest, ATimeAcceptedDuringTheFadeInIsActedOnOnceItEnds) {
     enterClock(2);
     game->scene().variables.Get(0u) = 9999;
