@@ -147,6 +147,22 @@ TEST_F(DoorClueTest, HeldButtonOnTheClueRevealsOnceAndClicksWorkWhileLeaving) {
     EXPECT_TRUE(playedNow(kChime));
 }
 
+TEST_F(DoorClueTest, EveryClueUnderTheCursorGoesForOnePiece) {
+    enter(kScene);
+    startClickTimer();
+    game->step([](RuntimeContext& ctx) {
+        RuntimeObjList made;
+        ObjectListsMap m{{"IndicePorte", &made}};
+        CreateObjectOnScene(*ctx.scene, m, 310, 110, "Interaction");
+        CreateObjectOnScene(*ctx.scene, m, 600, 400, "Interaction");
+    });
+    press(340, 140);
+    EXPECT_EQ(count("IndicePorte"), 1u);  // the one away from the cursor
+    EXPECT_EQ(game->objects("IndicePorte").at(0)->GetX(), 600);
+    EXPECT_EQ(count("Indice3"), 1u);
+    EXPECT_EQ(num("indice3"), 0);
+}
+
 TEST_F(DoorClueTest, AClueClickedWhileThePieceShowsOnlyTakesTheTimer) {
     enter(kScene);
     startClickTimer();

@@ -191,6 +191,38 @@ TEST_F(GalleryTest, PortraitsHangInTheListsOrderOnly) {
     for (int k = 0; k < 7; ++k) EXPECT_EQ(count("Tableau" + std::to_string(k)), 1u);
 }
 
+// Frame 5's zone laid over frame 6's: the caption is the first zone's, the
+// click hangs the one the list expects.
+TEST_F(GalleryTest, OverlappingZonesShowTheFirstCaptionAndHangTheExpectedOne) {
+    enter(kScene);
+    startClickTimer();
+    game->step([](RuntimeContext& ctx) {
+        for (RuntimeObject* z : ctx.GetObjectsRawPointers("TableauAction"))
+            if (z->GetVariables().Get(1u).GetValue() == 5) {
+                z->SetX(660);
+                z->SetY(190);
+            }
+    });
+    clickAt(700, 230);
+    EXPECT_EQ(count("Tableau6"), 1u);
+    EXPECT_EQ(count("Tableau5"), 0u);
+    ASSERT_NE(zone(5), nullptr);
+    EXPECT_EQ(zone(6), nullptr);
+    EXPECT_EQ(xol::animation(list()), 5);
+    game->setMouse(790, 590);
+    game->run(2);
+    game->step([](RuntimeContext& ctx) {
+        RuntimeObjList none;
+        ObjectListsMap m{{"TableauAction", &none}};
+        CreateObjectOnScene(*ctx.scene, m, 660, 190, "Interaction");
+        none.at(0)->GetVariables().Get(0u) = "Later zone";
+        none.at(0)->GetVariables().Get(1u) = 4;
+    });
+    game->setMouse(700, 230);
+    game->run(2);
+    EXPECT_EQ(shownText(), kFrames[5].french);
+}
+
 TEST_F(GalleryTest, HoldingTheButtonHangsEachExpectedFrameOnce) {
     enter(kScene);
     startClickTimer();

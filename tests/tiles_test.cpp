@@ -252,6 +252,21 @@ TEST_F(TilesTest, ClicksCountGoodAndBadChoices) {
     EXPECT_GE(v(tile(9), 2), 100);
 }
 
+// Two good tiles under the cursor count one choice; both flip.
+TEST_F(TilesTest, OneClickOverTwoGoodTilesCountsOnce) {
+    play();
+    startClickTimer();
+    const double good0 = sceneVar(2).GetValue(), bad0 = sceneVar(3).GetValue();
+    setTile(0, 3, 1);
+    setTile(9, 5, 1);
+    pressAt(232.5, 100);
+    EXPECT_EQ(sceneVar(2).GetValue(), good0 + 1);
+    EXPECT_EQ(sceneVar(3).GetValue(), bad0);
+    EXPECT_TRUE(playedNow(kGoodSound));
+    EXPECT_EQ(xol::animation(tile(0)), 13);
+    EXPECT_EQ(xol::animation(tile(9)), 13);
+}
+
 TEST_F(TilesTest, TileCycleFlipsWordsToBlankAndBlanksToNewFaces) {
     play();
     setTile(4, 2, -1);
@@ -341,6 +356,37 @@ TEST_F(TilesTest, EndShowsTheSignAndLeadsBackToRoom60) {
         EXPECT_EQ(game->sceneName(), "Pieces1");
         EXPECT_EQ(num("lieuActuel"), 60);
     }
+}
+
+// The bad limit reached during the wait after the good one: no second
+// trigger, both signs come and end together, the door opens and the cancel
+// sound of the failure is heard.
+TEST_F(TilesTest, NoSecondTriggerAndBothSignsEndTogether) {
+    play();
+    sceneVar(2) = 10;
+    game->step();
+    EXPECT_TRUE(playedNow(kLock));
+    game->run(10);
+    sceneVar(3) = 5;
+    game->step();
+    EXPECT_FALSE(playedNow(kCancel));
+    EXPECT_FALSE(playedNow(kLock));
+    int frames = 0;
+    while (count("OK") == 0 && frames < 200) {
+        game->step();
+        ++frames;
+    }
+    ASSERT_EQ(count("OK"), 1u);
+    EXPECT_EQ(count("Denied"), 1u);
+    while (count("OK") > 0 && frames < 400) {
+        game->step();
+        ++frames;
+    }
+    EXPECT_EQ(count("Denied"), 0u);
+    EXPECT_EQ(num("porteMultimediaOuverte"), 1);
+    EXPECT_EQ(num("actionDestination"), 60);
+    EXPECT_EQ(num("phaseTransition"), 2);
+    EXPECT_TRUE(playedNow(kCancel));
 }
 
 TEST_F(TilesTest, TheArrowLeavesWithoutOpeningTheDoor) {
