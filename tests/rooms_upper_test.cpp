@@ -445,6 +445,20 @@ TEST_F(UpperRoomsTest, TheKamishibaiDocumentStaysUntilTaken) {
     EXPECT_EQ(count("MorceauKami"), 0u);
 }
 
+TEST_F(UpperRoomsTest, OnePressOnBothShelvesOf115ShelvesBothBooks) {
+    build(115, {{"jeunesseLivres/Roman", 1}, {"jeunesseLivres/BD", 1}});
+    game->objects("ZoneAction")[1]->SetXY(100, 200);  // the comic's shelf over the novel's
+    press(120, 300);
+    game->step();
+    EXPECT_EQ(num("jeunesseLivres/Roman"), 2);
+    EXPECT_EQ(num("jeunesseLivres/BD"), 2);
+    EXPECT_EQ(num("jeunesseLivresEnPlace"), 2);
+    EXPECT_EQ(flamme(), 0);
+    EXPECT_EQ(count("ZoneAction"), 0u);
+    EXPECT_EQ(count("LivreArangerRoman") + count("LivreArangerBD"), 0u);
+    EXPECT_EQ(played("Pose-sonquarry"), 1);
+}
+
 // ---------------------------------------------------------------- adult books
 
 TEST_F(UpperRoomsTest, AnAdultBookIsFoundThenSentAway) {
@@ -546,6 +560,41 @@ TEST_F(UpperRoomsTest, NoSleeveOutsideTheSleeveRooms) {
         press(z->GetX() + 5, z->GetY() + 5);
         game->step();
         EXPECT_EQ(count("AlbumsPochette"), 0u);
+    }
+}
+
+// A press on a hiding place moved under the new picture uncovers and takes in
+// the same frame; the chime replaces the sound of the fall.
+struct SameFrameCase {
+    int room;
+    double zoneX, zoneY, pressX, pressY;
+    const char* picture;
+    const char* found;
+};
+const SameFrameCase kSameFrame[] = {
+    {139, 300, 200, 310, 210, "LivresAdulte", "adulteLivres/DictionnaireLangueFrancaise"},
+    {158, 120, 270, 130, 280, "AlbumsPochette", "phonoAlbums/BloodySerenade"},
+};
+
+TEST_F(UpperRoomsTest, APressThatUncoversAlsoTakesInTheSameFrame) {
+    for (const SameFrameCase& c : kSameFrame) {
+        SCOPED_TRACE(c.room);
+        fresh();
+        build(c.room);
+        press(400, 100);  // empty space: starts the adult books' timer
+        release();
+        game->run(40);  // past its 0.5 s
+        game->objects("ZoneAction")[0]->SetXY(c.zoneX, c.zoneY);
+        game->setMouse(c.pressX, c.pressY);
+        game->step();  // the cursor comes over the zone
+        game->setButton(true);
+        game->step();
+        EXPECT_EQ(num(c.found), 1);
+        ASSERT_EQ(count(c.picture), 1u);
+        auto* p = first(c.picture);
+        EXPECT_LT(p->GetOpacity(), 255);  // already on its way out
+        EXPECT_EQ(played("Indice-sonquarry"), 1);
+        EXPECT_EQ(played("LivreTombe"), 0);
     }
 }
 
