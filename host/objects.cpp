@@ -27,9 +27,10 @@ void RuntimeObject::SetXY(double x, double y) {
 
 void RuntimeObject::PutAroundAPosition(double x, double y, double distance, double angle) {
     if (!live()) return;
+    // The centre of the hit box goes onto the circle, whatever the origin.
     double a = angle * kPi / 180.0;
-    x_ = x + std::cos(a) * distance - GetWidth() / 2;
-    y_ = y + std::sin(a) * distance - GetHeight() / 2;
+    x_ += x + std::cos(a) * distance - (GetDrawableX() + GetWidth() / 2);
+    y_ += y + std::sin(a) * distance - (GetDrawableY() + GetHeight() / 2);
 }
 
 void RuntimeObject::SetLayer(const std::string& layer) { if (live()) layer_ = layer; }
