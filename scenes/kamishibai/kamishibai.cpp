@@ -78,7 +78,6 @@ void setUp(RuntimeContext& ctx) {
             });
     }
     sceneVar(e, kPickCount) = 0;
-    pieces::hintRefresh(ctx);
 }
 
 void pictures(RuntimeContext& ctx) {
@@ -176,6 +175,7 @@ void check(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     setUp(ctx);
+    pieces::hintRefresh(ctx);
     pictures(ctx);
     check(ctx);
 }
