@@ -163,7 +163,8 @@ TEST_F(InventoryTest, VolumeIconAndSlotsFollowTheirVariables) {
 TEST_F(InventoryTest, SwitchingTheInterfaceOffRemovesTheGroupAndOnBuildsAFreshBar) {
     room(80, {{"nbreNuagesVoulu", 2}, {"carteTrouve", 1}});
     openPanel();
-    ASSERT_GT(count("Nuages1"), 0u);
+    // Each cloud's sprite is drawn at random among the four.
+    ASSERT_EQ(count("Nuages1") + count("Nuages2") + count("Nuages3") + count("Nuages4"), 2u);
     ASSERT_EQ(count("PlanEtages"), 1u);
     ASSERT_EQ(obj("Interface")->GetCurrentAnimation(), 1);
     ASSERT_GT(count("InterfaceInvBouton"), 0u);
@@ -171,7 +172,8 @@ TEST_F(InventoryTest, SwitchingTheInterfaceOffRemovesTheGroupAndOnBuildsAFreshBa
     game->var("interfaceVisible") = 0;
     game->step();
     for (const char* name : {"Interface", "InterfaceIndice1", "InterfaceIndice10", "InterfaceInvent",
-                             "InterfaceInvBouton", "InterfaceInvFond", "Nuages1", "Nuages2", "Quit", "Save",
+                             "InterfaceInvBouton", "InterfaceInvFond", "Nuages1", "Nuages2", "Nuages3",
+                             "Nuages4", "Quit", "Save",
                              "LueurIndication"})
         EXPECT_EQ(count(name), 0u) << name;
     // The map went with the group; with no bar left, planAffiche keeps 1 and
