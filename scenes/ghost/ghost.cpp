@@ -65,6 +65,7 @@ void setUp(RuntimeContext& ctx) {
         if (zone.game(gv::stylo).GetValue() == 0)
             Event::each(zone.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
     }
+    pieces::hintRefresh(ctx);
 }
 
 void freeing(RuntimeContext& ctx) {
@@ -109,7 +110,6 @@ void freeing(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     setUp(ctx);
-    pieces::hintRefresh(ctx);
     freeing(ctx);
 }
 
