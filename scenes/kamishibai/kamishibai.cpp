@@ -78,6 +78,7 @@ void setUp(RuntimeContext& ctx) {
             });
     }
     sceneVar(e, kPickCount) = 0;
+    pieces::hintRefresh(ctx);
 }
 
 void pictures(RuntimeContext& ctx) {
@@ -175,7 +176,6 @@ void check(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     setUp(ctx);
-    pieces::hintRefresh(ctx);
     pictures(ctx);
     check(ctx);
 }
