@@ -56,6 +56,7 @@ void setUp(RuntimeContext& ctx) {
         Event clue(e);
         if (clue.game(gv::indice3).GetValue() < kTaken) clue.create("IndicePorte", 300, 100, "Interaction");
     }
+    pieces::hintRefresh(ctx);
 }
 
 // The cursor on the object, the left button down and the shared timer free.
@@ -89,7 +90,6 @@ void take(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     setUp(ctx);
-    pieces::hintRefresh(ctx);
     reveal(ctx);
     take(ctx);
 }
