@@ -4,7 +4,7 @@
 // pieces 5 to 10.
 #include "fixture.h"
 
-#include <initializer_list>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,7 @@ struct Var {
 struct Placed {
     const char* object;
     double x, y;
-    std::initializer_list<Var> vars;
+    std::vector<Var> vars;  // owned: the cases outlive their initialisers
 };
 
 std::string piece(int k) { return "indice" + std::to_string(k); }
