@@ -125,6 +125,7 @@ void start(RuntimeContext& ctx) {
         if (r && var(r, kRewardState).GetValue() == 0) r->SetZOrder(-5);
     }
     startBooks(e);
+    pieces::hintRefresh(ctx);
 }
 
 // ---- Play ----
@@ -263,7 +264,6 @@ void game(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     start(ctx);
-    pieces::hintRefresh(ctx);
     game(ctx);
 }
 
