@@ -207,6 +207,43 @@ TEST_F(NewspapersTest, ClicksFixRightValuesAndRefuseWrongOnes) {
     EXPECT_EQ(xol::opacity(date(1)), opacity);
 }
 
+// Date 3 laid over date 2, both under the cursor: every right one is fixed,
+// the click counts once, and a wrong one's refusal is the sound heard.
+TEST_F(NewspapersTest, OneClickOnTwoDatesFixesTheRightOnesAndCountsOnce) {
+    struct Case {
+        const char* what;
+        int second;  // animation of date 3
+        double secondState;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"a right and a wrong one", 1, 0, kCancel},
+        {"two right ones", 6, 1, kBook},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        game->run(kFadeIn);
+        startClickTimer();
+        date(2)->SetX(100);
+        date(2)->SetY(160);
+        game->setMouse(125, 180);
+        game->step();
+        for (int i : {1, 2}) date(i)->GetVariables().Get(1u) = 0.5;
+        xol::setAnimation(date(1), 5);
+        xol::setAnimation(date(2), c.second);
+        game->setButton(true);
+        game->step();
+        game->setButton(false);
+        EXPECT_EQ(v(date(1), 0), 1);
+        EXPECT_EQ(v(date(2), 0), c.secondState);
+        EXPECT_EQ(xol::animation(date(2)), c.second);
+        EXPECT_EQ(sceneVar(2), 1);
+        EXPECT_TRUE(playedNow(c.sound));
+    }
+}
+
 TEST_F(NewspapersTest, AllDatesFixedGiveTheClueThenPieceFourBackToRoom83) {
     game->run(kFadeIn);
     startClickTimer();
