@@ -263,6 +263,32 @@ TEST_F(UpperRoomsTest, ProgressSwitchesFramesAndObjects) {
     }
 }
 
+struct LyingCase {
+    int room;
+    const char* object;
+    double x, y;
+};
+const LyingCase kLying[] = {
+    {113, "RomanCouche", 350, 300},
+    {117, "BDcouche", 380, 340},
+    {118, "TheatreCouche", 650, 400},
+    {119, "EncycloCouche", 520, 470},
+};
+
+TEST_F(UpperRoomsTest, LyingBooksAreHalfSeenAtTheirPlaces) {
+    for (const LyingCase& c : kLying) {
+        SCOPED_TRACE(c.object);
+        fresh();
+        build(c.room);
+        ASSERT_EQ(count(c.object), 1u);
+        RuntimeSpriteObject* b = first(c.object);
+        EXPECT_EQ(b->GetX(), c.x);
+        EXPECT_EQ(b->GetY(), c.y);
+        EXPECT_EQ(b->GetLayer(), "Interaction");
+        EXPECT_EQ(b->GetOpacity(), 200);
+    }
+}
+
 TEST_F(UpperRoomsTest, Room116ShowsTheCountAboveThePicture) {
     build(116, {{"jeunesseLivresEnPlace", 3}});
     RuntimeSpriteObject* sheet = first("Feuille");
