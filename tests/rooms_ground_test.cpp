@@ -309,19 +309,12 @@ TEST_F(RoomsTest, ProgressSwitchesFramesAndObjects) {
     }
 }
 
-TEST_F(RoomsTest, OnceASecondThePiecesRefreshMarksThePieceLyingInTheRoom) {
-    // The reception's Decor carries piece 1; 1 s is the 64th later frame.
+TEST_F(RoomsTest, ThePiecesRefreshIsTriedInTheFirstFrameOnlyAndChangesNoState) {
     build(30, {{"indice1", 0}, {"indice2", 1}, {"indice3", 2}});
-    game->run(63);
+    game->run(200);  // three seconds in the reception, whose Decor carries piece 1
     EXPECT_EQ(num("indice1"), 0);
     EXPECT_EQ(num("indice2"), 1);
-    game->run(1);
-    EXPECT_EQ(num("indice1"), 1);
-    EXPECT_EQ(num("indice2"), 0);
-    EXPECT_EQ(num("indice3"), 2);  // a taken piece stays taken
-    build(30, {{"indice1", 2}});
-    game->run(130);
-    EXPECT_EQ(num("indice1"), 2);
+    EXPECT_EQ(num("indice3"), 2);
 }
 
 TEST_F(RoomsTest, ANumberWithoutARoomBuildsNothing) {

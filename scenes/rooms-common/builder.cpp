@@ -1,6 +1,8 @@
 // Builds a room from its card, step by step in the card's order.
 #include "scenes/rooms-common/builder.h"
 
+#include "sheets/pieces/pieces.h"
+
 namespace xol::rooms {
 namespace {
 
@@ -177,6 +179,7 @@ void firstFrame(RuntimeContext& ctx, std::span<const Card> cards) {
             if (auto* s = sprite(&o)) s->StopAnimation();
         });
     }
+    pieces::hintRefresh(ctx);
 }
 
 }  // namespace xol::rooms

@@ -10,8 +10,8 @@ namespace xol::rooms {
 
 bool holds(Event& e, const Cond& c);
 
-// The scene-start branch: the card of piecesAllerA, then the picture stopped.
-// The scenes run the poem pieces' refresh right after it.
+// The scene-start branch: the card of piecesAllerA, the picture stopped, then
+// the poem pieces' refresh (tried in the first frame only, it never acts).
 void firstFrame(RuntimeContext& ctx, std::span<const Card> cards);
 
 }  // namespace xol::rooms

@@ -3,7 +3,6 @@
 #include "frame/events.h"
 #include "frame/scene.h"
 #include "frame/variables.h"
-#include "sheets/pieces/pieces.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-ground/cards.h"
 
@@ -84,7 +83,6 @@ void loanLabel(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     firstFrame(ctx, cards);
-    pieces::hintRefresh(ctx);
     ending(ctx);
     loanLabel(ctx);
 }

@@ -4,7 +4,6 @@
 #include "frame/events.h"
 #include "frame/scene.h"
 #include "frame/variables.h"
-#include "sheets/pieces/pieces.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-upper/cards.h"
 
@@ -306,7 +305,6 @@ void soundLibrary(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     firstFrame(ctx, cards);
-    pieces::hintRefresh(ctx);
     youthSection(ctx);
     adultSection(ctx);
     soundLibrary(ctx);
