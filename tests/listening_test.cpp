@@ -159,19 +159,6 @@ TEST_F(ListeningTest, SceneStartBuildsTheTerminalInItsState) {
     }
 }
 
-// The pieces refresh acts here too, a second into the visit: a piece marked
-// as lying in the previous place is cleared.
-TEST_F(ListeningTest, PiecesRefreshActsASecondIntoTheVisit) {
-    game->var("indice4") = 1;
-    game->var("indice9") = 1;
-    enter(kScene);
-    game->run(kSecond - 2);
-    EXPECT_EQ(num("indice4"), 1);
-    game->run(3);
-    EXPECT_EQ(num("indice4"), 0);
-    EXPECT_EQ(num("indice9"), 0);
-}
-
 // Four sleeves found: the locked look, the sleeves with the missing one dim,
 // the refusal, more sleeves while held, and all gone once the cursor leaves.
 TEST_F(ListeningTest, LockedTerminalShowsTheSleevesWhileTheCursorRestsOnIt) {

@@ -168,6 +168,7 @@ void setUp(RuntimeContext& ctx) {
         }
     }
     for (const Arrow& a : kArrows) createArrow(e, a);
+    pieces::hintRefresh(ctx);
 }
 
 // Piece 9 comes out of the completed terminal; `e` holds the touched zone.
@@ -364,7 +365,6 @@ void completed(RuntimeContext& ctx) {
 
 void ownEvents(RuntimeContext& ctx) {
     setUp(ctx);
-    pieces::hintRefresh(ctx);
     unfinished(ctx);
     completed(ctx);
 }
