@@ -79,28 +79,11 @@ protected:
             if (p.piece == k) game->setMouse(p.x + 27, p.y + 27);
     }
     // The board sees the cursor where the previous frame put it.
-    void clickAt(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
-    }
     void clickPiece(int k) {
         for (const PieceAt& p : kPlaces)
-            if (p.piece == k) clickAt(p.x + 27, p.y + 27);
+            if (p.piece == k) click(p.x + 27, p.y + 27);
     }
-    void clickSlot(int slot) { clickAt(slotX(slot) + 25, 530); }
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
-    bool anySoundNow() const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"") != std::string::npos) return true;
-        return false;
-    }
+    void clickSlot(int slot) { click(slotX(slot) + 25, 530); }
 };
 
 TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
@@ -329,7 +312,7 @@ TEST_F(DoorTest, AfterAWrongNameOnlyTheEraseLeadsOn) {
     EXPECT_EQ(xol::animation(letterAt(3)), kSlotPicture[5]);
     game->run(kClickWait);
 
-    clickAt(600, 20);  // nothing there
+    click(600, 20);  // nothing there
     EXPECT_FALSE(anySoundNow());
     game->run(kClickWait);
 

@@ -20,24 +20,6 @@ constexpr int kDebounce = 13;   // 0.2 s at 1/64 s
 
 class BasementTest : public GameTest {
 protected:
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
-    bool anySoundNow() const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"") != std::string::npos) return true;
-        return false;
-    }
-    // Moves the cursor there, then presses the button for one frame.
-    void click(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
-    }
     RuntimeObject* zoneWith(double code) {
         for (RuntimeObject* z : game->objects("ZoneAction"))
             if (z->GetVariables().Get(2u).GetValue() == code) return z;

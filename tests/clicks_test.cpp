@@ -84,16 +84,6 @@ protected:
         game->setButton(false);
     }
 
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
-    bool anySoundNow() const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"") != std::string::npos) return true;
-        return false;
-    }
 
     Entry entry = nullptr;
     RuntimeObject* veil = nullptr;

@@ -72,11 +72,6 @@ protected:
         return list.empty() ? nullptr : list.front();
     }
     int cursorAnimation() { return xol::animation(cursor()); }
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
 
     Entry entry = nullptr;
 };

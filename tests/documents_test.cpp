@@ -64,13 +64,6 @@ protected:
         });
         return made;
     }
-    void click(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
-    }
     bool playedNow(const std::string& file) const {
         for (const auto& l : game->trace())
             if (l.frame == game->frame() && l.text.find("play \"" + file) != std::string::npos) return true;

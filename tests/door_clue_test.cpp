@@ -25,21 +25,9 @@ protected:
     }
     double flame() { return game->scene().variables.Get("FlammeAction").GetValue(); }
     double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
-    void press(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
-    }
     // The first press on the clue only names the click timer.
     void startClickTimer() {
-        press(340, 140);
+        click(340, 140);
         game->run(kRepeat);
     }
 };
@@ -107,7 +95,7 @@ TEST_F(DoorClueTest, ClueRevealsPieceThreeAndASecondClickTakesIt) {
     enter(kScene);
     startClickTimer();
     ASSERT_EQ(count("IndicePorte"), 1u);
-    press(340, 140);
+    click(340, 140);
     ASSERT_EQ(num("phaseTransition"), 1);
     EXPECT_EQ(count("IndicePorte"), 0u);
     auto pieces = game->objects("Indice3");
@@ -117,10 +105,10 @@ TEST_F(DoorClueTest, ClueRevealsPieceThreeAndASecondClickTakesIt) {
     EXPECT_EQ(pieces[0]->GetLayer(), "Interaction");
     EXPECT_EQ(num("indice3"), 0);
     // On the piece within 0.25 s of the reveal: nothing.
-    press(230, 230);
+    click(230, 230);
     EXPECT_EQ(count("Indice3"), 1u);
     game->run(kRepeat);
-    press(230, 230);
+    click(230, 230);
     EXPECT_EQ(count("Indice3"), 0u);
     EXPECT_EQ(num("indice3"), 2);
     EXPECT_TRUE(playedNow(kChime));
@@ -142,7 +130,7 @@ TEST_F(DoorClueTest, HeldButtonOnTheClueRevealsOnceAndClicksWorkWhileLeaving) {
     game->var("actionDestination") = 60;
     game->var("phaseTransition") = 2;
     game->run(kRepeat);
-    press(230, 230);
+    click(230, 230);
     EXPECT_EQ(num("indice3"), 2);
     EXPECT_TRUE(playedNow(kChime));
 }
@@ -156,7 +144,7 @@ TEST_F(DoorClueTest, EveryClueUnderTheCursorGoesForOnePiece) {
         CreateObjectOnScene(*ctx.scene, m, 310, 110, "Interaction");
         CreateObjectOnScene(*ctx.scene, m, 600, 400, "Interaction");
     });
-    press(340, 140);
+    click(340, 140);
     EXPECT_EQ(count("IndicePorte"), 1u);  // the one away from the cursor
     EXPECT_EQ(game->objects("IndicePorte").at(0)->GetX(), 600);
     EXPECT_EQ(count("Indice3"), 1u);
@@ -171,7 +159,7 @@ TEST_F(DoorClueTest, AClueClickedWhileThePieceShowsOnlyTakesTheTimer) {
         ObjectListsMap m{{"Indice3", &none}};
         CreateObjectOnScene(*ctx.scene, m, 600, 100, "Interaction");
     });
-    press(340, 140);
+    click(340, 140);
     EXPECT_EQ(count("IndicePorte"), 1u);
     EXPECT_EQ(count("Indice3"), 1u);
     // The reveal took the timer: the piece under the cursor waits 0.25 s.

@@ -55,6 +55,25 @@ protected:
             if (l.text.find(text) != std::string::npos) return true;
         return false;
     }
+    // Whether the file, or any file, started playing in the last frame.
+    bool playedNow(const std::string& file) const {
+        for (const auto& l : game->trace())
+            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
+        return false;
+    }
+    bool anySoundNow() const {
+        for (const auto& l : game->trace())
+            if (l.frame == game->frame() && l.text.find("play \"") != std::string::npos) return true;
+        return false;
+    }
+    // Moves the mouse there for one frame, then presses the button for one frame.
+    void click(double x, double y) {
+        game->setMouse(x, y);
+        game->step();
+        game->setButton(true);
+        game->step();
+        game->setButton(false);
+    }
 
     fs::path work;
     host::Settings settings;

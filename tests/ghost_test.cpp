@@ -24,11 +24,6 @@ protected:
         game->setMouse(790, 20);
         enter(kScene);
     }
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
     double flamme() { return game->scene().variables.Get("FlammeAction").GetValue(); }
     std::size_t clouds() {
         std::size_t n = 0;

@@ -65,13 +65,6 @@ protected:
         game->setButton(false);
         return held;
     }
-    void press(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
-    }
     void waitForScene(const std::string& name) {
         for (int i = 0; i < 200 && game->sceneName() != name; ++i) game->step();
     }
@@ -238,7 +231,7 @@ TEST_F(KamishibaiTest, StoryOrderBreaksTheDecorAndGivesPiece7) {
     EXPECT_EQ(xol::animation(decor()), 8);
 
     // One press on the zone: this scene's piece, then the shared reveal's.
-    press(450, 290);
+    click(450, 290);
     EXPECT_EQ(xol::animation(decor()), 9);
     EXPECT_EQ(count("ZoneAction"), 0u);
     auto pieces = game->objects("Indice7");
@@ -251,7 +244,7 @@ TEST_F(KamishibaiTest, StoryOrderBreaksTheDecorAndGivesPiece7) {
     EXPECT_EQ(num("indice7"), 1);
 
     game->run(kQuarter);
-    press(230, 430);
+    click(230, 430);
     EXPECT_TRUE(playedNow(kChime));
     EXPECT_EQ(num("indice7"), 2);
     EXPECT_EQ(num("actionDestination"), 120);
@@ -266,7 +259,7 @@ TEST_F(KamishibaiTest, ArrowDuringTheBreakForfeitsIt) {
     for (int story = 0; story < 6; ++story) pick(story);
     ASSERT_EQ(xol::animation(decor()), 7);
     game->run(kQuarter);  // the shared click's own pace since the last pick
-    press(80, 580);
+    click(80, 580);
     EXPECT_EQ(num("phaseTransition"), 2);
     EXPECT_EQ(num("actionDestination"), 120);
     EXPECT_TRUE(playedNow(kSteps));

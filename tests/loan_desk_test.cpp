@@ -70,14 +70,7 @@ protected:
         for (const char* d : kDeskObjects) n += count(d);
         return n;
     }
-    // One frame to bring the cursor there, then one with the button down.
-    void click(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
-    }
+    // A click, then the wait until the desk takes the next one.
     void clickThenWait(double x, double y) {
         click(x, y);
         game->run(kClickGap);

@@ -43,13 +43,6 @@ protected:
     double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
     double sceneVar(unsigned int at) { return game->scene().variables.Get(at).GetValue(); }
 
-    void click(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
-    }
     // Shows the date's right value (or another) for a while, then clicks it.
     void clickDate(int i, bool right) {
         RuntimeObject* d = date(i);
@@ -72,16 +65,6 @@ protected:
         game->run(kHalfSecond);
     }
 
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
-    bool anySoundNow() const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"") != std::string::npos) return true;
-        return false;
-    }
 };
 
 TEST_F(NewspapersTest, FirstFrameLaysOutTheCloseUp) {

@@ -72,16 +72,6 @@ protected:
         game->setButton(false);
     }
 
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
-    bool anySoundNow() const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"") != std::string::npos) return true;
-        return false;
-    }
 };
 
 // The refresh acts one second into the scene, then every second: a piece not

@@ -56,11 +56,6 @@ protected:
         return nullptr;
     }
     std::string shown(int n) { return xol::text(label(n))->GetString(); }
-    bool playedNow(const std::string& file) const {
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
-        return false;
-    }
     // Every tile far from flipping, so only what a test does changes them.
     void freeze() {
         for (RuntimeObject* t : game->objects("Tile")) t->GetVariables().Get(2u) = 100000;

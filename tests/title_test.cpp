@@ -31,14 +31,6 @@ protected:
         game->setMouse(400, 580);
         game->run(15);
     }
-    // Presses the button for one frame at (x, y), once the cursor stands there.
-    void clickAt(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
-    }
     // Frames until the scene changes (at most `limit`).
     int framesUntilScene(const std::string& scene, int limit = 60) {
         for (int i = 1; i <= limit; ++i) {
@@ -248,7 +240,7 @@ TEST_F(TitleTest, StartLeavesForTheFirstRoomAfterTheFade) {
     std::string windowTitle = game->windowTitle();
     game->setMouse(startX, startY);
     game->run(40);  // StartText rises under the cursor
-    clickAt(startX, startY);
+    click(startX, startY);
     EXPECT_EQ(num("actionDestination"), 10);
     EXPECT_EQ(num("phaseTransition"), 2);
     EXPECT_FALSE(game->sound(9).playing);  // the footsteps play one frame later
@@ -274,7 +266,7 @@ TEST_F(TitleTest, LoadReadsTheSaveAndGoesToTheSavedPlace) {
     touch("Sauvegarde.cfg", kSave);
     enterTitle();
     game->run(60);
-    clickAt(loadX, loadY);
+    click(loadX, loadY);
     EXPECT_EQ(num("actionDestination"), 997);
     EXPECT_EQ(framesUntilScene("SceneNoire"), 27);
     EXPECT_EQ(num("piecesAllerA"), 40);
@@ -285,7 +277,7 @@ TEST_F(TitleTest, ARefusedSaveBringsTheTitleBackInsteadOfABlackScreen) {
     touch("Sauvegarde.cfg", R"({"Root": {"IdJoueur": {"@value": 0}}})");
     enterTitle();
     game->run(60);
-    clickAt(loadX, loadY);
+    click(loadX, loadY);
     game->run(26);  // black at N + 25; the dispatcher finds no place at N + 26
     EXPECT_EQ(num("phaseTransition"), 0);
     EXPECT_EQ(game->sceneName(), "S00-Titre");
@@ -299,7 +291,7 @@ TEST_F(TitleTest, ARefusedSaveBringsTheTitleBackInsteadOfABlackScreen) {
 
 TEST_F(TitleTest, TheTitlePictureRollsTheCredits) {
     enterTitle();
-    clickAt(titleX, titleY);
+    click(titleX, titleY);
     EXPECT_EQ(num("actionDestination"), 9999);
     EXPECT_EQ(num("phaseTransition"), 8);
     EXPECT_EQ(num("modeCurseur"), 9);
@@ -310,7 +302,7 @@ TEST_F(TitleTest, TheTitlePictureRollsTheCredits) {
 
 TEST_F(TitleTest, HelpOpensTheManualAndStays) {
     enterTitle();
-    clickAt(helpX, helpY);
+    click(helpX, helpY);
     EXPECT_EQ(num("phaseTransition"), 0);
     EXPECT_EQ(num("actionDestination"), 0);
     ASSERT_EQ(game->launched().size(), 1u);
