@@ -8,6 +8,7 @@
 #include "frame/events.h"
 #include "frame/scene.h"
 #include "frame/variables.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::door {
 namespace {
@@ -25,7 +26,6 @@ constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNamin
 // Piece variables by position.
 constexpr unsigned int kPieceLock = 0;
 constexpr unsigned int kPieceCode = 1;
-constexpr unsigned int kArrowCode = 1;
 
 constexpr double kUnlit = 0, kLitLook = 1, kMissingLook = 2;
 constexpr double kBackTo = 90;
@@ -151,17 +151,7 @@ void setUp(RuntimeContext& ctx) {
         if (door.game(gv::porteSousSolOuverte).GetValue() == 0)
             Event::each(door.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 1); });
     }
-    {
-        Event arrow(e);
-        arrow.create("Direction", 700, 350, "Interaction");
-        List& made = arrow.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowCode).GetValue() == 0; }))
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, kArrowCode) = kBackTo;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(90);
-            });
-    }
+    clicks::placeArrow(e, 700, 350, "Interaction", kBackTo, 90);
     icons(e);
 }
 

@@ -7,6 +7,7 @@
 #include "frame/events.h"
 #include "frame/scene.h"
 #include "frame/variables.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::clock {
 namespace {
@@ -18,7 +19,6 @@ constexpr unsigned int kShown = 2;     // heureAffichee
 constexpr double kUnsolved = 800, kSolved = 9999;
 
 // Object variables by position.
-constexpr unsigned int kArrowAction = 1;  // Direction
 constexpr unsigned int kFaceLock = 0;     // HorlogeFond
 
 constexpr const char* kLayer = "Interaction";
@@ -111,17 +111,7 @@ void arrival(RuntimeContext& ctx) {
             setScale(o, 1.1);
         }
     }
-    {
-        Event arrow(e);
-        arrow.create("Direction", 350, 500, kLayer);
-        List& made = arrow.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowAction).GetValue() == 0; }))
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, kArrowAction) = 30;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(180);
-            });
-    }
+    clicks::placeArrow(e, 350, 500, kLayer, 30, 180);
     Event clock(e);
     if (clock.count("HorlogeFond") != 0) return;
     RuntimeObject* face = clock.create("HorlogeFond", 150, 200, kLayer);

@@ -5,6 +5,7 @@
 #include "frame/scene.h"
 #include "frame/variables.h"
 #include "sheets/pieces/pieces.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::doorclue {
 namespace {
@@ -41,17 +42,7 @@ void setUp(RuntimeContext& ctx) {
             }
         }
     }
-    {
-        Event arrow(e);
-        arrow.create("Direction", 350, 450, "Interaction");
-        List& made = arrow.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, 1u) = 60;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(180);
-            });
-    }
+    clicks::placeArrow(e, 350, 450, "Interaction", 60, 180);
     {
         Event clue(e);
         if (clue.game(gv::indice3).GetValue() < kTaken) clue.create("IndicePorte", 300, 100, "Interaction");

@@ -4,6 +4,7 @@
 #include "frame/scene.h"
 #include "frame/variables.h"
 #include "sheets/pieces/pieces.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::fallingbooks {
 
@@ -22,7 +23,6 @@ constexpr unsigned int kStopLevel = 0;     // books: niveauArret (1 once landed)
 constexpr unsigned int kTargetShelf = 1;   // books: rayonCible
 constexpr unsigned int kZoneLock = 0;      // ZoneAction: Verrouille
 constexpr unsigned int kZoneCode = 2;      // ZoneAction: Action
-constexpr unsigned int kArrowCode = 1;     // Direction: Action
 constexpr unsigned int kRewardState = 0;   // bbindice: etatBbindice
 constexpr unsigned int kRevealPending = 1; // bbindice: revelationEnAttente
 constexpr unsigned int kPieceCode = 1;     // Indice6: Action
@@ -98,15 +98,7 @@ void start(RuntimeContext& ctx) {
         Event picture(e);
         setAnimation(picture.create("Decor", 0, 0, "Decor"), 1);
     }
-    {
-        Event arrow(e);
-        RuntimeObject* a = arrow.create("Direction", 350, 550, kPlay);
-        if (a && var(a, kArrowCode).GetValue() == 0) {
-            var(a, kArrowCode) = 112;
-            setAnimation(a, 1);
-            if (auto* s = sprite(a)) s->SetDirection(180);
-        }
-    }
+    clicks::placeArrow(e, 350, 550, kPlay, 112, 180);
     for (const Shelf& shelf : kShelves) {
         Event zone(e);
         RuntimeObject* z = zone.create(kZone, shelf.x, shelf.y, kPlay);

@@ -7,6 +7,7 @@
 #include "frame/events.h"
 #include "frame/scene.h"
 #include "frame/variables.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::gallery {
 namespace {
@@ -60,18 +61,7 @@ void setUp(RuntimeContext& ctx) {
         Event decor(e);
         decor.create("Decor", 0, 0, "Decor");
     }
-    {
-        Event arrow(e);
-        arrow.create("Direction", 650, 500, "Interaction");
-        Event fresh(arrow);
-        List& made = fresh.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, 1u) = 40;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(140);
-            });
-    }
+    clicks::placeArrow(e, 650, 500, "Interaction", 40, 140);
     const double langue = e.game(gv::langue).GetValue();
     for (std::size_t k = 0; k < std::size(kFrames); ++k) {
         const Frame& f = kFrames[k];

@@ -5,6 +5,7 @@
 #include "frame/scene.h"
 #include "frame/variables.h"
 #include "sheets/pieces/pieces.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::ghost {
 namespace {
@@ -21,7 +22,6 @@ constexpr double kNameSeconds = 3;
 // ZoneAction variables by position; Direction keeps Action at position 1.
 constexpr unsigned int kZoneLock = 0;
 constexpr unsigned int kZoneCode = 2;
-constexpr unsigned int kArrowCode = 1;
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
@@ -39,17 +39,7 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 1;
     e.create("Decor", 0, 0, "Decor");
-    {
-        Event arrow(e);
-        arrow.create("Direction", 350, 450, "Interaction");
-        List& made = arrow.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowCode).GetValue() == 0; }))
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, kArrowCode) = kBackTo;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(180);
-            });
-    }
+    clicks::placeArrow(e, 350, 450, "Interaction", kBackTo, 180);
     if (e.game(gv::etatNomEcrit).GetValue() == 0) {
         Event zone(e);
         zone.create("ZoneAction", 610, 400, "Interaction");

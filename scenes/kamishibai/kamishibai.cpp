@@ -6,6 +6,7 @@
 #include "frame/scene.h"
 #include "frame/variables.h"
 #include "sheets/pieces/pieces.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::kamishibai {
 namespace {
@@ -55,17 +56,7 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
     e.create("Decor", 0, 0, "Decor");
-    {
-        Event arrow(e);
-        arrow.create("Direction", 50, 550, "Interaction");
-        List& made = arrow.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, 1u) = kRoom;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(180);
-            });
-    }
+    clicks::placeArrow(e, 50, 550, "Interaction", kRoom, 180);
     for (const Picture& p : kPictures) {
         Event pic(e);
         pic.create("ImagesKami", 0, 0, "Interaction");

@@ -10,6 +10,7 @@
 #include "frame/scene.h"
 #include "frame/variables.h"
 #include "sheets/pieces/pieces.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::listening {
 namespace {
@@ -81,7 +82,6 @@ const char* const kCheckTimer = "verifPochette";
 // Object variables by position.
 constexpr unsigned int kZoneLock = 0;
 constexpr unsigned int kZoneAction = 2;
-constexpr unsigned int kArrowAction = 1;
 constexpr unsigned int kPieceAction = 1;
 
 // The pair of a track is found when its digit in CDtrouves is 9.
@@ -119,15 +119,7 @@ void scaleZone(RuntimeObject* zone) {
 }
 
 void createArrow(Event& parent, const Arrow& a) {
-    Event arrow(parent);
-    arrow.create("Direction", a.x, a.y, "Interaction");
-    List& made = arrow.objects("Direction");
-    if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowAction).GetValue() == 0; }))
-        Event::each(made, [&](RuntimeObject& o) {
-            var(o, kArrowAction) = a.action;
-            if (a.animation >= 0) setAnimation(o, a.animation);
-            if (auto* s = sprite(&o)) s->SetDirection(a.angle);
-        });
+    clicks::placeArrow(parent, a.x, a.y, "Interaction", a.action, a.angle, a.animation);
 }
 
 void setUp(RuntimeContext& ctx) {

@@ -5,6 +5,7 @@
 #include "frame/scene.h"
 #include "frame/variables.h"
 #include "sheets/pieces/pieces.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::newspapers {
 namespace {
@@ -52,18 +53,7 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::interfaceVisible) = 0;
     e.create("Decor", 0, 0, "Decor");
     Event::each(e.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 1); });
-    {
-        Event arrow(e);
-        arrow.create("Direction", 350, 500, "Interaction");
-        List& made = arrow.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; })) {
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, 1u) = 83;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(180);
-            });
-        }
-    }
+    clicks::placeArrow(e, 350, 500, "Interaction", 83, 180);
     for (const Date& d : kDates) {
         Event date(e);
         RuntimeObject* made = date.create("Dates", d.x, d.y, "");

@@ -5,6 +5,7 @@
 #include "frame/scene.h"
 #include "frame/variables.h"
 #include "sheets/pieces/pieces.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::repair {
 namespace {
@@ -48,7 +49,6 @@ const char* const kUsing = "outilsEnCoursDutilisation";
 // Object variables by position.
 constexpr unsigned int kCoverAction = 0;
 constexpr unsigned int kCoverLock = 1;
-constexpr unsigned int kArrowAction = 1;
 constexpr unsigned int kPieceAction = 1;
 
 void removeAll(Event& e, List& list) {
@@ -93,17 +93,7 @@ void setUp(RuntimeContext& ctx) {
             }
         }
     }
-    {
-        Event arrow(e);
-        arrow.create("Direction", 350, 550, "Interaction");
-        List& made = arrow.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, kArrowAction).GetValue() == 0; }))
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, kArrowAction) = 160;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(180);
-            });
-    }
+    clicks::placeArrow(e, 350, 550, "Interaction", 160, 180);
 }
 
 void placeToolSix(Event& e) {

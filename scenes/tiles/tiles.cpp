@@ -5,6 +5,7 @@
 #include "frame/events.h"
 #include "frame/scene.h"
 #include "frame/variables.h"
+#include "sheets/clicks/clicks.h"
 
 namespace xol::tiles {
 namespace {
@@ -119,17 +120,7 @@ void setUp(RuntimeContext& ctx) {
     if (RuntimeObject* bad = e.create("ScoreMauvais", px + 250, py + 5, "")) bad->SetZOrder(z + 5);
     if (RuntimeObject* front = e.create("Foreground", 0, 0, "Interaction")) front->SetZOrder(front->GetZOrder() + 50);
     PauseTimer(e.scene(), kEndTimer);
-    {
-        Event arrow(e);
-        arrow.create("Direction", 600, 520, "Interaction");
-        List& made = arrow.objects("Direction");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
-            Event::each(made, [](RuntimeObject& o) {
-                var(o, 1u) = 60;
-                setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(180);
-            });
-    }
+    clicks::placeArrow(e, 600, 520, "Interaction", 60, 180);
     {
         Event dealing(e);
         deal(dealing);

@@ -90,4 +90,17 @@ void clickEvent(Event& cursorEvent) {
     refusal(coded);
 }
 
+void placeArrow(Event& parent, double x, double y, const std::string& layer, double destination,
+                double direction, int animation) {
+    Event arrow(parent);
+    arrow.create("Direction", x, y, layer);
+    List& made = arrow.objects("Direction");
+    if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+        Event::each(made, [&](RuntimeObject& o) {
+            var(o, 1u) = destination;
+            if (animation >= 0) setAnimation(o, animation);
+            if (auto* s = sprite(&o)) s->SetDirection(direction);
+        });
+}
+
 }  // namespace xol::clicks

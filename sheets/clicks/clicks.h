@@ -16,4 +16,10 @@ namespace xol::clicks {
 // refusal sound.
 void clickEvent(Event& cursorEvent);
 
+// An arrow created by a sub-event of `parent` at (x, y) on the layer; while its
+// Action still reads 0 (a new instance), it takes the destination, the
+// animation (none when negative) and the direction.
+void placeArrow(Event& parent, double x, double y, const std::string& layer, double destination,
+                double direction, int animation = 1);
+
 }  // namespace xol::clicks
