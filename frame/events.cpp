@@ -1,34 +1,42 @@
 #include "frame/events.h"
 
+#include <functional>
+
 namespace xol {
 
-Event::Entry* Event::find(std::string_view name) {
+namespace {
+std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+}  // namespace
+
+Event::Entry* Event::find(std::string_view name, std::size_t hash) {
     for (auto& e : entries_)
-        if (e->name == name) return e.get();
+        if (e->hash == hash && e->name == name) return e.get();
     return nullptr;
 }
 
-const List* Event::inherited(std::string_view name) const {
+const List* Event::inherited(std::string_view name, std::size_t hash) const {
     for (Event* p = parent_; p; p = p->parent_)
-        if (Entry* e = p->find(name)) return &e->list;
+        if (Entry* e = p->find(name, hash)) return &e->list;
     return nullptr;
 }
 
-List& Event::add(std::string_view name, List initial) {
-    entries_.push_back(std::make_unique<Entry>(Entry{std::string(name), std::move(initial)}));
+List& Event::add(std::string_view name, std::size_t hash, List initial) {
+    entries_.push_back(std::make_unique<Entry>(Entry{hash, std::string(name), std::move(initial)}));
     return entries_.back()->list;
 }
 
 List& Event::objects(std::string_view name) {
-    if (Entry* e = find(name)) return e->list;
-    if (const List* p = inherited(name)) return add(name, *p);
-    return add(name, ctx_.GetObjectsRawPointers(std::string(name)));
+    const std::size_t h = hashOf(name);
+    if (Entry* e = find(name, h)) return e->list;
+    if (const List* p = inherited(name, h)) return add(name, h, *p);
+    return add(name, h, ctx_.GetObjectsRawPointers(std::string(name)));
 }
 
 List& Event::forCreation(std::string_view name) {
-    if (Entry* e = find(name)) return e->list;
-    if (const List* p = inherited(name)) return add(name, *p);
-    return add(name, {});
+    const std::size_t h = hashOf(name);
+    if (Entry* e = find(name, h)) return e->list;
+    if (const List* p = inherited(name, h)) return add(name, h, *p);
+    return add(name, h, {});
 }
 
 Group Event::group(std::string_view groupName) {
@@ -47,7 +55,7 @@ Group Event::groupForCreation(std::string_view groupName) {
 
 ObjectListsMap Event::map(std::string_view name) {
     List& list = objects(name);
-    return ctx_.ClearObjectListsMap().AddObjectListToMap(find(name)->name, list).ReturnObjectListsMap();
+    return ctx_.ClearObjectListsMap().AddObjectListToMap(find(name, hashOf(name))->name, list).ReturnObjectListsMap();
 }
 
 ObjectListsMap Event::map(const Group& group) {
@@ -59,7 +67,8 @@ ObjectListsMap Event::map(const Group& group) {
 RuntimeObject* Event::create(std::string_view name, double x, double y, const std::string& layer) {
     List& list = forCreation(name);
     std::size_t before = list.size();
-    CreateObjectOnScene(scene(), ctx_.ClearObjectListsMap().AddObjectListToMap(find(name)->name, list).ReturnObjectListsMap(),
+    CreateObjectOnScene(scene(),
+                        ctx_.ClearObjectListsMap().AddObjectListToMap(find(name, hashOf(name))->name, list).ReturnObjectListsMap(),
                         x, y, layer);
     return list.size() > before ? list.back() : nullptr;
 }

@@ -79,12 +79,13 @@ public:
 
 private:
     struct Entry {
+        std::size_t hash;  // of the name, compared first
         std::string name;
         List list;
     };
-    Entry* find(std::string_view name);
-    const List* inherited(std::string_view name) const;
-    List& add(std::string_view name, List initial);
+    Entry* find(std::string_view name, std::size_t hash);
+    const List* inherited(std::string_view name, std::size_t hash) const;
+    List& add(std::string_view name, std::size_t hash, List initial);
 
     RuntimeContext& ctx_;
     Event* parent_;
