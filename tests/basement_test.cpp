@@ -73,7 +73,7 @@ TEST_F(BasementTest, EachShelfOpensItsCloseUpInTheLanguageAndClosesBack) {
             EXPECT_EQ(xol::sprite(closing)->GetScaleY(), 6);
             EXPECT_EQ(xol::opacity(closing), 0);
             for (RuntimeObject* z : game->objects("ZoneAction"))
-                if (z != closing) EXPECT_EQ(v(z, 0), 2);
+                if (z != closing) { EXPECT_EQ(v(z, 0), 2); }
             for (RuntimeObject* a : game->objects("Direction")) EXPECT_EQ(xol::animation(a), 2);
 
             game->run(kDebounce);
@@ -163,7 +163,7 @@ TEST_F(NameTest, ThreeStrokesWriteTheNameAndStartTheWait) {
             click(s.x, s.y);
             EXPECT_TRUE(playedNow(s.sound));
             EXPECT_EQ(decorAnimation(), s.decorAnimation);
-            if (s.nextCode > 0) EXPECT_EQ(decorFrame(), langue);  // the third sets no frame
+            if (s.nextCode > 0) { EXPECT_EQ(decorFrame(), langue); }  // the third sets no frame
             EXPECT_EQ(xol::opacity(ghost), 0);
             for (RuntimeObject* a : game->objects("Direction")) EXPECT_EQ(xol::animation(a), 2);
             EXPECT_EQ(game->var("etatNomEcrit").GetValue(), 0);

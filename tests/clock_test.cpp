@@ -113,7 +113,7 @@ TEST_F(ClockTest, FirstFrameBuildsTheClockAt0800) {
         EXPECT_EQ(o->GetY(), r.y);
         EXPECT_EQ(o->GetZOrder(), r.z);
         EXPECT_DOUBLE_EQ(xol::sprite(o)->GetScaleX(), r.scale);
-        if (r.animation >= 0) EXPECT_EQ(xol::animation(o), r.animation);
+        if (r.animation >= 0) { EXPECT_EQ(xol::animation(o), r.animation); }
     }
 }
 

@@ -160,7 +160,7 @@ TEST_F(DocumentsTest, HandlersActOnTheCodeAndDeleteOnlyTheirOwnObjects) {
         EXPECT_EQ(count("IndiceCache"), c.views);
         EXPECT_EQ(flamme().GetValue(), c.flamme);
         EXPECT_EQ(flagsSet(), c.flagSet ? 1 : 0);
-        if (c.flagSet) EXPECT_EQ(flag(c.flagSet), 1);
+        if (c.flagSet) { EXPECT_EQ(flag(c.flagSet), 1); }
         EXPECT_EQ(num("stylo"), c.stylo);
         EXPECT_EQ(num("carteTrouve"), c.carte);
         if (c.sound)
@@ -236,7 +236,7 @@ TEST_F(DocumentsTest, TheMapItemIsTakenOnceInRoom20) {
     game->setButton(false);
     EXPECT_EQ(flamme().GetValue(), 0);
     for (const auto& l : game->trace())
-        if (l.frame > taken) EXPECT_EQ(l.text.find(kCoin), std::string::npos) << l.text;
+        if (l.frame > taken) { EXPECT_EQ(l.text.find(kCoin), std::string::npos) << l.text; }
 
     room(20);
     EXPECT_EQ(count("ZoneAction"), 0u);

@@ -99,7 +99,7 @@ TEST_F(GhostTest, TheEntryStateDecidesGhostZoneAndWhatIsLeftToDo) {
         EXPECT_EQ(count("FantomeFemelle95"), c.ghosts);
         EXPECT_EQ(num("fantomeFemelle"), c.fantomeAfter);
         ASSERT_EQ(count("ZoneAction"), c.zones);
-        if (c.zones > 0) EXPECT_EQ(game->objects("ZoneAction")[0]->GetVariables().Get(0u).GetValue(), c.lock);
+        if (c.zones > 0) { EXPECT_EQ(game->objects("ZoneAction")[0]->GetVariables().Get(0u).GetValue(), c.lock); }
         EXPECT_EQ(flamme(), c.flamme);
 
         game->run(kThreeSeconds - 1);

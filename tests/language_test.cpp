@@ -87,7 +87,7 @@ TEST_F(LanguageTest, HoverSetsTheLanguageAndTheCaption) {
         hover(f);
         EXPECT_EQ(num("langue"), language);
         EXPECT_EQ(xol::opacity(f), 200);
-        if (language == 1) EXPECT_EQ(textOf("LangageTexte"), firstCaption);  // not parked yet: kept
+        if (language == 1) { EXPECT_EQ(textOf("LangageTexte"), firstCaption); }  // not parked yet: kept
         game->setMouse(400, 100);
         game->run(2);
         EXPECT_EQ(xol::opacity(f), 100);

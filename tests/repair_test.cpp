@@ -167,9 +167,9 @@ TEST_F(RepairTest, RecipeInOrderFinishesTheBookAndGivesPieceTen) {
             EXPECT_EQ(tool(6)->GetX(), 200);
             EXPECT_EQ(tool(6)->GetY(), 500);
         }
-        if (m.after == 2) EXPECT_EQ(tool(3), nullptr);
-        if (m.after == 6) EXPECT_EQ(count("Outils"), 3u);
-        if (m.after == 10) EXPECT_EQ(count("Outils"), 0u);
+        if (m.after == 2) { EXPECT_EQ(tool(3), nullptr); }
+        if (m.after == 6) { EXPECT_EQ(count("Outils"), 3u); }
+        if (m.after == 10) { EXPECT_EQ(count("Outils"), 0u); }
     }
     RuntimeObject* b = one("Livre");
     EXPECT_EQ(b->GetX(), 300);

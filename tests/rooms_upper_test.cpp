@@ -142,7 +142,7 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         EXPECT_EQ(num("inutilisee19"), 0);
         EXPECT_EQ(flamme(), c.flamme);
         EXPECT_EQ(num("sauvegardeDemandee"), 1);
-        if (c.room != 110 && c.room != 131 && c.room != 151) EXPECT_EQ(num("horlogeEtage"), 0);
+        if (c.room != 110 && c.room != 131 && c.room != 151) { EXPECT_EQ(num("horlogeEtage"), 0); }
 
         RuntimeSpriteObject* decor = first("Decor");
         ASSERT_NE(decor, nullptr);

@@ -345,7 +345,7 @@ TEST_F(TilesTest, EndShowsTheSignAndLeadsBackToRoom60) {
         EXPECT_EQ(num("phaseTransition"), 2);
         EXPECT_EQ(num("actionDestination"), 60);
         EXPECT_EQ(num("porteMultimediaOuverte"), c.door);
-        if (c.door == 0) EXPECT_TRUE(playedNow(kCancel));
+        if (c.door == 0) { EXPECT_TRUE(playedNow(kCancel)); }
         EXPECT_EQ(count("ScoreBon"), 1u);
         game->run(30);
         EXPECT_EQ(game->sceneName(), "Pieces1");

@@ -74,7 +74,7 @@ TEST_F(TitleTest, FirstFrameLaysOutTheScreen) {
         EXPECT_EQ(o->GetY(), r.y);
         EXPECT_EQ(o->GetZOrder(), r.z);
         EXPECT_EQ(xol::opacity(o), r.opacity);
-        if (auto* s = xol::sprite(o)) EXPECT_EQ(s->GetScaleX(), r.scale);
+        if (auto* s = xol::sprite(o)) { EXPECT_EQ(s->GetScaleX(), r.scale); }
     }
     EXPECT_EQ(xol::sprite(one("FantomeMaleVolutes"))->GetBlendMode(), 1);
     EXPECT_EQ(count("CreditsEN"), 0u);
