@@ -2,7 +2,7 @@
 // reading of one code by the group's member order, the movement handlers and
 // the refusal of locked objects, driven frame by frame in a close-up scene
 // cleared of its own clickable objects.
-#include "fixture.h"
+#include "clickable_scene.h"
 
 #include <functional>
 #include <initializer_list>
@@ -12,37 +12,15 @@
 namespace xoltest {
 namespace {
 
-using Entry = int (*)(RuntimeContext*);
-
-struct Var {
-    const char* name;
-    double value;
-};
-
 constexpr const char* kFootsteps = "sonquarry__footsteps.wav";
 constexpr const char* kCancel = "XOL-Cancel.wav";
 // 0.2 s at 1/64 s: a click taken in frame N can be taken again in N + 13.
 constexpr int kRepeat = 13;
 
-class ClickTest : public GameTest {
+class ClickTest : public ClickableSceneTest {
 protected:
-    // A room scene that builds no room: its own events act in rooms 10 and 30 only.
-    static constexpr const char* kScene = "Pieces1";
-
     void SetUp() override {
-        GameTest::SetUp();
-        entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(kScene)));
-        ASSERT_NE(entry, nullptr);
-        game->var("modeCurseur") = 1;
-        game->var("piecesAllerA") = 51;
-        game->setMouse(700, 550);
-        enter(kScene);
-        game->step([](RuntimeContext& ctx) {
-            for (const auto& m : ctx.GetGroupMembers("ObjetsCliquables"))
-                for (RuntimeObject* o : ctx.GetObjectsRawPointers(m)) o->DeleteFromScene(*ctx.scene);
-        });
-        game->var("interfaceVisible") = 0;
-        game->var("phaseTransition") = 0;
+        ClickableSceneTest::SetUp();
         // The veil after a fade-in: transparent.
         veil = place("Transition", 0, 0, {});
         xol::setOpacity(veil, 0);
@@ -57,24 +35,6 @@ protected:
         frames(kRepeat);
     }
 
-    void frame() {
-        game->step([&](RuntimeContext& ctx) { entry(&ctx); });
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-
-    RuntimeObject* place(const std::string& name, double x, double y, std::initializer_list<Var> vars) {
-        RuntimeObject* made = nullptr;
-        game->step([&](RuntimeContext& ctx) {
-            RuntimeObjList list;
-            CreateObjectOnScene(*ctx.scene, {{name, &list}}, x, y, "");
-            made = list.back();
-            for (const Var& v : vars) made->GetVariables().Get(v.name) = v.value;
-        });
-        return made;
-    }
-
     // Moves the cursor onto (x, y), then one frame with the button down.
     void click(double x, double y) {
         game->setMouse(x, y);
@@ -84,8 +44,6 @@ protected:
         game->setButton(false);
     }
 
-
-    Entry entry = nullptr;
     RuntimeObject* veil = nullptr;
 };
 

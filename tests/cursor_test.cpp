@@ -1,79 +1,25 @@
 // The custom cursor: following the mouse, the pulse, the hover feedback by
 // lock state and the arrows that grow under it, driven frame by frame in a
 // close-up scene cleared of its own clickable objects.
-#include "fixture.h"
-
-#include <functional>
-#include <initializer_list>
+#include "clickable_scene.h"
 
 #include "frame/events.h"
 
 namespace xoltest {
 namespace {
 
-using Entry = int (*)(RuntimeContext*);
-
-struct Var {
-    const char* name;
-    double value;
-};
-
 // Cursor animations and the size of its box.
 constexpr int kPlain = 0, kFree = 2, kLocked = 4;
 constexpr double kHalfCursor = 8;
 constexpr const char* kGrowSound = "SerrureOuverte-sonquarry__door-int-op-cl-w-keys.wav";
 
-class CursorTest : public GameTest {
+class CursorTest : public ClickableSceneTest {
 protected:
-    // A room scene that builds no room: its own events act in rooms 10 and 30 only.
-    static constexpr const char* kScene = "Pieces1";
-
-    void SetUp() override {
-        GameTest::SetUp();
-        entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(kScene)));
-        ASSERT_NE(entry, nullptr);
-        game->var("modeCurseur") = 1;
-        game->var("piecesAllerA") = 51;
-        game->setMouse(700, 550);
-        enter(kScene);
-        // Nothing of the scene's own stays clickable; no transition runs.
-        game->step([](RuntimeContext& ctx) {
-            for (const auto& m : ctx.GetGroupMembers("ObjetsCliquables"))
-                for (RuntimeObject* o : ctx.GetObjectsRawPointers(m)) o->DeleteFromScene(*ctx.scene);
-        });
-        game->var("interfaceVisible") = 0;
-        game->var("phaseTransition") = 0;
-    }
-
-    // One frame of the scene, with events of the test's own before it.
-    void frame(const std::function<void(RuntimeContext&)>& before = {}) {
-        game->step([&](RuntimeContext& ctx) {
-            if (before) before(ctx);
-            entry(&ctx);
-        });
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-
-    RuntimeObject* place(const std::string& name, double x, double y, std::initializer_list<Var> vars = {}) {
-        RuntimeObject* made = nullptr;
-        game->step([&](RuntimeContext& ctx) {
-            RuntimeObjList list;
-            CreateObjectOnScene(*ctx.scene, {{name, &list}}, x, y, "");
-            made = list.back();
-            for (const Var& v : vars) made->GetVariables().Get(v.name) = v.value;
-        });
-        return made;
-    }
-
     RuntimeObject* cursor() {
         auto list = game->objects("Curseur");
         return list.empty() ? nullptr : list.front();
     }
     int cursorAnimation() { return xol::animation(cursor()); }
-
-    Entry entry = nullptr;
 };
 
 TEST_F(CursorTest, OneCursorIsCreatedOnTheInterfaceLayerAndCentredOnTheMouse) {
