@@ -117,8 +117,14 @@ inline void setAnimation(RuntimeObject& o, double v) { setAnimation(&o, v); }
 inline int frameOf(RuntimeObject& o) { return frameOf(&o); }
 inline void setFrame(RuntimeObject& o, double v) { setFrame(&o, v); }
 
-// Runtime integers are truncated toward zero.
-inline int toInt(double v) { return static_cast<int>(v); }
+// Runtime integers are truncated toward zero; NaN gives 0 and values past
+// the int range give its ends.
+inline int toInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 
 template <class Pred>
 bool Event::keep(List& list, Pred pred) {

@@ -60,8 +60,12 @@ void Game::rescanAssets() {
         json j = json::parse(in, nullptr, false);
         if (j.is_object())
             for (auto it = j.begin(); it != j.end(); ++it)
-                if (it->is_number())
-                    assets_[utf8ToCp1252(it.key())] = static_cast<std::int64_t>(it->get<double>() * 1e6);
+                if (it->is_number()) {
+                    // Seconds; anything not a sensible length plays until stopped.
+                    double s = it->get<double>();
+                    assets_[utf8ToCp1252(it.key())] =
+                        s >= 0 && s < 1e9 ? static_cast<std::int64_t>(s * 1e6) : -1;
+                }
     }
     assets_.erase("durations.json");
 }
@@ -111,6 +115,8 @@ void Game::beginScene() {
             s->SetCurrentAnimation(inst.animation);
         } else if (auto* t = dynamic_cast<RuntimeTextObject*>(o)) {
             if (inst.opacity >= 0) t->SetOpacity(inst.opacity);
+        } else if (auto* ts = dynamic_cast<RuntimeTiledSpriteObject*>(o)) {
+            if (inst.opacity >= 0) ts->SetOpacity(inst.opacity);
         }
     }
     record("scene " + cp1252ToUtf8(def.name));
@@ -195,7 +201,8 @@ void Game::record(const std::string& text, bool detail) {
 
 double Game::random(double max) {
     if (!(max >= 1)) return 0;
-    auto n = static_cast<std::uint64_t>(max);
+    // Bounds past 2^53 (infinity included) draw as 2^53.
+    auto n = static_cast<std::uint64_t>(std::min(max, 9007199254740992.0));
     return static_cast<double>(rng_() % (n + 1));
 }
 

@@ -50,8 +50,9 @@ struct Reader {
     }
 
     int whole(const json& v, const std::string& where, int min) const {
-        if (!v.is_number_integer() || v.get<long long>() < min)
-            fail(where, "expected a whole number of at least " + std::to_string(min));
+        if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<unsigned long long>() > 1000000) ||
+            v.get<long long>() < min || v.get<long long>() > 1000000)
+            fail(where, "expected a whole number from " + std::to_string(min) + " to 1000000");
         return static_cast<int>(v.get<long long>());
     }
 
@@ -222,6 +223,8 @@ Project loadProject(const std::string& folder) {
             r.onlyKeys(j["window"], {"width", "height"}, "window");
             p.windowWidth = r.number(r.need(j["window"], "width", "window"), "window.width");
             p.windowHeight = r.number(r.need(j["window"], "height", "window"), "window.height");
+            if (!(p.windowWidth >= 1) || !(p.windowHeight >= 1))
+                r.fail("window", "width and height must be at least 1");
         }
         if (j.contains("settings")) {
             const json& s = j["settings"];

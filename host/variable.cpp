@@ -12,12 +12,17 @@ Variable::Variable(const Variable& other) { *this = other; }
 
 Variable& Variable::operator=(const Variable& other) {
     if (this == &other) return *this;
-    value_ = other.value_;
-    text_ = other.text_;
-    isText_ = other.isText_;
-    children_.clear();
+    // Copy everything first: other may be one of this variable's children.
+    std::map<std::string, std::unique_ptr<Variable>> children;
     for (const auto& [name, child] : other.children_)
-        children_[name] = std::make_unique<Variable>(*child);
+        children[name] = std::make_unique<Variable>(*child);
+    double value = other.value_;
+    std::string text = other.text_;
+    bool isText = other.isText_;
+    value_ = value;
+    text_ = std::move(text);
+    isText_ = isText;
+    children_ = std::move(children);
     return *this;
 }
 
@@ -112,10 +117,18 @@ RuntimeVariablesContainer& RuntimeVariablesContainer::GetBadVariablesContainer()
     return bad;
 }
 
+namespace {
+// Back to 0 in place: references to its children taken earlier stay valid.
+void zero(gd::Variable& v) {
+    v.SetValue(0);
+    for (const auto& name : v.GetChildNames()) zero(v.GetChild(name));
+}
+}  // namespace
+
 gd::Variable& RuntimeVariablesContainer::GetBadVariable() {
-    // Handed out fresh each time, so a write through it never shows later.
+    // Reads 0 at each access, so a write through it never shows later.
     static gd::Variable placeholder;
-    placeholder = gd::Variable();
+    zero(placeholder);
     return placeholder;
 }
 

@@ -2,6 +2,8 @@
 // reset of the progress variables, driven frame by frame through the host.
 #include "fixture.h"
 
+#include <cmath>
+
 #include "frame/events.h"
 #include "frame/variables.h"
 
@@ -187,6 +189,27 @@ TEST_F(FrameTest, AnEmptyListReadsZeroAndThePlaceholder) {
         EXPECT_EQ(e.count("NoSuchObject"), 0);
         EXPECT_EQ(e.sceneVar("neverSet").GetValue(), 0);
         EXPECT_EQ(ctx.GetSceneVariables().Get(999u).GetValue(), 0);
+        // A child reached through the placeholder stays usable after the
+        // next placeholder access, which reads 0 again.
+        gd::Variable& child = xol::var(e.first("Direction"), 0u).GetChild("c");
+        child = 5;
+        EXPECT_EQ(xol::var(e.first("ZoneAction"), "Action").GetChild("c").GetValue(), 0);
+        child = 6;
+        EXPECT_EQ(child.GetValue(), 6);
+    });
+}
+
+TEST_F(FrameTest, NumbersHandedAsIntegersTruncateTowardZeroAndStayInRange) {
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        Event e(ctx);
+        RuntimeObject* arrow = e.create("Direction", 0, 0, "");  // three animations
+        struct Case { double value; int shown; };
+        for (Case c : {Case{2.9, 2}, {1e10, 2}, {-0.5, 0}, {1.0, 1}, {-1e300, 1}, {std::nan(""), 0}}) {
+            SCOPED_TRACE(c.value);
+            xol::setAnimation(arrow, c.value);
+            EXPECT_EQ(xol::animation(arrow), c.shown);
+        }
     });
 }
 

@@ -1,6 +1,8 @@
 // The host's rules that every scene relies on.
 #include "fixture.h"
 
+#include <cmath>
+
 #include "frame/events.h"
 
 using xol::Event;
@@ -121,6 +123,10 @@ TEST_F(HostTest, RandomStaysWithinItsBoundsAndFollowsTheSeed) {
         }
         EXPECT_TRUE(sawZero && sawMax);
         EXPECT_EQ(GDpriv::CommonInstructions::Random(0), 0);
+        for (double bound : {1e300, HUGE_VAL}) {
+            double r = GDpriv::CommonInstructions::Random(bound);
+            EXPECT_TRUE(r >= 0 && r <= 9007199254740992.0 && r == std::floor(r)) << r;
+        }
     });
     game = std::make_unique<host::Game>(settings);
     enter("Pieces1");
@@ -213,6 +219,11 @@ TEST(ProjectData, MalformedFilesNameTheFileThePlaceAndTheFault) {
         {"project.json", R"({"firstScene": "Nowhere", "variables": []})", "firstScene: no scene named \"Nowhere\""},
         {"objects/bad.json", R"({"objects": {"X": {"animations": 0}}})", "objects.X.animations: expected"},
         {"objects/bad.json", R"({"objects": {"X": {"colour": 1}}})", "objects.X: unknown key \"colour\""},
+        {"objects/bad.json", R"({"objects": {"X": {"animations": 4294967296}}})", "objects.X.animations: expected"},
+        {"objects/bad.json", R"({"objects": {"X": {"animations": [{"frames": 3000000000}]}}})",
+         "objects.X.animations[0].frames: expected"},
+        {"project.json", R"({"firstScene": "A", "variables": [], "window": {"width": 0, "height": 600}})",
+         "window: width and height must be at least 1"},
         {"scenes/A.json", R"({"name": "A", "instances": [{"object": "Ghost"}]})", "unknown object \"Ghost\""},
         {"scenes/A.json", R"({"name": "A", "instances": [{"object": "X", "layer": "Sky"}]})",
          "instances[0].layer: the scene has no layer \"Sky\""},
@@ -235,6 +246,16 @@ TEST(ProjectData, MalformedFilesNameTheFileThePlaceAndTheFault) {
         }
         fs::remove_all(dir);
     }
+}
+
+TEST(Variables, AssigningAVariableOneOfItsOwnChildrenCopiesTheChild) {
+    gd::Variable v;
+    v.GetChild("a").GetChild("b") = 3;
+    v.GetChild("a") = 7;
+    v = v.GetChild("a");
+    EXPECT_EQ(v.GetValue(), 7);
+    EXPECT_EQ(v.GetChild("b").GetValue(), 3);
+    EXPECT_FALSE(v.HasChild("a"));
 }
 
 TEST(ProjectData, TheRepositoryDataDeclaresTheGameVariablesAndGroups) {
