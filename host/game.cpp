@@ -1,8 +1,11 @@
 #include "host/game.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +27,32 @@ std::string fmt(double v) {
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
+// Writes the whole text and flushes it to the disk.
+bool writeSynced(const fs::path& path, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Makes a rename in the folder last across a power loss.
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 Game* Game::current() { return g_current; }
@@ -304,27 +333,26 @@ void Game::closeValueFile(std::string file) {
     files_.erase(it);
     if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
     if (vf.writes == 0) return;
-    // Written whole to a temporary file, then renamed over the old one.
+    // Written whole to a temporary file, synced, then renamed over the old one.
     fs::path path = fs::path(settings_.workDir) / fs::u8path(cp1252ToUtf8(file));
     fs::path tmp = path;
     tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << vf.doc.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            record("error: cannot write " + cp1252ToUtf8(file));
-            errors.push_back("cannot write " + file);
-            return;
-        }
-    }
+    const std::string text = vf.doc.dump(2) + "\n";
     std::error_code ec;
+    if (!writeSynced(tmp, text)) {
+        fs::remove(tmp, ec);
+        record("error: cannot write " + cp1252ToUtf8(file));
+        errors.push_back("cannot write " + file);
+        return;
+    }
     fs::rename(tmp, path, ec);
     if (ec) {
+        fs::remove(tmp, ec);
         record("error: cannot replace " + cp1252ToUtf8(file) + ": " + ec.message());
         errors.push_back("cannot replace " + file);
         return;
     }
+    syncDirectory(path.parent_path());
     record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
 }
 
