@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/project.h"
@@ -44,7 +45,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<RuntimeObject>> instances_;
-    std::map<std::string, RuntimeObjList> live_;
+    std::unordered_map<std::string, RuntimeObjList> live_;
     std::map<std::string, Timer> timers_;
     std::map<std::pair<std::string, unsigned int>, double> zooms_;
     RuntimeObject* dragged_ = nullptr;

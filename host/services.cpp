@@ -95,7 +95,11 @@ RuntimeContext& RuntimeContext::AddObjectListToMap(const std::string& name, Runt
     return *this;
 }
 
-ObjectListsMap RuntimeContext::ReturnObjectListsMap() { return building_; }
+ObjectListsMap RuntimeContext::ReturnObjectListsMap() {
+    ObjectListsMap built = std::move(building_);
+    building_.clear();
+    return built;
+}
 
 // --- scene, window, input ---
 
@@ -140,11 +144,11 @@ bool TimerPaused(RuntimeScene& scene, const std::string& name) { return scene.ti
 
 // --- objects ---
 
-void PickAllObjects(RuntimeScene& scene, ObjectListsMap objects) {
+void PickAllObjects(RuntimeScene& scene, const ObjectListsMap& objects) {
     for (auto& [name, list] : objects) *list = scene.live(name);
 }
 
-void PickRandomObject(RuntimeScene& scene, ObjectListsMap objects) {
+void PickRandomObject(RuntimeScene& scene, const ObjectListsMap& objects) {
     std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> all;
     for (auto& [name, list] : objects)
         for (auto* o : *list)
@@ -155,7 +159,7 @@ void PickRandomObject(RuntimeScene& scene, ObjectListsMap objects) {
     all[i].first->push_back(all[i].second);
 }
 
-double PickedObjectsCount(ObjectListsMap objects) {
+double PickedObjectsCount(const ObjectListsMap& objects) {
     double n = 0;
     for (auto& [name, list] : objects)
         for (auto* o : *list)
@@ -163,7 +167,7 @@ double PickedObjectsCount(ObjectListsMap objects) {
     return n;
 }
 
-bool HitBoxesCollision(ObjectListsMap first, ObjectListsMap second, bool inverted) {
+bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted) {
     std::vector<RuntimeObject*> bs;
     for (auto& [name, list] : second)
         for (auto* o : *list)
@@ -197,14 +201,14 @@ bool HitBoxesCollision(ObjectListsMap first, ObjectListsMap second, bool inverte
     return any;
 }
 
-void CreateObjectOnScene(RuntimeScene& scene, ObjectListsMap objects, double x, double y,
+void CreateObjectOnScene(RuntimeScene& scene, const ObjectListsMap& objects, double x, double y,
                          const std::string& layer) {
     if (objects.empty()) return;
     auto& [name, list] = *objects.begin();
     if (RuntimeObject* o = scene.create(name, x, y, layer)) list->push_back(o);
 }
 
-void CreateObjectFromGroupOnScene(RuntimeScene& scene, ObjectListsMap objects, const std::string& name,
+void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& objects, const std::string& name,
                                   double x, double y, const std::string& layer) {
     auto it = objects.find(name);
     if (it == objects.end()) return;

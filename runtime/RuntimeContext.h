@@ -29,6 +29,7 @@ public:
 
     RuntimeContext& ClearObjectListsMap();
     RuntimeContext& AddObjectListToMap(const std::string& objectName, RuntimeObjList& list);
+    // Hands over the map built since the last clear.
     ObjectListsMap ReturnObjectListsMap();
 
 private:
@@ -54,13 +55,13 @@ void UnPauseTimer(RuntimeScene& scene, const std::string& name);
 bool TimerPaused(RuntimeScene& scene, const std::string& name);
 
 // Objects and picking.
-void PickAllObjects(RuntimeScene& scene, ObjectListsMap objects);
-void PickRandomObject(RuntimeScene& scene, ObjectListsMap objects);
-double PickedObjectsCount(ObjectListsMap objects);
-bool HitBoxesCollision(ObjectListsMap first, ObjectListsMap second, bool inverted);
-void CreateObjectOnScene(RuntimeScene& scene, ObjectListsMap objects, double x, double y,
+void PickAllObjects(RuntimeScene& scene, const ObjectListsMap& objects);
+void PickRandomObject(RuntimeScene& scene, const ObjectListsMap& objects);
+double PickedObjectsCount(const ObjectListsMap& objects);
+bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted);
+void CreateObjectOnScene(RuntimeScene& scene, const ObjectListsMap& objects, double x, double y,
                          const std::string& layer);
-void CreateObjectFromGroupOnScene(RuntimeScene& scene, ObjectListsMap objects,
+void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& objects,
                                   const std::string& objectName, double x, double y,
                                   const std::string& layer);
 
