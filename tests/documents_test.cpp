@@ -26,10 +26,6 @@ constexpr int kRepeat = 13;
 
 class DocumentsTest : public GameTest {
 protected:
-    void fresh() {
-        TearDown();
-        SetUp();
-    }
     // Builds a room of Pieces1 and waits until its fade-in is over and the
     // click debounce runs free.
     void room(int number, std::initializer_list<Var> vars = {}) {

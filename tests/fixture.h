@@ -40,6 +40,11 @@ protected:
         fs::remove_all(work);
     }
 
+    // A new game for the next case of a table.
+    void fresh() {
+        TearDown();
+        SetUp();
+    }
     // Starts a scene and runs its first frame.
     void enter(const std::string& scene) {
         game->start(scene);

@@ -26,10 +26,6 @@ constexpr Spot kOnBag{680, 520}, kOnBagLeft{650, 520}, kInArea{700, 300}, kOutsi
 
 class InventoryTest : public GameTest {
 protected:
-    void fresh() {
-        TearDown();
-        SetUp();
-    }
     // Builds a room of Pieces1 and lets its fade-in end.
     void room(int number, const Values& before = {}, bool settle = true) {
         for (const auto& [name, value] : before) game->var(name) = value;

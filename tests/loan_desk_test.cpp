@@ -34,10 +34,6 @@ protected:
         game->setMouse(kEmptyX, kEmptyY);
         enter(kScene);
     }
-    void fresh() {
-        TearDown();
-        SetUp();
-    }
     // The fade-in ends in the 26th frame; in the 27th the dispensers start
     // up and a press on nothing starts the desk's click timer; in the 70th
     // they are ready.

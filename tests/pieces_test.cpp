@@ -45,10 +45,6 @@ protected:
         game->run(26 + kDebounce);
         ASSERT_EQ(num("phaseTransition"), 0);
     }
-    void fresh() {
-        TearDown();
-        SetUp();
-    }
 
     RuntimeObject* place(const Placed& p) {
         RuntimeObject* made = nullptr;

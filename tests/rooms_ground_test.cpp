@@ -4,11 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fixture.h"
+#include "tests/rooms_fixture.h"
 
 namespace {
 
-using xoltest::GameTest;
+using xoltest::Counts;
+using xoltest::RoomSceneTest;
+using xoltest::Values;
 
 struct ArrowWant {
     double x, y, direction;
@@ -20,32 +22,10 @@ struct ZoneWant {
     double x, y, scaleX, scaleY, action, lock;
 };
 
-using Values = std::vector<std::pair<const char*, double>>;
-using Counts = std::vector<std::pair<const char*, std::size_t>>;
-
-class RoomsTest : public GameTest {
+class RoomsTest : public RoomSceneTest {
 protected:
-    // A new game for the next case of a table.
-    void fresh() {
-        TearDown();
-        SetUp();
-    }
-    void build(int room, const Values& before = {}) {
-        for (const auto& [name, value] : before) game->var(name) = value;
-        game->var("piecesAllerA") = room;
-        enter("Pieces1");
-    }
+    RoomsTest() : RoomSceneTest("Pieces1") {}
     double sceneNum(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
-    RuntimeSpriteObject* first(const std::string& name) {
-        auto list = game->objects(name);
-        return list.empty() ? nullptr : dynamic_cast<RuntimeSpriteObject*>(list.front());
-    }
-    // The click codes of the live instances, in creation order.
-    std::vector<double> codes(const std::string& name, unsigned int at) {
-        std::vector<double> out;
-        for (RuntimeObject* o : game->objects(name)) out.push_back(o->GetVariables().Get(at).GetValue());
-        return out;
-    }
     std::vector<std::pair<double, double>> zones() {
         std::vector<std::pair<double, double>> out;
         for (RuntimeObject* o : game->objects("ZoneAction"))

@@ -3,11 +3,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fixture.h"
+#include "tests/rooms_fixture.h"
 
 namespace {
 
-using xoltest::GameTest;
+using xoltest::Counts;
+using xoltest::RoomSceneTest;
+using xoltest::Values;
 
 struct ArrowWant {
     double x, y, direction;
@@ -19,30 +21,10 @@ struct ZoneWant {
     double x, y, scaleX, scaleY, action, lock, mark;
 };
 
-using Values = std::vector<std::pair<const char*, double>>;
-using Counts = std::vector<std::pair<const char*, std::size_t>>;
-
-class UpperRoomsTest : public GameTest {
+class UpperRoomsTest : public RoomSceneTest {
 protected:
-    void fresh() {
-        TearDown();
-        SetUp();
-    }
-    void build(int room, const Values& before = {}) {
-        for (const auto& [name, value] : before) game->var(name) = value;
-        game->var("piecesAllerA") = room;
-        enter("Pieces2");
-    }
+    UpperRoomsTest() : RoomSceneTest("Pieces2") {}
     double flamme() { return game->scene().variables.Get("FlammeAction").GetValue(); }
-    RuntimeSpriteObject* first(const std::string& name) {
-        auto list = game->objects(name);
-        return list.empty() ? nullptr : dynamic_cast<RuntimeSpriteObject*>(list.front());
-    }
-    std::vector<double> codes(const std::string& name, unsigned int at) {
-        std::vector<double> out;
-        for (RuntimeObject* o : game->objects(name)) out.push_back(o->GetVariables().Get(at).GetValue());
-        return out;
-    }
     // Holds the button with the cursor at (x, y): one frame brings the
     // cursor there, the next lets the room's own events see it.
     void press(double x, double y) {
