@@ -1,0 +1,36 @@
+// Declared names: object types and groups, the variables of an object type
+// by position, scene variables. Each is declared once next to the code that
+// owns it and checked against the project data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace xol {
+
+// FNV-1a, so a name's hash is known at compile time.
+constexpr std::uint64_t nameHash(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// An object or group name.
+struct ObjectName {
+    std::string_view text;
+    std::uint64_t hash;
+    constexpr explicit ObjectName(std::string_view t) : text(t), hash(nameHash(t)) {}
+    constexpr operator std::string_view() const { return text; }
+};
+
+// A variable of an object type, at its declared position.
+struct ObjectVar {
+    unsigned int index;
+    std::string_view name;
+};
+
+}  // namespace xol
