@@ -133,6 +133,93 @@ TEST_F(MonologueTest, EnteringAPlaceChoosesItsLine) {
     }
 }
 
+// Every line whose text the game gives, in both languages, byte for byte
+// (single-byte text: the count is the number of bytes). A null text falls to
+// a general line in that language.
+struct GivenCase {
+    const char* scene;  // nullptr: the room scene of the place
+    int place;
+    Values before;
+    const char* fr;
+    const char* en;
+};
+
+const char* const kDoneFr = "J'ai obtenu tout ce qu'il me faut...";
+const char* const kDoneEn = "I've already found what I needed here...";
+
+const GivenCase kGiven[] = {
+    {nullptr, 10, {}, "Puisque la sortie est inaccessible, explorons les lieux",
+     "Since the exit is blocked, let's explore the surroundings"},
+    {"S39-BanqueDePretMiniJeu", 39, {}, "Des documents empruntables ... Mais lesquels ? Et combien ?..",
+     "Some documents to borrow.. But which one? And how many?.."},
+    {nullptr, 40, {{"indice2", 0}}, "Que font ces portraits par terre ?..", "Why those portraits are on the floor?.."},
+    {nullptr, 40, {{"indice2", 2}}, "Il n'y a plus rien ici", "There's nothing left to do here"},
+    {nullptr, 60, {{"porteMultimediaOuverte", 1}, {"indice3", 0}},
+     "Une porte s'est ouverte. Peut-\xEAtre celle de l'unit\xE9 centrale ?",
+     "A door is opened. Maybe the one to the central unit?"},
+    {"S62-MultimediaPorteOuverte", 62, {{"porteMultimediaOuverte", 1}, {"indice3", 0}},
+     "Un morceau de poeme ! Prenons-le !", "A piece of poem! Let's take it!"},
+    {"S62-MultimediaPorteOuverte", 62, {{"porteMultimediaOuverte", 1}, {"indice3", 2}},
+     "Un morceau de poeme ! Prenons-le !", "A piece of poem! Let's take it!"},
+    {nullptr, 90, {{"indice1", 2}, {"indice4", 2}, {"indice7", 2}, {"indice10", 2}},
+     "Essayons d'ouvrir cette porte ...", "Time to open this door ..."},
+    {nullptr, 90, {}, "Cette porte ne bouge pas d'un pouce. Que cache-t-elle ?",
+     "This door is strongly locked. What does it protect?"},
+    {"S95-SousSol-Etagere3", 95, {{"etatNomEcrit", 0}},
+     "Il doit y avoir un livre qui concerne ces deux fantomes ...",
+     "There must be a book, related to those two ghost..."},
+    {"S95-SousSol-Etagere3", 95, {{"etatNomEcrit", 2}}, nullptr, nullptr},
+    {"S95-SousSol-Etagere3", 95, {{"etatNomEcrit", 3}}, nullptr, nullptr},
+    {nullptr, 120, {{"indice7", 2}, {"indicesCaches/Kamishibai", 0}},
+     "On dirait qu'il y a quelque chose sur la table ...", "Isn't there something on the table?.."},
+    {nullptr, 152, {{"indice9", 0}, {"indice10", 0}}, "Je peux aller vers la phonotheque ou la salle de reliure",
+     "I can go to the Sound Archives or to the book repair room"},
+    {nullptr, 152, {{"indice9", 0}, {"indice10", 2}}, "Passons \xE0 la Phonotheque",
+     "Time to explore the Sound Archives"},
+    {nullptr, 152, {{"indice9", 2}, {"indice10", 2}}, "Je pense avoir tout obtenu dans cet etage",
+     "I think I've already found everything at this level"},
+    {nullptr, 152, {{"indice9", 2}, {"indice10", 0}}, "Explorons la salle de reliure", nullptr},
+    {nullptr, 155, {{"phonoAlbums/MaitreDesMysteres", 0}}, "Voyons ... Ce presentoir ...",
+     "Let's look closer to this presentation."},
+    {nullptr, 155, {{"phonoAlbums/MaitreDesMysteres", 1}}, kDoneFr, kDoneEn},
+    {nullptr, 156, {{"phonoAlbums/CommentCasDanse", 1}}, kDoneFr, kDoneEn},
+    {nullptr, 157, {{"phonoAlbums/LoveIsBlue", 1}}, kDoneFr, kDoneEn},
+    {nullptr, 158, {{"phonoAlbums/BloodySerenade", 1}}, kDoneFr, kDoneEn},
+    {nullptr, 159, {{"phonoAlbums/PiccoloSaxo", 1}}, kDoneFr, kDoneEn},
+};
+
+TEST_F(MonologueTest, GivenLinesAreExactInBothLanguages) {
+    for (const GivenCase& c : kGiven) {
+        for (double langue : {0.0, 1.0}) {
+            const char* expected = langue == 1 ? c.en : c.fr;
+            SCOPED_TRACE(langue);
+            SCOPED_TRACE(c.place);
+            SCOPED_TRACE(expected ? expected : "general");
+            fresh();
+            Values before = c.before;
+            before.emplace_back("langue", langue);
+            if (c.scene) {
+                for (const auto& [name, value] : before) game->var(name) = value;
+                game->setMouse(790, 590);
+                enter(c.scene);
+            } else {
+                place(c.place, before);
+            }
+            ASSERT_EQ(count("Monologue"), 1u);
+            for (int i = 0; i < 200 && sceneNum("phaseMonologue") == 8; ++i) game->step();
+            ASSERT_EQ(sceneNum("phaseMonologue"), 2);
+            const std::string shown = line()->GetString();
+            if (expected) {
+                EXPECT_EQ(shown, std::string(expected));
+                EXPECT_EQ(num("cleMonologue"), 1000 + c.place);
+            } else {
+                EXPECT_TRUE(general(shown, langue)) << shown;
+            }
+            EXPECT_EQ(sceneNum("comptageTexte"), static_cast<double>(shown.size()));
+        }
+    }
+}
+
 // Draws of the keys 5 to 9 and 11 show nothing: over many seeds, the line
 // finally shown is always one of the five general lines, without moving the
 // 20 s mark.
@@ -171,6 +258,7 @@ TEST_F(MonologueTest, NoLineWithoutAPlace) {
         {"Pieces1", 20, 1},
         {"S121-JeunesseSalleAnim-MiniJeu", 0, 0},
         {"S31-AccueilHorloge", 0, 0},
+        {"S95-SousSol-Etagere3", 0, 1},  // a place, but the name is written
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
