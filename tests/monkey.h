@@ -94,6 +94,10 @@ public:
         }
     }
 
+    // Frames run these events in place of the scene's entry function (tests
+    // of the monkey itself).
+    void replaceEvents(std::function<void(RuntimeContext&)> events) { events_ = std::move(events); }
+
     const MonkeyFailure& failure() const { return failure_; }
     long frames() const { return frames_; }
     std::size_t visits() const { return visits_; }
@@ -181,7 +185,8 @@ private:
         const std::size_t errors = game_.errors.size();
         game_.clearTrace();
         const std::size_t traced = 0;
-        game_.step();
+        if (events_) game_.step(events_);
+        else game_.step();
         ++frames_;
         for (std::size_t i = errors; i < game_.errors.size(); ++i) fail("host error: " + game_.errors[i]);
         if (!game_.hasScene() || !game_.project().scenes.count(game_.sceneName()))
@@ -222,6 +227,7 @@ private:
     long frames_ = 0, lastPress_ = -1, blackFrames_ = 0, deadFrames_ = 0;
     std::size_t visits_ = 0, presses_ = 0;
     MonkeyFailure failure_;
+    std::function<void(RuntimeContext&)> events_;
 };
 
 }  // namespace xoltest

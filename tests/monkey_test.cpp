@@ -48,6 +48,33 @@ std::string sceneName(const ::testing::TestParamInfo<MonkeyEntry>& info) {
     return out;
 }
 
+// The invariants do break: a visit of the black scene that never leaves it,
+// and a room whose clickable objects are all gone.
+class MonkeyInvariantTest : public xoltest::GameTest {};
+
+TEST_F(MonkeyInvariantTest, ABlackSceneThatStaysFailsAfterTenSeconds) {
+    xoltest::Monkey monkey(*game, 7);
+    monkey.replaceEvents([](RuntimeContext&) {});
+    ASSERT_TRUE(monkey.enter({"SceneNoire", 30, 0}));
+    monkey.play(2000);
+    EXPECT_EQ(monkey.failure().what, "the screen has been black for more than 10 s");
+    EXPECT_EQ(monkey.failure().frame, 641);  // 10 s at 64 frames a second, then one more frame
+}
+
+TEST_F(MonkeyInvariantTest, ARoomWithNothingToClickFailsAfterSixtySeconds) {
+    xoltest::Monkey monkey(*game, 7);
+    monkey.replaceEvents([](RuntimeContext& ctx) {
+        for (const auto& m : ctx.GetGroupMembers("ObjetsCliquables"))
+            for (RuntimeObject* o : ctx.GetObjectsRawPointers(m)) o->DeleteFromScene(*ctx.scene);
+        for (const auto& m : ctx.GetGroupMembers("ObjetsInterface"))
+            for (RuntimeObject* o : ctx.GetObjectsRawPointers(m)) o->DeleteFromScene(*ctx.scene);
+    });
+    ASSERT_TRUE(monkey.enter({"Pieces1", 30, 0}));
+    monkey.play(5000);
+    EXPECT_EQ(monkey.failure().what, "nothing the player can click has reacted for 60 s in Pieces1");
+    EXPECT_EQ(monkey.failure().frame, 3842);
+}
+
 INSTANTIATE_TEST_SUITE_P(Monkey, MonkeyTest, ::testing::ValuesIn(xoltest::monkeyEntries()), sceneName);
 
 }  // namespace
