@@ -2,12 +2,12 @@
 # Builds the libFuzzer targets with clang (ASan and UBSan) in build-fuzz/ and
 # runs each for the given time.
 #   bash tools/fuzz.sh TARGET|all [SECONDS]   (default 60 s per target)
-# Targets: value_file, project. FUZZ_JOBS (default 2) fuzzing processes each.
+# Targets: value_file, value_ops, project. FUZZ_JOBS (default 2) fuzzing processes each.
 # New crashing inputs land in build-fuzz/artifacts/TARGET/; copy them into
 # fuzz/crashes/TARGET/ so that ctest replays them in every build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=(value_file project)
+targets=(value_file value_ops project)
 what=${1:-}
 seconds=${2:-60}
 jobs=${FUZZ_JOBS:-2}
