@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@ struct MonkeyEntry {
     double room;        // piecesAllerA (the room entered first for a close-up)
     double dispatch;    // > 0: reached from the room through the dispatcher
 };
+
+inline void PrintTo(const MonkeyEntry& e, std::ostream* os) { *os << e.scene; }
 
 // The eighteen scenes, each entered as the game enters it.
 inline const std::vector<MonkeyEntry>& monkeyEntries() {
