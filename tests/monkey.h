@@ -105,6 +105,8 @@ public:
     long frames() const { return frames_; }
     std::size_t visits() const { return visits_; }
     std::size_t presses() const { return presses_; }
+    // The scenes visited (UTF-8 names, as traced).
+    const std::set<std::string>& seen() const { return seen_; }
 
 private:
     struct Box {
@@ -199,6 +201,7 @@ private:
             const std::string& t = game_.trace()[i].text;
             if (t.rfind("scene ", 0) == 0) {
                 newVisit = true;
+                seen_.insert(t.substr(6));
                 if (!game_.project().scenes.count(host::utf8ToCp1252(t.substr(6))))
                     fail("a change to " + t.substr(6) + ", which is no scene of the project");
             } else if (t.rfind("error", 0) == 0) {
@@ -224,7 +227,7 @@ private:
 
     host::Game& game_;
     std::mt19937_64 rng_;
-    std::set<std::string> clickable_;
+    std::set<std::string> clickable_, seen_;
     double targetX_ = 0, targetY_ = 0;
     int dwell_ = 0, hold_ = 0;
     long frames_ = 0, lastPress_ = -1, blackFrames_ = 0, deadFrames_ = 0;

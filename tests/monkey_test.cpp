@@ -38,8 +38,8 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheInvariants) {
                           << " xol-tests --gtest_filter='Monkey/MonkeyTest.RandomPlayKeepsTheInvariants/"
                           << entry.scene << "'";
     RecordProperty("frames", std::to_string(monkey.frames()));
-    std::printf("monkey %s: seed %ld, %ld frames, %zu visits, %zu presses\n", entry.scene, seed,
-                monkey.frames(), monkey.visits(), monkey.presses());
+    std::printf("monkey %s: seed %ld, %ld frames, %zu visits, %zu presses, %zu scenes seen\n", entry.scene, seed,
+                monkey.frames(), monkey.visits(), monkey.presses(), monkey.seen().size());
 }
 
 std::string sceneName(const ::testing::TestParamInfo<MonkeyEntry>& info) {

@@ -35,7 +35,7 @@ played=$(grep -E '^monkey ' "$log" | awk '{s += $5} END {print s + 0}')
 echo "seed $seed: $played frames in $((end - start)) s ($per per scene)"
 if [ $rc -ne 0 ]; then
   echo "FAILED: broken invariants, with their reproducers:"
-  grep -E -A2 'Failure|frame [0-9]+:' "$log" | grep -vE '^--$' || tail -40 "$log"
+  grep -E 'reproduce:|, frame -?[0-9]+: |Failure' "$log" || tail -40 "$log"
   echo "(full log: $log)"
   exit 1
 fi
