@@ -67,19 +67,23 @@ with open(os.path.join(work, SAVE)) as f:
 print(f"kill-saves: {trials} kills, seed {seed}; an uninterrupted run takes {span:.2f} s "
       f"for 10 saves of {os.path.getsize(os.path.join(work, SAVE))} bytes, {len(KEYS)} keys each")
 
-counts = {"old": 0, "new": 0, "corrupt": 0, "lost": 0, "leftover after the kill": 0,
+counts = {"kills": 0, "old": 0, "new": 0, "corrupt": 0, "lost": 0, "leftover after the kill": 0,
           "leftover after the next start": 0, "finished before the kill": 0}
 bad = []
-for trial in range(trials):
+trial = 0
+while trial < trials:
     path = os.path.join(work, SAVE)
     old = open(path, "rb").read() if os.path.exists(path) else None
     p = subprocess.Popen([runner, "--quiet", "--workdir", work, "--seed", str(rng.randrange(1 << 30)), saves],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(rng.uniform(0, span))
     if p.poll() is not None:
+        # Too late: not a kill; the saves it made are checked all the same.
         counts["finished before the kill"] += 1
     else:
         p.send_signal(signal.SIGKILL)
+        trial += 1
+        counts["kills"] += 1
     p.wait()
     others = sorted(set(os.listdir(work)) - {SAVE})
     if others:
@@ -97,7 +101,7 @@ for trial in range(trials):
                 kind = "corrupt"
     counts[kind] += 1
     if kind in ("corrupt", "lost"):
-        keep = os.path.join(base, f"bad-{trial}")
+        keep = os.path.join(base, f"bad-{trial}-{counts['corrupt'] + counts['lost']}")
         shutil.copytree(work, keep)
         bad.append(f"trial {trial}: {kind} save (kept in {keep})")
         if old is not None:
@@ -122,7 +126,9 @@ for line in bad[:20]:
 if len(bad) > 20:
     print(f"  ... and {len(bad) - 20} more")
 failed = counts["corrupt"] or counts["lost"] or counts["leftover after the next start"]
-if not bad:
+if bad:
+    print(f"  (the working folder and any bad saves are kept in {base})")
+else:
     shutil.rmtree(base)
 print("kill-saves: " + ("FAILED" if failed else "passed"))
 sys.exit(1 if failed else 0)
