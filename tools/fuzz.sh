@@ -61,6 +61,11 @@ w("project/huge-number-text", "project.json\n" + project.replace('"width": 800',
 w("project/deep-nesting-2000", "project.json\n" + project.replace('"value": 800', '"value": ' + '{"a": ' * 2000 + "1" + "}" * 2000))
 EOF
 
+# The targets' working folders (left behind by crashing runs) stay in here.
+export TMPDIR="$out/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 status=0
 for t in "${targets[@]}"; do
   bin="$out/clang/fuzz-$t"
