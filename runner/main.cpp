@@ -14,6 +14,7 @@
 
 #include "host/game.h"
 #include "host/scene.h"
+#include "runner/script.h"
 
 namespace fs = std::filesystem;
 
@@ -40,92 +41,56 @@ struct Failure {
     std::string message;
 };
 
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i >= line.size()) break;
-        std::string w;
-        if (line[i] == '"') {
-            ++i;
-            while (i < line.size() && line[i] != '"') {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    ++i;
-                    w += line[i] == 'n' ? '\n' : line[i];
-                } else {
-                    w += line[i];
-                }
-                ++i;
-            }
-            ++i;
-        } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
-        }
-        out.push_back(w);
-    }
-    return out;
-}
-
 std::string show(const gd::Variable& v) {
     if (v.IsText()) return "\"" + host::cp1252ToUtf8(v.GetString()) + "\"";
     return GDpriv::CommonInstructions::ToString(v.GetValue());
 }
 
-bool numberText(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == 0;
-}
+bool numberText(const std::string& s, double& out) { return runner::decimalNumber(s, out); }
 
 class Runner {
 public:
     Runner(host::Game& game, bool quiet) : game_(game), quiet_(quiet) {}
 
-    void runLine(const std::vector<std::string>& w) {
+    // Plays one checked command: its arguments are all there and well formed.
+    void runLine(const runner::Command& c) {
+        const std::vector<std::string>& w = c.words;
         const std::string& op = w[0];
-        auto need = [&](std::size_t n) {
-            if (w.size() < n + 1) throw Failure{"'" + op + "' needs " + std::to_string(n) + " argument(s)"};
-        };
         if (op == "scene") {
-            need(1);
             game_.start(host::utf8ToCp1252(w[1]));
         } else if (op == "wait") {
-            need(1);
-            game_.run(std::atoi(w[1].c_str()));
+            game_.run(static_cast<int>(c.numbers[0]));
         } else if (op == "mouse") {
-            need(2);
-            game_.setMouse(std::atof(w[1].c_str()), std::atof(w[2].c_str()));
+            game_.setMouse(c.numbers[0], c.numbers[1]);
         } else if (op == "down") {
             game_.setButton(true);
         } else if (op == "up") {
             game_.setButton(false);
         } else if (op == "click") {
-            need(1);
-            double code = 0;
-            bool byCode = w.size() > 2 && numberText(w[2], code);
-            click(host::utf8ToCp1252(w[1]), byCode ? &code : nullptr);
+            click(host::utf8ToCp1252(w[1]), c.numbers.empty() ? nullptr : &c.numbers[0]);
         } else if (op == "set") {
-            need(2);
             double n;
             gd::Variable& v = game_.var(host::utf8ToCp1252(w[1]));
             if (numberText(w[2], n)) v = n;
             else v = host::utf8ToCp1252(w[2]);
         } else if (op == "touch" || op == "write") {
-            need(1);
-            std::ofstream out(fs::path(game_.settings().workDir) / w[1], std::ios::binary);
-            if (op == "write" && w.size() > 2) out << w[2];
+            fs::path path = fs::path(game_.settings().workDir) / fs::u8path(w[1]);
+            std::ofstream out(path, std::ios::binary);
+            if (op == "write") out << w[2];
+            out.close();
+            if (!out) throw Failure{"cannot write the file " + w[1]};
         } else if (op == "remove") {
-            need(1);
-            fs::remove(fs::path(game_.settings().workDir) / w[1]);
+            std::error_code ec;
+            fs::path path = fs::path(game_.settings().workDir) / fs::u8path(w[1]);
+            if (fs::is_directory(path, ec)) throw Failure{"cannot remove " + w[1] + ": it is a folder"};
+            if (!fs::remove(path, ec)) {
+                if (ec) throw Failure{"cannot remove the file " + w[1] + ": " + ec.message()};
+                throw Failure{"there is no file " + w[1] + " to remove"};
+            }
         } else if (op == "waituntil") {
-            need(2);
             waitUntil(w);
-        } else if (op == "expect") {
-            need(1);
-            expect(w);
         } else {
-            throw Failure{"unknown command '" + op + "'"};
+            expect(c);
         }
     }
 
@@ -133,7 +98,7 @@ private:
     void waitUntil(const std::vector<std::string>& w) {
         for (int i = 0; i < 3600; ++i) {
             if (w[1] == "scene" && game_.hasScene() && game_.sceneName() == host::utf8ToCp1252(w[2])) return;
-            if (w[1] == "var" && w.size() > 3 && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
+            if (w[1] == "var" && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
             game_.step();
         }
         throw Failure{"waited 3600 frames in vain"};
@@ -180,12 +145,10 @@ private:
         game_.setButton(false);
     }
 
-    void expect(const std::vector<std::string>& w) {
+    void expect(const runner::Command& c) {
+        const std::vector<std::string>& w = c.words;
         const std::string& what = w[1];
-        auto arg = [&](std::size_t i) -> std::string {
-            if (w.size() <= i) throw Failure{"'expect " + what + "' lacks an argument"};
-            return w[i];
-        };
+        auto arg = [&](std::size_t i) -> const std::string& { return w[i]; };
         if (what == "var") {
             const gd::Variable& v = game_.var(host::utf8ToCp1252(arg(2)));
             if (!matches(v, arg(3))) throw Failure{arg(2) + " is " + show(v) + ", expected " + arg(3)};
@@ -194,7 +157,7 @@ private:
             if (now != arg(2)) throw Failure{"the scene is " + now + ", expected " + arg(2)};
         } else if (what == "count") {
             auto n = game_.objects(host::utf8ToCp1252(arg(2))).size();
-            if (std::to_string(n) != arg(3))
+            if (static_cast<double>(n) != c.numbers[0])
                 throw Failure{arg(2) + " has " + std::to_string(n) + " instances, expected " + arg(3)};
         } else if (what == "title") {
             std::string now = host::cp1252ToUtf8(game_.windowTitle());
@@ -204,12 +167,12 @@ private:
             std::string last = l.empty() ? "(nothing)" : host::cp1252ToUtf8(l.back());
             if (last != arg(2)) throw Failure{"the last launched file is " + last + ", expected " + arg(2)};
         } else if (what == "music" || what == "sound") {
-            auto ch = static_cast<unsigned int>(std::atoi(arg(2).c_str()));
-            host::Channel c = what == "music" ? game_.music(ch) : game_.sound(ch);
-            std::string now = c.playing ? host::cp1252ToUtf8(c.file) : "stopped";
+            auto ch = static_cast<unsigned int>(c.numbers[0]);
+            host::Channel playing = what == "music" ? game_.music(ch) : game_.sound(ch);
+            std::string now = playing.playing ? host::cp1252ToUtf8(playing.file) : "stopped";
             if (now != arg(3)) throw Failure{what + " channel " + arg(2) + " plays " + now + ", expected " + arg(3)};
         } else if (what == "file" || what == "nofile") {
-            bool there = fs::exists(fs::path(game_.settings().workDir) / arg(2));
+            bool there = fs::exists(fs::path(game_.settings().workDir) / fs::u8path(arg(2)));
             if (there != (what == "file"))
                 throw Failure{"the file " + arg(2) + (there ? " exists" : " does not exist")};
         } else {
@@ -259,6 +222,14 @@ int main(int argc, char** argv) {
         std::cerr << "cannot read the script " << script << "\n";
         return 2;
     }
+    // The whole script is checked before the first frame runs.
+    std::vector<runner::Command> commands;
+    try {
+        commands = runner::parseScript(in);
+    } catch (const runner::ScriptError& e) {
+        std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), e.line, e.what());
+        return 2;
+    }
     if (ownWorkDir) {
         std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) { std::perror("mkdtemp"); return 2; }
@@ -271,23 +242,29 @@ int main(int argc, char** argv) {
             if (quiet || (l.detail && !verbose)) return;
             std::printf("[%6ld] %-24s %s\n", l.frame, l.scene.c_str(), l.text.c_str());
         };
-        Runner runner(game, quiet);
-        std::string line;
-        int number = 0;
-        while (std::getline(in, line)) {
-            ++number;
-            auto hash = line.find('#');
-            if (hash != std::string::npos && line.find('"') > hash) line.erase(hash);
-            auto w = words(line);
-            if (w.empty()) continue;
+        // Scene names are checked against the project before the first frame.
+        for (const runner::Command& c : commands) {
+            const std::string* name = c.op() == "scene" ? &c.words[1]
+                                      : (c.op() == "waituntil" || c.op() == "expect") && c.words[1] == "scene"
+                                          ? &c.words[2]
+                                          : nullptr;
+            if (name && !game.project().scenes.count(host::utf8ToCp1252(*name))) {
+                std::fprintf(stderr, "%s:%d: unknown scene '%s'\n", script.c_str(), c.line, name->c_str());
+                rc = 2;
+                break;
+            }
+        }
+        Runner player(game, quiet);
+        for (const runner::Command& c : commands) {
+            if (rc != 0) break;
             try {
-                runner.runLine(w);
+                player.runLine(c);
             } catch (const Failure& f) {
-                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", script.c_str(), number, game.frame(), f.message.c_str());
+                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", script.c_str(), c.line, game.frame(), f.message.c_str());
                 rc = 1;
                 break;
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), number, e.what());
+                std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), c.line, e.what());
                 rc = 1;
                 break;
             }

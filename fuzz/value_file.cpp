@@ -1,0 +1,68 @@
+// Fuzz target: any bytes as the save file, then what the game does with it:
+// the title's save check, a load, and the autosave of a room visit. The host
+// must neither crash nor report an error, and every save must leave a whole
+// JSON document and nothing else in the working folder.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz/common.h"
+#include "host/game.h"
+
+namespace {
+
+constexpr const char* kSave = "Sauvegarde.cfg";
+
+bool traced(const host::Game& game, const std::string& text) {
+    for (const auto& l : game.trace())
+        if (l.text.rfind(text, 0) == 0) return true;
+    return false;
+}
+
+void checkFolder(const xolfuzz::fs::path& work, bool saved) {
+    for (const auto& e : xolfuzz::fs::directory_iterator(work))
+        if (e.path().filename() != kSave) xolfuzz::broken("a file was left beside the save: " + e.path().string());
+    if (!saved) return;
+    auto doc = nlohmann::json::parse(xolfuzz::readBytes(work / kSave), nullptr, false);
+    if (!doc.is_object()) xolfuzz::broken("the save written is not a JSON object");
+    const auto& id = doc["Root"]["IdJoueur"];
+    if (!id.is_object() || !id["@value"].is_number() || !(id["@value"].get<double>() >= 1))
+        xolfuzz::broken("the save written lacks its player id");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const xolfuzz::Scratch scratch("value");
+    const xolfuzz::fs::path& work = scratch.path();
+    xolfuzz::emptyFolder(work);
+    xolfuzz::writeBytes(work / kSave, data, size);
+    host::Settings settings;
+    settings.dataDir = XOL_DATA_DIR;
+    settings.library = XOL_GAME_LIBRARY;
+    settings.workDir = work.string();
+    {
+        host::Game game(settings);
+        // The title shows Load when the save holds a player.
+        game.start("S00-Titre");
+        game.run(2);
+        // A click on Load: the dispatcher loads at the end of the fade.
+        game.var("actionDestination") = 997;
+        game.var("phaseTransition") = 3;
+        game.run(3);
+        // A room visit saves once the fade is over (cut short here).
+        game.var("actionDestination") = 0;
+        game.var("phaseTransition") = 0;
+        game.var("piecesAllerA") = 30;
+        game.start("Pieces1");
+        game.step();
+        game.var("phaseTransition") = 0;
+        for (int i = 0; i < 40 && !traced(game, "save "); ++i) game.step();
+        for (const std::string& e : game.errors) xolfuzz::broken("host error: " + e);
+        const bool saved = traced(game, "save ");
+        if (!saved) xolfuzz::broken("the room visit did not save");
+        checkFolder(work, saved);
+    }
+    return 0;
+}

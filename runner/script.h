@@ -1,0 +1,46 @@
+// Runner scripts: read and checked whole before the first frame runs.
+#pragma once
+
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+// A line that cannot be played: its number (from 1) and the fault.
+struct ScriptError : std::runtime_error {
+    ScriptError(int at, const std::string& message) : std::runtime_error(message), line(at) {}
+    int line;
+};
+
+// One checked command. `words` holds the command and its arguments as written
+// (UTF-8, quotes removed); `numbers` the numeric arguments, in order.
+struct Command {
+    int line = 0;
+    std::vector<std::string> words;
+    std::vector<double> numbers;
+    const std::string& op() const { return words[0]; }
+};
+
+// Bounds of the numbers a script may give.
+constexpr long kMaxWait = 1'000'000;          // frames: over four hours at 60 fps
+constexpr double kMaxCoordinate = 100'000;    // pixels, either sign
+constexpr long kMaxCount = 1'000'000;         // instances
+constexpr long kMaxChannel = 65'535;
+
+// Splits a line into words: blanks separate them, "..." quotes one (\n is a
+// line break, \x is x), # outside quotes starts a comment.
+std::vector<std::string> splitWords(const std::string& line, int number);
+
+// A decimal number: optional minus, digits, optional fraction. No exponent,
+// no sign +, no hex, no inf or nan, no blanks.
+bool decimalNumber(const std::string& text, double& out);
+
+// A relative path that stays inside the working directory.
+bool insideWorkDir(const std::string& path);
+
+// Every line checked; the first fault throws ScriptError.
+std::vector<Command> parseScript(std::istream& in);
+
+}  // namespace runner

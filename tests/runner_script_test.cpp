@@ -1,0 +1,174 @@
+// Runner scripts are checked whole before the first frame: each bad line is
+// refused with its number, and file commands stay inside the working folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The error of a script whose third line is the given one, or "" if accepted.
+std::string refusal(const std::string& line, int& at) {
+    std::istringstream in("# a comment\nwait 1\n" + line + "\nwait 2\n");
+    at = 0;
+    try {
+        runner::parseScript(in);
+    } catch (const runner::ScriptError& e) {
+        at = e.line;
+        return e.what();
+    }
+    return "";
+}
+
+TEST(RunnerScript, RefusesEveryBadLineWithItsNumber) {
+    const std::vector<const char*> bad = {
+        "wait", "wait abc", "wait -5", "wait 1e9", "wait 1000001", "wait 2.5", "wait 0x10", "wait +3",
+        "wait 5 6", "wait inf", "wait nan", "wait 5abc", "wait .",
+        "mouse a b", "mouse 10", "mouse 10 b", "mouse 1e3 5", "mouse 100001 0", "mouse 10 20 30",
+        "mouse nan 0", "mouse -inf 0", "mouse 1. 2",
+        "down now", "up 1",
+        "scene", "scene A B",
+        "click", "click Start abc", "click Start 1 2", "click Start 1e3",
+        "set", "set langue", "set langue 1 2",
+        "waituntil", "waituntil var langue", "waituntil var", "waituntil frame 10", "waituntil scene",
+        "waituntil scene A B", "waituntil var langue 1 2",
+        "expect", "expect colour red", "expect var langue", "expect var langue 1 2", "expect scene",
+        "expect count Curseur", "expect count Curseur -1", "expect count Curseur x", "expect count Curseur 1.5",
+        "expect music 0", "expect music x stopped", "expect music -1 stopped", "expect sound 0 a b",
+        "expect title", "expect title a b", "expect launched", "expect file", "expect nofile a b",
+        "expect file /etc/passwd", "expect nofile ../x",
+        "write \"unterminated", "expect title \"no end", "write f \"ends in a backslash\\",
+        "expect title \"a\"b",
+        "touch", "touch /tmp/x", "touch ../x", "touch a/../../x", "touch a/..", "touch dir/",
+        "remove", "remove /etc/hosts", "remove ..", "remove a b",
+        "write", "write f", "write /tmp/f text", "write ../f text", "write f a b",
+        "jump 3", "Wait 3", "frobnicate",
+    };
+    for (const char* line : bad) {
+        int at = 0;
+        std::string why = refusal(line, at);
+        EXPECT_FALSE(why.empty()) << line;
+        EXPECT_EQ(at, 3) << line << ": " << why;
+    }
+}
+
+TEST(RunnerScript, AcceptsTheLanguage) {
+    const std::vector<const char*> good = {
+        "wait 0", "wait 1000000", "mouse 222.5 -3", "mouse -100000 100000", "down", "up",
+        "scene S00-Titre", "click Start", "click Direction 110", "click Start -1.5",
+        "set langue 1", "set teleport/rdc 0", "set nom \"deux mots\"", "touch Code.dll",
+        "touch sub/file", "remove Code.dll", "write Sauvegarde.cfg \"{\\\"a\\\": 1}\"",
+        "waituntil scene Pieces1", "waituntil var langue 1", "expect var langue \"\"",
+        "expect scene Langage", "expect count Curseur 0", "expect title \"XOL 1.3.3.3 - Languages\"",
+        "expect launched Code.dll", "expect music 11 stopped", "expect sound 0 a.wav",
+        "expect file Sauvegarde.cfg", "expect nofile x", "wait 3 # a comment", "  wait 3\t",
+        "write f \"a # kept\" # dropped",
+    };
+    for (const char* line : good) {
+        int at = 0;
+        std::string why = refusal(line, at);
+        EXPECT_TRUE(why.empty()) << line << ": " << why;
+    }
+}
+
+TEST(RunnerScript, NumbersAndWordsAreReadExactly) {
+    std::istringstream in(
+        "wait 600\nmouse 222.5 -3\nclick Direction 5092\nexpect music 11 stopped\n"
+        "write f \"a \\\"b\\\"\\nc\\\\\"\n\n# only a comment\nexpect count Curseur 1\n");
+    auto commands = runner::parseScript(in);
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_EQ(commands[0].numbers, std::vector<double>{600});
+    EXPECT_EQ(commands[1].numbers, (std::vector<double>{222.5, -3}));
+    EXPECT_EQ(commands[2].numbers, std::vector<double>{5092});
+    EXPECT_EQ(commands[3].numbers, std::vector<double>{11});
+    EXPECT_EQ(commands[4].words, (std::vector<std::string>{"write", "f", "a \"b\"\nc\\"}));
+    EXPECT_EQ(commands[5].line, 8);
+    EXPECT_EQ(commands[5].numbers, std::vector<double>{1});
+}
+
+// The built runner: bad scripts stop before any frame; failing file commands
+// stop the script at their line.
+struct Outcome {
+    int rc;
+    std::string out;
+};
+
+Outcome runScript(const std::string& text, const fs::path& work) {
+    fs::path script = work.parent_path() / (work.filename().string() + ".xol");
+    std::ofstream(script) << text;
+    std::string cmd = std::string("'") + XOL_RUNNER + "' --workdir '" + work.string() + "' '" + script.string() +
+                      "' 2>&1";
+    Outcome r{0, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::remove(script);
+    return r;
+}
+
+class RunnerProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = fs::temp_directory_path() /
+               ("xol-runner-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(work);
+        fs::create_directories(work);
+    }
+    void TearDown() override { fs::remove_all(work); }
+    fs::path work;
+};
+
+TEST_F(RunnerProcess, BadLineStopsBeforeTheFirstFrame) {
+    Outcome r = runScript("scene Langage\nwait 10\ntouch made\nwait abc\n", work);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.out.find(".xol:4: 'abc' is not a number of frames"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("start"), std::string::npos) << r.out;  // no frame, no trace
+    EXPECT_FALSE(fs::exists(work / "made"));
+}
+
+TEST_F(RunnerProcess, UnknownSceneStopsBeforeTheFirstFrame) {
+    Outcome r = runScript("scene Langage\nwait 10\nwaituntil scene Nowhere\n", work);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.out.find(".xol:3: unknown scene 'Nowhere'"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("start"), std::string::npos) << r.out;
+}
+
+TEST_F(RunnerProcess, FileCommandsThatFailAreErrors) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"touch missing/folder/file", ".xol:3: frame 1: cannot write the file missing/folder/file"},
+        {"write missing/file text", ".xol:3: frame 1: cannot write the file missing/file"},
+        {"remove nothere", ".xol:3: frame 1: there is no file nothere to remove"},
+        {"remove sub", ".xol:3: frame 1: cannot remove sub: it is a folder"},
+    };
+    fs::create_directories(work / "sub");
+    for (const Case& c : cases) {
+        Outcome r = runScript(std::string("scene Langage\nwait 1\n") + c.line + "\nwait 1\n", work);
+        EXPECT_EQ(r.rc, 1) << c.line;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.line << "\n" << r.out;
+    }
+    Outcome ok = runScript("scene Langage\nwait 1\nwrite sub/f \"x y\"\nexpect file sub/f\nremove sub/f\n"
+                       "expect nofile sub/f\ntouch t\nexpect file t\n", work);
+    EXPECT_EQ(ok.rc, 0) << ok.out;
+    EXPECT_TRUE(fs::exists(work / "t"));
+}
+
+}  // namespace
