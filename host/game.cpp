@@ -1,10 +1,13 @@
 #include "host/game.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,54 @@ namespace host {
 
 namespace {
 Game* g_current = nullptr;
+
+// The scenes a game library plays, from the names of its exported entry
+// functions; empty when the file is not a 64-bit ELF library.
+std::vector<std::string> playedScenes(const std::string& library) {
+    std::vector<std::string> out;
+    std::ifstream in(library, std::ios::binary);
+    const std::string elf((std::istreambuf_iterator<char>(in)), {});
+    auto fits = [&](std::uint64_t offset, std::uint64_t size) {
+        return offset <= elf.size() && size <= elf.size() - offset;
+    };
+    Elf64_Ehdr eh;
+    if (!fits(0, sizeof eh)) return out;
+    std::memcpy(&eh, elf.data(), sizeof eh);
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_shentsize != sizeof(Elf64_Shdr) || !fits(eh.e_shoff, std::uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr)))
+        return out;
+    auto section = [&](std::size_t i) {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, elf.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
+        return sh;
+    };
+    const std::string prefix = "GDSceneEvents";
+    for (std::size_t i = 0; i < eh.e_shnum; ++i) {
+        Elf64_Shdr sym = section(i);
+        if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= eh.e_shnum || !fits(sym.sh_offset, sym.sh_size)) continue;
+        Elf64_Shdr str = section(sym.sh_link);
+        if (!fits(str.sh_offset, str.sh_size)) continue;
+        for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= sym.sh_size; at += sizeof(Elf64_Sym)) {
+            Elf64_Sym s;
+            std::memcpy(&s, elf.data() + sym.sh_offset + at, sizeof s);
+            if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_name >= str.sh_size) continue;
+            const char* name = elf.data() + str.sh_offset + s.st_name;
+            std::string entry(name, strnlen(name, str.sh_size - s.st_name));
+            if (entry.rfind(prefix, 0) != 0) continue;
+            std::string scene;
+            for (std::size_t k = prefix.size(); k < entry.size(); ++k) {
+                if (entry.compare(k, 3, "_45") == 0) {
+                    scene += '-';
+                    k += 2;
+                } else {
+                    scene += entry[k];
+                }
+            }
+            out.push_back(scene);
+        }
+    }
+    return out;
+}
 
 std::string fmt(double v) {
     char buf[32];
@@ -40,6 +91,18 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (!settings_.library.empty()) {
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
+        // The data and the library agree on the scenes, or the game does not start.
+        std::vector<std::string> played = playedScenes(settings_.library);
+        if (played.empty())
+            for (const auto& [name, def] : project_.scenes)
+                if (symbol(entryName(name))) played.push_back(name);
+        try {
+            checkScenes(project_, settings_.dataDir, played);
+        } catch (...) {
+            dlclose(library_);
+            library_ = nullptr;
+            throw;
+        }
     }
     g_current = this;
 }

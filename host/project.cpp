@@ -178,23 +178,101 @@ struct Reader {
     }
 };
 
+constexpr int kMaxDepth = 64;
+
+// The place in a document being parsed, kept from the parser's events, in the
+// form the reader's messages use ("objects.X.animations[0]").
+class Place {
+public:
+    bool event(int depth, json::parse_event_t ev, const json& parsed, const std::string& file) {
+        using E = json::parse_event_t;
+        switch (ev) {
+            case E::object_start:
+            case E::array_start:
+                if (depth + 1 > kMaxDepth)
+                    throw DataError(file + ": " + text() + ": nested deeper than " + std::to_string(kMaxDepth) +
+                                    " levels");
+                frames_.push_back({ev == E::array_start, 0, {}, {}});
+                break;
+            case E::key: {
+                Frame& f = frames_.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second)
+                    throw DataError(file + ": " + text() + ": key \"" + f.key + "\" given twice");
+                break;
+            }
+            case E::object_end:
+            case E::array_end:
+                frames_.pop_back();
+                advance();
+                break;
+            case E::value:
+                advance();
+                break;
+        }
+        return true;
+    }
+    // Where the parser is: the key or element being read.
+    std::string text() const {
+        std::string out;
+        for (const Frame& f : frames_) {
+            if (f.array) {
+                out += "[" + std::to_string(f.index) + "]";
+            } else if (!f.key.empty() || &f != &frames_.back()) {
+                if (!out.empty()) out += '.';
+                out += f.key;
+            }
+        }
+        return out.empty() ? "top" : out;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        std::size_t index;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    void advance() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    }
+    std::vector<Frame> frames_;
+};
+
 json parseFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) throw DataError(path.string() + ": not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path.string() + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string file = path.string();
+    Place place;
+    json::parser_callback_t track = [&](int depth, json::parse_event_t ev, json& parsed) {
+        return place.event(depth, ev, parsed, file);
+    };
     try {
-        return json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+        return json::parse(ss.str(), track, true, /*ignore_comments=*/true);
     } catch (const json::parse_error& e) {
-        throw DataError(path.string() + ": not valid JSON: " + e.what());
+        throw DataError(file + ": not valid JSON: " + e.what());
+    } catch (const json::out_of_range& e) {
+        // A number past a double's range: the parser names neither file nor place.
+        throw DataError(file + ": " + place.text() + ": number out of range");
+    } catch (const json::exception& e) {
+        throw DataError(file + ": " + place.text() + ": " + e.what());
     }
 }
 
+// The .json files of a folder the project needs, sorted.
 std::vector<fs::path> jsonFiles(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) throw DataError(dir.string() + ": missing folder");
     std::vector<fs::path> out;
-    if (!fs::is_directory(dir)) return out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        if (!e.is_regular_file(ec)) throw DataError(e.path().string() + ": not a regular file");
+        out.push_back(e.path());
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -208,11 +286,22 @@ const ObjectType* Project::type(const SceneDef& scene, const std::string& name) 
     return g == objects.end() ? nullptr : &g->second;
 }
 
+void checkScenes(const Project& project, const std::string& folder, const std::vector<std::string>& played) {
+    for (const std::string& name : played)
+        if (!project.scenes.count(name))
+            throw DataError((fs::path(folder) / "scenes").string() + ": no scene \"" + cp1252ToUtf8(name) +
+                            "\", which the game library plays");
+    for (const auto& [name, scene] : project.scenes)
+        if (std::find(played.begin(), played.end(), name) == played.end())
+            throw DataError(scene.file + ": name: the game library has no scene \"" + cp1252ToUtf8(name) + "\"");
+}
+
 Project loadProject(const std::string& folder) {
     Project p;
     fs::path root(folder);
     fs::path main = root / "project.json";
-    if (!fs::exists(main)) throw DataError(main.string() + ": missing");
+    std::error_code ec;
+    if (!fs::exists(main, ec)) throw DataError(main.string() + ": missing");
     std::map<std::string, std::string> origin;
     {
         Reader r{main.string()};
@@ -257,6 +346,7 @@ Project loadProject(const std::string& folder) {
         json j = parseFile(f);
         r.onlyKeys(j, {"name", "layers", "variables", "objects", "instances", "note"}, "top");
         SceneDef s;
+        s.file = f.string();
         s.name = r.text(r.need(j, "name", "top"), "name");
         if (p.scenes.count(s.name)) r.fail("name", "scene \"" + s.name + "\" declared twice");
         s.layers.push_back("");
@@ -304,6 +394,16 @@ Project loadProject(const std::string& folder) {
     }
     if (!p.scenes.count(p.firstScene))
         throw DataError(main.string() + ": firstScene: no scene named \"" + p.firstScene + "\"");
+    // Every group member is an object some scene can have.
+    for (const auto& [group, members] : p.groups)
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const std::string& name = members[i];
+            bool known = p.objects.count(name) > 0;
+            for (auto it = p.scenes.begin(); !known && it != p.scenes.end(); ++it) known = it->second.objects.count(name) > 0;
+            if (!known)
+                throw DataError(main.string() + ": groups." + cp1252ToUtf8(group) + "[" + std::to_string(i) +
+                                "]: unknown object \"" + cp1252ToUtf8(name) + "\"");
+        }
     return p;
 }
 
