@@ -30,33 +30,40 @@ Game* g_current = nullptr;
 std::vector<std::string> playedScenes(const std::string& library) {
     std::vector<std::string> out;
     std::ifstream in(library, std::ios::binary);
-    const std::string elf((std::istreambuf_iterator<char>(in)), {});
-    auto fits = [&](std::uint64_t offset, std::uint64_t size) {
-        return offset <= elf.size() && size <= elf.size() - offset;
+    in.seekg(0, std::ios::end);
+    const auto fileSize = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in.tellg()));
+    // Reads a part of the file, within its size.
+    auto part = [&](std::uint64_t offset, std::uint64_t size, std::string& into) {
+        if (offset > fileSize || size > fileSize - offset || size > (1u << 26)) return false;
+        into.resize(static_cast<std::size_t>(size));
+        in.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<bool>(in.read(into.data(), static_cast<std::streamsize>(size)));
     };
+    std::string head, sections, symbols, names;
     Elf64_Ehdr eh;
-    if (!fits(0, sizeof eh)) return out;
-    std::memcpy(&eh, elf.data(), sizeof eh);
+    if (!part(0, sizeof eh, head)) return out;
+    std::memcpy(&eh, head.data(), sizeof eh);
     if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_shentsize != sizeof(Elf64_Shdr) || !fits(eh.e_shoff, std::uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr)))
+        eh.e_shentsize != sizeof(Elf64_Shdr) ||
+        !part(eh.e_shoff, std::uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr), sections))
         return out;
     auto section = [&](std::size_t i) {
         Elf64_Shdr sh;
-        std::memcpy(&sh, elf.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
+        std::memcpy(&sh, sections.data() + i * sizeof sh, sizeof sh);
         return sh;
     };
     const std::string prefix = "GDSceneEvents";
     for (std::size_t i = 0; i < eh.e_shnum; ++i) {
         Elf64_Shdr sym = section(i);
-        if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= eh.e_shnum || !fits(sym.sh_offset, sym.sh_size)) continue;
+        if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= eh.e_shnum) continue;
         Elf64_Shdr str = section(sym.sh_link);
-        if (!fits(str.sh_offset, str.sh_size)) continue;
-        for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= sym.sh_size; at += sizeof(Elf64_Sym)) {
+        if (!part(sym.sh_offset, sym.sh_size, symbols) || !part(str.sh_offset, str.sh_size, names)) continue;
+        for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.size(); at += sizeof(Elf64_Sym)) {
             Elf64_Sym s;
-            std::memcpy(&s, elf.data() + sym.sh_offset + at, sizeof s);
-            if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_name >= str.sh_size) continue;
-            const char* name = elf.data() + str.sh_offset + s.st_name;
-            std::string entry(name, strnlen(name, str.sh_size - s.st_name));
+            std::memcpy(&s, symbols.data() + at, sizeof s);
+            if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_name >= names.size()) continue;
+            const char* name = names.data() + s.st_name;
+            std::string entry(name, strnlen(name, names.size() - s.st_name));
             if (entry.rfind(prefix, 0) != 0) continue;
             std::string scene;
             for (std::size_t k = prefix.size(); k < entry.size(); ++k) {

@@ -287,13 +287,13 @@ const ObjectType* Project::type(const SceneDef& scene, const std::string& name) 
 }
 
 void checkScenes(const Project& project, const std::string& folder, const std::vector<std::string>& played) {
+    for (const auto& [name, scene] : project.scenes)
+        if (std::find(played.begin(), played.end(), name) == played.end())
+            throw DataError(scene.file + ": name: the game library has no scene \"" + cp1252ToUtf8(name) + "\"");
     for (const std::string& name : played)
         if (!project.scenes.count(name))
             throw DataError((fs::path(folder) / "scenes").string() + ": no scene \"" + cp1252ToUtf8(name) +
                             "\", which the game library plays");
-    for (const auto& [name, scene] : project.scenes)
-        if (std::find(played.begin(), played.end(), name) == played.end())
-            throw DataError(scene.file + ": name: the game library has no scene \"" + cp1252ToUtf8(name) + "\"");
 }
 
 Project loadProject(const std::string& folder) {
