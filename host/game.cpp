@@ -363,10 +363,7 @@ Game::ValueFile& Game::valueFile(const std::string& file) {
     // A temporary file left by an interrupted save is never read; it goes.
     if (cleaned_.insert(file).second) ::unlink((path + ".tmp").c_str());
     ValueFile vf;
-    // Missing, not a regular file, too large or not a document within the
-    // limits: the file reads as empty and stays as it is.
-    if (readRegularFile(path, kValueFileMaxBytes, saveText_) == FileRead::Read)
-        parseValueDocument(saveText_, vf.doc);
+    vf.path = path;
     return files_.emplace(file, std::move(vf)).first->second;
 }
 
@@ -381,14 +378,14 @@ void Game::closeValueFile(std::string file) {
     files_.erase(it);
     if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
     if (vf.writes == 0) return;
-    // Written whole to a temporary file, synced, then renamed over the old one.
+    // What was written since the opening goes whole to a temporary file,
+    // synced, then renamed over the old one.
     saveText_.clear();
-    writeValueDocument(vf.doc, saveText_);
+    writeValueDocument(vf.written, saveText_);
     ReplaceOptions options;
-    options.sync = settings_.syncSaves;
     options.failAfter = settings_.failSaveAfter;
     std::string error;
-    if (!replaceFile(valueFilePath(file), saveText_, options, error)) {
+    if (!replaceFile(vf.path, saveText_, options, error)) {
         if (error == "write") {
             record("error: cannot write " + cp1252ToUtf8(file));
             errors.push_back("cannot write " + file);

@@ -29,9 +29,7 @@ struct Settings {
     // Trace lines kept for trace(): the most recent ones, 0 for none (the
     // lines still go to onTrace).
     std::size_t traceWindow = 1 << 16;
-    // Value-file saves: false skips the disk syncs (for measurement only);
-    // failSaveAfter >= 0 makes a save's write fail after that many bytes (tests).
-    bool syncSaves = true;
+    // Tests only: >= 0 makes a value-file save's write fail after that many bytes.
     std::int64_t failSaveAfter = -1;
 };
 
@@ -147,7 +145,7 @@ private:
     std::map<std::string, std::int64_t> assets_;  // name -> duration (us), -1 unknown
     std::map<std::string, ValueFile> files_;
     std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
-    std::string saveText_;           // reused by every read and save
+    std::string saveText_;           // reused by every save
     std::mt19937_64 rng_;
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;

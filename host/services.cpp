@@ -224,25 +224,24 @@ void LoadFileInMemory(RuntimeScene& scene, const std::string& file) { game(scene
 void UnloadFileFromMemory(RuntimeScene& scene, const std::string& file) { game(scene).closeValueFile(file); }
 
 bool GroupExists(const std::string& file, const std::string& path, RuntimeScene& scene) {
-    const host::ValueNode* node = game(scene).valueFile(file).find(path);
-    return node && (node->hasValue || node->hasText);
+    return game(scene).valueFile(file).holds(path);
 }
 
 void ReadValueFromFile(const std::string& file, const std::string& path, RuntimeScene& scene,
                        gd::Variable& variable) {
     auto& vf = game(scene).valueFile(file);
-    const host::ValueNode* node = vf.find(path);
-    if (!node || !node->hasValue) return;
-    variable.SetValue(node->value);
+    const double* value = vf.number(path);
+    if (!value) return;
+    variable.SetValue(*value);
     ++vf.reads;
 }
 
 void ReadStringFromFile(const std::string& file, const std::string& path, RuntimeScene& scene,
                         gd::Variable& variable) {
     auto& vf = game(scene).valueFile(file);
-    const host::ValueNode* node = vf.find(path);
-    if (!node || !node->hasText) return;
-    variable.SetString(host::utf8ToCp1252(node->text));
+    const std::string* text = vf.text(path);
+    if (!text) return;
+    variable.SetString(host::utf8ToCp1252(*text));
     ++vf.reads;
 }
 

@@ -61,7 +61,9 @@ void eachPart(std::string_view path, F&& f) {
 
 }  // namespace
 
-const ValueNode* ValueFile::find(std::string_view path) const {
+namespace {
+
+const ValueNode* find(const ValueNode& doc, std::string_view path) {
     const ValueNode* node = &doc;
     eachPart(path, [&](std::string_view part) {
         node = node->child(part);
@@ -70,9 +72,43 @@ const ValueNode* ValueFile::find(std::string_view path) const {
     return node;
 }
 
-ValueNode& ValueFile::make(std::string_view path) {
-    ValueNode* node = &doc;
-    eachPart(path, [&](std::string_view part) {
+}  // namespace
+
+const ValueNode* ValueFile::onDisk(std::string_view at) {
+    if (!loaded_) {
+        loaded_ = true;
+        std::string text;
+        // Missing, not a regular file, too large or not a document within the
+        // limits: the file reads as empty.
+        if (readRegularFile(path, kValueFileMaxBytes, text) == FileRead::Read) parseValueDocument(text, disk_);
+    }
+    return find(disk_, at);
+}
+
+bool ValueFile::holds(std::string_view at) {
+    const ValueNode* w = find(written, at);
+    if (w && (w->hasValue || w->hasText)) return true;
+    const ValueNode* d = onDisk(at);
+    return d && (d->hasValue || d->hasText);
+}
+
+const double* ValueFile::number(std::string_view at) {
+    const ValueNode* w = find(written, at);
+    if (w && w->hasValue) return &w->value;
+    const ValueNode* d = onDisk(at);
+    return d && d->hasValue ? &d->value : nullptr;
+}
+
+const std::string* ValueFile::text(std::string_view at) {
+    const ValueNode* w = find(written, at);
+    if (w && w->hasText) return &w->text;
+    const ValueNode* d = onDisk(at);
+    return d && d->hasText ? &d->text : nullptr;
+}
+
+ValueNode& ValueFile::make(std::string_view at) {
+    ValueNode* node = &written;
+    eachPart(at, [&](std::string_view part) {
         node = &node->make(part);
         return true;
     });
@@ -216,10 +252,13 @@ private:
             if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
             if (!digits()) return false;
         }
+        auto res = std::from_chars(start, p_, out);
+        if (res.ec == std::errc() && res.ptr == p_) return true;
+        // Out of range: below the smallest double it reads as strtod has it,
+        // too large for a double it makes the document unreadable.
         std::string token(start, p_);
         char* stop = nullptr;
         out = std::strtod(token.c_str(), &stop);
-        // A number too large for a double makes the document unreadable.
         return stop == token.c_str() + token.size() && std::isfinite(out);
     }
 
@@ -298,8 +337,13 @@ private:
                 continue;
             }
             if (c < 0x80) {
-                out += static_cast<char>(c);
-                ++p_;
+                const char* run = p_;
+                while (p_ != end_) {
+                    unsigned char d = static_cast<unsigned char>(*p_);
+                    if (d >= 0x80 || d < 0x20 || d == '"' || d == '\\') break;
+                    ++p_;
+                }
+                out.append(run, p_);
                 continue;
             }
             // A multi-byte sequence: well formed, shortest form, no surrogates.
@@ -344,6 +388,15 @@ namespace {
 void quoted(std::string& out, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
+    auto plain = [](char ch) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c != '"' && c != '\\';
+    };
+    if (std::all_of(s.begin(), s.end(), plain)) {
+        out.append(s);
+        out += '"';
+        return;
+    }
     for (char ch : s) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -508,7 +561,14 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
             out.resize(done);
             return n < 0 ? FileRead::Unreadable : FileRead::Read;
         }
+        const std::size_t asked = out.size() - done;
         done += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < asked) {
+            // A short read of a regular file: its end.
+            ::close(fd);
+            out.resize(done);
+            return FileRead::Read;
+        }
     }
     ::close(fd);
     out.clear();
@@ -532,9 +592,13 @@ void syncDirectory(const std::string& path) {
 bool replaceFile(const std::string& path, std::string_view text, const ReplaceOptions& options,
                  std::string& error) {
     const std::string tmp = path + ".tmp";
-    // Whatever an interrupted save left there goes first.
-    ::unlink(tmp.c_str());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(tmp.c_str(), kCreate, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        // Whatever an interrupted save left there goes.
+        ::unlink(tmp.c_str());
+        fd = ::open(tmp.c_str(), kCreate, 0644);
+    }
     if (fd < 0) {
         error = "write";
         return false;
@@ -553,7 +617,7 @@ bool replaceFile(const std::string& path, std::string_view text, const ReplaceOp
         done += static_cast<std::size_t>(n);
     }
     if (done < text.size()) ok = false;
-    if (ok && options.sync) ok = ::fsync(fd) == 0;
+    if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -565,7 +629,7 @@ bool replaceFile(const std::string& path, std::string_view text, const ReplaceOp
         ::unlink(tmp.c_str());
         return false;
     }
-    if (options.sync) syncDirectory(path);
+    syncDirectory(path);
     error.clear();
     return true;
 }

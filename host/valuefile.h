@@ -46,7 +46,6 @@ enum class FileRead { Absent, Unreadable, Read };
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out);
 
 struct ReplaceOptions {
-    bool sync = true;             // false: skip the disk syncs (measurement only)
     std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
 };
 // Writes the text to "<path>.tmp", syncs it, renames it over the path and syncs
@@ -55,16 +54,26 @@ struct ReplaceOptions {
 bool replaceFile(const std::string& path, std::string_view text, const ReplaceOptions& options,
                  std::string& error);
 
-// An open value file: its document and what the frame did with it.
+// An open value file. Writes go into a document of their own, which is what
+// closing saves; the file as it was is read only when something is read, and
+// a read sees the writes first.
 struct ValueFile {
-    ValueNode doc;
+    std::string path;  // where the file is, read on the first read
+    ValueNode written;
     int writes = 0;
     int reads = 0;
 
-    // The node at a Windows-1252 path such as "Root/IdJoueur/Action", or nullptr.
-    const ValueNode* find(std::string_view path) const;
-    // The node at the path, created when missing.
+    // What the path holds (a Windows-1252 path such as "Root/IdJoueur/Action").
+    bool holds(std::string_view path);
+    const double* number(std::string_view path);
+    const std::string* text(std::string_view path);
+    // The written node at the path, created when missing.
     ValueNode& make(std::string_view path);
+
+private:
+    const ValueNode* onDisk(std::string_view path);
+    bool loaded_ = false;
+    ValueNode disk_;
 };
 
 }  // namespace host

@@ -95,17 +95,21 @@ TEST_F(HostileFilesTest, UnreadableSavesAreRefusedLeftAsTheyAreAndReplacedByTheN
     }
 }
 
-TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndKeepWhatTheGameDidNotWrite) {
+TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveHoldsOnlyTheGamesKeys) {
     struct Case {
         const char* what;
         std::string content;
+        const char* path;  // read back before the save
+        double value;
     };
     const Case cases[] = {
-        {"nested to the limit", save("\"Deep\": " + nested(61))},
-        {"a byte-order mark", "\xEF\xBB\xBF" + save()},
-        {"escapes and UTF-8", save(R"("Nom": {"@text": "\u00e9t\u00e9 \ud83d\ude00 \"q\" caf)" "\xc3\xa9" R"("})")},
-        {"arrays and other values left out", save(R"("List": [1, [2, {"x": null}], true], "N": 5)")},
-        {"a duplicate key: the last one counts", save(R"("K": {"@value": 1}, "K": {"@value": 2})")},
+        {"nested to the limit", save("\"Deep\": " + nested(61)), nullptr, 0},
+        {"a byte-order mark", "\xEF\xBB\xBF" + save(), nullptr, 0},
+        {"escapes and UTF-8", save(R"("Nom": {"@text": "\u00e9t\u00e9 \ud83d\ude00 \"q\" caf)" "\xc3\xa9" R"("})"), nullptr, 0},
+        {"arrays and other values left out", save(R"("List": [1, [2, {"x": null}], true], "N": 5)"), nullptr, 0},
+        {"a duplicate key: the last one counts", save(R"("K": {"@value": 1}, "K": {"@value": 2})"), "Root/K", 2},
+        {"a number below a double's range reads as 0", save(R"("Tiny": {"@value": 1e-400})"), "Root/Tiny", 0},
+        {"a large whole number", save(R"("Big": {"@value": 123456789012345678901234567890})"), "Root/Big", 1.2345678901234568e29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,26 +117,50 @@ TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndKeepWhatTheGameDidNotWrit
         touch("Sauvegarde.cfg", c.content);
         EXPECT_TRUE(titleFindsSave());
         EXPECT_EQ(bytes("Sauvegarde.cfg"), c.content);
+        if (c.path) {
+            game->step([&](RuntimeContext& ctx) {
+                gd::Variable v(-7.0);
+                ReadValueFromFile("Sauvegarde.cfg", c.path, *ctx.scene, v);
+                EXPECT_EQ(v.GetValue(), c.value);
+            });
+        }
         autosave();
         ASSERT_TRUE(saved());
+        expectCleanSave();
         json doc = json::parse(bytes("Sauvegarde.cfg"), nullptr, false);
-        ASSERT_TRUE(doc.is_object());
-        const json& root = doc.at("Root");
-        EXPECT_EQ(root.at("IdJoueur").size(), 53u);
-        if (root.contains("Deep")) {
-            const json* n = &root.at("Deep");
-            for (int i = 0; i < 61; ++i) n = &n->at("a");
-            EXPECT_EQ(n->at("@value"), 1);
-        }
-        if (root.contains("Nom")) {
-            EXPECT_EQ(root.at("Nom").at("@text"), "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 \"q\" caf\xc3\xa9");
-        }
-        if (root.contains("K")) {
-            EXPECT_EQ(root.at("K").at("@value"), 2);
-        }
-        EXPECT_FALSE(root.contains("List"));  // not nodes: a save keeps nodes only
-        EXPECT_FALSE(root.contains("N"));
+        EXPECT_EQ(doc.at("Root").size(), 1u);  // IdJoueur alone: what the game did not write is gone
     }
+    // Texts come back as written.
+    fresh();
+    touch("Sauvegarde.cfg", save(R"("Nom": {"@text": "\u00e9t\u00e9 \"q\"\n"})"));
+    game->step([&](RuntimeContext& ctx) {
+        gd::Variable v;
+        ReadStringFromFile("Sauvegarde.cfg", "Root/Nom", *ctx.scene, v);
+        EXPECT_EQ(v.GetString(), "\xe9t\xe9 \"q\"\n");
+    });
+}
+
+TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichAloneAreSaved) {
+    touch("Sauvegarde.cfg", R"({"Root": {"A": {"@value": 1}, "B": {"@value": 2, "@text": "deux"}}})");
+    game->step([](RuntimeContext& ctx) {
+        RuntimeScene& s = *ctx.scene;
+        LoadFileInMemory(s, "Sauvegarde.cfg");
+        WriteValueInFile("Sauvegarde.cfg", "Root/A", 5, s);
+        WriteValueInFile("Sauvegarde.cfg", "Root/C", 7, s);
+        gd::Variable a, b, c;
+        ReadValueFromFile("Sauvegarde.cfg", "Root/A", s, a);
+        ReadValueFromFile("Sauvegarde.cfg", "Root/B", s, b);
+        ReadValueFromFile("Sauvegarde.cfg", "Root/C", s, c);
+        EXPECT_EQ(a.GetValue(), 5);
+        EXPECT_EQ(b.GetValue(), 2);
+        EXPECT_EQ(c.GetValue(), 7);
+        EXPECT_TRUE(GroupExists("Sauvegarde.cfg", "Root/B", s));
+        UnloadFileFromMemory(s, "Sauvegarde.cfg");
+    });
+    EXPECT_TRUE(traced("save Sauvegarde.cfg: 2 keys"));
+    EXPECT_EQ(bytes("Sauvegarde.cfg"),
+              "{\n  \"Root\": {\n    \"A\": {\n      \"@value\": 5.0\n    },\n"
+              "    \"C\": {\n      \"@value\": 7.0\n    }\n  }\n}\n");
 }
 
 TEST_F(HostileFilesTest, ANonRegularSaveCountsAsAbsentAndNeverBlocks) {

@@ -597,7 +597,7 @@ TEST_F(RoutingTest, SaveWritesEveryKeyFromItsVariable) {
         EXPECT_EQ(n->at("@value").get<double>(), expected);
     }
     EXPECT_EQ(id->size(), 1u + std::size(kKeys));  // the identifier and the 52 keys, nothing else
-    EXPECT_EQ(node(doc, "Root/Autre")->at("@value"), 5);  // other paths stay
+    EXPECT_EQ(node(doc, "Root/Autre"), nullptr);  // a save holds what the game wrote, nothing else
 }
 
 TEST_F(RoutingTest, EveryVisitOfAPlaceSavesOnceWithAFreshIdentifier) {
