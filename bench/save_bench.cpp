@@ -16,6 +16,7 @@
 namespace {
 
 bool g_skipSync = false;
+std::chrono::steady_clock::duration g_syncTime{};  // spent in fsync so far
 
 }  // namespace
 
@@ -25,7 +26,10 @@ extern "C" int fsync(int fd) {
     if (g_skipSync) return 0;
     using Fn = int (*)(int);
     static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "fsync"));
-    return real(fd);
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = real(fd);
+    g_syncTime += std::chrono::steady_clock::now() - start;
+    return rc;
 }
 
 namespace {
@@ -61,22 +65,25 @@ bool savedNow(const host::Game& game) {
 }
 
 // The frame in which room 30's fade-in ends and the autosave replaces the
-// previous save. Arg: 1 with the disk syncs, 0 without.
+// previous save. Arg: 1 with the disk syncs, 0 without. "unsynced_us": the
+// frame's time outside the syncs, when they run.
 void BM_SaveFrame(benchmark::State& state) {
     g_skipSync = state.range(0) == 0;
     WorkDir dir;
     host::Game game(settings(dir));
-    double allocations = 0;
+    double allocations = 0, unsynced = 0;
     for (auto _ : state) {
         game.var("piecesAllerA") = 30;
         game.start("Pieces1");
         game.run(25);
         game.clearTrace();
         const auto count = xolbench::allocations();
+        const auto synced = g_syncTime;
         const auto start = Clock::now();
         game.step();
         const auto stop = Clock::now();
         allocations += static_cast<double>(xolbench::allocations() - count);
+        unsynced += std::chrono::duration<double, std::micro>(stop - start - (g_syncTime - synced)).count();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         if (!savedNow(game)) {
             state.SkipWithError("no save in the measured frame");
@@ -84,6 +91,7 @@ void BM_SaveFrame(benchmark::State& state) {
         }
     }
     state.counters["allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    state.counters["unsynced_us"] = benchmark::Counter(unsynced, benchmark::Counter::kAvgIterations);
     g_skipSync = false;
 }
 BENCHMARK(BM_SaveFrame)->ArgName("sync")->Arg(1)->Arg(0)->UseManualTime();
