@@ -156,6 +156,7 @@ private:
             return true;
         }
         std::string key;
+        std::vector<bool> gone;  // per child: a later value that is not a node took its key
         for (;;) {
             space();
             if (p_ == end_ || *p_ != '"' || !string(key)) return false;
@@ -164,17 +165,42 @@ private:
             ++p_;
             space();
             if (p_ == end_) return false;
-            if (!member(into, key, depth)) return false;
+            if (!member(into, key, depth, gone)) return false;
             space();
             if (p_ == end_) return false;
             if (*p_ == ',') { ++p_; continue; }
-            if (*p_ == '}') { ++p_; return true; }
+            if (*p_ == '}') {
+                ++p_;
+                if (into) finish(*into, gone);
+                return true;
+            }
             return false;
         }
     }
 
+    // Children come in file order: sorted here once, the last of equal names
+    // kept, in O(n log n) whatever the order.
+    static void finish(ValueNode& node, const std::vector<bool>& gone) {
+        auto& c = node.children;
+        bool ordered = std::find(gone.begin(), gone.end(), true) == gone.end();
+        for (std::size_t i = 1; ordered && i < c.size(); ++i) ordered = c[i - 1].name < c[i].name;
+        if (ordered) return;
+        std::vector<std::size_t> order(c.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return c[a].name < c[b].name; });
+        std::vector<ValueNode::Child> kept;
+        kept.reserve(c.size());
+        for (std::size_t i = 0; i < order.size();) {
+            std::size_t j = i;
+            while (j + 1 < order.size() && c[order[j + 1]].name == c[order[i]].name) ++j;
+            if (!gone[order[j]]) kept.push_back(std::move(c[order[j]]));
+            i = j + 1;
+        }
+        c = std::move(kept);
+    }
+
     // One member's value; a later duplicate key replaces an earlier one.
-    bool member(ValueNode* into, const std::string& key, int depth) {
+    bool member(ValueNode* into, const std::string& key, int depth, std::vector<bool>& gone) {
         if (!into) return value(depth);
         const bool isValue = key == "@value", isText = key == "@text";
         if (isValue && (*p_ == '-' || (*p_ >= '0' && *p_ <= '9'))) {
@@ -187,16 +213,11 @@ private:
         }
         if (isValue) into->hasValue = false;
         if (isText) into->hasText = false;
-        if (!isValue && !isText && *p_ == '{') {
-            ValueNode& node = into->make(key);
-            node = ValueNode{};
-            return object(&node, depth + 1);
-        }
-        // Anything else is not a node: read and left out.
-        if (!isValue && !isText) {
-            auto it = std::lower_bound(into->children.begin(), into->children.end(), std::string_view(key), lessName);
-            if (it != into->children.end() && it->name == key) into->children.erase(it);
-        }
+        if (isValue || isText) return value(depth);
+        into->children.push_back(ValueNode::Child{key, ValueNode{}});
+        // Anything but an object is not a node: read and left out.
+        gone.push_back(*p_ != '{');
+        if (*p_ == '{') return object(&into->children.back().node, depth + 1);
         return value(depth);
     }
 

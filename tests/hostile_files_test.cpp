@@ -22,6 +22,17 @@ std::string nested(int depth, const std::string& inner = "{\"@value\": 1}") {
     return s;
 }
 
+// Members "k<n>": {"@value": n} from n down to 1, each after one of the same name.
+std::string manyKeys(int n) {
+    std::string s;
+    char buf[64];
+    for (int i = n; i >= 1; --i) {
+        std::snprintf(buf, sizeof buf, "%s\"k%06d\": {}, \"k%06d\": {\"@value\": %d}", i == n ? "" : ", ", i, i, i);
+        s += buf;
+    }
+    return s;
+}
+
 // A save the game accepts, with `extra` as one more member of "Root".
 std::string save(const std::string& extra = "") {
     std::string s = R"({"Root": {"IdJoueur": {"@value": 4711, "Action": {"@value": 30}, "PiecesAllerA": {"@value": 30}})";
@@ -109,6 +120,7 @@ TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveHoldsOnlyTheGa
         {"arrays and other values left out", save(R"("List": [1, [2, {"x": null}], true], "N": 5)"), nullptr, 0},
         {"a duplicate key: the last one counts", save(R"("K": {"@value": 1}, "K": {"@value": 2})"), "Root/K", 2},
         {"a number below a double's range reads as 0", save(R"("Tiny": {"@value": 1e-400})"), "Root/Tiny", 0},
+        {"many keys out of order", save(manyKeys(20000)), "Root/k000001", 1},
         {"a large whole number", save(R"("Big": {"@value": 123456789012345678901234567890})"), "Root/Big", 1.2345678901234568e29},
     };
     for (const Case& c : cases) {
