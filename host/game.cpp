@@ -1,13 +1,10 @@
 #include "host/game.h"
 
 #include <dlfcn.h>
-#include <elf.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -24,61 +21,6 @@ namespace host {
 
 namespace {
 Game* g_current = nullptr;
-
-// The scenes a game library plays, from the names of its exported entry
-// functions; empty when the file is not a 64-bit ELF library.
-std::vector<std::string> playedScenes(const std::string& library) {
-    std::vector<std::string> out;
-    std::ifstream in(library, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const auto fileSize = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in.tellg()));
-    // Reads a part of the file, within its size.
-    auto part = [&](std::uint64_t offset, std::uint64_t size, std::string& into) {
-        if (offset > fileSize || size > fileSize - offset || size > (1u << 26)) return false;
-        into.resize(static_cast<std::size_t>(size));
-        in.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(in.read(into.data(), static_cast<std::streamsize>(size)));
-    };
-    std::string head, sections, symbols, names;
-    Elf64_Ehdr eh;
-    if (!part(0, sizeof eh, head)) return out;
-    std::memcpy(&eh, head.data(), sizeof eh);
-    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_shentsize != sizeof(Elf64_Shdr) ||
-        !part(eh.e_shoff, std::uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr), sections))
-        return out;
-    auto section = [&](std::size_t i) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, sections.data() + i * sizeof sh, sizeof sh);
-        return sh;
-    };
-    const std::string prefix = "GDSceneEvents";
-    for (std::size_t i = 0; i < eh.e_shnum; ++i) {
-        Elf64_Shdr sym = section(i);
-        if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= eh.e_shnum) continue;
-        Elf64_Shdr str = section(sym.sh_link);
-        if (!part(sym.sh_offset, sym.sh_size, symbols) || !part(str.sh_offset, str.sh_size, names)) continue;
-        for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.size(); at += sizeof(Elf64_Sym)) {
-            Elf64_Sym s;
-            std::memcpy(&s, symbols.data() + at, sizeof s);
-            if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_name >= names.size()) continue;
-            const char* name = names.data() + s.st_name;
-            std::string entry(name, strnlen(name, names.size() - s.st_name));
-            if (entry.rfind(prefix, 0) != 0) continue;
-            std::string scene;
-            for (std::size_t k = prefix.size(); k < entry.size(); ++k) {
-                if (entry.compare(k, 3, "_45") == 0) {
-                    scene += '-';
-                    k += 2;
-                } else {
-                    scene += entry[k];
-                }
-            }
-            out.push_back(scene);
-        }
-    }
-    return out;
-}
 
 std::string fmt(double v) {
     char buf[32];
@@ -99,7 +41,7 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
         // The data and the library agree on the scenes, or the game does not start.
-        std::vector<std::string> played = playedScenes(settings_.library);
+        std::vector<std::string> played = libraryScenes(settings_.library);
         if (played.empty())
             for (const auto& [name, def] : project_.scenes)
                 if (symbol(entryName(name))) played.push_back(name);

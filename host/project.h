@@ -78,6 +78,10 @@ struct Project {
 // Reads project.json, objects/*.json and scenes/*.json under the folder.
 Project loadProject(const std::string& folder);
 
+// The scenes a game library plays, from the names of its exported entry
+// functions; empty when the file is not a 64-bit ELF library.
+std::vector<std::string> libraryScenes(const std::string& library);
+
 // Checks the project's scenes against those the game library plays (from its
 // entry functions): each one has the other.
 void checkScenes(const Project& project, const std::string& folder, const std::vector<std::string>& played);
