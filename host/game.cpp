@@ -27,32 +27,6 @@ std::string fmt(double v) {
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
-// Writes the whole text and flushes it to the disk.
-bool writeSynced(const fs::path& path, const std::string& text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
-// Makes a rename in the folder last across a power loss.
-void syncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 Game* Game::current() { return g_current; }
@@ -66,6 +40,18 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (!settings_.library.empty()) {
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
+        // The data and the library agree on the scenes, or the game does not start.
+        std::vector<std::string> played = libraryScenes(settings_.library);
+        if (played.empty())
+            for (const auto& [name, def] : project_.scenes)
+                if (symbol(entryName(name))) played.push_back(name);
+        try {
+            checkScenes(project_, settings_.dataDir, played);
+        } catch (...) {
+            dlclose(library_);
+            library_ = nullptr;
+            throw;
+        }
     }
     g_current = this;
 }
@@ -224,8 +210,10 @@ RuntimeObjList Game::objects(const std::string& name) {
 
 void Game::record(const std::string& text, bool detail) {
     TraceLine line{frame_, cp1252ToUtf8(sceneName()), text, detail};
-    trace_.push_back(line);
-    if (onTrace) onTrace(trace_.back());
+    if (onTrace) onTrace(line);
+    if (settings_.traceWindow == 0) return;
+    if (trace_.size() >= settings_.traceWindow) trace_.pop_front();
+    trace_.push_back(std::move(line));
 }
 
 double Game::random(double max) {
@@ -313,17 +301,16 @@ void Game::advanceAudio() {
 Game::ValueFile& Game::valueFile(const std::string& file) {
     auto it = files_.find(file);
     if (it != files_.end()) return it->second;
+    const std::string path = valueFilePath(file);
+    // A temporary file left by an interrupted save is never read; it goes.
+    if (cleaned_.insert(file).second) ::unlink((path + ".tmp").c_str());
     ValueFile vf;
-    fs::path path = fs::path(settings_.workDir) / fs::u8path(cp1252ToUtf8(file));
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        json j = json::parse(ss.str(), nullptr, false);
-        // A file that cannot be parsed reads as empty.
-        if (j.is_object()) vf.doc = std::move(j);
-    }
+    vf.path = path;
     return files_.emplace(file, std::move(vf)).first->second;
+}
+
+std::string Game::valueFilePath(const std::string& file) const {
+    return (fs::path(settings_.workDir) / fs::u8path(cp1252ToUtf8(file))).string();
 }
 
 void Game::closeValueFile(std::string file) {
@@ -333,26 +320,23 @@ void Game::closeValueFile(std::string file) {
     files_.erase(it);
     if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
     if (vf.writes == 0) return;
-    // Written whole to a temporary file, synced, then renamed over the old one.
-    fs::path path = fs::path(settings_.workDir) / fs::u8path(cp1252ToUtf8(file));
-    fs::path tmp = path;
-    tmp += ".tmp";
-    const std::string text = vf.doc.dump(2) + "\n";
-    std::error_code ec;
-    if (!writeSynced(tmp, text)) {
-        fs::remove(tmp, ec);
-        record("error: cannot write " + cp1252ToUtf8(file));
-        errors.push_back("cannot write " + file);
+    // What was written since the opening goes whole to a temporary file,
+    // synced, then renamed over the old one.
+    saveText_.clear();
+    writeValueDocument(vf.written, saveText_);
+    ReplaceOptions options;
+    options.failAfter = settings_.failSaveAfter;
+    std::string error;
+    if (!replaceFile(vf.path, saveText_, options, error)) {
+        if (error == "write") {
+            record("error: cannot write " + cp1252ToUtf8(file));
+            errors.push_back("cannot write " + file);
+        } else {
+            record("error: cannot replace " + cp1252ToUtf8(file) + ": " + error);
+            errors.push_back("cannot replace " + file);
+        }
         return;
     }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        record("error: cannot replace " + cp1252ToUtf8(file) + ": " + ec.message());
-        errors.push_back("cannot replace " + file);
-        return;
-    }
-    syncDirectory(path.parent_path());
     record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
 }
 

@@ -2,16 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "host/project.h"
+#include "host/valuefile.h"
 #include "runtime/RuntimeContext.h"
 
 namespace host {
@@ -23,6 +26,11 @@ struct Settings {
     std::string library;    // the game library to load
     std::int64_t frameMicros = 16667;
     std::uint64_t seed = 1;
+    // Trace lines kept for trace(): the most recent ones, 0 for none (the
+    // lines still go to onTrace).
+    std::size_t traceWindow = 1 << 16;
+    // Tests only: >= 0 makes a value-file save's write fail after that many bytes.
+    std::int64_t failSaveAfter = -1;
 };
 
 struct TraceLine {
@@ -73,7 +81,8 @@ public:
     RuntimeObjList objects(const std::string& name);
     const std::string& windowTitle() const { return windowTitle_; }
 
-    const std::vector<TraceLine>& trace() const { return trace_; }
+    // The most recent trace lines since the last clear (at most the window).
+    const std::deque<TraceLine>& trace() const { return trace_; }
     void clearTrace() { trace_.clear(); }
     std::function<void(const TraceLine&)> onTrace;
     std::vector<std::string> errors;
@@ -104,11 +113,7 @@ public:
     Channel& channel(bool music, unsigned int channel);
     void setGlobalVolume(float v);
 
-    struct ValueFile {
-        nlohmann::json doc = nlohmann::json::object();
-        int writes = 0;
-        int reads = 0;
-    };
+    using ValueFile = host::ValueFile;
     ValueFile& valueFile(const std::string& file);
     void closeValueFile(std::string file);
 
@@ -118,6 +123,7 @@ private:
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
     void closeAllValueFiles();
+    std::string valueFilePath(const std::string& file) const;
     void advanceAudio();
 
     Settings settings_;
@@ -132,12 +138,14 @@ private:
     double mouseX_ = 0, mouseY_ = 0;
     bool button_ = false;
     std::string windowTitle_;
-    std::vector<TraceLine> trace_;
+    std::deque<TraceLine> trace_;
     std::map<unsigned int, Channel> sounds_, musics_;
     float globalVolume_ = 100;
     std::vector<std::string> launched_;
     std::map<std::string, std::int64_t> assets_;  // name -> duration (us), -1 unknown
     std::map<std::string, ValueFile> files_;
+    std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
+    std::string saveText_;           // reused by every save
     std::mt19937_64 rng_;
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;

@@ -1,6 +1,10 @@
 #include "host/project.h"
 
+#include <elf.h>
+
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -178,23 +182,101 @@ struct Reader {
     }
 };
 
+constexpr int kMaxDepth = 64;
+
+// The place in a document being parsed, kept from the parser's events, in the
+// form the reader's messages use ("objects.X.animations[0]").
+class Place {
+public:
+    bool event(int depth, json::parse_event_t ev, const json& parsed, const std::string& file) {
+        using E = json::parse_event_t;
+        switch (ev) {
+            case E::object_start:
+            case E::array_start:
+                if (depth + 1 > kMaxDepth)
+                    throw DataError(file + ": " + text() + ": nested deeper than " + std::to_string(kMaxDepth) +
+                                    " levels");
+                frames_.push_back({ev == E::array_start, 0, {}, {}});
+                break;
+            case E::key: {
+                Frame& f = frames_.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second)
+                    throw DataError(file + ": " + text() + ": key \"" + f.key + "\" given twice");
+                break;
+            }
+            case E::object_end:
+            case E::array_end:
+                frames_.pop_back();
+                advance();
+                break;
+            case E::value:
+                advance();
+                break;
+        }
+        return true;
+    }
+    // Where the parser is: the key or element being read.
+    std::string text() const {
+        std::string out;
+        for (const Frame& f : frames_) {
+            if (f.array) {
+                out += "[" + std::to_string(f.index) + "]";
+            } else if (!f.key.empty() || &f != &frames_.back()) {
+                if (!out.empty()) out += '.';
+                out += f.key;
+            }
+        }
+        return out.empty() ? "top" : out;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        std::size_t index;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    void advance() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    }
+    std::vector<Frame> frames_;
+};
+
 json parseFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) throw DataError(path.string() + ": not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path.string() + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string file = path.string();
+    Place place;
+    json::parser_callback_t track = [&](int depth, json::parse_event_t ev, json& parsed) {
+        return place.event(depth, ev, parsed, file);
+    };
     try {
-        return json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+        return json::parse(ss.str(), track, true, /*ignore_comments=*/true);
     } catch (const json::parse_error& e) {
-        throw DataError(path.string() + ": not valid JSON: " + e.what());
+        throw DataError(file + ": not valid JSON: " + e.what());
+    } catch (const json::out_of_range& e) {
+        // A number past a double's range: the parser names neither file nor place.
+        throw DataError(file + ": " + place.text() + ": number out of range");
+    } catch (const json::exception& e) {
+        throw DataError(file + ": " + place.text() + ": " + e.what());
     }
 }
 
+// The .json files of a folder the project needs, sorted.
 std::vector<fs::path> jsonFiles(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) throw DataError(dir.string() + ": missing folder");
     std::vector<fs::path> out;
-    if (!fs::is_directory(dir)) return out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        if (!e.is_regular_file(ec)) throw DataError(e.path().string() + ": not a regular file");
+        out.push_back(e.path());
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -208,11 +290,75 @@ const ObjectType* Project::type(const SceneDef& scene, const std::string& name) 
     return g == objects.end() ? nullptr : &g->second;
 }
 
+std::vector<std::string> libraryScenes(const std::string& library) {
+    std::vector<std::string> out;
+    std::ifstream in(library, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const auto fileSize = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in.tellg()));
+    // Reads a part of the file, within its size.
+    auto part = [&](std::uint64_t offset, std::uint64_t size, std::string& into) {
+        if (offset > fileSize || size > fileSize - offset || size > (1u << 26)) return false;
+        into.resize(static_cast<std::size_t>(size));
+        in.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<bool>(in.read(into.data(), static_cast<std::streamsize>(size)));
+    };
+    std::string head, sections, symbols, names;
+    Elf64_Ehdr eh;
+    if (!part(0, sizeof eh, head)) return out;
+    std::memcpy(&eh, head.data(), sizeof eh);
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_shentsize != sizeof(Elf64_Shdr) ||
+        !part(eh.e_shoff, std::uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr), sections))
+        return out;
+    auto section = [&](std::size_t i) {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, sections.data() + i * sizeof sh, sizeof sh);
+        return sh;
+    };
+    const std::string prefix = "GDSceneEvents";
+    for (std::size_t i = 0; i < eh.e_shnum; ++i) {
+        Elf64_Shdr sym = section(i);
+        if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= eh.e_shnum) continue;
+        Elf64_Shdr str = section(sym.sh_link);
+        if (!part(sym.sh_offset, sym.sh_size, symbols) || !part(str.sh_offset, str.sh_size, names)) continue;
+        for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.size(); at += sizeof(Elf64_Sym)) {
+            Elf64_Sym s;
+            std::memcpy(&s, symbols.data() + at, sizeof s);
+            if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_name >= names.size()) continue;
+            const char* name = names.data() + s.st_name;
+            std::string entry(name, strnlen(name, names.size() - s.st_name));
+            if (entry.rfind(prefix, 0) != 0) continue;
+            std::string scene;
+            for (std::size_t k = prefix.size(); k < entry.size(); ++k) {
+                if (entry.compare(k, 3, "_45") == 0) {
+                    scene += '-';
+                    k += 2;
+                } else {
+                    scene += entry[k];
+                }
+            }
+            out.push_back(scene);
+        }
+    }
+    return out;
+}
+
+void checkScenes(const Project& project, const std::string& folder, const std::vector<std::string>& played) {
+    for (const auto& [name, scene] : project.scenes)
+        if (std::find(played.begin(), played.end(), name) == played.end())
+            throw DataError(scene.file + ": name: the game library has no scene \"" + cp1252ToUtf8(name) + "\"");
+    for (const std::string& name : played)
+        if (!project.scenes.count(name))
+            throw DataError((fs::path(folder) / "scenes").string() + ": no scene \"" + cp1252ToUtf8(name) +
+                            "\", which the game library plays");
+}
+
 Project loadProject(const std::string& folder) {
     Project p;
     fs::path root(folder);
     fs::path main = root / "project.json";
-    if (!fs::exists(main)) throw DataError(main.string() + ": missing");
+    std::error_code ec;
+    if (!fs::exists(main, ec)) throw DataError(main.string() + ": missing");
     std::map<std::string, std::string> origin;
     {
         Reader r{main.string()};
@@ -257,6 +403,7 @@ Project loadProject(const std::string& folder) {
         json j = parseFile(f);
         r.onlyKeys(j, {"name", "layers", "variables", "objects", "instances", "note"}, "top");
         SceneDef s;
+        s.file = f.string();
         s.name = r.text(r.need(j, "name", "top"), "name");
         if (p.scenes.count(s.name)) r.fail("name", "scene \"" + s.name + "\" declared twice");
         s.layers.push_back("");
@@ -304,6 +451,16 @@ Project loadProject(const std::string& folder) {
     }
     if (!p.scenes.count(p.firstScene))
         throw DataError(main.string() + ": firstScene: no scene named \"" + p.firstScene + "\"");
+    // Every group member is an object some scene can have.
+    for (const auto& [group, members] : p.groups)
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const std::string& name = members[i];
+            bool known = p.objects.count(name) > 0;
+            for (auto it = p.scenes.begin(); !known && it != p.scenes.end(); ++it) known = it->second.objects.count(name) > 0;
+            if (!known)
+                throw DataError(main.string() + ": groups." + cp1252ToUtf8(group) + "[" + std::to_string(i) +
+                                "]: unknown object \"" + cp1252ToUtf8(name) + "\"");
+        }
     return p;
 }
 

@@ -55,6 +55,7 @@ struct Instance {
 
 struct SceneDef {
     std::string name;
+    std::string file;  // the data file it came from
     std::vector<std::string> layers;
     std::vector<std::pair<std::string, gd::Variable>> variables;
     std::map<std::string, ObjectType> objects;  // scene-specific types
@@ -76,6 +77,14 @@ struct Project {
 
 // Reads project.json, objects/*.json and scenes/*.json under the folder.
 Project loadProject(const std::string& folder);
+
+// The scenes a game library plays, from the names of its exported entry
+// functions; empty when the file is not a 64-bit ELF library.
+std::vector<std::string> libraryScenes(const std::string& library);
+
+// Checks the project's scenes against those the game library plays (from its
+// entry functions): each one has the other.
+void checkScenes(const Project& project, const std::string& folder, const std::vector<std::string>& played);
 
 // Texts in data files are UTF-8; the runtime keeps Windows-1252.
 std::string utf8ToCp1252(const std::string& text);

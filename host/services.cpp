@@ -7,8 +7,6 @@
 #include "host/scene.h"
 #include "runtime/RuntimeContext.h"
 
-using nlohmann::json;
-
 namespace {
 
 host::Game& game(RuntimeScene& scene) { return scene.game; }
@@ -29,41 +27,6 @@ Box box(const RuntimeObject* o) {
 bool overlap(const RuntimeObject* a, const RuntimeObject* b) {
     Box p = box(a), q = box(b);
     return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
-}
-
-// Splits "Root/IdJoueur/Action" into its parts.
-std::vector<std::string> parts(const std::string& path) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        auto slash = path.find('/', start);
-        std::string p = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!p.empty()) out.push_back(host::cp1252ToUtf8(p));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return out;
-}
-
-const json* findNode(const json& doc, const std::string& path) {
-    const json* node = &doc;
-    for (const auto& p : parts(path)) {
-        if (!node->is_object()) return nullptr;
-        auto it = node->find(p);
-        if (it == node->end()) return nullptr;
-        node = &*it;
-    }
-    return node;
-}
-
-json& makeNode(json& doc, const std::string& path) {
-    json* node = &doc;
-    for (const auto& p : parts(path)) {
-        if (!node->is_object()) *node = json::object();
-        node = &(*node)[p];
-    }
-    if (!node->is_object()) *node = json::object();
-    return *node;
 }
 
 }  // namespace
@@ -261,47 +224,42 @@ void LoadFileInMemory(RuntimeScene& scene, const std::string& file) { game(scene
 void UnloadFileFromMemory(RuntimeScene& scene, const std::string& file) { game(scene).closeValueFile(file); }
 
 bool GroupExists(const std::string& file, const std::string& path, RuntimeScene& scene) {
-    const json* node = findNode(game(scene).valueFile(file).doc, path);
-    if (!node || !node->is_object()) return false;
-    auto v = node->find("@value");
-    auto t = node->find("@text");
-    return (v != node->end() && v->is_number()) || (t != node->end() && t->is_string());
+    return game(scene).valueFile(file).holds(path);
 }
 
 void ReadValueFromFile(const std::string& file, const std::string& path, RuntimeScene& scene,
                        gd::Variable& variable) {
     auto& vf = game(scene).valueFile(file);
-    const json* node = findNode(vf.doc, path);
-    if (!node || !node->is_object()) return;
-    auto it = node->find("@value");
-    if (it == node->end() || !it->is_number()) return;
-    variable.SetValue(it->get<double>());
+    const double* value = vf.number(path);
+    if (!value) return;
+    variable.SetValue(*value);
     ++vf.reads;
 }
 
 void ReadStringFromFile(const std::string& file, const std::string& path, RuntimeScene& scene,
                         gd::Variable& variable) {
     auto& vf = game(scene).valueFile(file);
-    const json* node = findNode(vf.doc, path);
-    if (!node || !node->is_object()) return;
-    auto it = node->find("@text");
-    if (it == node->end() || !it->is_string()) return;
-    variable.SetString(host::utf8ToCp1252(it->get<std::string>()));
+    const std::string* text = vf.text(path);
+    if (!text) return;
+    variable.SetString(host::utf8ToCp1252(*text));
     ++vf.reads;
 }
 
 void WriteValueInFile(const std::string& file, const std::string& path, double value, RuntimeScene& scene) {
     auto& vf = game(scene).valueFile(file);
-    json& node = makeNode(vf.doc, path);
+    host::ValueNode& node = vf.make(path);
     // JSON has no NaN or infinity: such a number is stored as 0.
-    node["@value"] = std::isfinite(value) ? value : 0.0;
+    node.value = std::isfinite(value) ? value : 0.0;
+    node.hasValue = true;
     ++vf.writes;
 }
 
 void WriteStringInFile(const std::string& file, const std::string& path, const std::string& text,
                        RuntimeScene& scene) {
     auto& vf = game(scene).valueFile(file);
-    makeNode(vf.doc, path)["@text"] = host::cp1252ToUtf8(text);
+    host::ValueNode& node = vf.make(path);
+    node.text = host::cp1252ToUtf8(text);
+    node.hasText = true;
     ++vf.writes;
 }
 

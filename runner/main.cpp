@@ -237,6 +237,8 @@ int main(int argc, char** argv) {
     }
     int rc = 0;
     try {
+        // Lines are printed as they come; the runner keeps none.
+        settings.traceWindow = 0;
         host::Game game(settings);
         game.onTrace = [&](const host::TraceLine& l) {
             if (quiet || (l.detail && !verbose)) return;

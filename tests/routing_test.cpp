@@ -597,7 +597,7 @@ TEST_F(RoutingTest, SaveWritesEveryKeyFromItsVariable) {
         EXPECT_EQ(n->at("@value").get<double>(), expected);
     }
     EXPECT_EQ(id->size(), 1u + std::size(kKeys));  // the identifier and the 52 keys, nothing else
-    EXPECT_EQ(node(doc, "Root/Autre")->at("@value"), 5);  // other paths stay
+    EXPECT_EQ(node(doc, "Root/Autre"), nullptr);  // a save holds what the game wrote, nothing else
 }
 
 TEST_F(RoutingTest, EveryVisitOfAPlaceSavesOnceWithAFreshIdentifier) {
@@ -688,7 +688,7 @@ TEST_F(RoutingTest, ASaveWrittenByTheGameReadsBackKeyByKey) {
     EXPECT_EQ(game->sceneName(), "Pieces2");
 }
 
-TEST_F(RoutingTest, LoadAppliesTheUpperBoundsAndNothingElse) {
+TEST_F(RoutingTest, LoadAppliesTheBoundsAndNothingElse) {
     struct Case {
         const char* key;
         double written;
@@ -698,7 +698,8 @@ TEST_F(RoutingTest, LoadAppliesTheUpperBoundsAndNothingElse) {
     const Case cases[] = {
         {"VolumeSonore", 80, "volumeSonore", 50},
         {"VolumeSonore", 70, "volumeSonore", 70},
-        {"VolumeSonore", -10, "volumeSonore", -10},
+        {"VolumeSonore", -10, "volumeSonore", 0},  // bounded below too: the volume button keeps working
+        {"VolumeSonore", -1e20, "volumeSonore", 0},
         {"JeunesseLivresEnPlace", 7, "jeunesseLivresEnPlace", 4},
         {"JeunesseLivresEnPlace", -3, "jeunesseLivresEnPlace", 0},
         {"JeunesseLivresEnPlace", 2, "jeunesseLivresEnPlace", 2},

@@ -144,7 +144,7 @@ constexpr SaveKey kKeys[] = {
     {"PorteSousSolOuverte", gv::porteSousSolOuverte, nullptr, gv::porteSousSolOuverte, 1, 0},
     {"Stylo", gv::stylo, nullptr, gv::stylo, 1, 0},
     {"NomEcrit", gv::etatNomEcrit, nullptr, gv::etatNomEcrit, 1, 0},
-    {"VolumeSonore", gv::volumeSonore, nullptr, gv::volumeSonore, 70, 50},
+    {"VolumeSonore", gv::volumeSonore, nullptr, gv::volumeSonore, 70, 50, true},
     {"CarteTrouve", gv::carteTrouve, nullptr, gv::carteTrouve, 1, 0},
 };
 

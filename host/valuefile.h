@@ -1,0 +1,79 @@
+// Value files: JSON documents of numbered and texted nodes under slash paths,
+// read with bounds, written without recursion and replaced atomically.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// A node: a number under "@value", a text under "@text" (UTF-8), and children
+// kept sorted by name.
+struct ValueNode {
+    struct Child;
+    bool hasValue = false;
+    bool hasText = false;
+    double value = 0;
+    std::string text;
+    std::vector<Child> children;
+
+    const ValueNode* child(std::string_view name) const;
+    ValueNode& make(std::string_view name);
+    bool empty() const { return !hasValue && !hasText && children.empty(); }
+};
+
+struct ValueNode::Child {
+    std::string name;
+    ValueNode node;
+};
+
+// Limits past which a file reads as unreadable.
+constexpr std::size_t kValueFileMaxBytes = 1 << 20;
+constexpr int kValueFileMaxDepth = 64;
+
+// Parses a document; false (and `out` empty) when the text is not a JSON
+// object within the limits.
+bool parseValueDocument(std::string_view text, ValueNode& out);
+// The document as indented JSON (two spaces, keys sorted), ending with a newline.
+void writeValueDocument(const ValueNode& doc, std::string& out);
+
+enum class FileRead { Absent, Unreadable, Read };
+// Reads a regular file whole (at most `limit` bytes); anything else counts as
+// absent, and the call never blocks.
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out);
+
+struct ReplaceOptions {
+    std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
+};
+// Writes the text to "<path>.tmp", syncs it, renames it over the path and syncs
+// the folder. On failure the temporary file is removed, the path untouched;
+// `error` says why.
+bool replaceFile(const std::string& path, std::string_view text, const ReplaceOptions& options,
+                 std::string& error);
+
+// An open value file. Writes go into a document of their own, which is what
+// closing saves; the file as it was is read only when something is read, and
+// a read sees the writes first.
+struct ValueFile {
+    std::string path;  // where the file is, read on the first read
+    ValueNode written;
+    int writes = 0;
+    int reads = 0;
+
+    // What the path holds (a Windows-1252 path such as "Root/IdJoueur/Action").
+    bool holds(std::string_view path);
+    const double* number(std::string_view path);
+    const std::string* text(std::string_view path);
+    // The written node at the path, created when missing.
+    ValueNode& make(std::string_view path);
+
+private:
+    const ValueNode* onDisk(std::string_view path);
+    bool loaded_ = false;
+    ValueNode disk_;
+};
+
+}  // namespace host

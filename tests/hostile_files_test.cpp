@@ -1,0 +1,341 @@
+// Save files and project data from outside: each hostile case ends in a clear
+// outcome, without a crash or a hang, and leaves the file as it is where it should.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/fixture.h"
+
+namespace xoltest {
+namespace {
+
+using nlohmann::json;
+
+std::string nested(int depth, const std::string& inner = "{\"@value\": 1}") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "{\"a\": ";
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += "}";
+    return s;
+}
+
+// Members "k<n>": {"@value": n} from n down to 1, each after one of the same name.
+std::string manyKeys(int n) {
+    std::string s;
+    char buf[64];
+    for (int i = n; i >= 1; --i) {
+        std::snprintf(buf, sizeof buf, "%s\"k%06d\": {}, \"k%06d\": {\"@value\": %d}", i == n ? "" : ", ", i, i, i);
+        s += buf;
+    }
+    return s;
+}
+
+// A save the game accepts, with `extra` as one more member of "Root".
+std::string save(const std::string& extra = "") {
+    std::string s = R"({"Root": {"IdJoueur": {"@value": 4711, "Action": {"@value": 30}, "PiecesAllerA": {"@value": 30}})";
+    if (!extra.empty()) s += ", " + extra;
+    return s + "}}";
+}
+
+class HostileFilesTest : public GameTest {
+protected:
+    std::string bytes(const std::string& file) {
+        std::ifstream in(work / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Whether the title's save check finds a save: its Load button comes into view.
+    bool titleFindsSave() {
+        enter("S00-Titre");
+        game->run(80);
+        auto loads = game->objects("Load");
+        return !loads.empty() && loads.front()->GetX() == 630;
+    }
+    // Enters room 30 and runs until its autosave is written.
+    void autosave() {
+        game->var("piecesAllerA") = 30;
+        enter("Pieces1");
+        game->run(30);
+    }
+    bool saved() const {
+        for (const auto& l : game->trace())
+            if (l.text == "save Sauvegarde.cfg: 53 keys") return true;
+        return false;
+    }
+    // The autosave's file: readable, the game's 53 keys under Root/IdJoueur.
+    void expectCleanSave() {
+        json doc = json::parse(bytes("Sauvegarde.cfg"), nullptr, false);
+        ASSERT_TRUE(doc.is_object());
+        EXPECT_EQ(doc.at("Root").at("IdJoueur").size(), 53u);  // "@value" and the 52 keys
+        EXPECT_EQ(doc.at("Root").at("IdJoueur").at("Action").at("@value"), 30);
+        EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+    }
+};
+
+TEST_F(HostileFilesTest, UnreadableSavesAreRefusedLeftAsTheyAreAndReplacedByTheNextSave) {
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const std::string big(1 << 20, ' ');  // the limit is 1 MiB
+    const Case cases[] = {
+        {"nested past the limit", save("\"Deep\": " + nested(100000))},
+        {"nested one level past the limit", save("\"Deep\": " + nested(62))},
+        {"larger than the limit", save() + big},
+        {"a number past a double's range", save(R"("Big": {"@value": 1e400})")},
+        {"invalid UTF-8", save("\"Nom\": {\"@text\": \"\xff\xfe\"}")},
+        {"a lone surrogate", save(R"("Nom": {"@text": "\udc00"})")},
+        {"control character in a text", save("\"Nom\": {\"@text\": \"a\x01\"}")},
+        {"trailing garbage", save() + "x"},
+        {"two documents", save() + save()},
+        {"not an object", "[" + save() + "]"},
+        {"truncated", save().substr(0, 40)},
+        {"binary", std::string("\0\x01\x02{\"Root\"", 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        touch("Sauvegarde.cfg", c.content);
+        EXPECT_FALSE(titleFindsSave());
+        EXPECT_EQ(bytes("Sauvegarde.cfg"), c.content);  // a refused file is not rewritten
+        autosave();
+        ASSERT_TRUE(saved());
+        expectCleanSave();
+    }
+}
+
+TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveHoldsOnlyTheGamesKeys) {
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* path;  // read back before the save
+        double value;
+    };
+    const Case cases[] = {
+        {"nested to the limit", save("\"Deep\": " + nested(61)), nullptr, 0},
+        {"a byte-order mark", "\xEF\xBB\xBF" + save(), nullptr, 0},
+        {"escapes and UTF-8", save(R"("Nom": {"@text": "\u00e9t\u00e9 \ud83d\ude00 \"q\" caf)" "\xc3\xa9" R"("})"), nullptr, 0},
+        {"arrays and other values left out", save(R"("List": [1, [2, {"x": null}], true], "N": 5)"), nullptr, 0},
+        {"a duplicate key: the last one counts", save(R"("K": {"@value": 1}, "K": {"@value": 2})"), "Root/K", 2},
+        {"a number below a double's range reads as 0", save(R"("Tiny": {"@value": 1e-400})"), "Root/Tiny", 0},
+        {"many keys out of order", save(manyKeys(20000)), "Root/k000001", 1},
+        {"a large whole number", save(R"("Big": {"@value": 123456789012345678901234567890})"), "Root/Big", 1.2345678901234568e29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        touch("Sauvegarde.cfg", c.content);
+        EXPECT_TRUE(titleFindsSave());
+        EXPECT_EQ(bytes("Sauvegarde.cfg"), c.content);
+        if (c.path) {
+            game->step([&](RuntimeContext& ctx) {
+                gd::Variable v(-7.0);
+                ReadValueFromFile("Sauvegarde.cfg", c.path, *ctx.scene, v);
+                EXPECT_EQ(v.GetValue(), c.value);
+            });
+        }
+        autosave();
+        ASSERT_TRUE(saved());
+        expectCleanSave();
+        json doc = json::parse(bytes("Sauvegarde.cfg"), nullptr, false);
+        EXPECT_EQ(doc.at("Root").size(), 1u);  // IdJoueur alone: what the game did not write is gone
+    }
+    // Texts come back as written.
+    fresh();
+    touch("Sauvegarde.cfg", save(R"("Nom": {"@text": "\u00e9t\u00e9 \"q\"\n"})"));
+    game->step([&](RuntimeContext& ctx) {
+        gd::Variable v;
+        ReadStringFromFile("Sauvegarde.cfg", "Root/Nom", *ctx.scene, v);
+        EXPECT_EQ(v.GetString(), "\xe9t\xe9 \"q\"\n");
+    });
+}
+
+TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichAloneAreSaved) {
+    touch("Sauvegarde.cfg", R"({"Root": {"A": {"@value": 1}, "B": {"@value": 2, "@text": "deux"}}})");
+    game->step([](RuntimeContext& ctx) {
+        RuntimeScene& s = *ctx.scene;
+        LoadFileInMemory(s, "Sauvegarde.cfg");
+        WriteValueInFile("Sauvegarde.cfg", "Root/A", 5, s);
+        WriteValueInFile("Sauvegarde.cfg", "Root/C", 7, s);
+        gd::Variable a, b, c;
+        ReadValueFromFile("Sauvegarde.cfg", "Root/A", s, a);
+        ReadValueFromFile("Sauvegarde.cfg", "Root/B", s, b);
+        ReadValueFromFile("Sauvegarde.cfg", "Root/C", s, c);
+        EXPECT_EQ(a.GetValue(), 5);
+        EXPECT_EQ(b.GetValue(), 2);
+        EXPECT_EQ(c.GetValue(), 7);
+        EXPECT_TRUE(GroupExists("Sauvegarde.cfg", "Root/B", s));
+        UnloadFileFromMemory(s, "Sauvegarde.cfg");
+    });
+    EXPECT_TRUE(traced("save Sauvegarde.cfg: 2 keys"));
+    EXPECT_EQ(bytes("Sauvegarde.cfg"),
+              "{\n  \"Root\": {\n    \"A\": {\n      \"@value\": 5.0\n    },\n"
+              "    \"C\": {\n      \"@value\": 7.0\n    }\n  }\n}\n");
+}
+
+TEST_F(HostileFilesTest, ANonRegularSaveCountsAsAbsentAndNeverBlocks) {
+    // A FIFO: opening it for reading would wait for a writer.
+    ASSERT_EQ(::mkfifo((work / "Sauvegarde.cfg").c_str(), 0644), 0);
+    EXPECT_FALSE(titleFindsSave());
+    EXPECT_TRUE(fs::is_fifo(work / "Sauvegarde.cfg"));
+    autosave();  // the save replaces the FIFO with a file
+    ASSERT_TRUE(saved());
+    expectCleanSave();
+
+    // A folder: nothing to read, and a save cannot replace it.
+    fresh();
+    fs::create_directory(work / "Sauvegarde.cfg");
+    EXPECT_FALSE(titleFindsSave());
+    autosave();
+    EXPECT_FALSE(saved());
+    EXPECT_FALSE(game->errors.empty());
+    EXPECT_TRUE(traced("error: cannot replace Sauvegarde.cfg"));
+    EXPECT_TRUE(fs::is_directory(work / "Sauvegarde.cfg"));
+    EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+}
+
+TEST_F(HostileFilesTest, ALeftoverTemporaryFileIsRemovedWhenTheGameNextStarts) {
+    // What a kill during a save leaves behind: the old save and a partial temporary file.
+    touch("Sauvegarde.cfg", save());
+    touch("Sauvegarde.cfg.tmp", save().substr(0, 30));
+    EXPECT_TRUE(titleFindsSave());  // the title's save check is the game's first use of the file
+    EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+    EXPECT_EQ(bytes("Sauvegarde.cfg"), save());
+
+    // A leftover that is not a regular file goes too, and the next save is written.
+    fresh();
+    ASSERT_EQ(::mkfifo((work / "Sauvegarde.cfg.tmp").c_str(), 0644), 0);
+    autosave();
+    ASSERT_TRUE(saved());
+    expectCleanSave();
+}
+
+TEST_F(HostileFilesTest, AnInterruptedSaveLeavesTheOldSaveOrNoneAndNoTemporaryFile) {
+    for (std::int64_t after : {0, 1, 100, 1000}) {
+        SCOPED_TRACE(after);
+        // Over an old save: it stays whole.
+        settings.failSaveAfter = after;
+        fresh();
+        touch("Sauvegarde.cfg", save());
+        autosave();
+        EXPECT_FALSE(saved());
+        EXPECT_TRUE(traced("error: cannot write Sauvegarde.cfg"));
+        EXPECT_EQ(bytes("Sauvegarde.cfg"), save());
+        EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+        // Without one: there is still none.
+        fresh();
+        autosave();
+        EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg"));
+        EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+    }
+    // Past the document's length the write completes: a whole new save.
+    settings.failSaveAfter = 1 << 20;
+    fresh();
+    touch("Sauvegarde.cfg", save());
+    autosave();
+    ASSERT_TRUE(saved());
+    expectCleanSave();
+    settings.failSaveAfter = -1;
+}
+
+// --- the trace ---
+
+TEST_F(HostileFilesTest, TheTraceKeepsAWindowOfTheMostRecentLines) {
+    settings.traceWindow = 3;
+    fresh();
+    int seen = 0;
+    game->onTrace = [&](const host::TraceLine&) { ++seen; };
+    game->step([](RuntimeContext& ctx) {
+        for (int i = 0; i < 5; ++i) SetWindowTitle(*ctx.scene, "T" + std::to_string(i));
+    });
+    EXPECT_EQ(seen, 6);  // the scene start and the five titles all reach the listener
+    ASSERT_EQ(game->trace().size(), 3u);
+    EXPECT_EQ(game->trace()[0].text, "window title \"T2\"");
+    EXPECT_EQ(game->trace()[2].text, "window title \"T4\"");
+    game->clearTrace();
+    game->step([](RuntimeContext& ctx) { SetWindowTitle(*ctx.scene, "T9"); });
+    ASSERT_EQ(game->trace().size(), 1u);
+    EXPECT_EQ(game->trace()[0].text, "window title \"T9\"");
+}
+
+// --- project data ---
+
+fs::path copyOfData() {
+    fs::path dir = freshDir("hostile-data");
+    fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
+    return dir;
+}
+
+void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path&);
+        const char* file;      // named in the message
+        const char* expected;  // the place and the fault
+    };
+    const Case cases[] = {
+        {"deep nesting", [](const fs::path& d) {
+             replaceIn(d / "project.json", "\"settings\": {", "\"settings\": {\"deep\": " + std::string(30000, '[') +
+                                                                  std::string(30000, ']') + ", ");
+         }, "project.json", "settings.deep[0][0]"},
+        {"nesting one past the limit", [](const fs::path& d) {
+             replaceIn(d / "project.json", "\"settings\": {", "\"settings\": {\"deep\": " + std::string(63, '[') +
+                                                                  std::string(63, ']') + ", ");
+         }, "project.json", "nested deeper than 64 levels"},
+        {"a number out of range", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"scale": 1e400}}})";
+         }, "zz.json", "objects.Zz.scale: number out of range"},
+        {"a duplicate key", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"scale": 1, "scale": 2}}})";
+         }, "zz.json", "objects.Zz.scale: key \"scale\" given twice"},
+        {"a syntax error", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << "{\"objects\": {\n  \"Zz\": {,}}}";
+         }, "zz.json", "line 2, column"},
+        {"a renamed scene", [](const fs::path& d) {
+             replaceIn(d / "scenes" / "Pieces1.json", "\"name\": \"Pieces1\"", "\"name\": \"Pieces1b\"");
+         }, "Pieces1.json", "name: the game library has no scene \"Pieces1b\""},
+        {"a folder in place of a scene file", [](const fs::path& d) {
+             fs::remove(d / "scenes" / "Pieces1.json");
+             fs::create_directory(d / "scenes" / "Pieces1.json");
+         }, "Pieces1.json", "not a regular file"},
+        {"a missing scene file", [](const fs::path& d) { fs::remove(d / "scenes" / "Pieces2.json"); },
+         "scenes", "no scene \"Pieces2\", which the game library plays"},
+        {"no objects folder", [](const fs::path& d) { fs::remove_all(d / "objects"); }, "objects", "missing folder"},
+        {"no scenes folder", [](const fs::path& d) { fs::remove_all(d / "scenes"); }, "scenes", "missing folder"},
+        {"a group listing an unknown object", [](const fs::path& d) {
+             replaceIn(d / "project.json", "\"ZoneAction\"", "\"ZoneActionX\"");
+         }, "project.json", "groups.ObjetsCliquables[36]: unknown object \"ZoneActionX\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path dir = copyOfData();
+        c.spoil(dir);
+        host::Settings s;
+        s.dataDir = dir.string();
+        s.library = XOL_GAME_LIBRARY;
+        s.workDir = dir.string();
+        try {
+            host::Game game(s);
+            ADD_FAILURE() << "no error";
+        } catch (const host::DataError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.file), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
+}  // namespace xoltest
