@@ -29,10 +29,11 @@ os.mkdir(work)
 saves = os.path.join(base, "saves.xol")
 with open(saves, "w") as f:
     f.write("set piecesAllerA 30\n" + "scene Pieces1\nwait 30\n" * 10)
-# The next start: the game comes up and plays a frame without saving.
+# The next start: the game comes up at the title, whose save check (a second
+# into the visit) opens the save file, and plays without saving.
 start = os.path.join(base, "start.xol")
 with open(start, "w") as f:
-    f.write("scene Langage\nwait 1\n")
+    f.write("scene S00-Titre\nwait 90\n")
 
 # The keys a room save writes under Root/IdJoueur besides its own @value.
 KEYS = None
@@ -51,11 +52,9 @@ def run(script, timeout=60):
     return subprocess.run([runner, "--quiet", "--workdir", work, "--seed", str(rng.randrange(1 << 30)), script],
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
 
-# A big save to start from (a bulky extra node the host keeps), so that the
-# saves take most of the run and the kills land in them.
-bulk = {f"k{i}": {"@text": "x" * 64} for i in range(40000)}
+# An old save to start from.
 with open(os.path.join(work, SAVE), "w") as f:
-    json.dump({"Root": {"IdJoueur": {"@value": 1}}, "Bulk": bulk}, f)
+    json.dump({"Root": {"IdJoueur": {"@value": 1}}}, f)
 # One uninterrupted run: how long the saves take, and their keys.
 t0 = time.monotonic()
 r = run(saves)
