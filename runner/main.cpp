@@ -2,7 +2,10 @@
 // player would see and hear, one line per effect.
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -206,11 +209,23 @@ int main(int argc, char** argv) {
         else if (a == "--workdir") { settings.workDir = value(); ownWorkDir = false; }
         else if (a == "--assets") settings.assetDir = value();
         else if (a == "--fps") {
-            double fps = std::atof(value().c_str());
-            if (!(fps > 0)) { std::cerr << "--fps must be positive\n"; return 2; }
+            double fps = 0;
+            if (!runner::decimalNumber(value(), fps) || !(fps >= 1 && fps <= 1000)) {
+                std::cerr << "--fps takes a number from 1 to 1000\n";
+                return 2;
+            }
             settings.frameMicros = static_cast<std::int64_t>(std::llround(1e6 / fps));
         }
-        else if (a == "--seed") settings.seed = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--seed") {
+            const std::string text = value();
+            errno = 0;
+            char* end = nullptr;
+            settings.seed = std::strtoull(text.c_str(), &end, 10);
+            if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != 0 || errno == ERANGE) {
+                std::cerr << "--seed takes a whole number from 0 to " << UINT64_MAX << "\n";
+                return 2;
+            }
+        }
         else if (a == "--quiet") quiet = true;
         else if (a == "--verbose") verbose = true;
         else if (a == "--help" || a == "-h") { std::cout << kUsage; return 0; }

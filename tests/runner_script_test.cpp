@@ -104,11 +104,11 @@ struct Outcome {
     std::string out;
 };
 
-Outcome runScript(const std::string& text, const fs::path& work) {
+Outcome runScript(const std::string& text, const fs::path& work, const std::string& options = "") {
     fs::path script = work.parent_path() / (work.filename().string() + ".xol");
     std::ofstream(script) << text;
-    std::string cmd = std::string("'") + XOL_RUNNER + "' --workdir '" + work.string() + "' '" + script.string() +
-                      "' 2>&1";
+    std::string cmd = std::string("'") + XOL_RUNNER + "' " + options + " --workdir '" + work.string() + "' '" +
+                      script.string() + "' 2>&1";
     Outcome r{0, ""};
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf;
@@ -139,6 +139,30 @@ TEST_F(RunnerProcess, BadLineStopsBeforeTheFirstFrame) {
     EXPECT_NE(r.out.find(".xol:4: 'abc' is not a number of frames"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("start"), std::string::npos) << r.out;  // no frame, no trace
     EXPECT_FALSE(fs::exists(work / "made"));
+}
+
+TEST_F(RunnerProcess, BadOptionNumbersStopBeforeTheFirstFrame) {
+    struct Case {
+        const char* options;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"--seed abc", "--seed takes a whole number"},
+        {"--seed -1", "--seed takes a whole number"},
+        {"--seed 12x", "--seed takes a whole number"},
+        {"--seed 99999999999999999999", "--seed takes a whole number"},
+        {"--fps abc", "--fps takes a number from 1 to 1000"},
+        {"--fps 0", "--fps takes a number from 1 to 1000"},
+        {"--fps 1e3", "--fps takes a number from 1 to 1000"},
+        {"--fps 5000", "--fps takes a number from 1 to 1000"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript("scene Langage\nwait 1\n", work, c.options);
+        EXPECT_EQ(r.rc, 2) << c.options;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.options << "\n" << r.out;
+        EXPECT_EQ(r.out.find("scene Langage"), std::string::npos) << c.options << "\n" << r.out;
+    }
+    EXPECT_EQ(runScript("scene Langage\nwait 1\n", work, "--seed 18446744073709551615 --fps 64").rc, 0);
 }
 
 TEST_F(RunnerProcess, UnknownSceneStopsBeforeTheFirstFrame) {
