@@ -1,6 +1,6 @@
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::frame {
 

@@ -1,7 +1,7 @@
 // The reset of the progress variables, asked for by the title scene.
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace {
 

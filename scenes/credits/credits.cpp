@@ -5,7 +5,7 @@
 
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
 
 namespace xol::credits {

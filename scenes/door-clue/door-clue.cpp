@@ -3,7 +3,7 @@
 // is still shut a zone leads to the computer-uses close-up.
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
 

@@ -2,7 +2,7 @@
 // fall every 5 s; each landed book dragged onto the shelf zone of its kind is
 // shelved; once every book is shelved, the hidden object gives poem piece 6.
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
 

@@ -6,7 +6,7 @@
 
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 
 namespace xol::gallery {

@@ -3,7 +3,7 @@
 // the last one she is freed, rises and fades away.
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
 

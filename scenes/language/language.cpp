@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
 #include "sheets/cursor/cursor.h"
 #include "sheets/routing/routing.h"

@@ -3,7 +3,7 @@
 // gives poem piece 4, whose code leads back to room 83.
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
 

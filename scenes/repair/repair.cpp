@@ -3,7 +3,7 @@
 // finished book falls and frees the cover over poem piece 10.
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
 

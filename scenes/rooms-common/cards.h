@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::rooms {
 

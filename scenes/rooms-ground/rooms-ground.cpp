@@ -2,7 +2,7 @@
 // frame; then, every frame, the ending at the main door and the loan label.
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-ground/cards.h"
 

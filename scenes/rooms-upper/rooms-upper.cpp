@@ -3,7 +3,7 @@
 // sleeves.
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-upper/cards.h"
 

@@ -4,7 +4,7 @@
 // way a sign shows before the way back to room 60.
 #include "frame/events.h"
 #include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 
 namespace xol::tiles {

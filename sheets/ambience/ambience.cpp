@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::ambience {
 

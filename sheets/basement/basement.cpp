@@ -1,6 +1,6 @@
 #include "sheets/basement/basement.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::basement {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/basement/basement.h"
 #include "sheets/documents/documents.h"
 #include "sheets/pieces/pieces.h"

@@ -1,6 +1,6 @@
 #include "sheets/cursor/cursor.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 
 namespace xol::cursor {

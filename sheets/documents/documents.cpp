@@ -1,6 +1,6 @@
 #include "sheets/documents/documents.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::documents {
 

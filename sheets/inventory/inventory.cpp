@@ -1,6 +1,6 @@
 #include "sheets/inventory/inventory.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::inventory {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::monologue {
 namespace {

@@ -3,7 +3,7 @@
 // reveal and take them.
 #include "sheets/pieces/pieces.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::pieces {
 

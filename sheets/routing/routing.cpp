@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::routing {
 
