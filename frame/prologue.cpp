@@ -1,6 +1,7 @@
 #include "frame/events.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::frame {
 
@@ -18,7 +19,7 @@ void prologue(RuntimeContext& ctx) {
         // Action zones are clickable areas that never show.
         Event e(ctx);
         if (e.game(gv::niveauDebug).GetValue() == 0) {
-            List& zones = e.objects("ZoneAction");
+            List& zones = e.objects(xol::obj::ZoneAction::name);
             if (Event::keep(zones, [](RuntimeObject& o) { return opacity(o) > 0; }))
                 Event::each(zones, [](RuntimeObject& o) { setOpacity(o, 0); });
         }

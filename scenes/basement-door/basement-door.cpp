@@ -9,6 +9,8 @@
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/basement-door/names.h"
 
 namespace xol::door {
 namespace {
@@ -120,14 +122,14 @@ Group pieces(Event& e) {
 
 void icons(Event& start) {
     Event e(start);
-    if (e.count("InventaireIndice") != 0) return;
-    const int base = zOf(e.first("InterfaceInvent"));
+    if (e.count(obj::InventaireIndice::name) != 0) return;
+    const int base = zOf(e.first(obj::InterfaceInvent::name));
     int index = 0;
     for (const Document& d : kDocuments) {
         Event icon(e);
         if (found(icon, d)) {
-            icon.create("InventaireIndice", d.iconX, d.iconY, "Interface");
-            Event::each(icon.objects("InventaireIndice"), [&](RuntimeObject& o) {
+            icon.create(obj::InventaireIndice::name, d.iconX, d.iconY, "Interface");
+            Event::each(icon.objects(obj::InventaireIndice::name), [&](RuntimeObject& o) {
                 o.SetZOrder(base + static_cast<int>(d.iconZ));
                 setAnimation(o, index);
             });
@@ -147,9 +149,9 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::interfaceVisible) = 0;
     {
         Event door(e);
-        door.create("Decor", 0, 0, "Decor");
+        door.create(obj::Decor::name, 0, 0, "Decor");
         if (door.game(gv::porteSousSolOuverte).GetValue() == 0)
-            Event::each(door.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 1); });
+            Event::each(door.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 1); });
     }
     clicks::placeArrow(e, 700, 350, "Interaction", kBackTo, 90);
     icons(e);
@@ -172,37 +174,37 @@ void lightingStep(Event& board) {
             setAnimation(o, kLitLook);
         });
         Event slot(e);
-        const double n = slot.count("FlammeLettre");
+        const double n = slot.count(obj::FlammeLettre::name);
         if (n >= k) continue;
-        List& flames = slot.objects("FlammeLettre");
-        slot.create("FlammeLettre", 20 + 62 * n, kSlotY, "");
+        List& flames = slot.objects(obj::FlammeLettre::name);
+        slot.create(obj::FlammeLettre::name, 20 + 62 * n, kSlotY, "");
         Event::each(flames, [&](RuntimeObject& o) {
             setAnimation(o, l.flameAnimation);
             setOpacity(o, l.flameOpacity);
         });
-        const double m = slot.count("FlammeLettre");
-        slot.create("LettreFlamme", slotX(m), kSlotY, "");
-        Event::each(slot.objects("LettreFlamme"), [](RuntimeObject& o) { setOpacity(o, 255); });
+        const double m = slot.count(obj::FlammeLettre::name);
+        slot.create(obj::LettreFlamme::name, slotX(m), kSlotY, "");
+        Event::each(slot.objects(obj::LettreFlamme::name), [](RuntimeObject& o) { setOpacity(o, 255); });
     }
     Event end(board);
     if (sv(end, kLit).GetValue() != 0) return;
     sv(end, kPhase) = kNaming;
-    end.create("Prenom", 850, 700, "Interaction");
-    const int raise = zOf(end.first("InterfaceIndice10")) + 50;
-    Event::each(end.objects("Prenom"), [&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
+    end.create(obj::Prenom::name, 850, 700, "Interaction");
+    const int raise = zOf(end.first(obj::InterfaceIndice10::name)) + 50;
+    Event::each(end.objects(obj::Prenom::name), [&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
     Event erase(end);
-    const double n = erase.count("FlammeLettre");
+    const double n = erase.count(obj::FlammeLettre::name);
     if (n >= kSlots) return;
-    List& flames = erase.objects("FlammeLettre");
-    erase.create("FlammeLettre", 20 + 62 * n, kSlotY, "");
+    List& flames = erase.objects(obj::FlammeLettre::name);
+    erase.create(obj::FlammeLettre::name, 20 + 62 * n, kSlotY, "");
     Event::each(flames, [](RuntimeObject& o) {
         setOpacity(o, kEraseFlameOpacity);
         setAnimation(o, kEraseFlameAnimation);
     });
-    const double m = erase.count("FlammeLettre");
-    const int z = zOf(erase.first("FlammeLettre")) + 10;
-    erase.create("LettreFlamme", slotX(m), kSlotY, "");
-    Event::each(erase.objects("LettreFlamme"), [&](RuntimeObject& o) {
+    const double m = erase.count(obj::FlammeLettre::name);
+    const int z = zOf(erase.first(obj::FlammeLettre::name)) + 10;
+    erase.create(obj::LettreFlamme::name, slotX(m), kSlotY, "");
+    Event::each(erase.objects(obj::LettreFlamme::name), [&](RuntimeObject& o) {
         setAnimation(o, kEraseSign);
         setOpacity(o, 255);
         o.SetZOrder(z);
@@ -246,14 +248,14 @@ void tick(RuntimeContext& ctx) {
     ResetTimer(e.scene(), kTick);
     {
         Event board(e);
-        if (board.count("Indice1") > 0) {
+        if (board.count(obj::Indice1::name) > 0) {
             if (phase(board) == kLighting) lightingStep(board);
             if (phase(board) == kToClear) removal(board);
         }
     }
     {
         Event empty(e);
-        if (empty.count("Indice1") == 0 && phase(empty) == kNothing) setOut(empty);
+        if (empty.count(obj::Indice1::name) == 0 && phase(empty) == kNothing) setOut(empty);
     }
 }
 
@@ -265,14 +267,14 @@ void hover(Event& naming) {
             {
                 Event off(naming);
                 off.objects(name) = List{one};
-                if (off.collide("Curseur", name, true)) Event::each(off.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
+                if (off.collide(obj::Curseur::name, name, true)) Event::each(off.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
             }
             {
                 Event on(naming);
                 List& it = on.objects(name);
                 it = List{one};
                 if (Event::keep(it, [](RuntimeObject& o) { return animation(o) == kLitLook; }) &&
-                    on.collide("Curseur", name))
+                    on.collide(obj::Curseur::name, name))
                     Event::each(on.objects(name), [](RuntimeObject& o) { scale(o, 1.0); });
             }
         }
@@ -282,7 +284,7 @@ void hover(Event& naming) {
 void pieceClick(Event& click) {
     Event e(click);
     Group touched = pieces(e);
-    if (!e.collide("Curseur", touched)) return;
+    if (!e.collide(obj::Curseur::name, touched)) return;
     bool usedBefore = false;
     for (auto& m : touched)
         for (RuntimeObject* o : *m.list)
@@ -296,12 +298,12 @@ void pieceClick(Event& click) {
             sv(free, kLetters) = sv(free, kLetters).GetValue() + 1;
             for (const Letter& row : kLetterRows) {
                 Event letter(free);
-                if (letter.objects(piece(row.piece)).empty() || !letter.collide("Curseur", piece(row.piece))) continue;
-                Event::each(letter.objects("Prenom"), [&](RuntimeObject& o) {
+                if (letter.objects(piece(row.piece)).empty() || !letter.collide(obj::Curseur::name, piece(row.piece))) continue;
+                Event::each(letter.objects(obj::Prenom::name), [&](RuntimeObject& o) {
                     if (auto* t = text(&o)) t->SetString(t->GetString() + row.letter);
                 });
                 const double n = sv(letter, kLetters).GetValue();
-                List& slots = letter.objects("LettreFlamme");
+                List& slots = letter.objects(obj::LettreFlamme::name);
                 if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == slotX(n); }))
                     Event::each(slots, [&](RuntimeObject& o) { setAnimation(o, row.slotAnimation); });
                 for (double place : {row.right, row.alsoRight})
@@ -315,25 +317,25 @@ void pieceClick(Event& click) {
 
 void erase(Event& click) {
     Event e(click);
-    if (!e.collide("Curseur", "LettreFlamme")) return;
+    if (!e.collide(obj::Curseur::name, obj::LettreFlamme::name)) return;
     e.game(gv::effetSonore) = kSoundRefused;
     Event sign(e);
-    List& touched = sign.objects("LettreFlamme");
+    List& touched = sign.objects(obj::LettreFlamme::name);
     if (!Event::keep(touched, [](RuntimeObject& o) { return animation(o) == kEraseSign; })) return;
-    Event::each(sign.objects("Prenom"), [](RuntimeObject& o) {
+    Event::each(sign.objects(obj::Prenom::name), [](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString("");
     });
     sv(sign, kLetters) = 0;
     sv(sign, kRight) = 0;
-    sign.pickAll("LettreFlamme");
+    sign.pickAll(obj::LettreFlamme::name);
     Event::each(touched, [](RuntimeObject& o) { setAnimation(o, 0); });
     for (const std::string& name : kPieces) {
         sign.pickAll(name);
         Event::each(sign.objects(name), [](RuntimeObject& o) { setAnimation(o, kLitLook); });
     }
     Event last(sign);
-    const double x = slotX(last.count("FlammeLettre"));
-    List& slots = last.objects("LettreFlamme");
+    const double x = slotX(last.count(obj::FlammeLettre::name));
+    List& slots = last.objects(obj::LettreFlamme::name);
     if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == x; }))
         Event::each(slots, [](RuntimeObject& o) { setAnimation(o, kEraseSign); });
 }
@@ -376,15 +378,15 @@ void naming(RuntimeContext& ctx) {
 void viewer(RuntimeContext& ctx) {
     {
         Event open(ctx);
-        if (open.count("IndiceCache") == 0 && open.collide("InventaireIndice", "Curseur")) {
+        if (open.count(obj::IndiceCache::name) == 0 && open.collide(obj::InventaireIndice::name, obj::Curseur::name)) {
             open.game(gv::effetSonore) = kSoundViews;
             const double langue = open.game(gv::langue).GetValue();
             for (int index : kViewOrder) {
                 const Document& d = kDocuments[index];
                 Event view(open);
                 if (!found(view, d)) continue;
-                view.create("IndiceCache", d.viewX, d.viewY, "Interface");
-                Event::each(view.objects("IndiceCache"), [&](RuntimeObject& o) {
+                view.create(obj::IndiceCache::name, d.viewX, d.viewY, "Interface");
+                Event::each(view.objects(obj::IndiceCache::name), [&](RuntimeObject& o) {
                     o.SetZOrder(static_cast<int>(d.viewZ));
                     setAnimation(o, index);
                     setFrame(o, toInt(langue));
@@ -394,7 +396,7 @@ void viewer(RuntimeContext& ctx) {
     }
     {
         Event close(ctx);
-        if (close.count("IndiceCache") > 0 && !Event(close).collide("InventaireIndice", "Curseur"))
+        if (close.count(obj::IndiceCache::name) > 0 && !Event(close).collide(obj::InventaireIndice::name, obj::Curseur::name))
             remove(close, "IndiceCache");
     }
 }

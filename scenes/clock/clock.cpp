@@ -8,6 +8,8 @@
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/clock/names.h"
 
 namespace xol::clock {
 namespace {
@@ -105,16 +107,16 @@ void arrival(RuntimeContext& ctx) {
     for (const Setting& s : kArrival) e.game(s.variable) = s.value;
     {
         Event decor(e);
-        if (decor.count("Decor") == 0) {
-            RuntimeObject* o = decor.create("Decor", -240, -180, "Decor");
+        if (decor.count(obj::Decor::name) == 0) {
+            RuntimeObject* o = decor.create(obj::Decor::name, -240, -180, "Decor");
             setOpacity(o, 100);
             setScale(o, 1.1);
         }
     }
     clicks::placeArrow(e, 350, 500, kLayer, 30, 180);
     Event clock(e);
-    if (clock.count("HorlogeFond") != 0) return;
-    RuntimeObject* face = clock.create("HorlogeFond", 150, 200, kLayer);
+    if (clock.count(obj::HorlogeFond::name) != 0) return;
+    RuntimeObject* face = clock.create(obj::HorlogeFond::name, 150, 200, kLayer);
     if (face) {
         setScale(face, 1);
         face->SetZOrder(100);
@@ -123,7 +125,7 @@ void arrival(RuntimeContext& ctx) {
     }
     sceneVar(clock, kState) = kUnsolved;
     for (const Piece& p : kPieces) {
-        RuntimeObject* at = clock.first("HorlogeFond");
+        RuntimeObject* at = clock.first(obj::HorlogeFond::name);
         auto* s = sprite(at);
         const double x = (s ? s->GetPointX("") : 0) + p.dx;
         const double y = (s ? s->GetPointY("") : 0) + p.dy;
@@ -155,7 +157,7 @@ void timeCheck(Event& unsolved) {
     for (const Hours& h : kOpeningHours) {
         Event rule(check);
         const double after = youth ? h.youthAfter : h.after;
-        if (Event::keep(rule.objects("HorlogeJour"), [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
+        if (Event::keep(rule.objects(obj::HorlogeJour::name), [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
             t > after && t < h.before)
             sceneVar(rule, kState) = kSolved;
     }
@@ -165,7 +167,7 @@ void digitClick(Event& unsolved) {
     Event click(unsolved);
     Group digits;
     for (const std::string& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
-    if (!(click.collide("Curseur", digits) && MouseButtonPressed(click.scene(), "Left") &&
+    if (!(click.collide(obj::Curseur::name, digits) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kDigitSeconds, kDigitTimer)))
         return;
     ResetTimer(click.scene(), kDigitTimer);
@@ -208,8 +210,8 @@ void solving(RuntimeContext& ctx) {
 
 void backgroundTurn(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!Event::keep(e.objects("Transition"), [](RuntimeObject& o) { return opacity(o) < 255; })) return;
-    Event::each(e.objects("Decor"), [](RuntimeObject& o) {
+    if (!Event::keep(e.objects(obj::Transition::name), [](RuntimeObject& o) { return opacity(o) < 255; })) return;
+    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetDirection(s->GetCurrentDirectionOrAngle() + kTurnStep);
     });
 }

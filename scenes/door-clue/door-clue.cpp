@@ -6,6 +6,8 @@
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/door-clue/names.h"
 
 namespace xol::doorclue {
 namespace {
@@ -30,11 +32,11 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 1;
-    e.create("Decor", 0, 0, "Decor");
+    e.create(obj::Decor::name, 0, 0, "Decor");
     {
         Event zone(e);
         if (zone.game(gv::porteMultimediaOuverte).GetValue() == 0) {
-            RuntimeObject* made = zone.create("ZoneAction", 210, 270, "Interaction");
+            RuntimeObject* made = zone.create(obj::ZoneAction::name, 210, 270, "Interaction");
             var(made, 2u) = 61;
             if (auto* s = sprite(made)) {
                 s->SetScaleY(1.5);
@@ -45,38 +47,38 @@ void setUp(RuntimeContext& ctx) {
     clicks::placeArrow(e, 350, 450, "Interaction", 60, 180);
     {
         Event clue(e);
-        if (clue.game(gv::indice3).GetValue() < kTaken) clue.create("IndicePorte", 300, 100, "Interaction");
+        if (clue.game(gv::indice3).GetValue() < kTaken) clue.create(obj::IndicePorte::name, 300, 100, "Interaction");
     }
     pieces::hintRefresh(ctx);
 }
 
 // The cursor on the object, the left button down and the shared timer free.
 bool clicked(Event& e, const char* name) {
-    return e.collide("Curseur", name) && MouseButtonPressed(e.scene(), "Left") &&
+    return e.collide(obj::Curseur::name, name) && MouseButtonPressed(e.scene(), "Left") &&
            TimerElapsedTime(e.scene(), kClickSeconds, kClickTimer);
 }
 
 void reveal(RuntimeContext& ctx) {
     Event e(ctx);
-    if (e.count("IndicePorte") <= 0) return;
+    if (e.count(obj::IndicePorte::name) <= 0) return;
     Event click(e);
     if (!clicked(click, "IndicePorte")) return;
     ResetTimer(click.scene(), kClickTimer);
     Event piece(click);
-    if (piece.count("Indice3") != 0) return;
-    remove(piece, piece.objects("IndicePorte"));
-    piece.create("Indice3", 200, 200, "Interaction");
+    if (piece.count(obj::Indice3::name) != 0) return;
+    remove(piece, piece.objects(obj::IndicePorte::name));
+    piece.create(obj::Indice3::name, 200, 200, "Interaction");
 }
 
 void take(RuntimeContext& ctx) {
     Event e(ctx);
-    if (e.count("Indice3") <= 0) return;
+    if (e.count(obj::Indice3::name) <= 0) return;
     Event click(e);
     if (!clicked(click, "Indice3")) return;
     ResetTimer(click.scene(), kClickTimer);
     click.game(gv::effetSonore) = 6;
     click.game(gv::indice3) = kTaken;
-    remove(click, click.objects("Indice3"));
+    remove(click, click.objects(obj::Indice3::name));
 }
 
 void ownEvents(RuntimeContext& ctx) {

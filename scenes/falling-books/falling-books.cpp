@@ -5,6 +5,8 @@
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/falling-books/names.h"
 
 namespace xol::fallingbooks {
 
@@ -96,7 +98,7 @@ void start(RuntimeContext& ctx) {
     e.game(gv::interfaceVisible) = 0;
     {
         Event picture(e);
-        setAnimation(picture.create("Decor", 0, 0, "Decor"), 1);
+        setAnimation(picture.create(obj::Decor::name, 0, 0, "Decor"), 1);
     }
     clicks::placeArrow(e, 350, 550, kPlay, 112, 180);
     for (const Shelf& shelf : kShelves) {
@@ -224,15 +226,15 @@ void rewardReveal(Event& solved) {
     List& pending = e.objects(kReward);
     if (!Event::keep(pending, [](RuntimeObject& r) { return var(r, kRevealPending).GetValue() == 1; })) return;
     Event::each(pending, [](RuntimeObject& r) { var(r, kRevealPending) = 0; });
-    Event::each(e.objects("Decor"), [](RuntimeObject& d) { setAnimation(d, 0); });
+    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& d) { setAnimation(d, 0); });
 }
 
 void rewardClick(Event& solved) {
     Event e(solved);
-    if (!e.collide("Curseur", kReward)) return;
+    if (!e.collide(obj::Curseur::name, kReward)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
     Event::each(e.objects(kReward), [&](RuntimeObject& r) { r.DeleteFromScene(e.scene()); });
-    if (RuntimeObject* piece = e.create("Indice6", 250, 400, kPlay)) var(piece, kPieceCode) = 101229;
+    if (RuntimeObject* piece = e.create(obj::Indice6::name, 250, 400, kPlay)) var(piece, kPieceCode) = 101229;
 }
 
 void game(RuntimeContext& ctx) {

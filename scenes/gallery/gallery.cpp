@@ -8,6 +8,8 @@
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/gallery/names.h"
 
 namespace xol::gallery {
 namespace {
@@ -59,19 +61,19 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::interfaceVisible) = 0;
     {
         Event decor(e);
-        decor.create("Decor", 0, 0, "Decor");
+        decor.create(obj::Decor::name, 0, 0, "Decor");
     }
     clicks::placeArrow(e, 650, 500, "Interaction", 40, 140);
     const double langue = e.game(gv::langue).GetValue();
     for (std::size_t k = 0; k < std::size(kFrames); ++k) {
         const Frame& f = kFrames[k];
         Event zone(e);
-        RuntimeObject* made = zone.create("TableauAction", f.x, f.y, "Interaction");
+        RuntimeObject* made = zone.create(obj::TableauAction::name, f.x, f.y, "Interaction");
         if (f.scale != 0)
             if (auto* s = sprite(made)) s->ChangeScale(f.scale, "=");
-        Event::each(zone.objects("TableauAction"), [&](RuntimeObject& o) { var(o, kIndex) = static_cast<double>(k); });
+        Event::each(zone.objects(obj::TableauAction::name), [&](RuntimeObject& o) { var(o, kIndex) = static_cast<double>(k); });
         Event same(zone);
-        List& zones = same.objects("TableauAction");
+        List& zones = same.objects(obj::TableauAction::name);
         if (Event::keep(zones, [&](RuntimeObject& o) { return index(o) == static_cast<double>(k); })) {
             if (langue == 0) Event::each(zones, [&](RuntimeObject& o) { var(o, kCaption).SetString(f.french); });
             if (langue == 1) Event::each(zones, [&](RuntimeObject& o) { var(o, kCaption).SetString(f.english); });
@@ -79,17 +81,17 @@ void setUp(RuntimeContext& ctx) {
     }
     {
         Event panel(e);
-        RuntimeObject* list = panel.create("TableauxListe", 0, 330, "Interaction");
+        RuntimeObject* list = panel.create(obj::TableauxListe::name, 0, 330, "Interaction");
         setAnimation(list, 6);
-        panel.create("Encarts", 55, 15, "Interaction");
-        panel.create("TableauTexte", 80, 40, "Interaction");
-        RuntimeObject* box = panel.first("Encarts");
+        panel.create(obj::Encarts::name, 55, 15, "Interaction");
+        panel.create(obj::TableauTexte::name, 80, 40, "Interaction");
+        RuntimeObject* box = panel.first(obj::Encarts::name);
         const int z = box ? box->GetZOrder() + 1 : 1;
-        Event::each(panel.objects("TableauTexte"), [&](RuntimeObject& o) { o.SetZOrder(z); });
+        Event::each(panel.objects(obj::TableauTexte::name), [&](RuntimeObject& o) { o.SetZOrder(z); });
     }
     {
         Event hide(e);
-        List all = hide.objects("TableauAction");
+        List all = hide.objects(obj::TableauAction::name);
         for (RuntimeObject* one : all)
             if (hide.game(gv::niveauDebug).GetValue() == 0) setOpacity(one, 0);
     }
@@ -97,11 +99,11 @@ void setUp(RuntimeContext& ctx) {
 
 void hangPortrait(Event& click) {
     Event listShown(click);
-    List& lists = listShown.objects("TableauxListe");
+    List& lists = listShown.objects(obj::TableauxListe::name);
     if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) > 0; })) return;
     Event expected(listShown);
-    const double wanted = animation(expected.first("TableauxListe"));
-    List& zones = expected.objects("TableauAction");
+    const double wanted = animation(expected.first(obj::TableauxListe::name));
+    List& zones = expected.objects(obj::TableauAction::name);
     if (!Event::keep(zones, [](RuntimeObject& o) { return index(o) < kSpotIndex; })) return;
     if (!Event::keep(zones, [&](RuntimeObject& o) { return index(o) == wanted; })) return;
     const std::string name = "Tableau" + GDpriv::CommonInstructions::ToString(index(*zones.front()));
@@ -114,13 +116,13 @@ void hangPortrait(Event& click) {
     expected.game(gv::effetSonore) = 16;
     {
         Event last(expected);
-        List& l = last.objects("TableauxListe");
+        List& l = last.objects(obj::TableauxListe::name);
         if (Event::keep(l, [](RuntimeObject& o) { return animation(o) == 0; }))
             Event::each(l, [](RuntimeObject& o) { setOpacity(o, 0); });
     }
     {
         Event next(expected);
-        List& l = next.objects("TableauxListe");
+        List& l = next.objects(obj::TableauxListe::name);
         if (Event::keep(l, [](RuntimeObject& o) { return animation(o) != 0; }))
             Event::each(l, [](RuntimeObject& o) { setAnimation(o, animation(o) - 1); });
     }
@@ -128,19 +130,19 @@ void hangPortrait(Event& click) {
 
 void spotClick(Event& click) {
     Event listHidden(click);
-    List& lists = listHidden.objects("TableauxListe");
+    List& lists = listHidden.objects(obj::TableauxListe::name);
     if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) == 0; })) return;
     Event spot(listHidden);
-    List& zones = spot.objects("TableauAction");
+    List& zones = spot.objects(obj::TableauAction::name);
     if (!Event::keep(zones, [](RuntimeObject& o) { return index(o) == kSpotIndex; })) return;
     {
         Event gone(spot);
-        if (gone.count("TableauAction") > 0) remove(gone, gone.objects("TableauAction"));
+        if (gone.count(obj::TableauAction::name) > 0) remove(gone, gone.objects(obj::TableauAction::name));
     }
     {
         Event piece(spot);
-        if (piece.count("Indice2") == 0) {
-            piece.create("Indice2", 200, 400, "Interaction");
+        if (piece.count(obj::Indice2::name) == 0) {
+            piece.create(obj::Indice2::name, 200, 400, "Interaction");
             piece.game(gv::effetSonore) = 7;
         }
     }
@@ -149,16 +151,16 @@ void spotClick(Event& click) {
 void frames(RuntimeContext& ctx) {
     {
         Event over(ctx);
-        if (over.collide("Curseur", "TableauAction")) {
+        if (over.collide(obj::Curseur::name, obj::TableauAction::name)) {
             {
                 Event caption(over);
-                List& zones = caption.objects("TableauAction");
+                List& zones = caption.objects(obj::TableauAction::name);
                 if (Event::keep(zones, [](RuntimeObject& o) { return index(o) < kSpotIndex; })) {
                     const std::string legend = var(zones.front(), kCaption).GetString();
-                    Event::each(caption.objects("TableauTexte"), [&](RuntimeObject& o) {
+                    Event::each(caption.objects(obj::TableauTexte::name), [&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(legend);
                     });
-                    Event::each(caption.objects("Encarts"), [](RuntimeObject& o) { setOpacity(o, 255); });
+                    Event::each(caption.objects(obj::Encarts::name), [](RuntimeObject& o) { setOpacity(o, 255); });
                 }
             }
             {
@@ -174,11 +176,11 @@ void frames(RuntimeContext& ctx) {
     }
     {
         Event off(ctx);
-        if (off.collide("Curseur", "TableauAction", true)) {
+        if (off.collide(obj::Curseur::name, obj::TableauAction::name, true)) {
             Event shown(off);
-            List& texts = shown.objects("TableauTexte");
+            List& texts = shown.objects(obj::TableauTexte::name);
             if (Event::keep(texts, [](RuntimeObject& o) { return text(&o) && !text(&o)->GetString().empty(); })) {
-                Event::each(shown.objects("Encarts"), [](RuntimeObject& o) { setOpacity(o, 0); });
+                Event::each(shown.objects(obj::Encarts::name), [](RuntimeObject& o) { setOpacity(o, 0); });
                 Event::each(texts, [](RuntimeObject& o) { text(&o)->SetString(""); });
             }
         }
@@ -186,7 +188,7 @@ void frames(RuntimeContext& ctx) {
     {
         Event visibility(ctx);
         const double hidden = 255 * visibility.game(gv::niveauDebug).GetValue();
-        List& zones = visibility.objects("TableauAction");
+        List& zones = visibility.objects(obj::TableauAction::name);
         if (Event::keep(zones, [&](RuntimeObject& o) { return opacity(o) != hidden; }))
             Event::each(zones, [&](RuntimeObject& o) { setOpacity(o, hidden); });
     }
@@ -194,15 +196,15 @@ void frames(RuntimeContext& ctx) {
 
 void hiddenSpot(RuntimeContext& ctx) {
     Event allHung(ctx);
-    List& lists = allHung.objects("TableauxListe");
+    List& lists = allHung.objects(obj::TableauxListe::name);
     if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) == 0; })) return;
     {
         Event waiting(allHung);
-        if (waiting.count("Indice2") == 0 && waiting.game(gv::indice(2)).GetValue() < 2) {
+        if (waiting.count(obj::Indice2::name) == 0 && waiting.game(gv::indice(2)).GetValue() < 2) {
             {
                 Event spot(waiting);
-                if (spot.count("TableauAction") == 0 && spot.count("Tableau5") == 1) {
-                    RuntimeObject* made = spot.create("TableauAction", 500, 150, "Interaction");
+                if (spot.count(obj::TableauAction::name) == 0 && spot.count(obj::Tableau5::name) == 1) {
+                    RuntimeObject* made = spot.create(obj::TableauAction::name, 500, 150, "Interaction");
                     var(made, kIndex) = kSpotIndex;
                     var(made, kCaption).SetString("");
                     if (auto* s = sprite(made)) s->ChangeScale(3, "=");
@@ -211,10 +213,10 @@ void hiddenSpot(RuntimeContext& ctx) {
             {
                 Event pulse(waiting);
                 gd::Variable& step = pulse.ctx().GetSceneVariables().Get(kPulseStep);
-                Event::each(pulse.objects("Tableau5"),
+                Event::each(pulse.objects(obj::Tableau5::name),
                             [&](RuntimeObject& o) { setOpacity(o, opacity(o) + step.GetValue()); });
                 Event turn(pulse);
-                if (Event::keep(turn.objects("Tableau5"),
+                if (Event::keep(turn.objects(obj::Tableau5::name),
                                 [](RuntimeObject& o) { return opacity(o) < 50 || opacity(o) > 250; }))
                     step = step.GetValue() * -1;
             }
@@ -223,7 +225,7 @@ void hiddenSpot(RuntimeContext& ctx) {
     {
         Event out(allHung);
         if (out.game(gv::indice(2)).GetValue() == 2 && out.game(gv::phaseTransition).GetValue() == 0) {
-            Event::each(out.objects("Tableau5"), [](RuntimeObject& o) { setOpacity(o, 255); });
+            Event::each(out.objects(obj::Tableau5::name), [](RuntimeObject& o) { setOpacity(o, 255); });
             out.game(gv::actionDestination) = 40;
             out.game(gv::phaseTransition) = 2;
         }

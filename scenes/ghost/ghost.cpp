@@ -6,6 +6,7 @@
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::ghost {
 namespace {
@@ -34,16 +35,16 @@ void setUp(RuntimeContext& ctx) {
     if (e.game(gv::fantomeFemelle).GetValue() != kFreed) {
         Event ghost(e);
         ghost.game(gv::fantomeFemelle) = kHere;
-        ghost.create("FantomeFemelle95", 0, 0, "");
+        ghost.create(obj::FantomeFemelle95::name, 0, 0, "");
     }
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 1;
-    e.create("Decor", 0, 0, "Decor");
+    e.create(obj::Decor::name, 0, 0, "Decor");
     clicks::placeArrow(e, 350, 450, "Interaction", kBackTo, 180);
     if (e.game(gv::etatNomEcrit).GetValue() == 0) {
         Event zone(e);
-        zone.create("ZoneAction", 610, 400, "Interaction");
-        Event::each(zone.objects("ZoneAction"), [](RuntimeObject& o) {
+        zone.create(obj::ZoneAction::name, 610, 400, "Interaction");
+        Event::each(zone.objects(obj::ZoneAction::name), [](RuntimeObject& o) {
             var(o, kZoneLock) = 0;
             var(o, kZoneCode) = 10951;
             if (auto* s = sprite(&o)) {
@@ -53,7 +54,7 @@ void setUp(RuntimeContext& ctx) {
         });
         PauseTimer(zone.scene(), kNameTimer);
         if (zone.game(gv::stylo).GetValue() == 0)
-            Event::each(zone.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
+            Event::each(zone.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
     }
     pieces::hintRefresh(ctx);
 }
@@ -64,25 +65,25 @@ void freeing(RuntimeContext& ctx) {
     {
         Event freed(e);
         if (freed.game(gv::fantomeFemelle).GetValue() != kFreed) {
-            Event::each(freed.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 0); });
+            Event::each(freed.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 0); });
             freed.game(gv::fantomeFemelle) = kFreed;
             freed.game(gv::etatNomEcrit) = 1;
             freed.game(gv::nbreNuagesVoulu) = 0;
             freed.game(gv::effetSonore) = kFreedSound;
-            Event::each(freed.objects("FantomeFemelle95"), [](RuntimeObject& o) { setOpacity(o, 255); });
+            Event::each(freed.objects(obj::FantomeFemelle95::name), [](RuntimeObject& o) { setOpacity(o, 255); });
         }
     }
     {
         Event arrows(e);
-        List& turned = arrows.objects("Direction");
+        List& turned = arrows.objects(obj::Direction::name);
         if (Event::keep(turned, [](RuntimeObject& o) { return animation(o) != 0; })) {
-            arrows.pickAll("Direction");
+            arrows.pickAll(obj::Direction::name);
             Event::each(turned, [](RuntimeObject& o) { setAnimation(o, 0); });
         }
     }
     {
         Event fade(e);
-        List& ghosts = fade.objects("FantomeFemelle95");
+        List& ghosts = fade.objects(obj::FantomeFemelle95::name);
         if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) > 0; }))
             Event::each(ghosts, [](RuntimeObject& o) {
                 setOpacity(o, opacity(o) - 10);
@@ -91,8 +92,8 @@ void freeing(RuntimeContext& ctx) {
     }
     {
         Event removal(e);
-        List& ghosts = removal.objects("FantomeFemelle95");
-        if (removal.count("FantomeFemelle95") > 0 &&
+        List& ghosts = removal.objects(obj::FantomeFemelle95::name);
+        if (removal.count(obj::FantomeFemelle95::name) > 0 &&
             Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; }))
             Event::each(ghosts, [&](RuntimeObject& o) { o.DeleteFromScene(removal.scene()); });
     }

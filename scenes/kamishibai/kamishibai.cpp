@@ -7,6 +7,8 @@
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/kamishibai/names.h"
 
 namespace xol::kamishibai {
 namespace {
@@ -55,12 +57,12 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
+    e.create(obj::Decor::name, 0, 0, "Decor");
     clicks::placeArrow(e, 50, 550, "Interaction", kRoom, 180);
     for (const Picture& p : kPictures) {
         Event pic(e);
-        pic.create("ImagesKami", 0, 0, "Interaction");
-        List& made = pic.objects("ImagesKami");
+        pic.create(obj::ImagesKami::name, 0, 0, "Interaction");
+        List& made = pic.objects(obj::ImagesKami::name);
         if (Event::keep(made, [](RuntimeObject& o) { return var(o, 0u).GetValue() == 0; }))
             Event::each(made, [&p](RuntimeObject& o) {
                 var(o, 0u) = p.action;
@@ -74,15 +76,15 @@ void setUp(RuntimeContext& ctx) {
 
 void pictures(RuntimeContext& ctx) {
     Event e(ctx);
-    if (e.count("ImagesKami") <= 0) return;
+    if (e.count(obj::ImagesKami::name) <= 0) return;
     {
         Event pick(e);
-        if (pick.collide("Curseur", "ImagesKami") && MouseButtonPressed(pick.scene(), "Left") &&
+        if (pick.collide(obj::Curseur::name, obj::ImagesKami::name) && MouseButtonPressed(pick.scene(), "Left") &&
             TimerElapsedTime(pick.scene(), kPickSeconds, kPickTimer)) {
             ResetTimer(pick.scene(), kPickTimer);
-            List& touched = pick.objects("ImagesKami");
-            int story = animation(pick.first("ImagesKami"));
-            Event::each(pick.objects("Decor"), [story](RuntimeObject& o) { setAnimation(o, story + 1); });
+            List& touched = pick.objects(obj::ImagesKami::name);
+            int story = animation(pick.first(obj::ImagesKami::name));
+            Event::each(pick.objects(obj::Decor::name), [story](RuntimeObject& o) { setAnimation(o, story + 1); });
             double k = sceneVar(pick, kPickCount).GetValue();
             for (int i = 0; i < kPicks; ++i)
                 if (k == i) sceneVar(pick, kFirstPick + i) = story;
@@ -93,7 +95,7 @@ void pictures(RuntimeContext& ctx) {
     }
     Event turn(e);
     double step = kDegreesPerSecond * GetElapsedTimeInSeconds(turn.scene());
-    Event::each(turn.objects("ImagesKami"), [step](RuntimeObject& o) {
+    Event::each(turn.objects(obj::ImagesKami::name), [step](RuntimeObject& o) {
         setOpacity(o, 150);
         var(o, 2u) = var(o, 2u).GetValue() + step;
         o.PutAroundAPosition(kCentreX, kCentreY, kRadius, var(o, 2u).GetValue());
@@ -109,7 +111,7 @@ bool storyOrder(Event& e) {
 void judge(Event& parent) {
     {
         Event right(parent);
-        List& decor = right.objects("Decor");
+        List& decor = right.objects(obj::Decor::name);
         if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) <= 6 && animation(o) != 0; }) &&
             storyOrder(right)) {
             ResetTimer(right.scene(), kBreakTimer);
@@ -118,15 +120,15 @@ void judge(Event& parent) {
     }
     {
         Event broken(parent);
-        List& decor = broken.objects("Decor");
+        List& decor = broken.objects(obj::Decor::name);
         if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
             TimerElapsedTime(broken.scene(), kBreakSeconds, kBreakTimer)) {
             Event::each(decor, [](RuntimeObject& o) { setAnimation(o, kBroken); });
             broken.game(gv::effetSonore) = 7;
             Event zone(broken);
-            if (zone.count("ZoneAction") == 0) {
-                if (auto* s = sprite(zone.create("ZoneAction", 400, 240, "Interaction"))) s->ChangeScale(2, "=");
-                List& made = zone.objects("ZoneAction");
+            if (zone.count(obj::ZoneAction::name) == 0) {
+                if (auto* s = sprite(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"))) s->ChangeScale(2, "=");
+                List& made = zone.objects(obj::ZoneAction::name);
                 if (Event::keep(made, [](RuntimeObject& o) { return var(o, 2u).GetValue() == 0; }))
                     Event::each(made, [](RuntimeObject& o) { var(o, 2u) = 11212; });
             }
@@ -142,15 +144,15 @@ void judge(Event& parent) {
 
 void zoneClick(Event& parent) {
     Event click(parent);
-    if (!(click.collide("ZoneAction", "Curseur") && MouseButtonPressed(click.scene(), "Left") &&
+    if (!(click.collide(obj::ZoneAction::name, obj::Curseur::name) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kZoneSeconds, kPickTimer)))
         return;
     ResetTimer(click.scene(), kPickTimer);
     Event piece(click);
-    if (piece.count("Indice7") != 0) return;
-    Event::each(piece.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, kPieceOut); });
-    piece.create("Indice7", 200, 400, "Interaction");
-    List& made = piece.objects("Indice7");
+    if (piece.count(obj::Indice7::name) != 0) return;
+    Event::each(piece.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, kPieceOut); });
+    piece.create(obj::Indice7::name, 200, 400, "Interaction");
+    List& made = piece.objects(obj::Indice7::name);
     if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
         Event::each(made, [](RuntimeObject& o) { var(o, 1u) = 11219; });
 }
@@ -160,7 +162,7 @@ void check(RuntimeContext& ctx) {
     if (!(e.game(gv::phaseTransition).GetValue() == 0 && e.game(gv::indice7).GetValue() != kTaken)) return;
     {
         Event judging(e);
-        if (judging.count("ImagesKami") == 0) judge(judging);
+        if (judging.count(obj::ImagesKami::name) == 0) judge(judging);
     }
     zoneClick(e);
 }

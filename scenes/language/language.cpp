@@ -7,6 +7,8 @@
 #include "sheets/ambience/ambience.h"
 #include "sheets/cursor/cursor.h"
 #include "sheets/routing/routing.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/language/names.h"
 
 namespace xol::language {
 
@@ -95,7 +97,7 @@ void arrival(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     for (const Setting& s : kArrivalFirst) e.game(s.variable) = s.value;
-    setOpacity(e.create("Transition", 0, 0, "Transition"), 0);
+    setOpacity(e.create(obj::Transition::name, 0, 0, "Transition"), 0);
     for (const Setting& s : kArrivalThen) e.game(s.variable) = s.value;
     for (const Placed& p : kLayout) {
         RuntimeObject* o = e.create(p.name, p.x, p.y, p.layer);
@@ -104,41 +106,41 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
         if (auto* s = sprite(o); s && !std::isnan(p.scale)) s->ChangeScale(p.scale, "=");
     }
-    for (double x : kFlagXs) e.create("Langage", x, kFlagY, "Interaction");
-    List& flags = e.objects("Langage");
+    for (double x : kFlagXs) e.create(obj::Langage::name, x, kFlagY, "Interaction");
+    List& flags = e.objects(obj::Langage::name);
     Event::each(flags, [](RuntimeObject& o) { setOpacity(o, 100); });
-    e.pickRandom("Langage");
+    e.pickRandom(obj::Langage::name);
     Event::each(flags, [](RuntimeObject& o) { setAnimation(o, 1); });
 }
 
 // Hovering a flag highlights it, sets the language and shows its caption.
 void flagHover(Event& parent) {
     Event e(parent);
-    if (e.count("Langage") == 0) return;
+    if (e.count(obj::Langage::name) == 0) return;
     {
         Event hovered(e);
-        if (hovered.collide("Langage", "Curseur") &&
-            Event::keep(hovered.objects("Langage"), [](RuntimeObject& o) { return opacity(o) < 200; })) {
-            List& flags = hovered.objects("Langage");
+        if (hovered.collide(obj::Langage::name, obj::Curseur::name) &&
+            Event::keep(hovered.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) < 200; })) {
+            List& flags = hovered.objects(obj::Langage::name);
             Event::each(flags, [](RuntimeObject& o) { setOpacity(o, 200); });
             hovered.game(gv::effetSonore) = 1;
-            hovered.game(gv::langue) = animation(hovered.first("Langage"));
+            hovered.game(gv::langue) = animation(hovered.first(obj::Langage::name));
             for (const FlagCaption& f : kFlagCaptions) {
                 Event lang(hovered);
-                if (Event::keep(lang.objects("Langage"), [&](RuntimeObject& o) { return animation(o) == f.animation; }) &&
-                    Event::keep(lang.objects("LangageTexte"), [](RuntimeObject& o) { return o.GetX() == kParkedX; })) {
-                    Event::each(lang.objects("LangageTexte"), [&](RuntimeObject& o) {
+                if (Event::keep(lang.objects(obj::Langage::name), [&](RuntimeObject& o) { return animation(o) == f.animation; }) &&
+                    Event::keep(lang.objects(obj::LangageTexte::name), [](RuntimeObject& o) { return o.GetX() == kParkedX; })) {
+                    Event::each(lang.objects(obj::LangageTexte::name), [&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(f.text);
                     });
                     {
                         Event left(lang);
-                        if (Event::keep(left.objects("Langage"), [](RuntimeObject& o) { return o.GetX() < kFlagMiddleX; }))
-                            Event::each(left.objects("LangageTexte"), [](RuntimeObject& o) { o.SetX(kCaptionLeftX); });
+                        if (Event::keep(left.objects(obj::Langage::name), [](RuntimeObject& o) { return o.GetX() < kFlagMiddleX; }))
+                            Event::each(left.objects(obj::LangageTexte::name), [](RuntimeObject& o) { o.SetX(kCaptionLeftX); });
                     }
                     {
                         Event right(lang);
-                        if (Event::keep(right.objects("Langage"), [](RuntimeObject& o) { return o.GetX() > kFlagMiddleX; }))
-                            Event::each(right.objects("LangageTexte"), [](RuntimeObject& o) { o.SetX(kCaptionRightX); });
+                        if (Event::keep(right.objects(obj::Langage::name), [](RuntimeObject& o) { return o.GetX() > kFlagMiddleX; }))
+                            Event::each(right.objects(obj::LangageTexte::name), [](RuntimeObject& o) { o.SetX(kCaptionRightX); });
                     }
                 }
             }
@@ -146,10 +148,10 @@ void flagHover(Event& parent) {
     }
     {
         Event released(e);
-        if (released.collide("Langage", "Curseur", true) &&
-            Event::keep(released.objects("Langage"), [](RuntimeObject& o) { return opacity(o) > 100; })) {
-            Event::each(released.objects("Langage"), [](RuntimeObject& o) { setOpacity(o, 100); });
-            Event::each(released.objects("LangageTexte"), [](RuntimeObject& o) { o.SetX(kParkedX); });
+        if (released.collide(obj::Langage::name, obj::Curseur::name, true) &&
+            Event::keep(released.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) > 100; })) {
+            Event::each(released.objects(obj::Langage::name), [](RuntimeObject& o) { setOpacity(o, 100); });
+            Event::each(released.objects(obj::LangageTexte::name), [](RuntimeObject& o) { o.SetX(kParkedX); });
         }
     }
 }
@@ -157,16 +159,16 @@ void flagHover(Event& parent) {
 // Once an arrow exists: the flags and logos fade out, the help page fades in.
 void helpPage(Event& parent) {
     Event e(parent);
-    if (e.count("Direction") == 0) return;
+    if (e.count(obj::Direction::name) == 0) return;
     {
         Event fadeOut(e);
-        if (fadeOut.count("Langage") > 0) {
-            changeOpacity(fadeOut.objects("Langage"), -5);
+        if (fadeOut.count(obj::Langage::name) > 0) {
+            changeOpacity(fadeOut.objects(obj::Langage::name), -5);
             for (const char* logo : kLogos) changeOpacity(fadeOut.objects(logo), -10);
             Event gone(fadeOut);
-            if (Event::keep(gone.objects("Langage"), [](RuntimeObject& o) { return opacity(o) <= 0; })) {
+            if (Event::keep(gone.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) <= 0; })) {
                 auto remove = [&](RuntimeObject& o) { o.DeleteFromScene(gone.scene()); };
-                Event::each(gone.objects("Langage"), remove);
+                Event::each(gone.objects(obj::Langage::name), remove);
                 for (const char* name : kRemovedWithLastFlag) Event::each(gone.objects(name), remove);
                 for (const char* name : kMovingTitles)
                     Event::each(gone.objects(name), [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-120, 100, 1); });
@@ -175,7 +177,7 @@ void helpPage(Event& parent) {
     }
     {
         Event build(e);
-        if (build.count("Indice1") == 0) {
+        if (build.count(obj::Indice1::name) == 0) {
             for (const HelpItem& h : kHelpPage) {
                 RuntimeObject* o = build.create(h.name, h.x, h.y, "");
                 if (!o) continue;
@@ -193,18 +195,18 @@ void helpPage(Event& parent) {
     }
     {
         Event fadeIn(e);
-        if (fadeIn.count("Langage") == 0 &&
-            Event::keep(fadeIn.objects("Direction"), [](RuntimeObject& o) { return opacity(o) < 250; })) {
-            changeOpacity(fadeIn.objects("Direction"), 5);
+        if (fadeIn.count(obj::Langage::name) == 0 &&
+            Event::keep(fadeIn.objects(obj::Direction::name), [](RuntimeObject& o) { return opacity(o) < 250; })) {
+            changeOpacity(fadeIn.objects(obj::Direction::name), 5);
             for (const char* name : kFadingIn) changeOpacity(fadeIn.objects(name), 5);
         }
     }
     {
         Event stop(e);
-        if (Event::keep(stop.objects("TitreLocal"), [](RuntimeObject& o) { return !o.IsStopped(); }) &&
-            Event::keep(stop.objects("TitreLocal"), [](RuntimeObject& o) { return o.GetY() < 50; })) {
-            Event::each(stop.objects("TitreFond"), [](RuntimeObject& o) { o.ClearForce(); });
-            Event::each(stop.objects("TitreLocal"), [](RuntimeObject& o) { o.ClearForce(); });
+        if (Event::keep(stop.objects(obj::TitreLocal::name), [](RuntimeObject& o) { return !o.IsStopped(); }) &&
+            Event::keep(stop.objects(obj::TitreLocal::name), [](RuntimeObject& o) { return o.GetY() < 50; })) {
+            Event::each(stop.objects(obj::TitreFond::name), [](RuntimeObject& o) { o.ClearForce(); });
+            Event::each(stop.objects(obj::TitreLocal::name), [](RuntimeObject& o) { o.ClearForce(); });
         }
     }
 }
@@ -214,23 +216,23 @@ void titleGlow(Event& parent) {
     {
         Event e(parent);
         if (e.game(gv::phaseTransition).GetValue() == 0 &&
-            Event::keep(e.objects("TitreLocal"), [](RuntimeObject& o) { return opacity(o) < 150; })) {
-            changeOpacity(e.objects("TitreLocal"), 1);
-            changeOpacity(e.objects("TitreFond"), 1);
+            Event::keep(e.objects(obj::TitreLocal::name), [](RuntimeObject& o) { return opacity(o) < 150; })) {
+            changeOpacity(e.objects(obj::TitreLocal::name), 1);
+            changeOpacity(e.objects(obj::TitreFond::name), 1);
         }
     }
     {
         Event e(parent);
         gd::Variable& rate = e.ctx().GetSceneVariables().Get(kGlowRate);
-        changeOpacity(e.objects("TitreFond"), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
+        changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
         {
             Event low(e);
-            if (Event::keep(low.objects("TitreFond"), [](RuntimeObject& o) { return opacity(o) > 149 && opacity(o) < 150; }))
+            if (Event::keep(low.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 149 && opacity(o) < 150; }))
                 rate *= -1;
         }
         {
             Event high(e);
-            if (Event::keep(high.objects("TitreFond"), [](RuntimeObject& o) { return opacity(o) > 254; })) rate *= -1;
+            if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; })) rate *= -1;
         }
     }
 }

@@ -7,6 +7,8 @@
 #include "frame/events.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/loan-desk/names.h"
 
 namespace xol::loanDesk {
 namespace {
@@ -66,11 +68,11 @@ void setUp(Event& e) {
     e.game(gv::lieuActuel) = 39;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
-    e.create("Direction", 650, 550, "Interaction");
+    e.create(obj::Decor::name, 0, 0, "Decor");
+    e.create(obj::Direction::name, 650, 550, "Interaction");
     {
         Event arrow(e);
-        List& arrows = arrow.objects("Direction");
+        List& arrows = arrow.objects(obj::Direction::name);
         if (Event::keep(arrows, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
             Event::each(arrows, [](RuntimeObject& o) {
                 var(o, 1u) = 30;
@@ -79,16 +81,16 @@ void setUp(Event& e) {
             });
     }
     Event desk(e);
-    if (desk.count("Carte") != 0) return;
-    desk.create("Carte", 450, 350, "Interaction");
+    if (desk.count(obj::Carte::name) != 0) return;
+    desk.create(obj::Carte::name, 450, 350, "Interaction");
     for (double x : kDispenserX) {
         Event one(desk);
-        RuntimeObject* menu = one.create("DocumentsMenu", x, kDispenserY, "Interaction");
+        RuntimeObject* menu = one.create(obj::DocumentsMenu::name, x, kDispenserY, "Interaction");
         if (!menu) continue;
         var(menu, 0u) = var(menu, 0u).GetValue() * (Random(2) + 1);
         var(menu, 1u) = 1;
     }
-    Event::each(desk.objects("DocumentsMenu"), [](RuntimeObject& o) {
+    Event::each(desk.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->ChangeScale(0.8, "=");
     });
 }
@@ -118,9 +120,9 @@ void dispenser(RuntimeObject& o) {
 
 void addDocument(Event& click) {
     Event add(click);
-    List& menus = add.objects("DocumentsMenu");
+    List& menus = add.objects(obj::DocumentsMenu::name);
     if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; })) return;
-    if (!add.collide("Curseur", "DocumentsMenu")) return;
+    if (!add.collide(obj::Curseur::name, obj::DocumentsMenu::name)) return;
     {
         Event full(add);
         if (countOf(full, nbreDocuments) >= 10) full.game(gv::effetSonore) = kRefusalSound;
@@ -133,7 +135,7 @@ void addDocument(Event& click) {
     for (const Kind& k : kKinds) {
         const int shown = animationNumber++;
         Event kind(lay);
-        if (!Event::keep(kind.objects("DocumentsMenu"), [&](RuntimeObject& o) { return animation(o) == shown; }))
+        if (!Event::keep(kind.objects(obj::DocumentsMenu::name), [&](RuntimeObject& o) { return animation(o) == shown; }))
             continue;
         const double x = k.x + (k.xRange > 0 ? Random(k.xRange) : 0);
         const double y = k.y + (k.yRange > 0 ? Random(k.yRange) : 0);
@@ -144,14 +146,14 @@ void addDocument(Event& click) {
         doc->SetZOrder(doc->GetZOrder() + toInt(5 * countOf(kind, nbreDocuments)));
         if (k.counter != kNoCount) count(kind, k.counter) += 1;
     }
-    Event::each(lay.objects("DocumentsMenu"), [](RuntimeObject& o) { var(o, 1u) = 1; });
+    Event::each(lay.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) { var(o, 1u) = 1; });
 }
 
 void removeDocuments(Event& click) {
     Event remove(click);
     Group desk;
     for (const std::string& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
-    if (!remove.collide("Curseur", desk)) return;
+    if (!remove.collide(obj::Curseur::name, desk)) return;
     if (countOf(remove, nbreDocuments) <= 0) return;
     remove.game(gv::effetSonore) = kAddSound;
     for (int at : kRemovalOrder) {
@@ -167,12 +169,12 @@ void removeDocuments(Event& click) {
 
 void cardClick(Event& click) {
     Event card(click);
-    if (!card.collide("Curseur", "Carte")) return;
+    if (!card.collide(obj::Curseur::name, obj::Carte::name)) return;
     {
         Event accept(card);
         if (validDesk(accept)) {
             accept.game(gv::effetSonore) = kAcceptSound;
-            Event::each(accept.objects("Carte"), [&](RuntimeObject& o) { o.DeleteFromScene(accept.scene()); });
+            Event::each(accept.objects(obj::Carte::name), [&](RuntimeObject& o) { o.DeleteFromScene(accept.scene()); });
             deleteAll(accept, "DocumentsMenu");
             for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
             ResetTimer(accept.scene(), "AffichageIndiceMinijeu");
@@ -189,13 +191,13 @@ void cardLock(Event& click) {
     ResetTimer(lock.scene(), "verifCarte");
     {
         Event free(lock);
-        List& cards = free.objects("Carte");
+        List& cards = free.objects(obj::Carte::name);
         if (countOf(free, nbreDocuments) == 10 &&
             Event::keep(cards, [](RuntimeObject& o) { return var(o, 1u).GetValue() != 0; }))
             Event::each(cards, [](RuntimeObject& o) { var(o, 1u) = 0; });
     }
     Event locked(lock);
-    List& cards = locked.objects("Carte");
+    List& cards = locked.objects(obj::Carte::name);
     if (invalidDesk(locked) && Event::keep(cards, [](RuntimeObject& o) { return var(o, 1u).GetValue() != 1; }))
         Event::each(cards, [](RuntimeObject& o) { var(o, 1u) = 1; });
 }
@@ -210,7 +212,7 @@ void ownEvents(RuntimeContext& ctx) {
         if (idle.game(gv::phaseTransition).GetValue() == 0) {
             {
                 Event step(idle);
-                Event::each(step.objects("DocumentsMenu"), dispenser);
+                Event::each(step.objects(obj::DocumentsMenu::name), dispenser);
             }
             Event click(idle);
             RuntimeScene& scene = click.scene();
@@ -224,9 +226,9 @@ void ownEvents(RuntimeContext& ctx) {
         }
     }
     Event reward(ctx);
-    if (TimerElapsedTime(reward.scene(), 1, "AffichageIndiceMinijeu") && reward.count("Carte") == 0 &&
-        reward.count("Indice1") == 0 && countOf(reward, nbreDocuments) == 10) {
-        RuntimeObject* piece = reward.create("Indice1", 220, 200, "Interaction");
+    if (TimerElapsedTime(reward.scene(), 1, "AffichageIndiceMinijeu") && reward.count(obj::Carte::name) == 0 &&
+        reward.count(obj::Indice1::name) == 0 && countOf(reward, nbreDocuments) == 10) {
+        RuntimeObject* piece = reward.create(obj::Indice1::name, 220, 200, "Interaction");
         if (piece) piece->SetZOrder(piece->GetZOrder() + 50);
     }
 }

@@ -6,6 +6,8 @@
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/newspapers/names.h"
 
 namespace xol::newspapers {
 namespace {
@@ -51,12 +53,12 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
-    Event::each(e.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 1); });
+    e.create(obj::Decor::name, 0, 0, "Decor");
+    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 1); });
     clicks::placeArrow(e, 350, 500, "Interaction", 83, 180);
     for (const Date& d : kDates) {
         Event date(e);
-        RuntimeObject* made = date.create("Dates", d.x, d.y, "");
+        RuntimeObject* made = date.create(obj::Dates::name, d.x, d.y, "");
         if (!made) continue;
         var(made, kLeft) = GDpriv::CommonInstructions::Random(2) + 0.1;
         var(made, kRight) = d.right;
@@ -75,11 +77,11 @@ bool fixedShowing(RuntimeObject& o, double value) {
 // fixed date shows.
 void flicker(Event& puzzle) {
     Event dates(puzzle);
-    List all = dates.objects("Dates");
+    List all = dates.objects(obj::Dates::name);
     const double dt = GetElapsedTimeInSeconds(puzzle.scene());
     for (RuntimeObject* one : all) {
         Event date(dates);
-        date.objects("Dates") = List{one};
+        date.objects(obj::Dates::name) = List{one};
         RuntimeObject& d = *one;
         if (var(d, kState).GetValue() == kFlickering) {
             setOpacity(d, 190 + GDpriv::CommonInstructions::Random(10));
@@ -93,9 +95,9 @@ void flicker(Event& puzzle) {
             while (sceneVar(date, kDrawn).GetValue() == 0) {
                 sceneVar(date, kDrawn) = GDpriv::CommonInstructions::Random(14);
                 Event taken(date);
-                taken.pickAll("Dates");
+                taken.pickAll(obj::Dates::name);
                 const double drawn = sceneVar(taken, kDrawn).GetValue();
-                if (Event::keep(taken.objects("Dates"), [&](RuntimeObject& o) { return fixedShowing(o, drawn); }))
+                if (Event::keep(taken.objects(obj::Dates::name), [&](RuntimeObject& o) { return fixedShowing(o, drawn); }))
                     sceneVar(taken, kDrawn) = 0;
             }
             setAnimation(d, sceneVar(date, kDrawn).GetValue());
@@ -112,12 +114,12 @@ void clicks(Event& puzzle) {
     ResetTimer(click.scene(), kClickTimer);
     {
         Event onDate(click);
-        List& dates = onDate.objects("Dates");
+        List& dates = onDate.objects(obj::Dates::name);
         if (Event::keep(dates, [](RuntimeObject& o) { return var(o, kState).GetValue() == kFlickering; }) &&
-            onDate.collide("Curseur", "Dates")) {
+            onDate.collide(obj::Curseur::name, obj::Dates::name)) {
             {
                 Event right(onDate);
-                List& shown = right.objects("Dates");
+                List& shown = right.objects(obj::Dates::name);
                 if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) == var(o, kRight).GetValue(); })) {
                     Event::each(shown, [](RuntimeObject& o) { var(o, kState) = kFixed; });
                     right.game(gv::effetSonore) = 1;
@@ -126,7 +128,7 @@ void clicks(Event& puzzle) {
             }
             {
                 Event wrong(onDate);
-                List& shown = wrong.objects("Dates");
+                List& shown = wrong.objects(obj::Dates::name);
                 if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) != var(o, kRight).GetValue(); }))
                     wrong.game(gv::effetSonore) = 2;
             }
@@ -134,11 +136,11 @@ void clicks(Event& puzzle) {
     }
     {
         Event onClue(click);
-        if (onClue.collide("Curseur", "IndiceCoince")) {
-            remove(onClue, onClue.objects("IndiceCoince"));
+        if (onClue.collide(obj::Curseur::name, obj::IndiceCoince::name)) {
+            remove(onClue, onClue.objects(obj::IndiceCoince::name));
             onClue.game(gv::effetSonore) = 16;
-            onClue.create("Indice4", 150, 100, "Interaction");
-            Event::each(onClue.objects("Indice4"), [](RuntimeObject& o) {
+            onClue.create(obj::Indice4::name, 150, 100, "Interaction");
+            Event::each(onClue.objects(obj::Indice4::name), [](RuntimeObject& o) {
                 var(o, 1u) = 1089;
                 if (auto* s = sprite(&o)) s->ChangeScale(1.5, "=");
             });
@@ -148,21 +150,21 @@ void clicks(Event& puzzle) {
 
 void completion(Event& puzzle) {
     Event done(puzzle);
-    if (done.count("Dates") > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
+    if (done.count(obj::Dates::name) > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
     {
         Event clue(done);
-        if (clue.count("IndiceCoince") == 0 && clue.count("Indice4") == 0) {
+        if (clue.count(obj::IndiceCoince::name) == 0 && clue.count(obj::Indice4::name) == 0) {
             ResetTimer(clue.scene(), kClickTimer);
             clue.game(gv::effetSonore) = 1;
-            Event::each(clue.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 0); });
-            clue.create("IndiceCoince", 522, 480, "Interaction");
+            Event::each(clue.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 0); });
+            clue.create(obj::IndiceCoince::name, 522, 480, "Interaction");
         }
     }
     {
         Event gone(done);
-        if (gone.count("Dates") > 0) {
-            gone.pickAll("Dates");
-            remove(gone, gone.objects("Dates"));
+        if (gone.count(obj::Dates::name) > 0) {
+            gone.pickAll(obj::Dates::name);
+            remove(gone, gone.objects(obj::Dates::name));
         }
     }
 }

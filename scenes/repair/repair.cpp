@@ -6,6 +6,8 @@
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/repair/names.h"
 
 namespace xol::repair {
 namespace {
@@ -68,26 +70,26 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::musiqueDemandee) = kMusic;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
+    e.create(obj::Decor::name, 0, 0, "Decor");
     {
         Event desk(e);
         if (desk.game(gv::indice10).GetValue() < kTaken) {
-            desk.create("IndiceCouche", 350, 350, "Interaction");
+            desk.create(obj::IndiceCouche::name, 350, 350, "Interaction");
             // The cover type carries the code of room 133's cover; here it must
             // carry none, so that only the desk lifts it.
-            Event::each(desk.objects("IndiceCouche"), [](RuntimeObject& o) {
+            Event::each(desk.objects(obj::IndiceCouche::name), [](RuntimeObject& o) {
                 var(o, kCoverLock) = kInert;
                 var(o, kCoverAction) = 0;
             });
-            desk.create("Livre", 100, 275, "Interaction");
-            RuntimeObject* cover = desk.first("IndiceCouche");
+            desk.create(obj::Livre::name, 100, 275, "Interaction");
+            RuntimeObject* cover = desk.first(obj::IndiceCouche::name);
             int z = (cover ? cover->GetZOrder() : 0) + 5;
-            Event::each(desk.objects("Livre"), [&](RuntimeObject& o) { o.SetZOrder(z); });
+            Event::each(desk.objects(obj::Livre::name), [&](RuntimeObject& o) { o.SetZOrder(z); });
             for (const Tool& t : kTools) {
                 Event tool(desk);
-                tool.create("Outils", t.x, t.y, "Interaction");
+                tool.create(obj::Outils::name, t.x, t.y, "Interaction");
                 if (t.number < 0) continue;
-                List& made = tool.objects("Outils");
+                List& made = tool.objects(obj::Outils::name);
                 if (Event::keep(made, [](RuntimeObject& o) { return animation(o) == 0; }))
                     Event::each(made, [&](RuntimeObject& o) { setAnimation(o, t.number); });
             }
@@ -97,23 +99,23 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void placeToolSix(Event& e) {
-    if (atStep(e.objects("Livre"), 1) &&
-        Event::keep(e.objects("Outils"), [](RuntimeObject& o) { return animation(o) == 6; }) &&
-        Event::keep(e.objects("Outils"), [](RuntimeObject& o) { return o.GetX() != 200; }))
-        Event::each(e.objects("Outils"), [](RuntimeObject& o) { o.SetXY(200, 500); });
+    if (atStep(e.objects(obj::Livre::name), 1) &&
+        Event::keep(e.objects(obj::Outils::name), [](RuntimeObject& o) { return animation(o) == 6; }) &&
+        Event::keep(e.objects(obj::Outils::name), [](RuntimeObject& o) { return o.GetX() != 200; }))
+        Event::each(e.objects(obj::Outils::name), [](RuntimeObject& o) { o.SetXY(200, 500); });
 }
 
 void toolClick(Event& e) {
-    if (!e.collide("Curseur", "Outils")) return;
+    if (!e.collide(obj::Curseur::name, obj::Outils::name)) return;
     e.sceneVar(kUsing) = 0;
     for (const ToolStep& s : kRecipe) {
         Event step(e);
-        if (atStep(step.objects("Livre"), s.before) &&
-            Event::keep(step.objects("Outils"), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
+        if (atStep(step.objects(obj::Livre::name), s.before) &&
+            Event::keep(step.objects(obj::Outils::name), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
             step.sceneVar(kUsing).GetValue() == 0) {
             step.sceneVar(kUsing) = 1;
-            if (s.used) removeAll(step, step.objects("Outils"));
-            Event::each(step.objects("Livre"), [&](RuntimeObject& o) { setAnimation(o, s.after); });
+            if (s.used) removeAll(step, step.objects(obj::Outils::name));
+            Event::each(step.objects(obj::Livre::name), [&](RuntimeObject& o) { setAnimation(o, s.after); });
         }
     }
     if (e.sceneVar(kUsing).GetValue() == 1) e.game(gv::effetSonore) = kPlaced;
@@ -121,43 +123,43 @@ void toolClick(Event& e) {
 }
 
 void coverClick(Event& e) {
-    if (!e.collide("Curseur", "IndiceCouche")) return;
+    if (!e.collide(obj::Curseur::name, obj::IndiceCouche::name)) return;
     Event lift(e);
-    if (lift.count("Indice10") == 0 &&
-        Event::keep(lift.objects("IndiceCouche"), [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
+    if (lift.count(obj::Indice10::name) == 0 &&
+        Event::keep(lift.objects(obj::IndiceCouche::name), [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
         lift.game(gv::effetSonore) = kPlaced;
-        removeAll(lift, lift.objects("IndiceCouche"));
-        var(lift.create("Indice10", 200, 50, "Interaction"), kPieceAction) = kPieceCode;
+        removeAll(lift, lift.objects(obj::IndiceCouche::name));
+        var(lift.create(obj::Indice10::name, 200, 50, "Interaction"), kPieceAction) = kPieceCode;
     }
 }
 
 void bookClick(Event& e) {
-    if (!e.collide("Curseur", "Livre")) return;
+    if (!e.collide(obj::Curseur::name, obj::Livre::name)) return;
     {
         Event step(e);
-        if (atStep(step.objects("Livre"), kFirstBookStep)) {
+        if (atStep(step.objects(obj::Livre::name), kFirstBookStep)) {
             step.game(gv::effetSonore) = kPlaced;
-            Event::each(step.objects("Livre"), [](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
+            Event::each(step.objects(obj::Livre::name), [](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
         }
     }
     {
         Event fall(e);
-        if (atStep(fall.objects("Livre"), kFallStep)) {
+        if (atStep(fall.objects(obj::Livre::name), kFallStep)) {
             fall.game(gv::effetSonore) = kPlaced;
-            Event::each(fall.objects("Livre"), [](RuntimeObject& o) {
+            Event::each(fall.objects(obj::Livre::name), [](RuntimeObject& o) {
                 setAnimation(o, kFallStep + 1);
                 o.SetX(300);
                 o.AddForceUsingPolarCoordinates(90, 200, 1);
             });
             Event covers(fall);
-            Event::each(covers.objects("IndiceCouche"), [](RuntimeObject& o) { var(o, kCoverLock) = 0; });
+            Event::each(covers.objects(obj::IndiceCouche::name), [](RuntimeObject& o) { var(o, kCoverLock) = 0; });
         }
     }
 }
 
 void desk(RuntimeContext& ctx) {
     Event e(ctx);
-    if (e.count("IndiceCouche") <= 0) return;
+    if (e.count(obj::IndiceCouche::name) <= 0) return;
     {
         Event place(e);
         placeToolSix(place);

@@ -2,6 +2,7 @@
 #include "scenes/rooms-common/builder.h"
 
 #include "sheets/pieces/pieces.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::rooms {
 namespace {
@@ -44,7 +45,7 @@ void configure(Event& e, List& made, const Step& s) {
         case Z::Keep: break;
         case Z::Set: o.SetZOrder(s.z); break;
         case Z::AboveDecor: {
-            RuntimeObject* decor = e.first("Decor");
+            RuntimeObject* decor = e.first(obj::Decor::name);
             o.SetZOrder((decor ? decor->GetZOrder() : 0) + s.z);
             break;
         }
@@ -94,7 +95,7 @@ void run(Event& room, const Step& s, bool& passed) {
     case Kind::Delete:
         Event::each(step.objects(s.object), [&](RuntimeObject& o) { o.DeleteFromScene(step.scene()); });
         break;
-    case Kind::Frame: Event::each(step.objects("Decor"), [&](RuntimeObject& o) { setFrame(o, s.value); }); break;
+    case Kind::Frame: Event::each(step.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, s.value); }); break;
     case Kind::Arrow:
     case Kind::Zone:
     case Kind::Thing: place(step, s); break;
@@ -128,14 +129,14 @@ void build(Event& room, const Card& c) {
     room.game(gv::interfaceVisible) = c.interface;
     {
         Event picture(room);
-        Event::each(picture.objects("Decor"), [&](RuntimeObject& o) {
+        Event::each(picture.objects(obj::Decor::name), [&](RuntimeObject& o) {
             var(o, 0u) = c.piece;
             setAnimation(o, c.animation);
             setFrame(o, c.frame);
         });
         for (const Variant& v : c.variants) {
             Event sub(picture);
-            if (holds(sub, v.when)) Event::each(sub.objects("Decor"), [&](RuntimeObject& o) { setFrame(o, v.frame); });
+            if (holds(sub, v.when)) Event::each(sub.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, v.frame); });
         }
     }
     runAll(room, c.objects);
@@ -148,7 +149,7 @@ bool holds(Event& e, const Cond& c) {
     case Test::Always: return true;
     case Test::NoInstance: return e.count(c.object) == 0;
     case Test::DecorFrameSet:
-        return Event::keep(e.objects("Decor"), [](RuntimeObject& o) { return frameOf(o) != 0; });
+        return Event::keep(e.objects(obj::Decor::name), [](RuntimeObject& o) { return frameOf(o) != 0; });
     case Test::AllEq:
         for (const char* child : c.children)
             if (e.game(c.var).GetChild(child).GetValue() != c.value) return false;
@@ -175,7 +176,7 @@ void firstFrame(RuntimeContext& ctx, std::span<const Card> cards) {
     }
     {
         Event sub(e);
-        Event::each(sub.objects("Decor"), [](RuntimeObject& o) {
+        Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) {
             if (auto* s = sprite(&o)) s->StopAnimation();
         });
     }

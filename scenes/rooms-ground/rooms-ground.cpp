@@ -5,6 +5,8 @@
 #include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-ground/cards.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/rooms-ground/names.h"
 
 namespace xol::rooms {
 namespace {
@@ -17,13 +19,13 @@ void ending(RuntimeContext& ctx) {
         Event fade(e);
         if (fade.game(gv::etatNomEcrit).GetValue() == 1) {
             Event step(fade);
-            if (step.count("FantomesFin") > 0 &&
+            if (step.count(obj::FantomesFin::name) > 0 &&
                 TimerElapsedTime(step.scene(), step.sceneVar("TimeurFantomes").GetValue(), "attenteFantome")) {
                 step.sceneVar("TimeurFantomes") = 0.03;
                 ResetTimer(step.scene(), "attenteFantome");
                 {
                     Event sub(step);
-                    List& ghosts = sub.objects("FantomesFin");
+                    List& ghosts = sub.objects(obj::FantomesFin::name);
                     if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) > 0; })) {
                         Event::each(ghosts, [](RuntimeObject& o) {
                             setOpacity(o, static_cast<float>(opacity(o) - 3));
@@ -37,7 +39,7 @@ void ending(RuntimeContext& ctx) {
                 }
                 {
                     Event sub(step);
-                    List& ghosts = sub.objects("FantomesFin");
+                    List& ghosts = sub.objects(obj::FantomesFin::name);
                     if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; })) {
                         Event::each(ghosts, [&](RuntimeObject& o) { o.DeleteFromScene(sub.scene()); });
                         sub.game(gv::etatNomEcrit) = 2;
@@ -48,7 +50,7 @@ void ending(RuntimeContext& ctx) {
     }
     {
         Event open(e);
-        List& zones = open.objects("ZoneAction");
+        List& zones = open.objects(obj::ZoneAction::name);
         if (open.game(gv::etatNomEcrit).GetValue() == 2) {
             open.game(gv::etatNomEcrit) = 3;
             Event::each(zones, [](RuntimeObject& o) { var(o, 0u) = 0; });
@@ -65,18 +67,18 @@ void loanLabel(RuntimeContext& ctx) {
     if (e.game(gv::piecesAllerA).GetValue() != 30) return;
     {
         Event show(e);
-        if (show.collide("Curseur", "ZoneAction") && Event::keep(show.objects("ZoneAction"), isLoanZone) &&
-            show.count("AffichePret") == 0) {
+        if (show.collide(obj::Curseur::name, obj::ZoneAction::name) && Event::keep(show.objects(obj::ZoneAction::name), isLoanZone) &&
+            show.count(obj::AffichePret::name) == 0) {
             show.game(gv::effetSonore) = 1;
-            show.create("AffichePret", 50, 40, "Interface");
+            show.create(obj::AffichePret::name, 50, 40, "Interface");
         }
     }
     {
         Event hide(e);
-        if (Event::keep(hide.objects("ZoneAction"), isLoanZone) && hide.collide("Curseur", "ZoneAction", true) &&
-            hide.count("AffichePret") > 0) {
+        if (Event::keep(hide.objects(obj::ZoneAction::name), isLoanZone) && hide.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
+            hide.count(obj::AffichePret::name) > 0) {
             hide.game(gv::effetSonore) = 2;
-            Event::each(hide.objects("AffichePret"), [&](RuntimeObject& o) { o.DeleteFromScene(hide.scene()); });
+            Event::each(hide.objects(obj::AffichePret::name), [&](RuntimeObject& o) { o.DeleteFromScene(hide.scene()); });
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/tiles/names.h"
 
 namespace xol::tiles {
 namespace {
@@ -79,13 +81,13 @@ void deal(Event& start) {
         Event one(start);
         const double c = sceneVar(one, kTileCounter).GetValue();
         RuntimeObject* tile =
-            one.create("Tile", 75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
+            one.create(obj::Tile::name, 75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
                        30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
         setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(12)));
         var(tile, kValue) = -1;
         var(tile, kNumber) = c;
         auto* s = sprite(tile);
-        RuntimeObject* label = one.create("TileText", (s ? s->GetPointX("") : 0) + 10,
+        RuntimeObject* label = one.create(obj::TileText::name, (s ? s->GetPointX("") : 0) + 10,
                                           (s ? s->GetPointY("") : 0) + 50, "");
         if (label) label->SetZOrder((tile ? tile->GetZOrder() : 0) + 5);
         var(label, kTile) = var(tile, kNumber).GetValue();
@@ -111,14 +113,14 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::lieuActuel) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
-    RuntimeObject* back = e.create("ScoreFond", 75, 525, "");
+    e.create(obj::Decor::name, 0, 0, "Decor");
+    RuntimeObject* back = e.create(obj::ScoreFond::name, 75, 525, "");
     auto* b = sprite(back);
     const double px = b ? b->GetPointX("") : 0, py = b ? b->GetPointY("") : 0;
     const int z = back ? back->GetZOrder() : 0;
-    if (RuntimeObject* good = e.create("ScoreBon", px, py + 5, "")) good->SetZOrder(z + 5);
-    if (RuntimeObject* bad = e.create("ScoreMauvais", px + 250, py + 5, "")) bad->SetZOrder(z + 5);
-    if (RuntimeObject* front = e.create("Foreground", 0, 0, "Interaction")) front->SetZOrder(front->GetZOrder() + 50);
+    if (RuntimeObject* good = e.create(obj::ScoreBon::name, px, py + 5, "")) good->SetZOrder(z + 5);
+    if (RuntimeObject* bad = e.create(obj::ScoreMauvais::name, px + 250, py + 5, "")) bad->SetZOrder(z + 5);
+    if (RuntimeObject* front = e.create(obj::Foreground::name, 0, 0, "Interaction")) front->SetZOrder(front->GetZOrder() + 50);
     PauseTimer(e.scene(), kEndTimer);
     clicks::placeArrow(e, 600, 520, "Interaction", 60, 180);
     {
@@ -131,15 +133,15 @@ void scoreBars(Event& gate) {
     Event bars(gate);
     const double good = sceneVar(bars, kGood).GetValue(), bad = sceneVar(bars, kBad).GetValue();
     if (!(good < kGoodToWin && bad < kBadToLose)) return;
-    auto* back = sprite(bars.first("ScoreFond"));
+    auto* back = sprite(bars.first(obj::ScoreFond::name));
     const double p = back ? back->GetPointX("") : 0;
-    Event::each(bars.objects("ScoreBon"), [&](RuntimeObject& o) {
+    Event::each(bars.objects(obj::ScoreBon::name), [&](RuntimeObject& o) {
         auto* s = sprite(&o);
         if (!s) return;
         s->SetScaleX(static_cast<float>(good / 11 + 0.1));
         o.SetX(static_cast<float>(p + (1 - s->GetScaleX()) * kBarWidth));
     });
-    Event::each(bars.objects("ScoreMauvais"), [&](RuntimeObject& o) {
+    Event::each(bars.objects(obj::ScoreMauvais::name), [&](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetScaleX(static_cast<float>(bad / 6 + 0.1));
         o.SetX(static_cast<float>(p + 235));
     });
@@ -201,7 +203,7 @@ void end(Event& gate) {
 
 void tileClick(Event& present) {
     Event click(present);
-    if (!(click.collide("Curseur", "Tile") && TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) &&
+    if (!(click.collide(obj::Curseur::name, obj::Tile::name) && TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) &&
           MouseButtonPressed(click.scene(), "Left")))
         return;
     ResetTimer(click.scene(), kClickTimer);
@@ -213,7 +215,7 @@ void tileClick(Event& present) {
     constexpr Choice kChoices[] = {{1, kGood, 1}, {-1, kBad, 2}};
     for (const Choice& c : kChoices) {
         Event choice(click);
-        List& tiles = choice.objects("Tile");
+        List& tiles = choice.objects(obj::Tile::name);
         if (!Event::keep(tiles, [&](RuntimeObject& o) { return num(o, kValue) * c.sign > 0; })) continue;
         sceneVar(choice, c.count) = sceneVar(choice, c.count).GetValue() + 1;
         Event::each(tiles, [](RuntimeObject& o) { var(o, kCountdown) = 0; });
@@ -223,10 +225,10 @@ void tileClick(Event& present) {
 
 void tileCycle(Event& present) {
     Event cycle(present);
-    List all = cycle.objects("Tile");
+    List all = cycle.objects(obj::Tile::name);
     for (RuntimeObject* one : all) {
         Event turn(cycle);
-        turn.objects("Tile") = List{one};
+        turn.objects(obj::Tile::name) = List{one};
         RuntimeObject& tile = *one;
         gd::Variable& flipped = sceneVar(turn, kTileCounter);
         flipped = 0;
@@ -261,7 +263,7 @@ void ownEvents(RuntimeContext& ctx) {
     endTrigger(gate);
     end(gate);
     Event present(gate);
-    if (present.count("Tile") <= 0) return;
+    if (present.count(obj::Tile::name) <= 0) return;
     tileClick(present);
     tileCycle(present);
 }

@@ -7,6 +7,8 @@
 #include "sheets/ambience/ambience.h"
 #include "sheets/cursor/cursor.h"
 #include "sheets/routing/routing.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/title/names.h"
 
 namespace xol::title {
 
@@ -93,10 +95,10 @@ void arrival(RuntimeContext& ctx) {
             if (!std::isnan(p.scale)) s->ChangeScale(p.scale, "=");
         }
     }
-    Event::each(e.objects("Load"), [](RuntimeObject& o) {
+    Event::each(e.objects(obj::Load::name), [](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->ChangeScale(kLoadScale, "=");
     });
-    if (auto* v = text(e.create("Version", 20, 560, "Titre"))) {
+    if (auto* v = text(e.create(obj::Version::name, 20, 560, "Titre"))) {
         auto& vars = ctx.GetGameVariables();
         v->SetString(GetVariableString(vars.Get(gv::version)) + " - " + GetVariableString(vars.Get(gv::dateVersion)) +
                      GDpriv::StringTools::NewLine() + GetVariableString(vars.Get(gv::licence)));
@@ -105,7 +107,7 @@ void arrival(RuntimeContext& ctx) {
         Event lang(e);
         if (lang.game(gv::langue).GetValue() == c.langue) setOpacity(lang.create(c.name, 50, 210, "Titre"), 0);
     }
-    e.create("Help", 770, 20, "");
+    e.create(obj::Help::name, 770, 20, "");
     {
         Event english(e);
         if (english.game(gv::langue).GetValue() == 1)
@@ -119,7 +121,7 @@ void arrival(RuntimeContext& ctx) {
 // Load comes into view, one second into the visit, when a save exists.
 void saveCheck(RuntimeContext& ctx) {
     Event e(ctx);
-    if (Event::keep(e.objects("Load"), [](RuntimeObject& o) { return o.GetX() > kLoadShownX; }) &&
+    if (Event::keep(e.objects(obj::Load::name), [](RuntimeObject& o) { return o.GetX() > kLoadShownX; }) &&
         TimerElapsedTime(e.scene(), 1, "attenteVerifFichier")) {
         ResetTimer(e.scene(), "attenteVerifFichier");
         PauseTimer(e.scene(), "attenteVerifFichier");
@@ -127,7 +129,7 @@ void saveCheck(RuntimeContext& ctx) {
         {
             Event found(e);
             if (GroupExists(kSaveFile, "Root/IdJoueur", found.scene()))
-                Event::each(found.objects("Load"), [](RuntimeObject& o) { o.SetX(kLoadShownX); });
+                Event::each(found.objects(obj::Load::name), [](RuntimeObject& o) { o.SetX(kLoadShownX); });
         }
         {
             Event close(e);
@@ -143,7 +145,7 @@ void hoverTexts(RuntimeContext& ctx) {
         if (e.game(gv::phaseTransition).GetValue() == 0) {
             {
                 Event onTitle(e);
-                if (onTitle.collide("Titre", "Curseur"))
+                if (onTitle.collide(obj::Titre::name, obj::Curseur::name))
                     for (const CreditsLine& c : kCreditsLines) {
                         Event line(onTitle);
                         if (line.game(gv::langue).GetValue() == c.langue &&
@@ -153,7 +155,7 @@ void hoverTexts(RuntimeContext& ctx) {
             }
             for (const Hover& h : kHovers) {
                 Event on(e);
-                if (on.collide(h.button, "Curseur") &&
+                if (on.collide(h.button, obj::Curseur::name) &&
                     Event::keep(on.objects(h.caption), [](RuntimeObject& o) { return opacity(o) < 255; }))
                     changeOpacity(on.objects(h.caption), kRise * dt(on));
             }
@@ -162,7 +164,7 @@ void hoverTexts(RuntimeContext& ctx) {
     {
         Event e(ctx);
         bool leaving = e.game(gv::phaseTransition).GetValue() > 0;
-        bool offTitle = e.collide("Titre", "Curseur", true);
+        bool offTitle = e.collide(obj::Titre::name, obj::Curseur::name, true);
         if (leaving || offTitle)
             for (const CreditsLine& c : kCreditsLines) {
                 Event line(e);
@@ -174,7 +176,7 @@ void hoverTexts(RuntimeContext& ctx) {
     for (const Hover& h : kHovers) {
         Event e(ctx);
         bool leaving = e.game(gv::phaseTransition).GetValue() > 0;
-        bool off = e.collide(h.button, "Curseur", true);
+        bool off = e.collide(h.button, obj::Curseur::name, true);
         if ((leaving || off) && Event::keep(e.objects(h.caption), [](RuntimeObject& o) { return opacity(o) > 0; }))
             changeOpacity(e.objects(h.caption), -kFall * dt(e));
     }
@@ -184,14 +186,14 @@ void hoverTexts(RuntimeContext& ctx) {
 void glow(RuntimeContext& ctx) {
     Event e(ctx);
     gd::Variable& rate = ctx.GetSceneVariables().Get(kGlowRate);
-    changeOpacity(e.objects("TitreFond"), rate.GetValue() * dt(e));
+    changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
     {
         Event low(e);
-        if (Event::keep(low.objects("TitreFond"), [](RuntimeObject& o) { return opacity(o) < 150; })) rate *= -1;
+        if (Event::keep(low.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) < 150; })) rate *= -1;
     }
     {
         Event high(e);
-        if (Event::keep(high.objects("TitreFond"), [](RuntimeObject& o) { return opacity(o) > 254; })) rate *= -1;
+        if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; })) rate *= -1;
     }
 }
 
@@ -199,17 +201,17 @@ void glow(RuntimeContext& ctx) {
 void helpHover(RuntimeContext& ctx) {
     {
         Event e(ctx);
-        if (e.collide("Curseur", "Help") &&
-            Event::keep(e.objects("Help"), [](RuntimeObject& o) { return opacity(o) < 255; })) {
-            Event::each(e.objects("Help"), [](RuntimeObject& o) { setOpacity(o, 255); });
+        if (e.collide(obj::Curseur::name, obj::Help::name) &&
+            Event::keep(e.objects(obj::Help::name), [](RuntimeObject& o) { return opacity(o) < 255; })) {
+            Event::each(e.objects(obj::Help::name), [](RuntimeObject& o) { setOpacity(o, 255); });
             e.game(gv::effetSonore) = 16;
         }
     }
     {
         Event e(ctx);
-        if (e.collide("Curseur", "Help", true) &&
-            Event::keep(e.objects("Help"), [](RuntimeObject& o) { return opacity(o) == 255; }))
-            Event::each(e.objects("Help"), [](RuntimeObject& o) { setOpacity(o, 100); });
+        if (e.collide(obj::Curseur::name, obj::Help::name, true) &&
+            Event::keep(e.objects(obj::Help::name), [](RuntimeObject& o) { return opacity(o) == 255; }))
+            Event::each(e.objects(obj::Help::name), [](RuntimeObject& o) { setOpacity(o, 100); });
     }
 }
 

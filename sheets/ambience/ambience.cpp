@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::ambience {
 
@@ -146,7 +147,7 @@ void versionTexts(RuntimeContext& ctx) {
 void windowTitle(RuntimeContext& ctx) {
     {
         Event e(ctx);
-        auto& veils = e.objects("Transition");
+        auto& veils = e.objects(obj::Transition::name);
         if (Event::keep(veils, [](RuntimeObject& o) { return opacity(o) < 100; }) &&
             Event::keep(veils, [](RuntimeObject& o) { return opacity(o) > 90; }))
             SetWindowTitle(e.scene(), e.game(gv::titreFenetre).GetString());
@@ -173,7 +174,7 @@ void clouds(RuntimeContext& ctx) {
     {
         Event e(ctx);
         double wanted = e.game(gv::nbreNuagesVoulu).GetValue();
-        if (wanted > 0 && e.count("Interface") > 0) {
+        if (wanted > 0 && e.count(obj::Interface::name) > 0) {
             {
                 Event add(e);
                 auto& built = add.sceneVar("nbreNuages");

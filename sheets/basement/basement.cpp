@@ -1,6 +1,7 @@
 #include "sheets/basement/basement.h"
 
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::basement {
 
@@ -57,13 +58,13 @@ bool keepCode(Group& kept, double wanted) {
 }
 
 void everyDecor(Event& e, double animation) {
-    e.pickAll("Decor");
-    Event::each(e.objects("Decor"), [&](RuntimeObject& o) { setAnimation(o, animation); });
+    e.pickAll(obj::Decor::name);
+    Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setAnimation(o, animation); });
 }
 
 void decorFrame(Event& e, double frame) {
-    e.pickAll("Decor");
-    Event::each(e.objects("Decor"), [&](RuntimeObject& o) { setFrame(o, toInt(frame)); });
+    e.pickAll(obj::Decor::name);
+    Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, toInt(frame)); });
 }
 
 void ghostOpacity(Event& e, const char* ghost, double value) {
@@ -73,15 +74,15 @@ void ghostOpacity(Event& e, const char* ghost, double value) {
 
 void arrows(Event& parent, double animation) {
     Event e(parent);
-    e.pickAll("Direction");
-    Event::each(e.objects("Direction"), [&](RuntimeObject& o) { setAnimation(o, animation); });
+    e.pickAll(obj::Direction::name);
+    Event::each(e.objects(obj::Direction::name), [&](RuntimeObject& o) { setAnimation(o, animation); });
 }
 
 // Gives the zone just created (the one still reading code 0) its code.
 template <class Fn>
 void nameNewZone(Event& parent, double newCode, Fn more) {
     Event e(parent);
-    List& zones = e.objects("ZoneAction");
+    List& zones = e.objects(obj::ZoneAction::name);
     if (!Event::keep(zones, [](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == 0; })) return;
     Event::each(zones, [&](RuntimeObject& o) {
         var(o, kZoneCode) = newCode;
@@ -96,9 +97,9 @@ void open(Event& clicked, const CloseUp& c) {
     e.game(gv::effetSonore) = kOpenSound;
     everyDecor(e, kCloseUpAnimation);
     ghostOpacity(e, c.ghost, 0);
-    e.pickAll("ZoneAction");
-    Event::each(e.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = kInert; });
-    e.create("ZoneAction", kCloseX, kCloseY, "");
+    e.pickAll(obj::ZoneAction::name);
+    Event::each(e.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = kInert; });
+    e.create(obj::ZoneAction::name, kCloseX, kCloseY, "");
     decorFrame(e, e.game(gv::langue).GetValue() + c.frameOffset);
     arrows(e, kArrowsOpen);
     nameNewZone(e, c.openCode + 1, [](RuntimeObject& o) {
@@ -121,12 +122,12 @@ void close(Event& clicked, const CloseUp& c) {
     arrows(e, kArrowsClosed);
     {
         Event zones(e);
-        zones.pickAll("ZoneAction");
-        Event::each(zones.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 0; });
+        zones.pickAll(obj::ZoneAction::name);
+        Event::each(zones.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = 0; });
     }
     {
         Event closing(e);
-        List& zones = closing.objects("ZoneAction");
+        List& zones = closing.objects(obj::ZoneAction::name);
         if (Event::keep(zones, [&](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == closeCode; }))
             Event::each(zones, [&](RuntimeObject& o) { o.DeleteFromScene(closing.scene()); });
     }
@@ -139,8 +140,8 @@ void stroke(Event& writing, const Stroke& s) {
     e.game(gv::effetSonore) = s.sound;
     everyDecor(e, s.decorAnimation);
     if (s.hidesGhost) ghostOpacity(e, "FantomeFemelle95", 0);
-    Event::each(e.objects("ZoneAction"), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-    if (s.next) e.create("ZoneAction", s.nextX, s.nextY, "");
+    Event::each(e.objects(obj::ZoneAction::name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    if (s.next) e.create(obj::ZoneAction::name, s.nextX, s.nextY, "");
     if (s.frameByLanguage) decorFrame(e, e.game(gv::langue).GetValue());
     if (!s.next) {
         ResetTimer(e.scene(), kNameTimer);

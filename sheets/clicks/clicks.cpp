@@ -7,6 +7,7 @@
 #include "sheets/documents/documents.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/system/system.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::clicks {
 
@@ -79,7 +80,7 @@ void clickEvent(Event& cursorEvent) {
     if (click.game(gv::phaseTransition).GetValue() != 0) return;
     if (!TimerElapsedTime(scene, kDebounceSeconds, kDebounce)) return;
     Group members = click.group(kClickables);
-    if (!click.collide("Curseur", members)) return;
+    if (!click.collide(obj::Curseur::name, members)) return;
     if (!MouseButtonPressed(scene, "Left")) return;
     ResetTimer(scene, kDebounce);
 
@@ -93,8 +94,8 @@ void clickEvent(Event& cursorEvent) {
 void placeArrow(Event& parent, double x, double y, const std::string& layer, double destination,
                 double direction, int animation) {
     Event arrow(parent);
-    arrow.create("Direction", x, y, layer);
-    List& made = arrow.objects("Direction");
+    arrow.create(obj::Direction::name, x, y, layer);
+    List& made = arrow.objects(obj::Direction::name);
     if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
         Event::each(made, [&](RuntimeObject& o) {
             var(o, 1u) = destination;

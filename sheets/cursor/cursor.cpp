@@ -2,6 +2,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::cursor {
 
@@ -138,20 +139,20 @@ void sheet(RuntimeContext& ctx) {
 
 void arrowHover(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!(e.count("Direction") > 0)) return;
+    if (!(e.count(obj::Direction::name) > 0)) return;
     if (!TimerElapsedTime(e.scene(), 0.25, "animDirections")) return;
     ResetTimer(e.scene(), "animDirections");
     {
         Event away(e);
-        if (away.collide(kCursor, "Direction", true)) {
+        if (away.collide(kCursor, obj::Direction::name, true)) {
             Event shrink(away);
-            Event::each(shrink.objects("Direction"), [](RuntimeObject& a) { setScale(a, 0.6); });
+            Event::each(shrink.objects(obj::Direction::name), [](RuntimeObject& a) { setScale(a, 0.6); });
         }
     }
     Event under(e);
-    if (!under.collide(kCursor, "Direction")) return;
+    if (!under.collide(kCursor, obj::Direction::name)) return;
     Event grow(under);
-    List& arrows = grow.objects("Direction");
+    List& arrows = grow.objects(obj::Direction::name);
     if (!Event::keep(arrows, [](RuntimeObject& a) { return scaleX(a) != 1.0f; })) return;
     grow.game(gv::effetSonore) = 15;
     Event::each(arrows, [](RuntimeObject& a) { setScale(a, 1); });

@@ -1,6 +1,7 @@
 #include "sheets/documents/documents.h"
 
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::documents {
 
@@ -41,11 +42,11 @@ void deleteAll(Event& e, std::string_view name) {
 
 void mapItem(Event& container) {
     Event e(container);
-    e.pickAll("Decor");
+    e.pickAll(obj::Decor::name);
     Group kept = e.group(kClickables);
     if (!keepCode(kept, kMapCode)) return;
     e.game(gv::effetSonore) = kTakeSound;
-    Event::each(e.objects("Decor"), [](RuntimeObject& o) { setFrame(o, 0); });
+    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) { setFrame(o, 0); });
     e.game(gv::carteTrouve) = 1;
     e.game(gv::planAffiche) = 0;
     e.sceneVar("FlammeAction") -= 1;
@@ -67,10 +68,10 @@ void reveal(Event& container, const Document& d, int number) {
     Group kept = e.group(kClickables);
     if (!keepCode(kept, d.revealCode)) return;
     e.game(gv::effetSonore) = kRevealSound;
-    e.create("IndiceCache", d.x, d.y, "Interaction");
+    e.create(obj::IndiceCache::name, d.x, d.y, "Interaction");
     deleteAll(e, "ZoneAction");
     Event view(e);
-    List& views = view.objects("IndiceCache");
+    List& views = view.objects(obj::IndiceCache::name);
     if (!Event::keep(views, [](RuntimeObject& o) { return var(o, 0u).GetValue() == 0; })) return;
     const double langue = view.game(gv::langue).GetValue();
     Event::each(views, [&](RuntimeObject& o) {

@@ -1,6 +1,7 @@
 #include "sheets/inventory/inventory.h"
 
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::inventory {
 
@@ -391,7 +392,7 @@ void bar(RuntimeContext& ctx) {
     }
     Event removal(e);
     if (removal.game(gv::interfaceVisible).GetValue() == 0 && removal.count(kBar) > 0) {
-        Group members = removal.group("ObjetsInterface");
+        Group members = removal.group(obj::ObjetsInterface::name);
         Event::each(members, [&](RuntimeObject& o) { o.DeleteFromScene(removal.scene()); });
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::monologue {
 namespace {
@@ -156,7 +157,7 @@ bool holds(Event& e, const Cond& c) {
 }
 
 void setLine(Event& e, const char* fr, const char* en) {
-    List& lines = e.objects("Monologue");
+    List& lines = e.objects(obj::Monologue::name);
     Event::each(lines, [&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(fr); });
     if (e.game(gv::langue).GetValue() == 1)
         Event::each(lines, [&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(en); });
@@ -183,7 +184,7 @@ void generalLine(Event& e) {
 
 // Two characters or fewer: draw a general line.
 void lengthTest(Event& e) {
-    RuntimeTextObject* line = text(e.first("Monologue"));
+    RuntimeTextObject* line = text(e.first(obj::Monologue::name));
     double length = line ? GDpriv::StringTools::StrLen(line->GetString()) : 0;
     e.sceneVar("comptageTexte") = length;
     phase(e) = length <= 2 ? 8 : 2;
@@ -192,9 +193,9 @@ void lengthTest(Event& e) {
 void panel(Event& parent) {
     {
         Event e(parent);
-        if (e.count("MonologueFond") == 0) {
-            RuntimeObject* fond = e.create("MonologueFond", 20, kPanelRest, kLayer);
-            RuntimeObject* line = e.first("Monologue");
+        if (e.count(obj::MonologueFond::name) == 0) {
+            RuntimeObject* fond = e.create(obj::MonologueFond::name, 20, kPanelRest, kLayer);
+            RuntimeObject* line = e.first(obj::Monologue::name);
             if (fond) fond->SetZOrder((line ? line->GetZOrder() : 0) - 5);
         }
     }
@@ -202,42 +203,42 @@ void panel(Event& parent) {
     if (!TimerElapsedTime(e.scene(), kShowSeconds, kTimer)) return;
     {
         Event down(e);
-        List& fonds = down.objects("MonologueFond");
+        List& fonds = down.objects(obj::MonologueFond::name);
         if (Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() == kPanelRest; }))
             Event::each(fonds, [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(90, 100, 1); });
     }
     {
         Event stop(e);
-        List& fonds = stop.objects("MonologueFond");
+        List& fonds = stop.objects(obj::MonologueFond::name);
         if (Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() > kPanelStop && !o.IsStopped(); }))
             Event::each(fonds, [](RuntimeObject& o) { o.ClearForce(); });
     }
     Event rest(e);
-    if (!Event::keep(rest.objects("MonologueFond"), [](RuntimeObject& o) { return o.IsStopped(); })) return;
+    if (!Event::keep(rest.objects(obj::MonologueFond::name), [](RuntimeObject& o) { return o.IsStopped(); })) return;
     {
         Event fade(rest);
-        List& lines = fade.objects("Monologue");
+        List& lines = fade.objects(obj::Monologue::name);
         if (Event::keep(lines, [](RuntimeObject& o) { return opacity(o) < kFull; }))
             Event::each(lines, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
     }
     Event done(rest);
-    if (Event::keep(done.objects("Monologue"), [](RuntimeObject& o) { return opacity(o) >= kFull; }))
+    if (Event::keep(done.objects(obj::Monologue::name), [](RuntimeObject& o) { return opacity(o) >= kFull; }))
         phase(done) = 3;
 }
 
 void leave(Event& parent) {
     {
         Event e(parent);
-        if (e.count("Monologue") > 0) {
-            List& lines = e.objects("Monologue");
+        if (e.count(obj::Monologue::name) > 0) {
+            List& lines = e.objects(obj::Monologue::name);
             Event::each(lines, [](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(""); });
             Event::each(lines, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-            Event::each(e.objects("MonologueFond"),
+            Event::each(e.objects(obj::MonologueFond::name),
                         [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-90, 100, 2); });
         }
     }
     Event e(parent);
-    List& fonds = e.objects("MonologueFond");
+    List& fonds = e.objects(obj::MonologueFond::name);
     if (!Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() < kPanelGone; })) return;
     Event::each(fonds, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
     e.game(gv::cleMonologue) = 0;
@@ -260,9 +261,9 @@ void cycle(RuntimeContext& ctx) {
     if (!(e.game(gv::cleMonologue).GetValue() > 0 && e.sceneVar("MonologueDejaFait").GetValue() == 0)) return;
     {
         Event start(e);
-        if (phase(start).GetValue() == 0 && start.count("Monologue") == 0) {
+        if (phase(start).GetValue() == 0 && start.count(obj::Monologue::name) == 0) {
             ResetTimer(start.scene(), kTimer);
-            setOpacity(start.create("Monologue", 85, 5, kLayer), 0);
+            setOpacity(start.create(obj::Monologue::name, 85, 5, kLayer), 0);
             phase(start) = 1;
             start.game(gv::cleMonologue) = start.game(gv::cleMonologue).GetValue() + kPlaceKey;
         }

@@ -4,6 +4,7 @@
 #include "sheets/pieces/pieces.h"
 
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::pieces {
 
@@ -63,7 +64,7 @@ void revealUnderDecor(Event& e, const Code& c) {
     remove(e, e.objects(c.object));
     Event sub(e);
     if (sub.count(c.reveals) != 0) return;
-    Event::each(sub.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 9); });
+    Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 9); });
     sub.create(c.reveals, c.x, c.y, "Interaction");
     {
         Event fresh(sub);
@@ -101,7 +102,7 @@ constexpr Code kCodes[] = {
 void clicksFirst(Event& clicked) {
     for (const Hit& h : kHits) {
         Event hit(clicked);
-        if (hit.collide("Curseur", h.object)) {
+        if (hit.collide(obj::Curseur::name, h.object)) {
             hit.game(gv::effetSonore) = kChime;
             hit.game(gv::indice(h.piece)) = kTaken;
         }
@@ -111,7 +112,7 @@ void clicksFirst(Event& clicked) {
 void clicksLast(Event& clicked) {
     for (const Code& c : kCodes) {
         Event child(clicked);
-        Group kept = child.group("ObjetsCliquables");
+        Group kept = child.group(obj::ObjetsCliquables::name);
         if (Event::keep(kept, [&](RuntimeObject& o) { return code(o) == c.code; })) c.act(child, c);
     }
 }
@@ -125,7 +126,7 @@ void hintRefresh(RuntimeContext& ctx) {
         if (piece.game(gv::indice(k)).GetValue() == kTaken) continue;
         piece.game(gv::indice(k)) = 0;
         Event here(piece);
-        if (Event::keep(here.objects("Decor"), [k](RuntimeObject& o) { return var(o, 0u).GetValue() == k; }))
+        if (Event::keep(here.objects(obj::Decor::name), [k](RuntimeObject& o) { return var(o, 0u).GetValue() == k; }))
             here.game(gv::indice(k)) = kHere;
     }
 }

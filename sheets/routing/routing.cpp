@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::routing {
 
@@ -275,8 +276,8 @@ void fades(RuntimeContext& ctx) {
     if (!(phase.GetValue() > 0)) return;
     {
         Event sub(e);
-        if (sub.count("Transition") == 0) {
-            RuntimeObject* veil = sub.create("Transition", 0, 0, "Interaction");
+        if (sub.count(obj::Transition::name) == 0) {
+            RuntimeObject* veil = sub.create(obj::Transition::name, 0, 0, "Interaction");
             if (auto* s = sprite(veil)) s->ChangeScale(1, "=");
             if (veil) veil->SetZOrder(300);
         }
@@ -289,33 +290,33 @@ void fades(RuntimeContext& ctx) {
         Event sub(e);
         {
             Event step(sub);
-            List& veils = step.objects("Transition");
+            List& veils = step.objects(obj::Transition::name);
             if (Event::keep(veils, above0))
                 Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) - 10); });
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects("Transition"), atMost0)) phase = 0;
+            if (Event::keep(end.objects(obj::Transition::name), atMost0)) phase = 0;
         }
     }
     if (phase.GetValue() == 2) {
         Event sub(e);
         {
             Event step(sub);
-            List& veils = step.objects("Transition");
+            List& veils = step.objects(obj::Transition::name);
             if (Event::keep(veils, below255))
                 Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects("Transition"), atLeast255)) phase = 3;
+            if (Event::keep(end.objects(obj::Transition::name), atLeast255)) phase = 3;
         }
     }
     if (phase.GetValue() == 8) {
         Event sub(e);
         {
             Event look(sub);
-            List& veils = look.objects("Transition");
+            List& veils = look.objects(obj::Transition::name);
             if (Event::keep(veils, [](RuntimeObject& o) { return animation(o) == 0; })) {
                 look.game(gv::effetSonore) = 3;
                 Event::each(veils, [](RuntimeObject& o) { setAnimation(o, 1); });
@@ -323,7 +324,7 @@ void fades(RuntimeContext& ctx) {
         }
         {
             Event step(sub);
-            List& veils = step.objects("Transition");
+            List& veils = step.objects(obj::Transition::name);
             if (Event::keep(veils, below255)) {
                 Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
                 gd::Variable& zoom = step.sceneVar("zoomCamera");
@@ -333,7 +334,7 @@ void fades(RuntimeContext& ctx) {
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects("Transition"), atLeast255)) phase = 3;
+            if (Event::keep(end.objects(obj::Transition::name), atLeast255)) phase = 3;
         }
     }
 }

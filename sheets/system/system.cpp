@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::system {
 
@@ -89,14 +90,14 @@ void toRoom83(Event& e, Group&) {
 // A flag chosen: the arrow to the title replaces it.
 void languageChosen(Event& e, Group&) {
     e.game(gv::effetSonore) = 15;
-    e.create("Direction", 650, 400, "");
-    List& arrows = e.objects("Direction");
+    e.create(obj::Direction::name, 650, 400, "");
+    List& arrows = e.objects(obj::Direction::name);
     Event::each(arrows, [](RuntimeObject& o) { var(o, 1u) = 999; });
     Event::each(arrows, [](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetDirection(90);
     });
     Event::each(arrows, [](RuntimeObject& o) { setOpacity(o, 0); });
-    List& flags = e.objects("Langage");
+    List& flags = e.objects(obj::Langage::name);
     Event::each(flags, [](RuntimeObject& o) { var(o, 1u) = 2; });
     Event::each(flags, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
 }
@@ -115,7 +116,7 @@ constexpr FixedCode kFixedCodes[] = {
 void fixedCodes(Event& clicked) {
     for (const FixedCode& f : kFixedCodes) {
         Event child(clicked);
-        Group kept = child.group("ObjetsCliquables");
+        Group kept = child.group(obj::ObjetsCliquables::name);
         if (Event::keep(kept, [&](RuntimeObject& o) { return var(o, "Action").GetValue() == f.code; }))
             f.act(child, kept);
     }

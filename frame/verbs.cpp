@@ -1,0 +1,25 @@
+#include "frame/verbs.h"
+
+#include <string>
+
+namespace xol {
+
+gd::Variable& sceneVar(Event& e, SceneVar v) { return e.ctx().GetSceneVariables().Get(v.index); }
+
+gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(std::string(v.name)); }
+
+void deletePicked(Event& e, List& picked) {
+    Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+void deletePicked(Event& e, std::string_view object) { deletePicked(e, e.objects(object)); }
+
+void deleteEveryInstance(Event& e, std::string_view object) {
+    for (RuntimeObject* o : e.ctx().GetObjectsRawPointers(std::string(object))) o->DeleteFromScene(e.scene());
+}
+
+void setScale(RuntimeObject& o, double scale) {
+    if (auto* s = sprite(&o)) s->ChangeScale(scale, "=");
+}
+
+}  // namespace xol
