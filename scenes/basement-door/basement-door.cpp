@@ -11,6 +11,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/basement-door/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::door {
 namespace {
@@ -142,7 +143,7 @@ void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 1;
+    e.game(gv::musiqueDemandee) = music::kCommon;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;

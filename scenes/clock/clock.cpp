@@ -10,6 +10,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/clock/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::clock {
 namespace {
@@ -35,7 +36,7 @@ struct Setting {
     double value;
 };
 constexpr Setting kArrival[] = {
-    {gv::phaseTransition, 1}, {gv::lieuActuel, 0},       {gv::musiqueDemandee, 1},
+    {gv::phaseTransition, 1}, {gv::lieuActuel, 0},       {gv::musiqueDemandee, music::kCommon},
     {gv::modeCurseur, 1},     {gv::interfaceVisible, 0},
 };
 
@@ -92,7 +93,6 @@ constexpr Solved kSolvedClocks[] = {
     {1, "jeunesse", gv::horlogesSections, "Jeunesse", 110},
     {0, "rdc", gv::horlogeAccueil, nullptr, 30},
 };
-constexpr double kClueSound = 6, kDigitSound = 1;
 constexpr double kTurnStep = 0.1;
 
 gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
@@ -173,7 +173,7 @@ void digitClick(Event& unsolved) {
     ResetTimer(click.scene(), kDigitTimer);
     sceneVar(click, kPrevious) = animation(Event::first(digits));
     Event::each(digits, [](RuntimeObject& o) { setAnimation(o, animation(o) + 1); });
-    click.game(gv::effetSonore) = kDigitSound;
+    click.game(gv::effetSonore) = sound::kBookFall;
     {
         Event wrap(click);
         Group wrapped;
@@ -204,7 +204,7 @@ void solving(RuntimeContext& ctx) {
         (s.child ? state.GetChild(s.child) : state) = kSolved;
         row.game(gv::actionDestination) = s.room;
     }
-    e.game(gv::effetSonore) = kClueSound;
+    e.game(gv::effetSonore) = sound::kClue;
     e.game(gv::phaseTransition) = 2;
 }
 

@@ -7,6 +7,7 @@
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::credits {
 namespace {
@@ -17,7 +18,7 @@ struct Setting {
     double value;
 };
 constexpr Setting kArrival[] = {
-    {gv::musiqueDemandee, 8}, {gv::lieuActuel, 0},      {gv::modeCurseur, 1},
+    {gv::musiqueDemandee, music::kEndingMix}, {gv::lieuActuel, 0},      {gv::modeCurseur, 1},
     {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0},
 };
 

@@ -8,6 +8,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/door-clue/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::doorclue {
 namespace {
@@ -28,7 +29,7 @@ void setUp(RuntimeContext& ctx) {
         e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
     e.game(gv::lieuActuel) = 62;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 3;
+    e.game(gv::musiqueDemandee) = music::kMultimedia;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 1;
@@ -76,7 +77,7 @@ void take(RuntimeContext& ctx) {
     Event click(e);
     if (!clicked(click, "Indice3")) return;
     ResetTimer(click.scene(), kClickTimer);
-    click.game(gv::effetSonore) = 6;
+    click.game(gv::effetSonore) = sound::kClue;
     click.game(gv::indice3) = kTaken;
     remove(click, click.objects(obj::Indice3::name));
 }

@@ -7,6 +7,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/falling-books/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::fallingbooks {
 
@@ -35,7 +36,6 @@ const std::string kZone = "ZoneAction";
 const std::string kReward = "bbindice";
 
 constexpr double kLanded = 1;
-constexpr double kShelfSound = 1;
 constexpr int kStartBooks = 10;
 constexpr double kMaxPerKind = 10;
 
@@ -93,7 +93,7 @@ void start(RuntimeContext& ctx) {
     e.sceneVar("FlammeAction") = 0;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::lieuActuel) = 0;
-    e.game(gv::musiqueDemandee) = 4;
+    e.game(gv::musiqueDemandee) = music::kYouth;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
     {
@@ -190,7 +190,7 @@ void shelving(Event& play, const Kind& k) {
     const double target = var(onShelf.first(k.name), kTargetShelf).GetValue();
     if (!Event::keep(onShelf.objects(kZone), [&](RuntimeObject& z) { return var(z, kZoneCode).GetValue() == target; }))
         return;
-    onShelf.game(gv::effetSonore) = kShelfSound;
+    onShelf.game(gv::effetSonore) = sound::kBookFall;
     Event::each(onShelf.objects(k.name), [](RuntimeObject& b) { setOpacity(b, 0); });
 }
 

@@ -10,6 +10,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/gallery/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::gallery {
 namespace {
@@ -55,7 +56,7 @@ void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 2;
+    e.game(gv::musiqueDemandee) = music::kWelcome;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
@@ -113,7 +114,7 @@ void hangPortrait(Event& click) {
         CreateObjectFromGroupOnScene(expected.scene(), portraits, name, 0, 0, "");
     }
     remove(expected, zones);
-    expected.game(gv::effetSonore) = 16;
+    expected.game(gv::effetSonore) = sound::kPut;
     {
         Event last(expected);
         List& l = last.objects(obj::TableauxListe::name);
@@ -143,7 +144,7 @@ void spotClick(Event& click) {
         Event piece(spot);
         if (piece.count(obj::Indice2::name) == 0) {
             piece.create(obj::Indice2::name, 200, 400, "Interaction");
-            piece.game(gv::effetSonore) = 7;
+            piece.game(gv::effetSonore) = sound::kBookFall7;
         }
     }
 }

@@ -7,16 +7,15 @@
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::ghost {
 namespace {
 
 constexpr double kPlace = 95;
-constexpr double kMusic = 7;
 constexpr double kBackTo = 93;
 constexpr double kFreed = 4;
 constexpr double kHere = 1;
-constexpr double kFreedSound = 1;
 const char* const kNameTimer = "nomEcrit";
 constexpr double kNameSeconds = 3;
 
@@ -31,7 +30,7 @@ void setUp(RuntimeContext& ctx) {
     if (e.game(gv::etatNomEcrit).GetValue() > 0) e.sceneVar("FlammeAction") -= 1;
     e.game(gv::lieuActuel) = kPlace;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = kMusic;
+    e.game(gv::musiqueDemandee) = music::kBasement;
     if (e.game(gv::fantomeFemelle).GetValue() != kFreed) {
         Event ghost(e);
         ghost.game(gv::fantomeFemelle) = kHere;
@@ -69,7 +68,7 @@ void freeing(RuntimeContext& ctx) {
             freed.game(gv::fantomeFemelle) = kFreed;
             freed.game(gv::etatNomEcrit) = 1;
             freed.game(gv::nbreNuagesVoulu) = 0;
-            freed.game(gv::effetSonore) = kFreedSound;
+            freed.game(gv::effetSonore) = sound::kBookFall;
             Event::each(freed.objects(obj::FantomeFemelle95::name), [](RuntimeObject& o) { setOpacity(o, 255); });
         }
     }

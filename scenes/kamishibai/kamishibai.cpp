@@ -9,6 +9,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/kamishibai/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::kamishibai {
 namespace {
@@ -52,7 +53,7 @@ void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 4;
+    e.game(gv::musiqueDemandee) = music::kYouth;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
@@ -88,7 +89,7 @@ void pictures(RuntimeContext& ctx) {
             double k = sceneVar(pick, kPickCount).GetValue();
             for (int i = 0; i < kPicks; ++i)
                 if (k == i) sceneVar(pick, kFirstPick + i) = story;
-            pick.game(gv::effetSonore) = 1;
+            pick.game(gv::effetSonore) = sound::kBookFall;
             Event::each(touched, [&](RuntimeObject& o) { o.DeleteFromScene(pick.scene()); });
             sceneVar(pick, kPickCount) = k + 1;
         }
@@ -124,7 +125,7 @@ void judge(Event& parent) {
         if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
             TimerElapsedTime(broken.scene(), kBreakSeconds, kBreakTimer)) {
             Event::each(decor, [](RuntimeObject& o) { setAnimation(o, kBroken); });
-            broken.game(gv::effetSonore) = 7;
+            broken.game(gv::effetSonore) = sound::kBookFall7;
             Event zone(broken);
             if (zone.count(obj::ZoneAction::name) == 0) {
                 if (auto* s = sprite(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"))) s->ChangeScale(2, "=");
@@ -136,7 +137,7 @@ void judge(Event& parent) {
     }
     Event wrong(parent);
     if (!storyOrder(wrong)) {
-        wrong.game(gv::effetSonore) = 2;
+        wrong.game(gv::effetSonore) = sound::kCancel;
         wrong.game(gv::actionDestination) = kRoom;
         wrong.game(gv::phaseTransition) = 2;
     }

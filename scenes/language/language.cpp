@@ -9,6 +9,7 @@
 #include "sheets/routing/routing.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/language/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::language {
 
@@ -23,7 +24,7 @@ struct Setting {
 };
 // Set on arrival before the veil is made, then after it.
 constexpr Setting kArrivalFirst[] = {
-    {gv::musiqueDemandee, 9}, {gv::modeCurseur, 1}, {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0}};
+    {gv::musiqueDemandee, music::kSilence}, {gv::modeCurseur, 1}, {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0}};
 constexpr Setting kArrivalThen[] = {{gv::sansCodeDll, 1}, {gv::lieuActuel, 0}};
 
 // Fog, title pictures, logos and caption; NAN leaves a setting alone.
@@ -123,7 +124,7 @@ void flagHover(Event& parent) {
             Event::keep(hovered.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) < 200; })) {
             List& flags = hovered.objects(obj::Langage::name);
             Event::each(flags, [](RuntimeObject& o) { setOpacity(o, 200); });
-            hovered.game(gv::effetSonore) = 1;
+            hovered.game(gv::effetSonore) = sound::kBookFall;
             hovered.game(gv::langue) = animation(hovered.first(obj::Langage::name));
             for (const FlagCaption& f : kFlagCaptions) {
                 Event lang(hovered);

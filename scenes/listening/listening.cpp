@@ -13,6 +13,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/listening/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::listening {
 namespace {
@@ -69,14 +70,8 @@ constexpr int kOpen = 1;
 constexpr int kWaiting = 2;
 
 // Sounds.
-constexpr double kCancel = 2;
-constexpr double kChime = 6;
-constexpr double kStep = 15;
-constexpr double kPlaced = 16;
 
 // Music.
-constexpr double kSoundLibrary = 6;
-constexpr double kSilence = 9;
 
 const char* const kClickTimer = "clicMinijeu";
 const char* const kCheckTimer = "verifPochette";
@@ -132,7 +127,7 @@ void setUp(RuntimeContext& ctx) {
         e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
     e.game(gv::lieuActuel) = kPlace;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = kSoundLibrary;
+    e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 1;
     e.create(obj::Decor::name, 0, 0, "Decor");
@@ -173,22 +168,22 @@ void revealPiece(Event& e) {
         return;
     removeAll(e, e.objects(obj::ZoneAction::name));
     e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
-    e.game(gv::musiqueDemandee) = kSoundLibrary;
-    e.game(gv::effetSonore) = kPlaced;
+    e.game(gv::musiqueDemandee) = music::kSoundLibrary;
+    e.game(gv::effetSonore) = sound::kPut;
     var(e.create(obj::Indice9::name, 450, 200, "Interaction"), kPieceAction) = kPieceCode;
     setDecor(e, kIdle);
 }
 
 void completion(Event& e) {
     if (!(e.sceneVar("CDtrouves").GetValue() >= kAllFound && e.count(obj::NumPiste::name) > 0)) return;
-    e.game(gv::effetSonore) = kChime;
+    e.game(gv::effetSonore) = sound::kClue;
     StopMusicOnChannel(e.scene(), kTrackChannel);
     setDecor(e, kWaiting);
     {
         Event gone(e);
         for (const char* name : {"Albums", "Direction", "ZoneAction", "NumPiste"}) removeAll(gone, gone.objects(name));
     }
-    e.game(gv::musiqueDemandee) = kSoundLibrary;
+    e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::interfaceVisible) = 1;
     e.game(gv::nbreNuagesVoulu) = 3;
     for (int k = static_cast<int>(std::size(kArrows)) - 1; k >= 0; --k) createArrow(e, kArrows[k]);
@@ -203,7 +198,7 @@ void completion(Event& e) {
 
 void coverClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::Albums::name)) return;
-    e.game(gv::effetSonore) = kStep;
+    e.game(gv::effetSonore) = sound::kLockOpen;
     ResetTimer(e.scene(), kCheckTimer);
     gd::Variable& shown = e.sceneVar("AlbumEnCours");
     shown = stepOver(shown.GetValue(), e.sceneVar("CDtrouves").GetValue(), albumFound);
@@ -213,7 +208,7 @@ void coverClick(Event& e) {
 
 void trackClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::NumPiste::name)) return;
-    e.game(gv::effetSonore) = kStep;
+    e.game(gv::effetSonore) = sound::kLockOpen;
     ResetTimer(e.scene(), kCheckTimer);
     StopMusicOnChannel(e.scene(), kTrackChannel);
     gd::Variable& shown = e.sceneVar("PisteEnCours");
@@ -246,8 +241,8 @@ void openTerminal(Event& e) {
                       [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kLocked; }) &&
           decorShows(e, kIdle)))
         return;
-    e.game(gv::effetSonore) = kPlaced;
-    e.game(gv::musiqueDemandee) = kSilence;
+    e.game(gv::effetSonore) = sound::kPut;
+    e.game(gv::musiqueDemandee) = music::kSilence;
     setDecor(e, kOpen);
     e.game(gv::interfaceVisible) = 0;
     e.game(gv::nbreNuagesVoulu) = 0;
@@ -294,9 +289,9 @@ void pairCheck(Event& e) {
             pair.sceneVar("CDtrouves") = pair.sceneVar("CDtrouves").GetValue() + kAlbums[album].digit;
         }
     }
-    if (e.sceneVar("albumOK").GetValue() == 0) e.game(gv::effetSonore) = kCancel;
+    if (e.sceneVar("albumOK").GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
     if (e.sceneVar("albumOK").GetValue() == 1) {
-        e.game(gv::effetSonore) = kChime;
+        e.game(gv::effetSonore) = sound::kClue;
         e.sceneVar("albumOK") = 0;
     }
 }

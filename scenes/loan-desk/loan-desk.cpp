@@ -9,6 +9,7 @@
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/loan-desk/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::loanDesk {
 namespace {
@@ -19,9 +20,6 @@ using GDpriv::CommonInstructions::Random;
 enum : unsigned int { nbreDocuments = 0, nbreJeux = 1, nbreJournaux = 2 };
 constexpr unsigned int kNoCount = 99;
 
-constexpr double kAddSound = 1;
-constexpr double kRefusalSound = 2;
-constexpr double kAcceptSound = 16;
 
 // A document laid on the desk, by the animation of its dispenser:
 // X = x + Random(xRange), Y = y + Random(yRange), scale = scale + Random(20) / 100.
@@ -63,7 +61,7 @@ void deleteAll(Event& e, std::string_view name) {
 
 void setUp(Event& e) {
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 2;
+    e.game(gv::musiqueDemandee) = music::kWelcome;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::lieuActuel) = 39;
     e.game(gv::modeCurseur) = 1;
@@ -125,11 +123,11 @@ void addDocument(Event& click) {
     if (!add.collide(obj::Curseur::name, obj::DocumentsMenu::name)) return;
     {
         Event full(add);
-        if (countOf(full, nbreDocuments) >= 10) full.game(gv::effetSonore) = kRefusalSound;
+        if (countOf(full, nbreDocuments) >= 10) full.game(gv::effetSonore) = sound::kCancel;
     }
     Event lay(add);
     if (countOf(lay, nbreDocuments) >= 10) return;
-    lay.game(gv::effetSonore) = kAddSound;
+    lay.game(gv::effetSonore) = sound::kBookFall;
     count(lay, nbreDocuments) += 1;
     int animationNumber = 0;
     for (const Kind& k : kKinds) {
@@ -155,7 +153,7 @@ void removeDocuments(Event& click) {
     for (const std::string& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
     if (!remove.collide(obj::Curseur::name, desk)) return;
     if (countOf(remove, nbreDocuments) <= 0) return;
-    remove.game(gv::effetSonore) = kAddSound;
+    remove.game(gv::effetSonore) = sound::kBookFall;
     for (int at : kRemovalOrder) {
         const Kind& k = kKinds[at];
         Event one(remove);
@@ -173,7 +171,7 @@ void cardClick(Event& click) {
     {
         Event accept(card);
         if (validDesk(accept)) {
-            accept.game(gv::effetSonore) = kAcceptSound;
+            accept.game(gv::effetSonore) = sound::kPut;
             Event::each(accept.objects(obj::Carte::name), [&](RuntimeObject& o) { o.DeleteFromScene(accept.scene()); });
             deleteAll(accept, "DocumentsMenu");
             for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
@@ -181,7 +179,7 @@ void cardClick(Event& click) {
         }
     }
     Event refuse(card);
-    if (invalidDesk(refuse)) refuse.game(gv::effetSonore) = kRefusalSound;
+    if (invalidDesk(refuse)) refuse.game(gv::effetSonore) = sound::kCancel;
 }
 
 // The card shows free only while the desk would be accepted.

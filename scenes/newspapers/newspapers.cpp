@@ -8,6 +8,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/newspapers/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::newspapers {
 namespace {
@@ -49,7 +50,7 @@ void setUp(RuntimeContext& ctx) {
     e.sceneVar("FlammeAction") = 0;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::lieuActuel) = 0;
-    e.game(gv::musiqueDemandee) = 3;
+    e.game(gv::musiqueDemandee) = music::kMultimedia;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
@@ -122,7 +123,7 @@ void clicks(Event& puzzle) {
                 List& shown = right.objects(obj::Dates::name);
                 if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) == var(o, kRight).GetValue(); })) {
                     Event::each(shown, [](RuntimeObject& o) { var(o, kState) = kFixed; });
-                    right.game(gv::effetSonore) = 1;
+                    right.game(gv::effetSonore) = sound::kBookFall;
                     sceneVar(right, kGoodClicks) = sceneVar(right, kGoodClicks).GetValue() + 1;
                 }
             }
@@ -130,7 +131,7 @@ void clicks(Event& puzzle) {
                 Event wrong(onDate);
                 List& shown = wrong.objects(obj::Dates::name);
                 if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) != var(o, kRight).GetValue(); }))
-                    wrong.game(gv::effetSonore) = 2;
+                    wrong.game(gv::effetSonore) = sound::kCancel;
             }
         }
     }
@@ -138,7 +139,7 @@ void clicks(Event& puzzle) {
         Event onClue(click);
         if (onClue.collide(obj::Curseur::name, obj::IndiceCoince::name)) {
             remove(onClue, onClue.objects(obj::IndiceCoince::name));
-            onClue.game(gv::effetSonore) = 16;
+            onClue.game(gv::effetSonore) = sound::kPut;
             onClue.create(obj::Indice4::name, 150, 100, "Interaction");
             Event::each(onClue.objects(obj::Indice4::name), [](RuntimeObject& o) {
                 var(o, 1u) = 1089;
@@ -155,7 +156,7 @@ void completion(Event& puzzle) {
         Event clue(done);
         if (clue.count(obj::IndiceCoince::name) == 0 && clue.count(obj::Indice4::name) == 0) {
             ResetTimer(clue.scene(), kClickTimer);
-            clue.game(gv::effetSonore) = 1;
+            clue.game(gv::effetSonore) = sound::kBookFall;
             Event::each(clue.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 0); });
             clue.create(obj::IndiceCoince::name, 522, 480, "Interaction");
         }

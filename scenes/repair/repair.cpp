@@ -8,6 +8,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/repair/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::repair {
 namespace {
@@ -41,9 +42,6 @@ constexpr int kFallStep = 10;
 constexpr double kTaken = 2;
 constexpr double kInert = 2;
 constexpr double kPieceCode = 11619;
-constexpr double kMusic = 6;
-constexpr double kPlaced = 16;
-constexpr double kCancel = 2;
 
 const char* const kClickTimer = "clicOutils";
 const char* const kUsing = "outilsEnCoursDutilisation";
@@ -67,7 +65,7 @@ void setUp(RuntimeContext& ctx) {
     e.sceneVar("FlammeAction") = 0;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = kMusic;
+    e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
     e.create(obj::Decor::name, 0, 0, "Decor");
@@ -118,8 +116,8 @@ void toolClick(Event& e) {
             Event::each(step.objects(obj::Livre::name), [&](RuntimeObject& o) { setAnimation(o, s.after); });
         }
     }
-    if (e.sceneVar(kUsing).GetValue() == 1) e.game(gv::effetSonore) = kPlaced;
-    if (e.sceneVar(kUsing).GetValue() == 0) e.game(gv::effetSonore) = kCancel;
+    if (e.sceneVar(kUsing).GetValue() == 1) e.game(gv::effetSonore) = sound::kPut;
+    if (e.sceneVar(kUsing).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
 }
 
 void coverClick(Event& e) {
@@ -127,7 +125,7 @@ void coverClick(Event& e) {
     Event lift(e);
     if (lift.count(obj::Indice10::name) == 0 &&
         Event::keep(lift.objects(obj::IndiceCouche::name), [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
-        lift.game(gv::effetSonore) = kPlaced;
+        lift.game(gv::effetSonore) = sound::kPut;
         removeAll(lift, lift.objects(obj::IndiceCouche::name));
         var(lift.create(obj::Indice10::name, 200, 50, "Interaction"), kPieceAction) = kPieceCode;
     }
@@ -138,14 +136,14 @@ void bookClick(Event& e) {
     {
         Event step(e);
         if (atStep(step.objects(obj::Livre::name), kFirstBookStep)) {
-            step.game(gv::effetSonore) = kPlaced;
+            step.game(gv::effetSonore) = sound::kPut;
             Event::each(step.objects(obj::Livre::name), [](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
         }
     }
     {
         Event fall(e);
         if (atStep(fall.objects(obj::Livre::name), kFallStep)) {
-            fall.game(gv::effetSonore) = kPlaced;
+            fall.game(gv::effetSonore) = sound::kPut;
             Event::each(fall.objects(obj::Livre::name), [](RuntimeObject& o) {
                 setAnimation(o, kFallStep + 1);
                 o.SetX(300);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scenes/rooms-common/cards.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::rooms {
 
@@ -23,7 +24,7 @@ inline constexpr Step r10Objects[] = {
     deleteAll("Direction", eq(etatNomEcrit, 1)),
     {.kind = Kind::Thing, .when = {eq(etatNomEcrit, 1), none("FantomesFin")}, .object = "FantomesFin", .layer = ""},
     setVar(interfaceVisible, 0, eq(etatNomEcrit, 1)),
-    setVar(musiqueDemandee, 8, eq(etatNomEcrit, 1)),
+    setVar(musiqueDemandee, music::kEndingMix, eq(etatNomEcrit, 1)),
     {.kind = Kind::Zone, .when = {eq(etatNomEcrit, 1)}, .object = "ZoneAction", .x = 50, .y = 50, .action = 9999,
      .lock = 1, .scaleX = 20, .scaleY = 9, .resetTimer = "attenteFantome", .sceneVar = "TimeurFantomes",
      .sceneValue = 4},
@@ -195,34 +196,34 @@ inline constexpr Step r100Objects[] = {arrow(350, 450, 0, 110), arrow1(50, 400, 
 
 // In the builder's order.
 inline constexpr Card cards[] = {
-    {.room = 10, .afterPlace = r10Place, .music = 2, .state = r10State, .animation = 13, .objects = r10Objects},
-    {.room = 20, .tasks = 1, .done = r20Done, .music = 2, .animation = 12, .variants = r20Variants,
+    {.room = 10, .afterPlace = r10Place, .music = music::kWelcome, .state = r10State, .animation = 13, .objects = r10Objects},
+    {.room = 20, .tasks = 1, .done = r20Done, .music = music::kWelcome, .animation = 12, .variants = r20Variants,
      .objects = r20Objects},
-    {.room = 30, .tasks = 2, .done = r30Done, .music = 2, .state = r30State, .piece = 1, .animation = 14,
+    {.room = 30, .tasks = 2, .done = r30Done, .music = music::kWelcome, .state = r30State, .piece = 1, .animation = 14,
      .objects = r30Objects},
-    {.room = 40, .tasks = 1, .done = r40Done, .music = 2, .piece = 2, .animation = 0, .variants = r40Variants,
+    {.room = 40, .tasks = 1, .done = r40Done, .music = music::kWelcome, .piece = 2, .animation = 0, .variants = r40Variants,
      .objects = r40Objects},
-    {.room = 50, .music = 2, .state = r50State, .animation = 4, .variants = r50Variants, .objects = r50Objects},
-    {.room = 60, .tasks = 2, .done = r60Done, .music = 3, .piece = 3, .animation = 3, .objects = r60Objects},
-    {.room = 70, .tasks = 1, .done = r70Done, .music = 2, .animation = 2, .objects = r70Objects},
-    {.room = 71, .tasks = 1, .done = r71Done, .music = 2, .animation = 2, .frame = 1, .objects = r71Objects},
-    {.room = 80, .tasks = 0, .music = 3, .animation = 1, .frame = 0, .objects = r80Objects},
-    {.room = 81, .tasks = 0, .music = 3, .animation = 1, .frame = 1, .objects = r81Objects},
-    {.room = 82, .tasks = 0, .music = 3, .animation = 1, .frame = 2, .objects = r82Objects},
-    {.room = 83, .tasks = 1, .done = r83Done, .music = 3, .piece = 4, .animation = 1, .frame = 3,
+    {.room = 50, .music = music::kWelcome, .state = r50State, .animation = 4, .variants = r50Variants, .objects = r50Objects},
+    {.room = 60, .tasks = 2, .done = r60Done, .music = music::kMultimedia, .piece = 3, .animation = 3, .objects = r60Objects},
+    {.room = 70, .tasks = 1, .done = r70Done, .music = music::kWelcome, .animation = 2, .objects = r70Objects},
+    {.room = 71, .tasks = 1, .done = r71Done, .music = music::kWelcome, .animation = 2, .frame = 1, .objects = r71Objects},
+    {.room = 80, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 0, .objects = r80Objects},
+    {.room = 81, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 1, .objects = r81Objects},
+    {.room = 82, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 2, .objects = r82Objects},
+    {.room = 83, .tasks = 1, .done = r83Done, .music = music::kMultimedia, .piece = 4, .animation = 1, .frame = 3,
      .variants = r83Variants, .objects = r83Objects},
-    {.room = 84, .tasks = 0, .music = 3, .animation = 1, .frame = 5, .objects = r84Objects},
-    {.room = 85, .tasks = 0, .music = 3, .animation = 1, .frame = 6, .objects = r85Objects},
-    {.room = 86, .tasks = 0, .music = 3, .animation = 1, .frame = 7, .objects = r86Objects},
-    {.room = 90, .tasks = 1, .done = r90Done, .music = 1, .animation = 5, .variants = r90Variants,
+    {.room = 84, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 5, .objects = r84Objects},
+    {.room = 85, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 6, .objects = r85Objects},
+    {.room = 86, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 7, .objects = r86Objects},
+    {.room = 90, .tasks = 1, .done = r90Done, .music = music::kCommon, .animation = 5, .variants = r90Variants,
      .objects = r90Objects},
-    {.room = 91, .tasks = 0, .music = 7, .state = r91State, .animation = 6, .frame = 0, .objects = r91Objects},
-    {.room = 92, .tasks = 0, .music = 7, .state = r92State, .animation = 6, .frame = 1, .objects = r92Objects},
-    {.room = 93, .first = r93First, .tasks = 1, .done = ghostDone, .music = 7, .state = r93State, .animation = 6,
+    {.room = 91, .tasks = 0, .music = music::kBasement, .state = r91State, .animation = 6, .frame = 0, .objects = r91Objects},
+    {.room = 92, .tasks = 0, .music = music::kBasement, .state = r92State, .animation = 6, .frame = 1, .objects = r92Objects},
+    {.room = 93, .first = r93First, .tasks = 1, .done = ghostDone, .music = music::kBasement, .state = r93State, .animation = 6,
      .frame = 2, .objects = r93Objects},
-    {.room = 94, .tasks = 1, .done = ghostDone, .music = 7, .state = r94State, .animation = 6, .frame = 3,
+    {.room = 94, .tasks = 1, .done = ghostDone, .music = music::kBasement, .state = r94State, .animation = 6, .frame = 3,
      .objects = r94Objects},
-    {.room = 100, .tasks = 0, .music = 1, .animation = 7, .variants = r100Variants, .objects = r100Objects},
+    {.room = 100, .tasks = 0, .music = music::kCommon, .animation = 7, .variants = r100Variants, .objects = r100Objects},
 };
 
 }  // namespace xol::rooms

@@ -7,6 +7,7 @@
 #include "scenes/rooms-ground/cards.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/rooms-ground/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::rooms {
 namespace {
@@ -69,7 +70,7 @@ void loanLabel(RuntimeContext& ctx) {
         Event show(e);
         if (show.collide(obj::Curseur::name, obj::ZoneAction::name) && Event::keep(show.objects(obj::ZoneAction::name), isLoanZone) &&
             show.count(obj::AffichePret::name) == 0) {
-            show.game(gv::effetSonore) = 1;
+            show.game(gv::effetSonore) = sound::kBookFall;
             show.create(obj::AffichePret::name, 50, 40, "Interface");
         }
     }
@@ -77,7 +78,7 @@ void loanLabel(RuntimeContext& ctx) {
         Event hide(e);
         if (Event::keep(hide.objects(obj::ZoneAction::name), isLoanZone) && hide.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
             hide.count(obj::AffichePret::name) > 0) {
-            hide.game(gv::effetSonore) = 2;
+            hide.game(gv::effetSonore) = sound::kCancel;
             Event::each(hide.objects(obj::AffichePret::name), [&](RuntimeObject& o) { o.DeleteFromScene(hide.scene()); });
         }
     }

@@ -8,6 +8,7 @@
 #include "scenes/rooms-upper/cards.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/rooms-upper/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::rooms::upper {
 namespace {
@@ -57,7 +58,7 @@ void shelve(Event& e, const Shelf& s) {
         sub.game(jeunesseLivresEnPlace) -= 1;
         deleteAll(sub, zones);
         deleteAll(sub, sub.objects(youthBooks[s.book].carried));
-        sub.game(effetSonore) = 16;
+        sub.game(effetSonore) = sound::kPut;
     }
 }
 
@@ -72,7 +73,7 @@ void youthSection(RuntimeContext& ctx) {
             youthBook(sub, b) = 1;
             deleteAll(sub, sub.objects(book.lying));
             oneLessToDo(sub);
-            sub.game(effetSonore) = 16;
+            sub.game(effetSonore) = sound::kPut;
         }
     }
     for (double shelfRoom : shelfRooms) {
@@ -186,7 +187,7 @@ void adultBook(Event& room, const AdultBook& b) {
                     Event::each(shown, [](RuntimeObject& o) {
                         if (auto* sp = sprite(&o)) sp->ChangeScale(0.5, "=");
                     });
-                    find.game(effetSonore) = 1;
+                    find.game(effetSonore) = sound::kBookFall;
                     state = 1;
                 }
             }
@@ -195,7 +196,7 @@ void adultBook(Event& room, const AdultBook& b) {
                 List& books = take.objects(obj::LivresAdulte::name);
                 if (take.collide(obj::Curseur::name, obj::LivresAdulte::name) &&
                     Event::keep(books, [](RuntimeObject& o) { return scaleX(o) == 0.5; })) {
-                    take.game(effetSonore) = 6;
+                    take.game(effetSonore) = sound::kClue;
                     Event::each(books, [](RuntimeObject& o) {
                         if (auto* sp = sprite(&o)) sp->ChangeScale(0.51, "=");
                     });
@@ -252,7 +253,7 @@ void sleeve(Event& room, const Sleeve& s) {
             {
                 Event touch(pick);
                 if (touch.collide(obj::Curseur::name, obj::ZoneAction::name)) {
-                    touch.game(effetSonore) = 1;
+                    touch.game(effetSonore) = sound::kBookFall;
                     deleteAll(touch, touch.objects(obj::ZoneAction::name));
                     touch.create(obj::AlbumsPochette::name, s.x, s.y, "Interaction");
                     Event::each(touch.objects(obj::AlbumsPochette::name),
@@ -264,7 +265,7 @@ void sleeve(Event& room, const Sleeve& s) {
                 List& shown = take.objects(obj::AlbumsPochette::name);
                 if (Event::keep(shown, [](RuntimeObject& o) { return opacity(o) == 255; }) &&
                     take.collide(obj::Curseur::name, obj::AlbumsPochette::name)) {
-                    take.game(effetSonore) = 6;
+                    take.game(effetSonore) = sound::kClue;
                     Event::each(shown, [](RuntimeObject& o) { setOpacity(o, opacity(o) - 5); });
                     take.game(phonoAlbums).GetChild(s.child) = 1;
                 }

@@ -8,6 +8,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/tiles/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::tiles {
 namespace {
@@ -108,7 +109,7 @@ void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 3;
+    e.game(gv::musiqueDemandee) = music::kMultimedia;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::modeCurseur) = 1;
@@ -152,11 +153,11 @@ void endTrigger(Event& gate) {
     if (!TimerPaused(trigger.scene(), kEndTimer)) return;
     if (sceneVar(trigger, kGood).GetValue() >= kGoodToWin) {
         UnPauseTimer(trigger.scene(), kEndTimer);
-        trigger.game(gv::effetSonore) = 15;
+        trigger.game(gv::effetSonore) = sound::kLockOpen;
     }
     if (sceneVar(trigger, kBad).GetValue() >= kBadToLose) {
         UnPauseTimer(trigger.scene(), kEndTimer);
-        trigger.game(gv::effetSonore) = 2;
+        trigger.game(gv::effetSonore) = sound::kCancel;
     }
 }
 
@@ -181,7 +182,7 @@ void sign(Event& end, const char* name, bool success) {
     if (success)
         over.game(gv::porteMultimediaOuverte) = 1;
     else
-        over.game(gv::effetSonore) = 2;
+        over.game(gv::effetSonore) = sound::kCancel;
 }
 
 void end(Event& gate) {

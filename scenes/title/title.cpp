@@ -9,6 +9,7 @@
 #include "sheets/routing/routing.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/title/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::title {
 
@@ -23,7 +24,7 @@ struct Setting {
     double value;
 };
 constexpr Setting kArrival[] = {
-    {gv::musiqueDemandee, 1}, {gv::remiseAZero, 1},      {gv::lieuActuel, 0},      {gv::inutilisee19, 0},
+    {gv::musiqueDemandee, music::kCommon}, {gv::remiseAZero, 1},      {gv::lieuActuel, 0},      {gv::inutilisee19, 0},
     {gv::modeCurseur, 1},     {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0},
 };
 
@@ -204,7 +205,7 @@ void helpHover(RuntimeContext& ctx) {
         if (e.collide(obj::Curseur::name, obj::Help::name) &&
             Event::keep(e.objects(obj::Help::name), [](RuntimeObject& o) { return opacity(o) < 255; })) {
             Event::each(e.objects(obj::Help::name), [](RuntimeObject& o) { setOpacity(o, 255); });
-            e.game(gv::effetSonore) = 16;
+            e.game(gv::effetSonore) = sound::kPut;
         }
     }
     {

@@ -4,6 +4,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::ambience {
 
@@ -13,33 +14,6 @@ using namespace GDpriv::CommonInstructions;
 
 // ---- Catalogues ----
 
-// Sound numbers 1..16. The pitch 0.8 is drawn at each play as 0.8 + Random(0).
-struct SoundRow {
-    int number;
-    const char* file;
-    unsigned int channel;
-    float volume;
-    float pitch;
-};
-constexpr float drawnPitch = 0.8f;
-constexpr SoundRow catalogueSons[] = {
-    {1, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
-    {2, "XOL-Cancel.wav", 15, 100, 1},
-    {3, "sonquarry__footsteps.wav", 9, 80, drawnPitch},
-    {4, "Cles-sonquarry__door-int-op-cl-w-keys.wav", 8, 70, 1},
-    {5, "Ecriture-sonquarry__ubn-finger-surface-f-48.wav", 8, 70, 1},
-    {6, "Indice-sonquarry__ubn-vodederov-2-24-96.wav", 10, 70, drawnPitch},
-    {7, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
-    {8, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
-    {9, "PieceRoule-sonquarry__vq-coin-spinning-on-table.wav", 8, 70, 1},
-    {10, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
-    {11, "Porte-sonquarry__qd-doorhingesqueak.wav", 15, 70, 1},
-    {12, "PorteCoulissanteFermee-sonquarry__wm-window.wav", 8, 70, 1},
-    {13, "PorteCoulissanteOuverte-sonquarry__wm-window.wav", 8, 70, 1},
-    {14, "Rature-sonquarry__kwp-squirrel-run.wav", 8, 70, 1.2f},
-    {15, "SerrureOuverte-sonquarry__door-int-op-cl-w-keys.wav", 8, 70, 1},
-    {16, "Pose-sonquarry__kwp-antexplode.wav", 8, 70, drawnPitch},
-};
 constexpr const char* soundFallbackSuffix = ".MP3";
 constexpr float soundFallbackVolume = 80;
 
@@ -47,17 +21,15 @@ float pitch08() { return static_cast<float>(0.8 + Random(0)); }
 
 // Music tracks 1..7: "XOL-" + label + ".ogg", fallback ".mp3"; the crossfade
 // plays track k on channel k - 1.
-constexpr const char* trackLabels[] = {"FondCommun", "Accueil",     "Multimedia", "Jeunesse",
-                                       "Adulte",     "Phonotheque", "SousSol"};
-constexpr int commonTrack = 1, youthTrack = 4, soundLibraryTrack = 6;
-constexpr int endingMix = 8, silence = 9;
+constexpr int commonTrack = music::kCommon, youthTrack = music::kYouth, soundLibraryTrack = music::kSoundLibrary;
+constexpr int endingMix = music::kEndingMix, silence = music::kSilence;
 constexpr float directVolume = 50;
 constexpr double directSettings[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 constexpr double fadeFrames = 60;
 constexpr double mixOffset = 5;
 
 std::string trackFile(int track, const char* ext) {
-    return std::string("XOL-") + trackLabels[track - 1] + ext;
+    return std::string("XOL-") + music::kTrackLabels[track - 1] + ext;
 }
 
 // Window-title suffixes by destination range (bounds included).
@@ -346,9 +318,9 @@ void soundEffects(RuntimeContext& ctx) {
     auto& request = e.game(gv::effetSonore);
     if (!(request.GetValue() > 0)) return;
     RuntimeScene& scene = e.scene();
-    for (const auto& row : catalogueSons) {
+    for (const auto& row : sound::kSounds) {
         if (request.GetValue() != row.number) continue;
-        float pitch = row.pitch == drawnPitch ? pitch08() : row.pitch;
+        float pitch = row.pitch == sound::kDrawnPitch ? pitch08() : row.pitch;
         PlaySoundOnChannel(scene, row.file, row.channel, false, row.volume, pitch);
         if (SoundStopped(scene, row.channel)) {
             float fallbackPitch = pitch08();

@@ -2,6 +2,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::basement {
 
@@ -30,7 +31,6 @@ constexpr CloseUp kCloseUps[] = {
 };
 constexpr double kCloseUpAnimation = 6;
 constexpr double kCloseX = 50, kCloseY = 50, kCloseScaleX = 14, kCloseScaleY = 6;
-constexpr double kOpenSound = 1, kCloseSound = 16;
 constexpr double kArrowsOpen = 2, kArrowsClosed = 0;
 
 // The three strokes of the ghost's name.
@@ -94,7 +94,7 @@ void open(Event& clicked, const CloseUp& c) {
     Event e(clicked);
     Group kept = e.group(kClickables);
     if (!keepCode(kept, c.openCode)) return;
-    e.game(gv::effetSonore) = kOpenSound;
+    e.game(gv::effetSonore) = sound::kBookFall;
     everyDecor(e, kCloseUpAnimation);
     ghostOpacity(e, c.ghost, 0);
     e.pickAll(obj::ZoneAction::name);
@@ -116,7 +116,7 @@ void close(Event& clicked, const CloseUp& c) {
     Group kept = e.group(kClickables);
     const double closeCode = c.openCode + 1;
     if (!keepCode(kept, closeCode)) return;
-    e.game(gv::effetSonore) = kCloseSound;
+    e.game(gv::effetSonore) = sound::kPut;
     decorFrame(e, c.roomFrame);
     ghostOpacity(e, c.ghost, 255);
     arrows(e, kArrowsClosed);

@@ -8,6 +8,7 @@
 #include "sheets/pieces/pieces.h"
 #include "sheets/system/system.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::clicks {
 
@@ -18,7 +19,6 @@ const char* const kDebounce = "SourisClicGauche";
 constexpr double kDebounceSeconds = 0.2;
 
 constexpr double kFootsteps = 3;
-constexpr double kRefusal = 2;
 
 double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
 double lock(RuntimeObject& o) { return var(o, "Verrouille").GetValue(); }
@@ -69,7 +69,7 @@ void refusal(Event& coded) {
     Event locked(coded);
     Group kept = locked.group(kClickables);
     if (Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 1; }))
-        locked.game(gv::effetSonore) = kRefusal;
+        locked.game(gv::effetSonore) = sound::kCancel;
 }
 
 }  // namespace

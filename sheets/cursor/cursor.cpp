@@ -3,6 +3,7 @@
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::cursor {
 
@@ -154,7 +155,7 @@ void arrowHover(RuntimeContext& ctx) {
     Event grow(under);
     List& arrows = grow.objects(obj::Direction::name);
     if (!Event::keep(arrows, [](RuntimeObject& a) { return scaleX(a) != 1.0f; })) return;
-    grow.game(gv::effetSonore) = 15;
+    grow.game(gv::effetSonore) = sound::kLockOpen;
     Event::each(arrows, [](RuntimeObject& a) { setScale(a, 1); });
 }
 

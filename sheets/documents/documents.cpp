@@ -2,6 +2,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::documents {
 
@@ -11,8 +12,6 @@ const std::string kClickables = "ObjetsCliquables";
 
 constexpr double kMapCode = 6029;
 constexpr double kPenCode = 10701;
-constexpr double kRevealSound = 16;
-constexpr double kTakeSound = 9;
 
 // The seven hidden documents; a document's number is its row, which is the
 // animation of its view and of its inventory icon.
@@ -45,7 +44,7 @@ void mapItem(Event& container) {
     e.pickAll(obj::Decor::name);
     Group kept = e.group(kClickables);
     if (!keepCode(kept, kMapCode)) return;
-    e.game(gv::effetSonore) = kTakeSound;
+    e.game(gv::effetSonore) = sound::kCoinSpin;
     Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) { setFrame(o, 0); });
     e.game(gv::carteTrouve) = 1;
     e.game(gv::planAffiche) = 0;
@@ -58,7 +57,7 @@ void take(Event& container, const Document& d) {
     Group kept = e.group(kClickables);
     if (!keepCode(kept, d.takeCode)) return;
     e.sceneVar("FlammeAction") -= 1;
-    e.game(gv::effetSonore) = kTakeSound;
+    e.game(gv::effetSonore) = sound::kCoinSpin;
     e.game(gv::indicesCaches).GetChild(d.flag) = 1;
     deleteAll(e, "IndiceCache");
 }
@@ -67,7 +66,7 @@ void reveal(Event& container, const Document& d, int number) {
     Event e(container);
     Group kept = e.group(kClickables);
     if (!keepCode(kept, d.revealCode)) return;
-    e.game(gv::effetSonore) = kRevealSound;
+    e.game(gv::effetSonore) = sound::kPut;
     e.create(obj::IndiceCache::name, d.x, d.y, "Interaction");
     deleteAll(e, "ZoneAction");
     Event view(e);

@@ -2,6 +2,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::inventory {
 
@@ -29,8 +30,6 @@ constexpr int kClosed = 0;
 constexpr int kOpen = 1;
 
 // Sound requests.
-constexpr double kPanelSound = 1;
-constexpr double kPreviewSound = 7;
 
 // The ten poem-piece slots, left to right 10, 9, 1 .. 8.
 struct Slot {
@@ -244,7 +243,7 @@ void opening(Event& check) {
     if (!e.collide(kCursor, kBag)) return;
     List& bars = e.objects(kBar);
     if (!Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kClosed); })) return;
-    e.game(gv::effetSonore) = kPanelSound;
+    e.game(gv::effetSonore) = sound::kBookFall;
     Event::each(bars, [](RuntimeObject& b) { setAnimation(b, kOpen); });
     RuntimeObject* bag = e.first(kBag);
     buildPanel(e);
@@ -261,7 +260,7 @@ void preview(Event& open) {
     {
         Event views(e);
         if (views.count(kView) == 0) {
-            views.game(gv::effetSonore) = kPreviewSound;
+            views.game(gv::effetSonore) = sound::kBookFall7;
             gd::Variable& found = views.game(gv::indicesCaches);
             for (const Document& d : kDocuments) {
                 if (found.GetChild(d.name).GetValue() != 1) continue;
@@ -285,7 +284,7 @@ void closing(Event& open) {
     const double mx = GetCursorXPosition(e.scene(), kLayer, 0);
     const double my = GetCursorYPosition(e.scene(), kLayer, 0);
     if (!(mx < kAreaLeft || my < kAreaTop)) return;
-    e.game(gv::effetSonore) = kPanelSound;
+    e.game(gv::effetSonore) = sound::kBookFall;
     Event::each(e.objects(kBar), [](RuntimeObject& b) { setAnimation(b, kClosed); });
     removeAll(e, kPanel);
     removeAll(e, kTeleport);

@@ -5,6 +5,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::pieces {
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr double kTaken = 2;
 constexpr double kHere = 1;
-constexpr double kChime = 6;
 
 const char* const kRefreshTimer = "chronoIndiceAffichageInterface";
 constexpr double kRefreshSeconds = 1;
@@ -50,7 +50,7 @@ struct Code {
 void soundOnly(Event& e, const Code& c) { e.game(gv::effetSonore) = c.sound; }
 
 void take(Event& e, const Code& c) {
-    e.game(gv::effetSonore) = kChime;
+    e.game(gv::effetSonore) = sound::kClue;
     e.game(gv::indice(c.piece)) = kTaken;
     if (c.destination > 0) {
         e.game(gv::actionDestination) = c.destination;
@@ -103,7 +103,7 @@ void clicksFirst(Event& clicked) {
     for (const Hit& h : kHits) {
         Event hit(clicked);
         if (hit.collide(obj::Curseur::name, h.object)) {
-            hit.game(gv::effetSonore) = kChime;
+            hit.game(gv::effetSonore) = sound::kClue;
             hit.game(gv::indice(h.piece)) = kTaken;
         }
     }

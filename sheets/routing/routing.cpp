@@ -8,6 +8,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::routing {
 
@@ -241,7 +242,7 @@ void dispatcher(RuntimeContext& ctx, const Form& form) {
     bool refused = false;
     if (destination.GetValue() == 997) refused = !load(e, form);
     if (destination.GetValue() == 1) {
-        e.game(gv::musiqueDemandee) = 9;
+        e.game(gv::musiqueDemandee) = music::kSilence;
         if (e.game(gv::sansCodeDll).GetValue() == 0) StopMusicOnChannel(e.scene(), 15);
         ChangeScene(e.scene(), "S00-Titre");
     }
@@ -318,7 +319,7 @@ void fades(RuntimeContext& ctx) {
             Event look(sub);
             List& veils = look.objects(obj::Transition::name);
             if (Event::keep(veils, [](RuntimeObject& o) { return animation(o) == 0; })) {
-                look.game(gv::effetSonore) = 3;
+                look.game(gv::effetSonore) = sound::kFootsteps;
                 Event::each(veils, [](RuntimeObject& o) { setAnimation(o, 1); });
             }
         }

@@ -5,6 +5,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::system {
 
@@ -14,14 +15,14 @@ namespace {
 double clickedCode(const Group& clicked) { return var(Event::first(clicked), "Action").GetValue(); }
 
 void volumeStep(Event& e, Group&) {
-    e.game(gv::effetSonore) = 16;
+    e.game(gv::effetSonore) = sound::kPut;
     e.game(gv::volumeSonore) += 10;
     Event sub(e);
     if (sub.game(gv::volumeSonore).GetValue() >= 71) sub.game(gv::volumeSonore) = 0;
 }
 
 void backToTitle(Event& e, Group& clicked) {
-    e.game(gv::effetSonore) = 16;
+    e.game(gv::effetSonore) = sound::kPut;
     e.game(gv::phaseTransition) = 2;
     e.game(gv::actionDestination) = clickedCode(clicked);
 }
@@ -49,7 +50,7 @@ std::string webSite(RuntimeScene& scene) {
 void manual(Event& e, Group&) {
     e.game(gv::phaseTransition) = 0;
     e.game(gv::actionDestination) = 0;
-    e.game(gv::effetSonore) = 6;
+    e.game(gv::effetSonore) = sound::kClue;
     for (const Manual& m : kManuals) {
         Event lang(e);
         if (lang.game(gv::langue).GetValue() != m.langue) continue;
@@ -68,19 +69,19 @@ void manual(Event& e, Group&) {
 }
 
 void slidingDoorToTitle(Event& e, Group& clicked) {
-    e.game(gv::effetSonore) = 12;
+    e.game(gv::effetSonore) = sound::kSlidingDoorClosed;
     e.game(gv::phaseTransition) = 2;
     e.game(gv::actionDestination) = clickedCode(clicked);
 }
 
 void credits(Event& e, Group& clicked) {
     e.game(gv::modeCurseur) = 9;
-    e.game(gv::effetSonore) = 15;
+    e.game(gv::effetSonore) = sound::kLockOpen;
     e.game(gv::actionDestination) = clickedCode(clicked);
     e.game(gv::phaseTransition) = 8;
 }
 
-void scratch(Event& e, Group&) { e.game(gv::effetSonore) = 14; }
+void scratch(Event& e, Group&) { e.game(gv::effetSonore) = sound::kScratch; }
 
 void toRoom83(Event& e, Group&) {
     e.game(gv::actionDestination) = 83;
@@ -89,7 +90,7 @@ void toRoom83(Event& e, Group&) {
 
 // A flag chosen: the arrow to the title replaces it.
 void languageChosen(Event& e, Group&) {
-    e.game(gv::effetSonore) = 15;
+    e.game(gv::effetSonore) = sound::kLockOpen;
     e.create(obj::Direction::name, 650, 400, "");
     List& arrows = e.objects(obj::Direction::name);
     Event::each(arrows, [](RuntimeObject& o) { var(o, 1u) = 999; });
