@@ -33,7 +33,7 @@ public:
     }
     template <class... T>
     void groups(Types<T...>) {
-        (group(T::name), ...);
+        (group<T>(), ...);
     }
     // A scene's declared variables: each at its position in the scene's list.
     template <class S>
@@ -97,8 +97,26 @@ private:
                                                          : std::string(" (the type has fewer)")));
             }
     }
-    void group(const ObjectName& n) {
-        if (!project_.groups.count(std::string(n.text))) fault("group " + std::string(n.text) + " is not in the data");
+    // A group, and the variables read by name on its members: some member declares each.
+    template <class T>
+    void group() {
+        const std::string name(T::name.text);
+        auto it = project_.groups.find(name);
+        if (it == project_.groups.end()) {
+            fault("group " + name + " is not in the data");
+            return;
+        }
+        if constexpr (requires { std::size(T::variables); })
+            for (const NamedVar& v : T::variables) {
+                bool declared = false;
+                for (const std::string& member : it->second) {
+                    auto t = project_.objects.find(member);
+                    if (t == project_.objects.end()) continue;
+                    for (const auto& d : t->second.variables) declared = declared || d.first == v.name;
+                }
+                if (!declared)
+                    fault("variable " + std::string(v.name) + " of group " + name + " is declared by none of its members");
+            }
     }
     const host::SceneDef* sceneDef(std::string_view scene) {
         auto it = project_.scenes.find(std::string(scene));

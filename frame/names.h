@@ -33,6 +33,12 @@ struct ObjectVar {
     std::string_view name;
 };
 
+// A variable read by name on instances of several types (a group's members),
+// whatever its position in each.
+struct NamedVar {
+    std::string_view name;
+};
+
 // A scene variable at its declared position in its scene's list.
 struct SceneVar {
     unsigned int index;

@@ -4,6 +4,8 @@
 
 namespace xol {
 
+gd::Variable& var(RuntimeObject* o, NamedVar v) { return var(o, std::string(v.name)); }
+
 gd::Variable& sceneVar(Event& e, SceneVar v) { return e.ctx().GetSceneVariables().Get(v.index); }
 
 gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(std::string(v.name)); }
@@ -14,8 +16,14 @@ void deletePicked(Event& e, List& picked) {
 
 void deletePicked(Event& e, std::string_view object) { deletePicked(e, e.objects(object)); }
 
+void deletePicked(Event& e, Group& picked) {
+    Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+
+List everyInstance(Event& e, std::string_view object) { return e.ctx().GetObjectsRawPointers(std::string(object)); }
+
 void deleteEveryInstance(Event& e, std::string_view object) {
-    for (RuntimeObject* o : e.ctx().GetObjectsRawPointers(std::string(object))) o->DeleteFromScene(e.scene());
+    for (RuntimeObject* o : everyInstance(e, object)) o->DeleteFromScene(e.scene());
 }
 
 void setScale(RuntimeObject& o, double scale) {

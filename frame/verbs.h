@@ -29,6 +29,10 @@ private:
 inline gd::Variable& var(RuntimeObject* o, ObjectVar v) { return var(o, v.index); }
 inline gd::Variable& var(RuntimeObject& o, ObjectVar v) { return var(&o, v.index); }
 
+// A variable read by name, on an instance of any type that declares it.
+gd::Variable& var(RuntimeObject* o, NamedVar v);
+inline gd::Variable& var(RuntimeObject& o, NamedVar v) { return var(&o, v); }
+
 // A scene variable at its declared position in the running scene.
 gd::Variable& sceneVar(Event& e, SceneVar v);
 // A scene variable a shared sheet reads by name.
@@ -37,6 +41,9 @@ gd::Variable& sceneVar(Event& e, SheetVar v);
 // Deletes the instances in the event's list (those its conditions picked).
 void deletePicked(Event& e, List& picked);
 void deletePicked(Event& e, std::string_view object);
+void deletePicked(Event& e, Group& picked);
+// Every live instance of the object, whatever the event picked.
+List everyInstance(Event& e, std::string_view object);
 // Deletes every live instance of the object, whatever the event picked.
 void deleteEveryInstance(Event& e, std::string_view object);
 

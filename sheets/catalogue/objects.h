@@ -8,6 +8,10 @@ namespace xol::obj {
 
 struct ObjetsCliquables {
     static constexpr ObjectName name{"ObjetsCliquables"};
+    // Read by name on any member; a member that lacks one reads 0.
+    static constexpr NamedVar Action{"Action"};
+    static constexpr NamedVar Verrouille{"Verrouille"};
+    static constexpr NamedVar variables[] = {Action, Verrouille};
 };
 struct ObjetsInterface {
     static constexpr ObjectName name{"ObjetsInterface"};
