@@ -6,7 +6,9 @@ namespace xol {
 
 gd::Variable& var(RuntimeObject* o, NamedVar v) { return var(o, std::string(v.name)); }
 
-gd::Variable& sceneVar(Event& e, SceneVar v) { return e.ctx().GetSceneVariables().Get(v.index); }
+gd::Variable& sceneVar(Event& e, SceneVar v) { return sceneVar(e.ctx(), v); }
+
+gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) { return ctx.GetSceneVariables().Get(v.index); }
 
 gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(std::string(v.name)); }
 

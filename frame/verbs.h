@@ -35,6 +35,7 @@ inline gd::Variable& var(RuntimeObject& o, NamedVar v) { return var(&o, v); }
 
 // A scene variable at its declared position in the running scene.
 gd::Variable& sceneVar(Event& e, SceneVar v);
+gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v);
 // A scene variable a shared sheet reads by name.
 gd::Variable& sceneVar(Event& e, SheetVar v);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
@@ -17,18 +18,18 @@ namespace xol::door {
 namespace {
 
 // Declared scene variables.
-constexpr unsigned int kPhase = 1;
-constexpr unsigned int kLit = 2;
-constexpr unsigned int kLetters = 3;
-constexpr unsigned int kPeriod = 4;
-constexpr unsigned int kRight = 5;
+constexpr SceneVar kPhase = scenevar::BasementDoor::phasePorte;
+constexpr SceneVar kLit = scenevar::BasementDoor::lettreAllumee;
+constexpr SceneVar kLetters = scenevar::BasementDoor::nbreLettres;
+constexpr SceneVar kPeriod = scenevar::BasementDoor::periodePoeme;
+constexpr SceneVar kRight = scenevar::BasementDoor::nbreLettresJustes;
 
 // Phases of the door.
 constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNaming = 4, kCleared = 5;
 
 // Piece variables by position.
-constexpr unsigned int kPieceLock = 0;
-constexpr unsigned int kPieceCode = 1;
+constexpr ObjectVar kPieceLock = obj::Indice1::Verrouille;
+constexpr ObjectVar kPieceCode = obj::Indice1::Action;
 
 constexpr double kUnlit = 0, kLitLook = 1, kMissingLook = 2;
 constexpr double kBackTo = 90;
@@ -100,8 +101,7 @@ constexpr Document kDocuments[] = {
 };
 constexpr int kViewOrder[] = {4, 3, 2, 1, 0, 5, 6};
 
-gd::Variable& sv(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
-double phase(Event& e) { return sv(e, kPhase).GetValue(); }
+double phase(Event& e) { return sceneVar(e, kPhase).GetValue(); }
 bool found(Event& e, const Document& d) { return e.game(gv::indicesCaches).GetChild(d.flag).GetValue() == 1; }
 
 int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
@@ -159,19 +159,19 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void lightingStep(Event& board) {
-    sv(board, kLit) = 0;
+    sceneVar(board, kLit) = 0;
     int k = 0;
     for (const Light& l : kLights) {
         ++k;
         Event e(board);
         List& unlit = e.objects(piece(l.piece));
         if (!Event::keep(unlit, [](RuntimeObject& o) { return animation(o) == kUnlit; })) continue;
-        if (sv(e, kLit).GetValue() != 0) continue;
+        if (sceneVar(e, kLit).GetValue() != 0) continue;
         Event::each(unlit, [&](RuntimeObject& o) {
             var(o, kPieceCode) = 0;
             var(o, kPieceLock) = 0;
             e.game(gv::effetSonore) = kSoundPose;
-            sv(e, kLit) = 1;
+            sceneVar(e, kLit) = 1;
             setAnimation(o, kLitLook);
         });
         Event slot(e);
@@ -188,8 +188,8 @@ void lightingStep(Event& board) {
         Event::each(slot.objects(obj::LettreFlamme::name), [](RuntimeObject& o) { setOpacity(o, 255); });
     }
     Event end(board);
-    if (sv(end, kLit).GetValue() != 0) return;
-    sv(end, kPhase) = kNaming;
+    if (sceneVar(end, kLit).GetValue() != 0) return;
+    sceneVar(end, kPhase) = kNaming;
     end.create(obj::Prenom::name, 850, 700, "Interaction");
     const int raise = zOf(end.first(obj::InterfaceIndice10::name)) + 50;
     Event::each(end.objects(obj::Prenom::name), [&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
@@ -213,7 +213,7 @@ void lightingStep(Event& board) {
 }
 
 void removal(Event& board) {
-    sv(board, kPhase) = kCleared;
+    sceneVar(board, kPhase) = kCleared;
     remove(board, "Prenom");
     for (const std::string& name : kPieces) remove(board, name);
 }
@@ -224,28 +224,28 @@ void setOut(Event& empty) {
         Event::each(empty.objects(name), [](RuntimeObject& o) { var(o, kPieceLock) = 2; });
     for (const std::string& name : kPieces) Event::each(empty.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
     empty.game(gv::effetSonore) = kSoundChime;
-    sv(empty, kPhase) = kNothing;
+    sceneVar(empty, kPhase) = kNothing;
     for (int k = 1; k <= 10; ++k) {
         if (empty.game(gv::indice(k)).GetValue() >= 2) continue;
         Event::each(empty.objects(piece(k)), [](RuntimeObject& o) { setAnimation(o, kMissingLook); });
-        sv(empty, kPhase) = kMissing;
+        sceneVar(empty, kPhase) = kMissing;
     }
     if (phase(empty) == kMissing) {
         ResetTimer(empty.scene(), kTick);
         empty.game(gv::effetSonore) = kSoundKeys;
-        sv(empty, kPhase) = kToClear;
-        sv(empty, kPeriod) = kMissingPeriod;
+        sceneVar(empty, kPhase) = kToClear;
+        sceneVar(empty, kPeriod) = kMissingPeriod;
     }
     if (phase(empty) == kNothing) {
         empty.game(gv::effetSonore) = kSoundChime;
-        sv(empty, kPhase) = kLighting;
-        sv(empty, kPeriod) = kLightingPeriod;
+        sceneVar(empty, kPhase) = kLighting;
+        sceneVar(empty, kPeriod) = kLightingPeriod;
     }
 }
 
 void tick(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!TimerElapsedTime(e.scene(), sv(e, kPeriod).GetValue(), kTick)) return;
+    if (!TimerElapsedTime(e.scene(), sceneVar(e, kPeriod).GetValue(), kTick)) return;
     ResetTimer(e.scene(), kTick);
     {
         Event board(e);
@@ -296,20 +296,20 @@ void pieceClick(Event& click) {
         if (Event::keep(freeOnes, [](RuntimeObject& o) { return animation(o) == kLitLook; })) {
             free.game(gv::effetSonore) = kSoundTaken;
             Event::each(freeOnes, [](RuntimeObject& o) { setAnimation(o, kUnlit); });
-            sv(free, kLetters) = sv(free, kLetters).GetValue() + 1;
+            sceneVar(free, kLetters) = sceneVar(free, kLetters).GetValue() + 1;
             for (const Letter& row : kLetterRows) {
                 Event letter(free);
                 if (letter.objects(piece(row.piece)).empty() || !letter.collide(obj::Curseur::name, piece(row.piece))) continue;
                 Event::each(letter.objects(obj::Prenom::name), [&](RuntimeObject& o) {
                     if (auto* t = text(&o)) t->SetString(t->GetString() + row.letter);
                 });
-                const double n = sv(letter, kLetters).GetValue();
+                const double n = sceneVar(letter, kLetters).GetValue();
                 List& slots = letter.objects(obj::LettreFlamme::name);
                 if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == slotX(n); }))
                     Event::each(slots, [&](RuntimeObject& o) { setAnimation(o, row.slotAnimation); });
                 for (double place : {row.right, row.alsoRight})
-                    if (place > 0 && sv(letter, kLetters).GetValue() == place)
-                        sv(letter, kRight) = sv(letter, kRight).GetValue() + 1;
+                    if (place > 0 && sceneVar(letter, kLetters).GetValue() == place)
+                        sceneVar(letter, kRight) = sceneVar(letter, kRight).GetValue() + 1;
             }
         }
     }
@@ -326,8 +326,8 @@ void erase(Event& click) {
     Event::each(sign.objects(obj::Prenom::name), [](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString("");
     });
-    sv(sign, kLetters) = 0;
-    sv(sign, kRight) = 0;
+    sceneVar(sign, kLetters) = 0;
+    sceneVar(sign, kRight) = 0;
     sign.pickAll(obj::LettreFlamme::name);
     Event::each(touched, [](RuntimeObject& o) { setAnimation(o, 0); });
     for (const std::string& name : kPieces) {
@@ -344,9 +344,9 @@ void erase(Event& click) {
 void judge(Event& click) {
     {
         Event right(click);
-        if (sv(right, kRight).GetValue() == kNameLength) {
+        if (sceneVar(right, kRight).GetValue() == kNameLength) {
             right.game(gv::effetSonore) = kSoundChime;
-            sv(right, kPhase) = kNothing;
+            sceneVar(right, kPhase) = kNothing;
             right.game(gv::actionDestination) = kBackTo;
             right.game(gv::phaseTransition) = 2;
             right.game(gv::prenomTrouve).SetString(kName);
@@ -355,10 +355,10 @@ void judge(Event& click) {
     }
     {
         Event wrong(click);
-        if (sv(wrong, kLetters).GetValue() == kNameLength && sv(wrong, kRight).GetValue() != kNameLength) {
+        if (sceneVar(wrong, kLetters).GetValue() == kNameLength && sceneVar(wrong, kRight).GetValue() != kNameLength) {
             wrong.game(gv::effetSonore) = kSoundKeys;
-            sv(wrong, kLetters) = sv(wrong, kLetters).GetValue() + 1;
-            sv(wrong, kRight) = 0;
+            sceneVar(wrong, kLetters) = sceneVar(wrong, kLetters).GetValue() + 1;
+            sceneVar(wrong, kRight) = 0;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
@@ -16,13 +17,13 @@ namespace xol::clock {
 namespace {
 
 // Declared scene variables.
-constexpr unsigned int kState = 0;     // etatHorloge
-constexpr unsigned int kPrevious = 1;  // chiffrePrecedent
-constexpr unsigned int kShown = 2;     // heureAffichee
+constexpr SceneVar kState = scenevar::Clock::etatHorloge;     // etatHorloge
+constexpr SceneVar kPrevious = scenevar::Clock::chiffrePrecedent;  // chiffrePrecedent
+constexpr SceneVar kShown = scenevar::Clock::heureAffichee;     // heureAffichee
 constexpr double kUnsolved = 800, kSolved = 9999;
 
 // Object variables by position.
-constexpr unsigned int kFaceLock = 0;     // HorlogeFond
+constexpr ObjectVar kFaceLock = obj::HorlogeFond::Verrouille;     // HorlogeFond
 
 constexpr const char* kLayer = "Interaction";
 const char* const kCheckTimer = "verifHeure";
@@ -95,7 +96,6 @@ constexpr Solved kSolvedClocks[] = {
 };
 constexpr double kTurnStep = 0.1;
 
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
 
 void setScale(RuntimeObject* o, double v) {
     if (auto* s = sprite(o)) s->ChangeScale(v, "=");

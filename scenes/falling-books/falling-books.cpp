@@ -2,6 +2,7 @@
 // fall every 5 s; each landed book dragged onto the shelf zone of its kind is
 // shelved; once every book is shelved, the hidden object gives poem piece 6.
 #include "frame/scene.h"
+#include "frame/verbs.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
@@ -16,19 +17,19 @@ namespace {
 using GDpriv::CommonInstructions::Random;
 
 // Declared scene variables, by position.
-constexpr unsigned int kAllShelved = 1;   // livresTousRanges
-constexpr unsigned int kCounter = 2;      // compteurLivres
-constexpr unsigned int kDraw = 3;         // tirageLivre
-constexpr unsigned int kShelvedCount = 4; // nbreLivresRanges
+constexpr SceneVar kAllShelved = scenevar::FallingBooks::livresTousRanges;   // livresTousRanges
+constexpr SceneVar kCounter = scenevar::FallingBooks::compteurLivres;      // compteurLivres
+constexpr SceneVar kDraw = scenevar::FallingBooks::tirageLivre;         // tirageLivre
+constexpr SceneVar kShelvedCount = scenevar::FallingBooks::nbreLivresRanges; // nbreLivresRanges
 
 // Object variables, by position.
-constexpr unsigned int kStopLevel = 0;     // books: niveauArret (1 once landed)
-constexpr unsigned int kTargetShelf = 1;   // books: rayonCible
-constexpr unsigned int kZoneLock = 0;      // ZoneAction: Verrouille
-constexpr unsigned int kZoneCode = 2;      // ZoneAction: Action
-constexpr unsigned int kRewardState = 0;   // bbindice: etatBbindice
-constexpr unsigned int kRevealPending = 1; // bbindice: revelationEnAttente
-constexpr unsigned int kPieceCode = 1;     // Indice6: Action
+constexpr ObjectVar kStopLevel = obj::bb03::niveauArret;     // books: niveauArret (1 once landed)
+constexpr ObjectVar kTargetShelf = obj::bb03::rayonCible;   // books: rayonCible
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;      // ZoneAction: Verrouille
+constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;      // ZoneAction: Action
+constexpr ObjectVar kRewardState = obj::bbindice::etatBbindice;   // bbindice: etatBbindice
+constexpr ObjectVar kRevealPending = obj::bbindice::revelationEnAttente; // bbindice: revelationEnAttente
+constexpr ObjectVar kPieceCode = obj::Indice6::Action;     // Indice6: Action
 
 const std::string kDrag = "Déplaçable";
 const std::string kPlay = "Interaction";
@@ -58,7 +59,6 @@ constexpr Shelf kShelves[] = {
     {560, 320, -45, 101222},
 };
 
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
 
 void setScale(RuntimeObject* o, double v) {
     if (auto* s = sprite(o)) s->ChangeScale(v, "=");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
@@ -16,12 +17,12 @@ namespace xol::gallery {
 namespace {
 
 // Object variables of a frame zone.
-constexpr unsigned int kCaption = 0;  // legendeTableau
-constexpr unsigned int kIndex = 1;    // numeroTableau
+constexpr ObjectVar kCaption = obj::TableauAction::legendeTableau;  // legendeTableau
+constexpr ObjectVar kIndex = obj::TableauAction::numeroTableau;    // numeroTableau
 constexpr double kSpotIndex = 10;
 
 // Declared scene variable: the pulse step of portrait 5.
-constexpr unsigned int kPulseStep = 0;
+constexpr SceneVar kPulseStep = scenevar::Gallery::pasPulsationTableau;
 
 const char* const kClickTimer = "Clic";
 constexpr double kClickSeconds = 0.1;
@@ -213,7 +214,7 @@ void hiddenSpot(RuntimeContext& ctx) {
             }
             {
                 Event pulse(waiting);
-                gd::Variable& step = pulse.ctx().GetSceneVariables().Get(kPulseStep);
+                gd::Variable& step = sceneVar(pulse, kPulseStep);
                 Event::each(pulse.objects(obj::Tableau5::name),
                             [&](RuntimeObject& o) { setOpacity(o, opacity(o) + step.GetValue()); });
                 Event turn(pulse);

@@ -2,6 +2,7 @@
 // the shared click writes in three strokes with the pen; three seconds after
 // the last one she is freed, rises and fades away.
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
@@ -20,8 +21,8 @@ const char* const kNameTimer = "nomEcrit";
 constexpr double kNameSeconds = 3;
 
 // ZoneAction variables by position; Direction keeps Action at position 1.
-constexpr unsigned int kZoneLock = 0;
-constexpr unsigned int kZoneCode = 2;
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
+constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/scene.h"
+#include "frame/verbs.h"
 #include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
 #include "sheets/cursor/cursor.h"
@@ -15,7 +16,7 @@ namespace xol::language {
 
 namespace {
 
-constexpr unsigned int kGlowRate = 0;  // scene variable vitesseLueur
+constexpr SceneVar kGlowRate = scenevar::Language::vitesseLueur;  // scene variable vitesseLueur
 constexpr double kParkedX = 900;       // the caption out of view
 
 struct Setting {
@@ -224,7 +225,7 @@ void titleGlow(Event& parent) {
     }
     {
         Event e(parent);
-        gd::Variable& rate = e.ctx().GetSceneVariables().Get(kGlowRate);
+        gd::Variable& rate = sceneVar(e, kGlowRate);
         changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
         {
             Event low(e);

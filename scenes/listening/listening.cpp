@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
@@ -77,9 +78,9 @@ const char* const kClickTimer = "clicMinijeu";
 const char* const kCheckTimer = "verifPochette";
 
 // Object variables by position.
-constexpr unsigned int kZoneLock = 0;
-constexpr unsigned int kZoneAction = 2;
-constexpr unsigned int kPieceAction = 1;
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
+constexpr ObjectVar kZoneAction = obj::ZoneAction::Action;
+constexpr ObjectVar kPieceAction = obj::Indice9::Action;
 
 // The pair of a track is found when its digit in CDtrouves is 9.
 bool trackFound(double found, int track) {

@@ -2,6 +2,7 @@
 // while it shows its own value stops for good. With all stopped, a stuck clue
 // gives poem piece 4, whose code leads back to room 83.
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
@@ -14,14 +15,14 @@ namespace xol::newspapers {
 namespace {
 
 // Object variables of a date.
-constexpr unsigned int kState = 0;  // 0 flickering, 1 fixed, 2 due for a new value
-constexpr unsigned int kLeft = 1;   // seconds before the next change
-constexpr unsigned int kRight = 2;  // the animation that shows its own value
+constexpr ObjectVar kState = obj::Dates::etat;  // 0 flickering, 1 fixed, 2 due for a new value
+constexpr ObjectVar kLeft = obj::Dates::decompte;   // seconds before the next change
+constexpr ObjectVar kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
 constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
 
 // Declared scene variables.
-constexpr unsigned int kDrawn = 1;      // value drawn for a changing date
-constexpr unsigned int kGoodClicks = 2; // clicks that fixed a date
+constexpr SceneVar kDrawn = scenevar::Newspapers::valeurTiree;      // value drawn for a changing date
+constexpr SceneVar kGoodClicks = scenevar::Newspapers::clicsReussis; // clicks that fixed a date
 
 const char* const kClickTimer = "clicDates";
 constexpr double kClickSeconds = 0.5;
@@ -38,7 +39,6 @@ constexpr Date kDates[] = {
     {615, 162, 12, false}, {697, 155, 13, true},
 };
 
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
 
 void remove(Event& e, List& list) {
     Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });

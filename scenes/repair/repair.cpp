@@ -2,6 +2,7 @@
 // to the book in a fixed order, two clicks on the book itself, then the
 // finished book falls and frees the cover over poem piece 10.
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
@@ -47,9 +48,9 @@ const char* const kClickTimer = "clicOutils";
 const char* const kUsing = "outilsEnCoursDutilisation";
 
 // Object variables by position.
-constexpr unsigned int kCoverAction = 0;
-constexpr unsigned int kCoverLock = 1;
-constexpr unsigned int kPieceAction = 1;
+constexpr ObjectVar kCoverAction = obj::IndiceCouche::Action;
+constexpr ObjectVar kCoverLock = obj::IndiceCouche::Verrouille;
+constexpr ObjectVar kPieceAction = obj::Indice10::Action;
 
 void removeAll(Event& e, List& list) {
     Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });

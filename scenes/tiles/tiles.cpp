@@ -3,6 +3,7 @@
 // computer; ten good choices open the door, five bad ones fail, and either
 // way a sign shows before the way back to room 60.
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
@@ -14,19 +15,19 @@ namespace xol::tiles {
 namespace {
 
 // Object variables of a tile.
-constexpr unsigned int kWord = 0;       // mot
-constexpr unsigned int kNumber = 1;     // numeroTuile
-constexpr unsigned int kCountdown = 2;  // compteARebours, in frames
-constexpr unsigned int kValue = 3;      // valeurMot: +1 good use, -1 otherwise
+constexpr ObjectVar kWord = obj::Tile::mot;       // mot
+constexpr ObjectVar kNumber = obj::Tile::numeroTuile;     // numeroTuile
+constexpr ObjectVar kCountdown = obj::Tile::compteARebours;  // compteARebours, in frames
+constexpr ObjectVar kValue = obj::Tile::valeurMot;      // valeurMot: +1 good use, -1 otherwise
 // Object variable of a tile's text.
-constexpr unsigned int kTile = 0;  // tuileAssociee
+constexpr ObjectVar kTile = obj::TileText::tuileAssociee;  // tuileAssociee
 // Object variable of the signs.
-constexpr unsigned int kSignFrames = 0;  // decompteSortie
+constexpr ObjectVar kSignFrames = obj::OK::decompteSortie;  // decompteSortie
 
 // Declared scene variables.
-constexpr unsigned int kTileCounter = 1;  // tiles dealt; in the cycle, "this tile has flipped"
-constexpr unsigned int kGood = 2;         // bonsChoix
-constexpr unsigned int kBad = 3;          // mauvaisChoix
+constexpr SceneVar kTileCounter = scenevar::Tiles::compteurTuiles;  // tiles dealt; in the cycle, "this tile has flipped"
+constexpr SceneVar kGood = scenevar::Tiles::bonsChoix;         // bonsChoix
+constexpr SceneVar kBad = scenevar::Tiles::mauvaisChoix;          // mauvaisChoix
 
 constexpr double kGoodToWin = 10, kBadToLose = 5;
 constexpr int kLastWordFace = 8;  // faces 0 to 8 carry a word, 9 to 13 are blank
@@ -52,8 +53,7 @@ constexpr Use kUses[] = {
 };
 constexpr double kLastBadUse = 5;
 
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
-double num(RuntimeObject& o, unsigned int index) { return var(o, index).GetValue(); }
+double num(RuntimeObject& o, ObjectVar v) { return var(o, v).GetValue(); }
 
 void remove(Event& e, List& list) {
     Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
@@ -210,7 +210,7 @@ void tileClick(Event& present) {
     ResetTimer(click.scene(), kClickTimer);
     struct Choice {
         double sign;
-        unsigned int count;
+        SceneVar count;
         double sound;
     };
     constexpr Choice kChoices[] = {{1, kGood, 1}, {-1, kBad, 2}};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/scene.h"
+#include "frame/verbs.h"
 #include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
 #include "sheets/cursor/cursor.h"
@@ -16,7 +17,7 @@ namespace xol::title {
 namespace {
 
 constexpr const char* kSaveFile = "Sauvegarde.cfg";
-constexpr unsigned int kGlowRate = 0;  // scene variable vitesseLueurTitre
+constexpr SceneVar kGlowRate = scenevar::Title::vitesseLueurTitre;  // scene variable vitesseLueurTitre
 
 // Game variables set on arrival, in this order.
 struct Setting {
@@ -186,7 +187,7 @@ void hoverTexts(RuntimeContext& ctx) {
 // The halo behind the title picture swings between 150 and 254.
 void glow(RuntimeContext& ctx) {
     Event e(ctx);
-    gd::Variable& rate = ctx.GetSceneVariables().Get(kGlowRate);
+    gd::Variable& rate = sceneVar(ctx, kGlowRate);
     changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
     {
         Event low(e);

@@ -1,4 +1,5 @@
 #include "sheets/basement/basement.h"
+#include "frame/verbs.h"
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
@@ -11,8 +12,8 @@ namespace {
 const std::string kClickables = "ObjetsCliquables";
 
 // ZoneAction variables by position.
-constexpr unsigned int kZoneLock = 0;
-constexpr unsigned int kZoneCode = 2;
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
+constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
 constexpr double kInert = 2;
 
 // The shelf close-ups of rooms 93 and 94, in the order they are tested. Each
