@@ -2,6 +2,7 @@
 // it gives way to poem piece 3, which a second click takes. While the door
 // is still shut a zone leads to the computer-uses close-up.
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
@@ -9,6 +10,7 @@
 #include "sheets/catalogue/objects.h"
 #include "scenes/door-clue/names.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::doorclue {
 namespace {
@@ -24,9 +26,9 @@ void remove(Event& e, List& list) {
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 1;
+    sceneVar(e, sheetvar::FlammeAction) = 1;
     if (e.game(gv::indice3).GetValue() == kTaken)
-        e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
+        sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
     e.game(gv::lieuActuel) = 62;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::musiqueDemandee) = music::kMultimedia;
@@ -38,7 +40,7 @@ void setUp(RuntimeContext& ctx) {
         Event zone(e);
         if (zone.game(gv::porteMultimediaOuverte).GetValue() == 0) {
             RuntimeObject* made = zone.create(obj::ZoneAction::name, 210, 270, "Interaction");
-            var(made, 2u) = 61;
+            var(made, obj::ZoneAction::Action) = 61;
             if (auto* s = sprite(made)) {
                 s->SetScaleY(1.5);
                 s->SetScaleX(0.6);

@@ -9,6 +9,7 @@
 #include "sheets/catalogue/objects.h"
 #include "scenes/falling-books/names.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::fallingbooks {
 
@@ -90,7 +91,7 @@ void start(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     sceneVar(e, kCounter) = 0;
-    e.sceneVar("FlammeAction") = 0;
+    sceneVar(e, sheetvar::FlammeAction) = 0;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::musiqueDemandee) = music::kYouth;

@@ -9,6 +9,7 @@
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::ghost {
 namespace {
@@ -27,8 +28,8 @@ constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 1;
-    if (e.game(gv::etatNomEcrit).GetValue() > 0) e.sceneVar("FlammeAction") -= 1;
+    sceneVar(e, sheetvar::FlammeAction) = 1;
+    if (e.game(gv::etatNomEcrit).GetValue() > 0) sceneVar(e, sheetvar::FlammeAction) -= 1;
     e.game(gv::lieuActuel) = kPlace;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::musiqueDemandee) = music::kBasement;

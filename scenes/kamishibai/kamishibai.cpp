@@ -3,6 +3,7 @@
 // the decor and bring out poem piece 7; any other order sends the player back
 // to room 120.
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
@@ -64,11 +65,11 @@ void setUp(RuntimeContext& ctx) {
         Event pic(e);
         pic.create(obj::ImagesKami::name, 0, 0, "Interaction");
         List& made = pic.objects(obj::ImagesKami::name);
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 0u).GetValue() == 0; }))
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::ImagesKami::Action).GetValue() == 0; }))
             Event::each(made, [&p](RuntimeObject& o) {
-                var(o, 0u) = p.action;
+                var(o, obj::ImagesKami::Action) = p.action;
                 setAnimation(o, p.story);
-                var(o, 2u) = p.angle;
+                var(o, obj::ImagesKami::angleImage) = p.angle;
             });
     }
     sceneVar(e, kPickCount) = 0;
@@ -98,8 +99,8 @@ void pictures(RuntimeContext& ctx) {
     double step = kDegreesPerSecond * GetElapsedTimeInSeconds(turn.scene());
     Event::each(turn.objects(obj::ImagesKami::name), [step](RuntimeObject& o) {
         setOpacity(o, 150);
-        var(o, 2u) = var(o, 2u).GetValue() + step;
-        o.PutAroundAPosition(kCentreX, kCentreY, kRadius, var(o, 2u).GetValue());
+        var(o, obj::ImagesKami::angleImage) = var(o, obj::ImagesKami::angleImage).GetValue() + step;
+        o.PutAroundAPosition(kCentreX, kCentreY, kRadius, var(o, obj::ImagesKami::angleImage).GetValue());
     });
 }
 
@@ -130,8 +131,8 @@ void judge(Event& parent) {
             if (zone.count(obj::ZoneAction::name) == 0) {
                 if (auto* s = sprite(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"))) s->ChangeScale(2, "=");
                 List& made = zone.objects(obj::ZoneAction::name);
-                if (Event::keep(made, [](RuntimeObject& o) { return var(o, 2u).GetValue() == 0; }))
-                    Event::each(made, [](RuntimeObject& o) { var(o, 2u) = 11212; });
+                if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::ImagesKami::angleImage).GetValue() == 0; }))
+                    Event::each(made, [](RuntimeObject& o) { var(o, obj::ImagesKami::angleImage) = 11212; });
             }
         }
     }
@@ -154,8 +155,8 @@ void zoneClick(Event& parent) {
     Event::each(piece.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, kPieceOut); });
     piece.create(obj::Indice7::name, 200, 400, "Interaction");
     List& made = piece.objects(obj::Indice7::name);
-    if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
-        Event::each(made, [](RuntimeObject& o) { var(o, 1u) = 11219; });
+    if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::Indice7::Action).GetValue() == 0; }))
+        Event::each(made, [](RuntimeObject& o) { var(o, obj::Indice7::Action) = 11219; });
 }
 
 void check(RuntimeContext& ctx) {

@@ -63,16 +63,19 @@ const char* const kMovingTitles[] = {"TitreLocal", "TitreFond"};
 
 // The help page, built in this order; "\n" marks a line break.
 struct HelpItem {
-    const char* name;
+    ObjectName name;
     double x, y;
     double scale;      // NAN: none
     double verrouille; // NAN: none
 };
 constexpr HelpItem kHelpPage[] = {
-    {"SourisIndice", 50, 300, NAN, NAN},   {"TableauxPoses", 50, 400, 0.8, 2},
-    {"CollecterIndice", 350, 300, NAN, NAN}, {"Indice1", 400, 400, 0.7, 2},
-    {"BaseDuJeu", 350, 250, NAN, NAN},     {"Diriger", 650, 300, NAN, NAN},
+    {obj::SourisIndice::name, 50, 300, NAN, NAN},    {obj::TableauxPoses::name, 50, 400, 0.8, 2},
+    {obj::CollecterIndice::name, 350, 300, NAN, NAN}, {obj::Indice1::name, 400, 400, 0.7, 2},
+    {obj::BaseDuJeu::name, 350, 250, NAN, NAN},      {obj::Diriger::name, 650, 300, NAN, NAN},
 };
+// The help items that lock keep Verrouille at one position.
+constexpr ObjectVar kHelpLock = obj::Indice1::Verrouille;
+static_assert(obj::TableauxPoses::Verrouille.index == kHelpLock.index);
 struct HelpText {
     const char* name;
     const char* english;
@@ -185,7 +188,7 @@ void helpPage(Event& parent) {
                 if (!o) continue;
                 setOpacity(o, 0);
                 if (auto* s = sprite(o); s && !std::isnan(h.scale)) s->ChangeScale(h.scale, "=");
-                if (!std::isnan(h.verrouille)) var(o, 0u) = h.verrouille;
+                if (!std::isnan(h.verrouille)) var(o, kHelpLock) = h.verrouille;
             }
             Event english(build);
             if (english.game(gv::langue).GetValue() == 1)

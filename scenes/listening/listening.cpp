@@ -15,6 +15,7 @@
 #include "sheets/catalogue/objects.h"
 #include "scenes/listening/names.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::listening {
 namespace {
@@ -123,9 +124,9 @@ void createArrow(Event& parent, const Arrow& a) {
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 1;
+    sceneVar(e, sheetvar::FlammeAction) = 1;
     if (e.game(gv::indice9).GetValue() == kTaken)
-        e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
+        sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
     e.game(gv::lieuActuel) = kPlace;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;
@@ -168,7 +169,7 @@ void revealPiece(Event& e) {
           decorShows(e, kWaiting) && e.count(obj::Indice9::name) == 0))
         return;
     removeAll(e, e.objects(obj::ZoneAction::name));
-    e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
+    sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::effetSonore) = sound::kPut;
     var(e.create(obj::Indice9::name, 450, 200, "Interaction"), kPieceAction) = kPieceCode;
@@ -176,7 +177,7 @@ void revealPiece(Event& e) {
 }
 
 void completion(Event& e) {
-    if (!(e.sceneVar("CDtrouves").GetValue() >= kAllFound && e.count(obj::NumPiste::name) > 0)) return;
+    if (!(sceneVar(e, scenevar::Listening::CDtrouves).GetValue() >= kAllFound && e.count(obj::NumPiste::name) > 0)) return;
     e.game(gv::effetSonore) = sound::kClue;
     StopMusicOnChannel(e.scene(), kTrackChannel);
     setDecor(e, kWaiting);
@@ -201,8 +202,8 @@ void coverClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::Albums::name)) return;
     e.game(gv::effetSonore) = sound::kLockOpen;
     ResetTimer(e.scene(), kCheckTimer);
-    gd::Variable& shown = e.sceneVar("AlbumEnCours");
-    shown = stepOver(shown.GetValue(), e.sceneVar("CDtrouves").GetValue(), albumFound);
+    gd::Variable& shown = sceneVar(e, scenevar::Listening::AlbumEnCours);
+    shown = stepOver(shown.GetValue(), sceneVar(e, scenevar::Listening::CDtrouves).GetValue(), albumFound);
     double album = shown.GetValue();
     Event::each(e.objects(obj::Albums::name), [&](RuntimeObject& o) { setAnimation(o, album); });
 }
@@ -212,8 +213,8 @@ void trackClick(Event& e) {
     e.game(gv::effetSonore) = sound::kLockOpen;
     ResetTimer(e.scene(), kCheckTimer);
     StopMusicOnChannel(e.scene(), kTrackChannel);
-    gd::Variable& shown = e.sceneVar("PisteEnCours");
-    shown = stepOver(shown.GetValue(), e.sceneVar("CDtrouves").GetValue(), trackFound);
+    gd::Variable& shown = sceneVar(e, scenevar::Listening::PisteEnCours);
+    shown = stepOver(shown.GetValue(), sceneVar(e, scenevar::Listening::CDtrouves).GetValue(), trackFound);
     double track = shown.GetValue();
     Event::each(e.objects(obj::NumPiste::name), [&](RuntimeObject& o) { setAnimation(o, track); });
     const Album& a = kAlbums[albumOfTrack(animation(e.first(obj::NumPiste::name)) % kCount)];
@@ -285,15 +286,15 @@ void pairCheck(Event& e) {
         int album = albumOfTrack(track);
         if (Event::keep(pair.objects(obj::NumPiste::name), [&](RuntimeObject& o) { return animation(o) == track; }) &&
             Event::keep(pair.objects(obj::Albums::name), [&](RuntimeObject& o) { return animation(o) == album; }) &&
-            !trackFound(pair.sceneVar("CDtrouves").GetValue(), track)) {
-            pair.sceneVar("albumOK") = 1;
-            pair.sceneVar("CDtrouves") = pair.sceneVar("CDtrouves").GetValue() + kAlbums[album].digit;
+            !trackFound(sceneVar(pair, scenevar::Listening::CDtrouves).GetValue(), track)) {
+            sceneVar(pair, scenevar::Listening::albumOK) = 1;
+            sceneVar(pair, scenevar::Listening::CDtrouves) = sceneVar(pair, scenevar::Listening::CDtrouves).GetValue() + kAlbums[album].digit;
         }
     }
-    if (e.sceneVar("albumOK").GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
-    if (e.sceneVar("albumOK").GetValue() == 1) {
+    if (sceneVar(e, scenevar::Listening::albumOK).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
+    if (sceneVar(e, scenevar::Listening::albumOK).GetValue() == 1) {
         e.game(gv::effetSonore) = sound::kClue;
-        e.sceneVar("albumOK") = 0;
+        sceneVar(e, scenevar::Listening::albumOK) = 0;
     }
 }
 

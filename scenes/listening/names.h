@@ -27,6 +27,11 @@ namespace xol::scenevar {
 
 struct Listening {
     static constexpr std::string_view scene = "S153-PhonothequeEcoute";
+    // The scene's data declares none: the first use makes each at 0.
+    static constexpr SheetVar CDtrouves{"CDtrouves"};
+    static constexpr SheetVar AlbumEnCours{"AlbumEnCours"};
+    static constexpr SheetVar PisteEnCours{"PisteEnCours"};
+    static constexpr SheetVar albumOK{"albumOK"};
 };
 
 }  // namespace xol::scenevar

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
@@ -17,9 +18,9 @@ namespace {
 using GDpriv::CommonInstructions::Random;
 
 // Scene variables, by position.
-enum : unsigned int { nbreDocuments = 0, nbreJeux = 1, nbreJournaux = 2 };
-constexpr unsigned int kNoCount = 99;
-
+constexpr SceneVar nbreDocuments = scenevar::LoanDesk::nbreDocuments;
+constexpr SceneVar nbreJeux = scenevar::LoanDesk::nbreJeux;
+constexpr SceneVar nbreJournaux = scenevar::LoanDesk::nbreJournaux;
 
 // A document laid on the desk, by the animation of its dispenser:
 // X = x + Random(xRange), Y = y + Random(yRange), scale = scale + Random(20) / 100.
@@ -27,12 +28,12 @@ struct Kind {
     const char* object;
     double x, xRange, y, yRange;
     double scale;         // 0: left as created
-    unsigned int counter;  // the count of this kind, kNoCount for none
+    const SceneVar* counter;  // the count of this kind, nullptr for none
 };
 constexpr Kind kKinds[] = {
-    {"BD", 0, 0, 50, 100, 0.8, kNoCount},      {"CD", 200, 20, 80, 50, 0, kNoCount},
-    {"Journal", 500, 40, 200, 50, 0.6, nbreJournaux}, {"Livre", 0, 0, 200, 20, 0.6, kNoCount},
-    {"Jeu", 450, 50, 0, 20, 0.6, nbreJeux},   {"Periodique", 200, 50, 150, 100, 0.6, kNoCount},
+    {"BD", 0, 0, 50, 100, 0.8, nullptr},      {"CD", 200, 20, 80, 50, 0, nullptr},
+    {"Journal", 500, 40, 200, 50, 0.6, &nbreJournaux}, {"Livre", 0, 0, 200, 20, 0.6, nullptr},
+    {"Jeu", 450, 50, 0, 20, 0.6, &nbreJeux},   {"Periodique", 200, 50, 150, 100, 0.6, nullptr},
 };
 enum : int { BD, CD, Journal, Livre, Jeu, Periodique };
 // A click takes away one document of each kind under the cursor, in this order.
@@ -44,8 +45,7 @@ const std::string kDeskObjects[] = {"BD", "CD", "Journal", "Livre", "Jeu", "Peri
 constexpr double kDispenserX[] = {80, 270, 460};
 constexpr double kDispenserY = 700;
 
-gd::Variable& count(Event& e, unsigned int at) { return e.ctx().GetSceneVariables().Get(at); }
-double countOf(Event& e, unsigned int at) { return count(e, at).GetValue(); }
+double countOf(Event& e, SceneVar v) { return sceneVar(e, v).GetValue(); }
 
 bool validDesk(Event& e) {
     return countOf(e, nbreDocuments) == 10 && countOf(e, nbreJournaux) == 0 && countOf(e, nbreJeux) == 0;
@@ -56,7 +56,7 @@ bool invalidDesk(Event& e) {
 
 void deleteAll(Event& e, std::string_view name) {
     e.pickAll(name);
-    Event::each(e.objects(name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    deletePicked(e, name);
 }
 
 void setUp(Event& e) {
@@ -71,9 +71,9 @@ void setUp(Event& e) {
     {
         Event arrow(e);
         List& arrows = arrow.objects(obj::Direction::name);
-        if (Event::keep(arrows, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+        if (Event::keep(arrows, [](RuntimeObject& o) { return var(o, obj::Direction::Action).GetValue() == 0; }))
             Event::each(arrows, [](RuntimeObject& o) {
-                var(o, 1u) = 30;
+                var(o, obj::Direction::Action) = 30;
                 setAnimation(o, 1);
                 if (auto* s = sprite(&o)) s->SetDirection(140);
             });
@@ -85,8 +85,8 @@ void setUp(Event& e) {
         Event one(desk);
         RuntimeObject* menu = one.create(obj::DocumentsMenu::name, x, kDispenserY, "Interaction");
         if (!menu) continue;
-        var(menu, 0u) = var(menu, 0u).GetValue() * (Random(2) + 1);
-        var(menu, 1u) = 1;
+        var(menu, obj::DocumentsMenu::pasPulsation) = var(menu, obj::DocumentsMenu::pasPulsation).GetValue() * (Random(2) + 1);
+        var(menu, obj::DocumentsMenu::etatMenu) = 1;
     }
     Event::each(desk.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->ChangeScale(0.8, "=");
@@ -96,8 +96,8 @@ void setUp(Event& e) {
 // One dispenser's pulse and course: up at the bottom, ready at the top, down
 // once used.
 void dispenser(RuntimeObject& o) {
-    gd::Variable& pulse = var(o, 0u);
-    gd::Variable& state = var(o, 1u);
+    gd::Variable& pulse = var(o, obj::DocumentsMenu::pasPulsation);
+    gd::Variable& state = var(o, obj::DocumentsMenu::etatMenu);
     setOpacity(o, opacity(o) + pulse.GetValue());
     if (opacity(o) < 180) pulse = -pulse.GetValue();
     if (opacity(o) > 254) pulse = -pulse.GetValue();
@@ -119,7 +119,7 @@ void dispenser(RuntimeObject& o) {
 void addDocument(Event& click) {
     Event add(click);
     List& menus = add.objects(obj::DocumentsMenu::name);
-    if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; })) return;
+    if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, obj::DocumentsMenu::etatMenu).GetValue() == 0; })) return;
     if (!add.collide(obj::Curseur::name, obj::DocumentsMenu::name)) return;
     {
         Event full(add);
@@ -128,7 +128,7 @@ void addDocument(Event& click) {
     Event lay(add);
     if (countOf(lay, nbreDocuments) >= 10) return;
     lay.game(gv::effetSonore) = sound::kBookFall;
-    count(lay, nbreDocuments) += 1;
+    sceneVar(lay, nbreDocuments) += 1;
     int animationNumber = 0;
     for (const Kind& k : kKinds) {
         const int shown = animationNumber++;
@@ -142,9 +142,9 @@ void addDocument(Event& click) {
         if (k.scale > 0)
             if (auto* s = sprite(doc)) s->ChangeScale(k.scale + Random(20) / 100, "=");
         doc->SetZOrder(doc->GetZOrder() + toInt(5 * countOf(kind, nbreDocuments)));
-        if (k.counter != kNoCount) count(kind, k.counter) += 1;
+        if (k.counter) sceneVar(kind, *k.counter) += 1;
     }
-    Event::each(lay.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) { var(o, 1u) = 1; });
+    Event::each(lay.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) { var(o, obj::DocumentsMenu::etatMenu) = 1; });
 }
 
 void removeDocuments(Event& click) {
@@ -159,8 +159,8 @@ void removeDocuments(Event& click) {
         Event one(remove);
         if (one.objects(k.object).empty()) continue;
         one.pickRandom(k.object);
-        if (k.counter != kNoCount) count(one, k.counter) -= 1;
-        count(one, nbreDocuments) -= 1;
+        if (k.counter) sceneVar(one, *k.counter) -= 1;
+        sceneVar(one, nbreDocuments) -= 1;
         Event::each(one.objects(k.object), [&](RuntimeObject& o) { o.DeleteFromScene(one.scene()); });
     }
 }
@@ -191,13 +191,13 @@ void cardLock(Event& click) {
         Event free(lock);
         List& cards = free.objects(obj::Carte::name);
         if (countOf(free, nbreDocuments) == 10 &&
-            Event::keep(cards, [](RuntimeObject& o) { return var(o, 1u).GetValue() != 0; }))
-            Event::each(cards, [](RuntimeObject& o) { var(o, 1u) = 0; });
+            Event::keep(cards, [](RuntimeObject& o) { return var(o, obj::Carte::Verrouille).GetValue() != 0; }))
+            Event::each(cards, [](RuntimeObject& o) { var(o, obj::Carte::Verrouille) = 0; });
     }
     Event locked(lock);
     List& cards = locked.objects(obj::Carte::name);
-    if (invalidDesk(locked) && Event::keep(cards, [](RuntimeObject& o) { return var(o, 1u).GetValue() != 1; }))
-        Event::each(cards, [](RuntimeObject& o) { var(o, 1u) = 1; });
+    if (invalidDesk(locked) && Event::keep(cards, [](RuntimeObject& o) { return var(o, obj::Carte::Verrouille).GetValue() != 1; }))
+        Event::each(cards, [](RuntimeObject& o) { var(o, obj::Carte::Verrouille) = 1; });
 }
 
 void ownEvents(RuntimeContext& ctx) {

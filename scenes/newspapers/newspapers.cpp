@@ -10,6 +10,7 @@
 #include "sheets/catalogue/objects.h"
 #include "scenes/newspapers/names.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::newspapers {
 namespace {
@@ -47,7 +48,7 @@ void remove(Event& e, List& list) {
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 0;
+    sceneVar(e, sheetvar::FlammeAction) = 0;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::musiqueDemandee) = music::kMultimedia;
@@ -142,7 +143,7 @@ void clicks(Event& puzzle) {
             onClue.game(gv::effetSonore) = sound::kPut;
             onClue.create(obj::Indice4::name, 150, 100, "Interaction");
             Event::each(onClue.objects(obj::Indice4::name), [](RuntimeObject& o) {
-                var(o, 1u) = 1089;
+                var(o, obj::Indice4::Action) = 1089;
                 if (auto* s = sprite(&o)) s->ChangeScale(1.5, "=");
             });
         }

@@ -10,6 +10,7 @@
 #include "sheets/catalogue/objects.h"
 #include "scenes/repair/names.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::repair {
 namespace {
@@ -63,7 +64,7 @@ bool atStep(List& books, int step) {
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 0;
+    sceneVar(e, sheetvar::FlammeAction) = 0;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;

@@ -1,8 +1,10 @@
 // Builds a room from its card, step by step in the card's order.
 #include "scenes/rooms-common/builder.h"
+#include "frame/verbs.h"
 
 #include "sheets/pieces/pieces.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::rooms {
 namespace {
@@ -28,11 +30,12 @@ void shape(List& made, const Step& s) {
 
 // The settings of a new object, on the instances the step keeps.
 void configure(Event& e, List& made, const Step& s) {
-    const unsigned int actionAt = s.kind == Kind::Arrow ? 1 : 2;
+    // An arrow is a Direction, every other made object a zone or a piece.
+    const ObjectVar actionAt = s.kind == Kind::Arrow ? obj::Direction::Action : obj::ZoneAction::Action;
     if (s.setsChild && !made.empty()) gameVar(e, s.var, s.setsChild) = s.value;
     Event::each(made, [&](RuntimeObject& o) {
-        if (s.lock) var(o, 0u) = *s.lock;
-        if (s.mark) var(o, 1u) = *s.mark;
+        if (s.lock) var(o, obj::ZoneAction::Verrouille) = *s.lock;
+        if (s.mark) var(o, obj::ZoneAction::rayonLivre) = *s.mark;
         if (s.action) var(o, actionAt) = *s.action;
         RuntimeSpriteObject* sp = sprite(&o);
         if (sp && s.direction) sp->SetDirection(*s.direction);
@@ -55,7 +58,7 @@ void configure(Event& e, List& made, const Step& s) {
     if (!s.early) shape(made, s);
     if (s.unlockWhen) {
         Event sub(e);
-        if (holds(sub, *s.unlockWhen)) Event::each(sub.objects(s.object), [](RuntimeObject& o) { var(o, 0u) = 0; });
+        if (holds(sub, *s.unlockWhen)) Event::each(sub.objects(s.object), [](RuntimeObject& o) { var(o, obj::ZoneAction::Verrouille) = 0; });
     }
     if (s.resetTimer && !made.empty()) {
         ResetTimer(e.scene(), s.resetTimer);
@@ -65,7 +68,7 @@ void configure(Event& e, List& made, const Step& s) {
 
 double freshValue(RuntimeObject& o, const Step& s) {
     switch (s.freshBy) {
-    case Fresh::Mark: return var(o, 1u).GetValue();
+    case Fresh::Mark: return var(o, obj::ZoneAction::rayonLivre).GetValue();
     case Fresh::Animation: return animation(o);
     case Fresh::Code: break;
     }
@@ -111,11 +114,11 @@ void build(Event& room, const Card& c) {
     runAll(room, c.first);
     if (c.tasks >= 0) {
         Event flame(room);
-        flame.sceneVar("FlammeAction") = c.tasks;
+        sceneVar(flame, sheetvar::FlammeAction) = c.tasks;
         for (const Task& t : c.done) {
             Event sub(flame);
             if (!holds(sub, t.when)) continue;
-            gd::Variable& left = sub.sceneVar("FlammeAction");
+            gd::Variable& left = sceneVar(sub, sheetvar::FlammeAction);
             left = t.assign ? t.change : left.GetValue() + t.change;
         }
     }
@@ -130,7 +133,7 @@ void build(Event& room, const Card& c) {
     {
         Event picture(room);
         Event::each(picture.objects(obj::Decor::name), [&](RuntimeObject& o) {
-            var(o, 0u) = c.piece;
+            var(o, obj::Decor::numeroIndice) = c.piece;
             setAnimation(o, c.animation);
             setFrame(o, c.frame);
         });

@@ -39,6 +39,8 @@ namespace xol::scenevar {
 
 struct RoomsGround {
     static constexpr std::string_view scene = "Pieces1";
+    // Made at 0 by its first use.
+    static constexpr SheetVar TimeurFantomes{"TimeurFantomes"};
     static constexpr SceneVar FlammeAction{0, "FlammeAction"};
     static constexpr SceneVar variables[] = {FlammeAction};
 };

@@ -1,6 +1,7 @@
 // The scene Pieces1: rooms 10 to 100, built from piecesAllerA in the first
 // frame; then, every frame, the ending at the main door and the loan label.
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
@@ -8,6 +9,7 @@
 #include "sheets/catalogue/objects.h"
 #include "scenes/rooms-ground/names.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::rooms {
 namespace {
@@ -21,8 +23,8 @@ void ending(RuntimeContext& ctx) {
         if (fade.game(gv::etatNomEcrit).GetValue() == 1) {
             Event step(fade);
             if (step.count(obj::FantomesFin::name) > 0 &&
-                TimerElapsedTime(step.scene(), step.sceneVar("TimeurFantomes").GetValue(), "attenteFantome")) {
-                step.sceneVar("TimeurFantomes") = 0.03;
+                TimerElapsedTime(step.scene(), sceneVar(step, scenevar::RoomsGround::TimeurFantomes).GetValue(), "attenteFantome")) {
+                sceneVar(step, scenevar::RoomsGround::TimeurFantomes) = 0.03;
                 ResetTimer(step.scene(), "attenteFantome");
                 {
                     Event sub(step);
@@ -54,13 +56,13 @@ void ending(RuntimeContext& ctx) {
         List& zones = open.objects(obj::ZoneAction::name);
         if (open.game(gv::etatNomEcrit).GetValue() == 2) {
             open.game(gv::etatNomEcrit) = 3;
-            Event::each(zones, [](RuntimeObject& o) { var(o, 0u) = 0; });
-            open.sceneVar("zoomCamera") = 1;
+            Event::each(zones, [](RuntimeObject& o) { var(o, obj::ZoneAction::Verrouille) = 0; });
+            sceneVar(open, sheetvar::zoomCamera) = 1;
         }
     }
 }
 
-bool isLoanZone(RuntimeObject& o) { return var(o, 2u).GetValue() == 1030; }
+bool isLoanZone(RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == 1030; }
 
 // The loan label of the reception follows the cursor on and off the loan zone.
 void loanLabel(RuntimeContext& ctx) {

@@ -2,6 +2,7 @@
 // frame; then, every frame, the youth books, the adult books and the record
 // sleeves.
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
@@ -9,6 +10,7 @@
 #include "sheets/catalogue/objects.h"
 #include "scenes/rooms-upper/names.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::rooms::upper {
 namespace {
@@ -19,7 +21,7 @@ void deleteAll(Event& e, List& list) {
     Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
 }
 
-void oneLessToDo(Event& e) { e.sceneVar("FlammeAction") -= 1; }
+void oneLessToDo(Event& e) { sceneVar(e, sheetvar::FlammeAction) -= 1; }
 
 // ---- Youth books ----
 struct YouthBook {
@@ -52,7 +54,7 @@ void shelve(Event& e, const Shelf& s) {
     Event sub(e);
     List& zones = sub.objects(obj::ZoneAction::name);
     if (sub.collide(obj::Curseur::name, obj::ZoneAction::name) && youthBook(sub, s.book).GetValue() == 1 && leftDown(sub) &&
-        (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) { return var(o, 1u).GetValue() == s.mark; }))) {
+        (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) { return var(o, obj::ZoneAction::rayonLivre).GetValue() == s.mark; }))) {
         oneLessToDo(sub);
         youthBook(sub, s.book) = 2;
         sub.game(jeunesseLivresEnPlace) -= 1;
@@ -89,7 +91,7 @@ void youthSection(RuntimeContext& ctx) {
             deleteAll(sub, sub.objects(obj::Indice5Bureau::name));
             sub.create(obj::Indice5::name, 300, 50, "Interaction");
             oneLessToDo(sub);
-            Event::each(sub.objects(obj::Indice5::name), [](RuntimeObject& o) { var(o, 1u) = 11162; });
+            Event::each(sub.objects(obj::Indice5::name), [](RuntimeObject& o) { var(o, obj::Indice5::Action) = 11162; });
         }
     }
     {
@@ -110,8 +112,8 @@ void youthSection(RuntimeContext& ctx) {
                                         "Interaction");
                             Event code(make);
                             List& zones = code.objects(obj::ZoneAction::name);
-                            if (Event::keep(zones, [](RuntimeObject& o) { return var(o, 2u).GetValue() == 0; }))
-                                Event::each(zones, [](RuntimeObject& o) { var(o, 2u) = 6061; });
+                            if (Event::keep(zones, [](RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == 0; }))
+                                Event::each(zones, [](RuntimeObject& o) { var(o, obj::ZoneAction::Action) = 6061; });
                         }
                     }
                 }
@@ -178,12 +180,12 @@ void adultBook(Event& room, const AdultBook& b) {
                 List& zones = find.objects(obj::ZoneAction::name);
                 gd::Variable& state = find.game(adulteLivres).GetChild(b.child);
                 if (state.GetValue() == 0 && find.collide(obj::Curseur::name, obj::ZoneAction::name) &&
-                    Event::keep(zones, [&](RuntimeObject& o) { return var(o, "Action").GetValue() == b.code; })) {
+                    Event::keep(zones, [&](RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == b.code; })) {
                     deleteAll(find, zones);
                     find.create(obj::LivresAdulte::name, b.x, b.y, "Interaction");
                     List& shown = find.objects(obj::LivresAdulte::name);
                     Event::each(shown, [&](RuntimeObject& o) { setAnimation(o, b.animation); });
-                    Event::each(shown, [](RuntimeObject& o) { var(o, 1u) = -1; });
+                    Event::each(shown, [](RuntimeObject& o) { var(o, obj::LivresAdulte::Action) = -1; });
                     Event::each(shown, [](RuntimeObject& o) {
                         if (auto* sp = sprite(&o)) sp->ChangeScale(0.5, "=");
                     });

@@ -1,10 +1,12 @@
 #include "sheets/ambience/ambience.h"
+#include "frame/verbs.h"
 
 #include <string>
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::ambience {
 
@@ -149,9 +151,9 @@ void clouds(RuntimeContext& ctx) {
         if (wanted > 0 && e.count(obj::Interface::name) > 0) {
             {
                 Event add(e);
-                auto& built = add.sceneVar("nbreNuages");
+                auto& built = sceneVar(add, sheetvar::nbreNuages);
                 if (built.GetValue() < add.game(gv::nbreNuagesVoulu).GetValue()) {
-                    auto& draw = add.sceneVar("nuagesAleatoire");
+                    auto& draw = sceneVar(add, sheetvar::nuagesAleatoire);
                     draw = Random(3);
                     built += 1;
                     double n = built.GetValue();
@@ -170,7 +172,7 @@ void clouds(RuntimeContext& ctx) {
             }
             {
                 Event scroll(e);
-                if (scroll.sceneVar("nbreNuages").GetValue() == scroll.game(gv::nbreNuagesVoulu).GetValue()) {
+                if (sceneVar(scroll, sheetvar::nbreNuages).GetValue() == scroll.game(gv::nbreNuagesVoulu).GetValue()) {
                     for (const char* kind : cloudKinds)
                         Event::each(scroll.objects(kind), [](RuntimeObject& o) {
                             if (auto* t = tiled(&o))
@@ -183,7 +185,7 @@ void clouds(RuntimeContext& ctx) {
     }
     {
         Event e(ctx);
-        auto& built = e.sceneVar("nbreNuages");
+        auto& built = sceneVar(e, sheetvar::nbreNuages);
         if (built.GetValue() > e.game(gv::nbreNuagesVoulu).GetValue()) {
             built = 0;
             for (const char* kind : cloudKinds)
@@ -200,7 +202,7 @@ void directMusic(RuntimeContext& ctx) {
     auto& requested = e.game(gv::musiqueDemandee);
     auto& current = e.game(gv::musiqueActuelle);
     if (!(e.game(gv::sansCodeDll).GetValue() == 1 && requested.GetValue() != current.GetValue())) return;
-    auto& changing = e.sceneVar("RemiseFadeInAzero");
+    auto& changing = sceneVar(e, sheetvar::RemiseFadeInAzero);
     double d = requested.GetValue();
 
     if (changing.GetValue() == 0) {
@@ -252,10 +254,10 @@ void crossfade(RuntimeContext& ctx) {
     auto& requested = e.game(gv::musiqueDemandee);
     auto& current = e.game(gv::musiqueActuelle);
     if (!(e.game(gv::sansCodeDll).GetValue() == 0 && requested.GetValue() != current.GetValue())) return;
-    auto& changing = e.sceneVar("RemiseFadeInAzero");
-    auto& fadeIn = e.sceneVar("MusiqueFadeIn");
-    auto& fadeOut = e.sceneVar("MusiqueFadeOut");
-    auto& channel = e.sceneVar("tempMusiqueFade");
+    auto& changing = sceneVar(e, sheetvar::RemiseFadeInAzero);
+    auto& fadeIn = sceneVar(e, sheetvar::MusiqueFadeIn);
+    auto& fadeOut = sceneVar(e, sheetvar::MusiqueFadeOut);
+    auto& channel = sceneVar(e, sheetvar::tempMusiqueFade);
     auto setVolume = [&](double ch, double v) {
         SetMusicVolumeOnChannel(scene, static_cast<unsigned int>(toInt(ch)), static_cast<float>(v));
     };

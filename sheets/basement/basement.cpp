@@ -52,7 +52,7 @@ constexpr Stroke kStrokes[] = {
 };
 const char* const kNameTimer = "nomEcrit";
 
-double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
+double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
 
 bool keepCode(Group& kept, double wanted) {
     return Event::keep(kept, [&](RuntimeObject& o) { return code(o) == wanted; });

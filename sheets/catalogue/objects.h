@@ -307,6 +307,27 @@ struct ZoneAction {
     static constexpr ObjectVar variables[] = {Verrouille, rayonLivre, Action};
 };
 
+// The ten poem pieces, Indice1 .. Indice10; they keep their variables at the
+// same positions.
+inline constexpr ObjectName kPoemPieces[] = {Indice1::name, Indice2::name, Indice3::name, Indice4::name,
+                                             Indice5::name, Indice6::name, Indice7::name, Indice8::name,
+                                             Indice9::name, Indice10::name};
+using PoemPiece = Indice1;
+constexpr bool kPiecesAlike = [] {
+    const ObjectVar actions[] = {Indice2::Action, Indice3::Action, Indice4::Action, Indice5::Action,
+                                 Indice6::Action, Indice7::Action, Indice8::Action, Indice9::Action,
+                                 Indice10::Action};
+    const ObjectVar locks[] = {Indice2::Verrouille, Indice3::Verrouille, Indice4::Verrouille,
+                               Indice5::Verrouille, Indice6::Verrouille, Indice7::Verrouille,
+                               Indice8::Verrouille, Indice9::Verrouille, Indice10::Verrouille};
+    for (const ObjectVar& v : actions)
+        if (v.index != PoemPiece::Action.index) return false;
+    for (const ObjectVar& v : locks)
+        if (v.index != PoemPiece::Verrouille.index) return false;
+    return true;
+}();
+static_assert(kPiecesAlike);
+
 // Everything declared here, for the check of the names.
 using SharedGroups = Types<ObjetsCliquables, ObjetsInterface>;
 using SharedTypes = Types<AlbumsPochette, BD, Brouillard1, Brouillard2, BrouillardFond, Credits, CreditsEN, Curseur, Decor, Direction, FantomeFemelle93, FantomeFemelle94, FantomeFemelle95, Help, HorlogeFond, Indice1, Indice10, Indice2, Indice3, Indice4, Indice5, Indice6, Indice7, Indice8, Indice9, IndiceCache, IndiceCouche, Interface, InterfaceIndice1, InterfaceIndice10, InterfaceIndice2, InterfaceIndice3, InterfaceIndice4, InterfaceIndice5, InterfaceIndice6, InterfaceIndice7, InterfaceIndice8, InterfaceIndice9, InterfaceInvBouton, InterfaceInvFond, InterfaceInvent, InventaireIndice, Langage, Livre, Load, LueurIndication, Monologue, MonologueFond, Nuages1, Nuages2, Nuages3, Nuages4, PlanEtages, PlanEtagesJoueur, Quit, Save, Start, StyloInterface, StyloTable, TableauxPoses, Titre, TitreFond, Transition, Version, ZoneAction>;

@@ -1,4 +1,5 @@
 #include "sheets/clicks/clicks.h"
+#include "frame/verbs.h"
 
 #include <limits>
 
@@ -20,8 +21,8 @@ constexpr double kDebounceSeconds = 0.2;
 
 constexpr double kFootsteps = 3;
 
-double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
-double lock(RuntimeObject& o) { return var(o, "Verrouille").GetValue(); }
+double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
+double lock(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Verrouille).GetValue(); }
 
 // Movement by code range (both bounds strict): a destination, a teleport
 // (the place is the code less 5000) and the footsteps of any place code.
@@ -45,7 +46,7 @@ void move(Event& clicked, const Move& m) {
     if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) > m.above; })) return;
     if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) < m.below; })) return;
     if (m.setsDestination) {
-        e.game(gv::actionDestination) = var(Event::first(kept), "Action").GetValue() - m.minus;
+        e.game(gv::actionDestination) = var(Event::first(kept), obj::ObjetsCliquables::Action).GetValue() - m.minus;
         e.game(gv::phaseTransition) = 2;
     }
     if (m.sound > 0) e.game(gv::effetSonore) = m.sound;
@@ -96,9 +97,9 @@ void placeArrow(Event& parent, double x, double y, const std::string& layer, dou
     Event arrow(parent);
     arrow.create(obj::Direction::name, x, y, layer);
     List& made = arrow.objects(obj::Direction::name);
-    if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+    if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::Direction::Action).GetValue() == 0; }))
         Event::each(made, [&](RuntimeObject& o) {
-            var(o, 1u) = destination;
+            var(o, obj::Direction::Action) = destination;
             if (animation >= 0) setAnimation(o, animation);
             if (auto* s = sprite(&o)) s->SetDirection(direction);
         });

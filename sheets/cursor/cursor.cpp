@@ -1,4 +1,5 @@
 #include "sheets/cursor/cursor.h"
+#include "frame/verbs.h"
 
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
@@ -48,7 +49,7 @@ void setScale(RuntimeObject& o, double v) {
     if (auto* s = sprite(&o)) s->ChangeScale(v, "=");
 }
 
-gd::Variable& pulseStep(RuntimeObject& cursor) { return var(cursor, 0u); }
+gd::Variable& pulseStep(RuntimeObject& cursor) { return var(cursor, obj::Curseur::pasPulsation); }
 
 void flipPulse(Event& parent, bool (*atBound)(double)) {
     Event sub(parent);
@@ -84,7 +85,7 @@ void hoverFeedback(Event& parent) {
     for (const LockLook& look : kLockLooks) {
         Event state(e);
         Group kept = state.group(kClickables);
-        if (!Event::keep(kept, [&](RuntimeObject& o) { return var(o, "Verrouille").GetValue() == look.verrouille; }))
+        if (!Event::keep(kept, [&](RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille; }))
             continue;
         Event::each(state.objects(kCursor), [&](RuntimeObject& c) { setAnimation(c, look.animation); });
         if (!look.lightsButtons) continue;

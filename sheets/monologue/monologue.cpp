@@ -1,11 +1,13 @@
 // The inner monologue: once per visit of a place, a panel slides down after
 // 20 s, the line chosen on entering fades in over it, and at 40 s both go.
 #include "sheets/monologue/monologue.h"
+#include "frame/verbs.h"
 
 #include <string>
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::monologue {
 namespace {
@@ -142,7 +144,7 @@ const Line kGeneral[] = {
 bool holds(Event& e, const Cond& c) {
     double v = 0;
     if (c.src == Src::flame) {
-        v = e.sceneVar("FlammeAction").GetValue();
+        v = sceneVar(e, sheetvar::FlammeAction).GetValue();
     } else {
         gd::Variable& g = e.game(c.index);
         v = c.child ? g.GetChild(c.child).GetValue() : g.GetValue();
@@ -163,7 +165,7 @@ void setLine(Event& e, const char* fr, const char* en) {
         Event::each(lines, [&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(en); });
 }
 
-gd::Variable& phase(Event& e) { return e.sceneVar("phaseMonologue"); }
+gd::Variable& phase(Event& e) { return sceneVar(e, sheetvar::phaseMonologue); }
 
 void placeLines(Event& parent) {
     for (const Row& row : kRows) {
@@ -186,7 +188,7 @@ void generalLine(Event& e) {
 void lengthTest(Event& e) {
     RuntimeTextObject* line = text(e.first(obj::Monologue::name));
     double length = line ? GDpriv::StringTools::StrLen(line->GetString()) : 0;
-    e.sceneVar("comptageTexte") = length;
+    sceneVar(e, sheetvar::comptageTexte) = length;
     phase(e) = length <= 2 ? 8 : 2;
 }
 
@@ -243,13 +245,13 @@ void leave(Event& parent) {
     Event::each(fonds, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
     e.game(gv::cleMonologue) = 0;
     phase(e) = 0;
-    e.sceneVar("MonologueDejaFait") = 1;
+    sceneVar(e, sheetvar::MonologueDejaFait) = 1;
 }
 
 void reset(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("MonologueDejaFait") = 0;
+    sceneVar(e, sheetvar::MonologueDejaFait) = 0;
     phase(e) = 0;
     e.game(gv::cleMonologue) = 0;
     if (e.game(gv::lieuActuel).GetValue() != 0) e.game(gv::cleMonologue) = e.game(gv::lieuActuel).GetValue();
@@ -258,7 +260,7 @@ void reset(RuntimeContext& ctx) {
 
 void cycle(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!(e.game(gv::cleMonologue).GetValue() > 0 && e.sceneVar("MonologueDejaFait").GetValue() == 0)) return;
+    if (!(e.game(gv::cleMonologue).GetValue() > 0 && sceneVar(e, sheetvar::MonologueDejaFait).GetValue() == 0)) return;
     {
         Event start(e);
         if (phase(start).GetValue() == 0 && start.count(obj::Monologue::name) == 0) {

@@ -2,10 +2,12 @@
 // refresh of which pieces lie in the current place, and the clicks that
 // reveal and take them.
 #include "sheets/pieces/pieces.h"
+#include "frame/verbs.h"
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::pieces {
 
@@ -17,7 +19,7 @@ constexpr double kHere = 1;
 const char* const kRefreshTimer = "chronoIndiceAffichageInterface";
 constexpr double kRefreshSeconds = 1;
 
-double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
+double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
 
 void remove(Event& e, List& list) {
     Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
@@ -69,8 +71,8 @@ void revealUnderDecor(Event& e, const Code& c) {
     {
         Event fresh(sub);
         List& made = fresh.objects(c.reveals);
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
-            Event::each(made, [&](RuntimeObject& o) { var(o, 1u) = c.newCode; });
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::PoemPiece::Action).GetValue() == 0; }))
+            Event::each(made, [&](RuntimeObject& o) { var(o, obj::PoemPiece::Action) = c.newCode; });
     }
 }
 
@@ -79,10 +81,10 @@ void revealUnderCover(Event& e, const Code& c) {
     Event sub(e);
     if (sub.count(c.reveals) != 0) return;
     sub.game(gv::effetSonore) = c.sound;
-    sub.sceneVar("FlammeAction") = sub.sceneVar("FlammeAction").GetValue() - 1;
+    sceneVar(sub, sheetvar::FlammeAction) = sceneVar(sub, sheetvar::FlammeAction).GetValue() - 1;
     remove(sub, sub.objects(c.object));
     sub.create(c.reveals, c.x, c.y, "Interaction");
-    Event::each(sub.objects(c.reveals), [&](RuntimeObject& o) { var(o, 1u) = c.newCode; });
+    Event::each(sub.objects(c.reveals), [&](RuntimeObject& o) { var(o, obj::PoemPiece::Action) = c.newCode; });
 }
 
 constexpr Code kCodes[] = {
@@ -126,7 +128,7 @@ void hintRefresh(RuntimeContext& ctx) {
         if (piece.game(gv::indice(k)).GetValue() == kTaken) continue;
         piece.game(gv::indice(k)) = 0;
         Event here(piece);
-        if (Event::keep(here.objects(obj::Decor::name), [k](RuntimeObject& o) { return var(o, 0u).GetValue() == k; }))
+        if (Event::keep(here.objects(obj::Decor::name), [k](RuntimeObject& o) { return var(o, obj::Decor::numeroIndice).GetValue() == k; }))
             here.game(gv::indice(k)) = kHere;
     }
 }

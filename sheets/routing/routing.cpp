@@ -1,6 +1,7 @@
 // Moves between scenes behind the veil, the dispatcher with its place table,
 // the autosave once per visit of a place, and the load of the save file.
 #include "sheets/routing/routing.h"
+#include "frame/verbs.h"
 
 #include <iterator>
 #include <string>
@@ -9,6 +10,7 @@
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
 #include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::routing {
 
@@ -328,7 +330,7 @@ void fades(RuntimeContext& ctx) {
             List& veils = step.objects(obj::Transition::name);
             if (Event::keep(veils, below255)) {
                 Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
-                gd::Variable& zoom = step.sceneVar("zoomCamera");
+                gd::Variable& zoom = sceneVar(step, sheetvar::zoomCamera);
                 zoom += 0.004;
                 SetCameraZoom(step.scene(), static_cast<float>(zoom.GetValue()), "Decor", 0);
             }
@@ -342,9 +344,9 @@ void fades(RuntimeContext& ctx) {
 
 void autosaveTrigger(RuntimeContext& ctx) {
     Event e(ctx);
-    if (e.game(gv::lieuActuel).GetValue() > 0 && e.sceneVar("sauvegardeFaite").GetValue() == 0) {
+    if (e.game(gv::lieuActuel).GetValue() > 0 && sceneVar(e, sheetvar::sauvegardeFaite).GetValue() == 0) {
         e.game(gv::sauvegardeDemandee) = 1;
-        e.sceneVar("sauvegardeFaite") = 1;
+        sceneVar(e, sheetvar::sauvegardeFaite) = 1;
     }
 }
 
@@ -353,7 +355,7 @@ void save(RuntimeContext& ctx) {
     if (!(e.game(gv::sauvegardeDemandee).GetValue() > 0 && e.game(gv::phaseTransition).GetValue() == 0))
         return;
     e.game(gv::sauvegardeDemandee) = 0;
-    gd::Variable& id = e.sceneVar("GenerationId");
+    gd::Variable& id = sceneVar(e, sheetvar::GenerationId);
     id = GDpriv::CommonInstructions::Random(9999) + 1;
     LoadFileInMemory(e.scene(), kFile);
     WriteValueInFile(kFile, kGroup, id.GetValue(), e.scene());

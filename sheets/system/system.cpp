@@ -1,4 +1,5 @@
 #include "sheets/system/system.h"
+#include "frame/verbs.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@ namespace xol::system {
 namespace {
 
 // The clicked code, read the way a value is read from the group.
-double clickedCode(const Group& clicked) { return var(Event::first(clicked), "Action").GetValue(); }
+double clickedCode(const Group& clicked) { return var(Event::first(clicked), obj::ObjetsCliquables::Action).GetValue(); }
 
 void volumeStep(Event& e, Group&) {
     e.game(gv::effetSonore) = sound::kPut;
@@ -93,13 +94,13 @@ void languageChosen(Event& e, Group&) {
     e.game(gv::effetSonore) = sound::kLockOpen;
     e.create(obj::Direction::name, 650, 400, "");
     List& arrows = e.objects(obj::Direction::name);
-    Event::each(arrows, [](RuntimeObject& o) { var(o, 1u) = 999; });
+    Event::each(arrows, [](RuntimeObject& o) { var(o, obj::Direction::Action) = 999; });
     Event::each(arrows, [](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetDirection(90);
     });
     Event::each(arrows, [](RuntimeObject& o) { setOpacity(o, 0); });
     List& flags = e.objects(obj::Langage::name);
-    Event::each(flags, [](RuntimeObject& o) { var(o, 1u) = 2; });
+    Event::each(flags, [](RuntimeObject& o) { var(o, obj::Langage::Verrouille) = 2; });
     Event::each(flags, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
 }
 
@@ -118,7 +119,7 @@ void fixedCodes(Event& clicked) {
     for (const FixedCode& f : kFixedCodes) {
         Event child(clicked);
         Group kept = child.group(obj::ObjetsCliquables::name);
-        if (Event::keep(kept, [&](RuntimeObject& o) { return var(o, "Action").GetValue() == f.code; }))
+        if (Event::keep(kept, [&](RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue() == f.code; }))
             f.act(child, kept);
     }
 }
