@@ -4,6 +4,7 @@
 
 #include "frame/names-check.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/routing/names.h"
 #include "sheets/variables/variables.h"
 #include "scenes/basement-door/names.h"
 #include "scenes/clock/names.h"
@@ -28,6 +29,7 @@ inline void checkDeclared(Checker& check) {
     check.gameVariables(gv::kAll);
     check.groups(obj::SharedGroups{});
     check.types(obj::SharedTypes{});
+    check.sceneVariables<scenevar::RoutingTitle>();
     check.types(obj::BasementDoorTypes{}, "S99-SousSol-Porte0MiniJeu");
     check.sceneVariables<scenevar::BasementDoor>();
     check.types(obj::ClockTypes{}, "S31-AccueilHorloge");

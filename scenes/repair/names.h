@@ -18,6 +18,8 @@ namespace xol::scenevar {
 
 struct Repair {
     static constexpr std::string_view scene = "S161-ReliureBureau";
+    // The scene's data declares none: the first use makes it at 0.
+    static constexpr SheetVar outilsEnCoursDutilisation{"outilsEnCoursDutilisation"};
 };
 
 }  // namespace xol::scenevar

@@ -46,7 +46,7 @@ constexpr double kInert = 2;
 constexpr double kPieceCode = 11619;
 
 const char* const kClickTimer = "clicOutils";
-const char* const kUsing = "outilsEnCoursDutilisation";
+constexpr SheetVar kUsing = scenevar::Repair::outilsEnCoursDutilisation;
 
 // Object variables by position.
 constexpr ObjectVar kCoverAction = obj::IndiceCouche::Action;
@@ -107,19 +107,19 @@ void placeToolSix(Event& e) {
 
 void toolClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::Outils::name)) return;
-    e.sceneVar(kUsing) = 0;
+    sceneVar(e, kUsing) = 0;
     for (const ToolStep& s : kRecipe) {
         Event step(e);
         if (atStep(step.objects(obj::Livre::name), s.before) &&
             Event::keep(step.objects(obj::Outils::name), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
-            step.sceneVar(kUsing).GetValue() == 0) {
-            step.sceneVar(kUsing) = 1;
+            sceneVar(step, kUsing).GetValue() == 0) {
+            sceneVar(step, kUsing) = 1;
             if (s.used) removeAll(step, step.objects(obj::Outils::name));
             Event::each(step.objects(obj::Livre::name), [&](RuntimeObject& o) { setAnimation(o, s.after); });
         }
     }
-    if (e.sceneVar(kUsing).GetValue() == 1) e.game(gv::effetSonore) = sound::kPut;
-    if (e.sceneVar(kUsing).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
+    if (sceneVar(e, kUsing).GetValue() == 1) e.game(gv::effetSonore) = sound::kPut;
+    if (sceneVar(e, kUsing).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
 }
 
 void coverClick(Event& e) {

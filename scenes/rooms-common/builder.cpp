@@ -62,7 +62,7 @@ void configure(Event& e, List& made, const Step& s) {
     }
     if (s.resetTimer && !made.empty()) {
         ResetTimer(e.scene(), s.resetTimer);
-        e.sceneVar(s.sceneVar) = s.sceneValue;
+        sceneVar(e, *s.sceneVar) = s.sceneValue;
     }
 }
 

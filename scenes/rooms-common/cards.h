@@ -6,6 +6,7 @@
 #include <span>
 
 #include "sheets/variables/variables.h"
+#include "frame/names.h"
 
 namespace xol::rooms {
 
@@ -84,7 +85,7 @@ struct Step {
     int z = 0;
     // The ending's exit zone starts the ghosts' clock.
     const char* resetTimer = nullptr;
-    const char* sceneVar = nullptr;
+    const SheetVar* sceneVar = nullptr;
     double sceneValue = 0;
 };
 

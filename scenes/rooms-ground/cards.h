@@ -4,6 +4,7 @@
 
 #include "scenes/rooms-common/cards.h"
 #include "sheets/catalogue/sounds.h"
+#include "scenes/rooms-ground/names.h"
 
 namespace xol::rooms {
 
@@ -26,7 +27,7 @@ inline constexpr Step r10Objects[] = {
     setVar(interfaceVisible, 0, eq(etatNomEcrit, 1)),
     setVar(musiqueDemandee, music::kEndingMix, eq(etatNomEcrit, 1)),
     {.kind = Kind::Zone, .when = {eq(etatNomEcrit, 1)}, .object = "ZoneAction", .x = 50, .y = 50, .action = 9999,
-     .lock = 1, .scaleX = 20, .scaleY = 9, .resetTimer = "attenteFantome", .sceneVar = "TimeurFantomes",
+     .lock = 1, .scaleX = 20, .scaleY = 9, .resetTimer = "attenteFantome", .sceneVar = &scenevar::RoomsGround::TimeurFantomes,
      .sceneValue = 4},
 };
 

@@ -11,6 +11,7 @@
 #include "sheets/catalogue/objects.h"
 #include "sheets/catalogue/sounds.h"
 #include "sheets/catalogue/scene-variables.h"
+#include "sheets/routing/names.h"
 
 namespace xol::routing {
 
@@ -179,7 +180,7 @@ void loadKey(Event& e, const SaveKey& k, gd::Variable& buffer) {
 
 struct Form {
     bool saves;                 // autosave trigger and save at the end
-    bool bufferAtPosition4;     // the load buffer: declared scene variable 4, else "tempChargement"
+    bool bufferByPosition;      // the load buffer: the title's declared tempChargement, else by name
     const char* restartOnRefusal;  // a save that leads nowhere: start this scene anew; none: fade back in
 };
 
@@ -198,8 +199,8 @@ void sceneStartReset(RuntimeContext& ctx) {
 // The load of the save (destination 997). Returns false, having changed no
 // variable, when the save is unreadable or leads nowhere.
 bool load(Event& e, const Form& form) {
-    RuntimeVariablesContainer& sceneVars = e.ctx().GetSceneVariables();
-    gd::Variable& buffer = form.bufferAtPosition4 ? sceneVars.Get(4u) : sceneVars.Get("tempChargement");
+    gd::Variable& buffer = form.bufferByPosition ? sceneVar(e, scenevar::RoutingTitle::tempChargement)
+                                                 : sceneVar(e, sheetvar::tempChargement);
     gd::Variable& destination = e.game(gv::actionDestination);
     gd::Variable& room = e.game(gv::piecesAllerA);
     RuntimeScene& scene = e.scene();
