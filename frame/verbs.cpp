@@ -28,8 +28,8 @@ void deleteEveryInstance(Event& e, std::string_view object) {
     for (RuntimeObject* o : everyInstance(e, object)) o->DeleteFromScene(e.scene());
 }
 
-void setScale(RuntimeObject& o, double scale) {
-    if (auto* s = sprite(&o)) s->ChangeScale(scale, "=");
+void setScale(RuntimeObject* o, double scale) {
+    if (auto* s = sprite(o)) s->ChangeScale(scale, "=");
 }
 
 }  // namespace xol

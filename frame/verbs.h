@@ -49,6 +49,7 @@ List everyInstance(Event& e, std::string_view object);
 void deleteEveryInstance(Event& e, std::string_view object);
 
 // Sets both scales of a sprite; other kinds ignore it.
-void setScale(RuntimeObject& o, double scale);
+void setScale(RuntimeObject* o, double scale);
+inline void setScale(RuntimeObject& o, double scale) { setScale(&o, scale); }
 
 }  // namespace xol

@@ -106,14 +106,6 @@ bool found(Event& e, const Document& d) { return e.game(gv::indicesCaches).GetCh
 
 int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 
-void scale(RuntimeObject& o, double value) {
-    if (auto* s = sprite(&o)) s->ChangeScale(value, "=");
-}
-
-void remove(Event& e, std::string_view name) {
-    Event::each(e.objects(name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 // The pieces as one group of lists, for collisions against all ten at once.
 Group pieces(Event& e) {
     Group g;
@@ -214,15 +206,15 @@ void lightingStep(Event& board) {
 
 void removal(Event& board) {
     sceneVar(board, kPhase) = kCleared;
-    remove(board, "Prenom");
-    for (const std::string& name : kPieces) remove(board, name);
+    deletePicked(board, "Prenom");
+    for (const std::string& name : kPieces) deletePicked(board, name);
 }
 
 void setOut(Event& empty) {
     for (const Place& p : kPlaces) empty.create(piece(p.piece), p.x, p.y, "Interaction");
     for (const std::string& name : kPieces)
         Event::each(empty.objects(name), [](RuntimeObject& o) { var(o, kPieceLock) = 2; });
-    for (const std::string& name : kPieces) Event::each(empty.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
+    for (const std::string& name : kPieces) Event::each(empty.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
     empty.game(gv::effetSonore) = kSoundChime;
     sceneVar(empty, kPhase) = kNothing;
     for (int k = 1; k <= 10; ++k) {
@@ -268,7 +260,7 @@ void hover(Event& naming) {
             {
                 Event off(naming);
                 off.objects(name) = List{one};
-                if (off.collide(obj::Curseur::name, name, true)) Event::each(off.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
+                if (off.collide(obj::Curseur::name, name, true)) Event::each(off.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
             }
             {
                 Event on(naming);
@@ -276,7 +268,7 @@ void hover(Event& naming) {
                 it = List{one};
                 if (Event::keep(it, [](RuntimeObject& o) { return animation(o) == kLitLook; }) &&
                     on.collide(obj::Curseur::name, name))
-                    Event::each(on.objects(name), [](RuntimeObject& o) { scale(o, 1.0); });
+                    Event::each(on.objects(name), [](RuntimeObject& o) { setScale(o, 1.0); });
             }
         }
     }
@@ -398,7 +390,7 @@ void viewer(RuntimeContext& ctx) {
     {
         Event close(ctx);
         if (close.count(obj::IndiceCache::name) > 0 && !Event(close).collide(obj::InventaireIndice::name, obj::Curseur::name))
-            remove(close, "IndiceCache");
+            deletePicked(close, "IndiceCache");
     }
 }
 

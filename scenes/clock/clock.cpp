@@ -97,10 +97,6 @@ constexpr Solved kSolvedClocks[] = {
 constexpr double kTurnStep = 0.1;
 
 
-void setScale(RuntimeObject* o, double v) {
-    if (auto* s = sprite(o)) s->ChangeScale(v, "=");
-}
-
 void arrival(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 #include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
@@ -64,7 +65,7 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
         if (!std::isnan(p.anim)) setAnimation(o, p.anim);
         if (!std::isnan(p.scale))
-            if (auto* s = sprite(o)) s->ChangeScale(p.scale, "=");
+            setScale(o, p.scale);
         if (p.varAt >= 0) var(o, static_cast<unsigned int>(p.varAt)) = p.varValue;
     }
     for (const Roll& r : kRolls) {

@@ -19,10 +19,6 @@ constexpr double kTaken = 2;
 const char* const kClickTimer = "clicIndicePorte";
 constexpr double kClickSeconds = 0.25;
 
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
@@ -69,7 +65,7 @@ void reveal(RuntimeContext& ctx) {
     ResetTimer(click.scene(), kClickTimer);
     Event piece(click);
     if (piece.count(obj::Indice3::name) != 0) return;
-    remove(piece, piece.objects(obj::IndicePorte::name));
+    deletePicked(piece, piece.objects(obj::IndicePorte::name));
     piece.create(obj::Indice3::name, 200, 200, "Interaction");
 }
 
@@ -81,7 +77,7 @@ void take(RuntimeContext& ctx) {
     ResetTimer(click.scene(), kClickTimer);
     click.game(gv::effetSonore) = sound::kClue;
     click.game(gv::indice3) = kTaken;
-    remove(click, click.objects(obj::Indice3::name));
+    deletePicked(click, click.objects(obj::Indice3::name));
 }
 
 void ownEvents(RuntimeContext& ctx) {

@@ -61,10 +61,6 @@ constexpr Shelf kShelves[] = {
 };
 
 
-void setScale(RuntimeObject* o, double v) {
-    if (auto* s = sprite(o)) s->ChangeScale(v, "=");
-}
-
 // ---- Start ----
 
 void startBooks(Event& start) {
@@ -218,7 +214,7 @@ void shelvedCheck(Event& play) {
 void booksCleared(Event& solved) {
     for (const Kind& k : kKinds) {
         Event e(solved);
-        if (e.count(k.name) > 0) Event::each(e.objects(k.name), [&](RuntimeObject& b) { b.DeleteFromScene(e.scene()); });
+        if (e.count(k.name) > 0) deletePicked(e, e.objects(k.name));
     }
 }
 
@@ -234,7 +230,7 @@ void rewardClick(Event& solved) {
     Event e(solved);
     if (!e.collide(obj::Curseur::name, kReward)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
-    Event::each(e.objects(kReward), [&](RuntimeObject& r) { r.DeleteFromScene(e.scene()); });
+    deletePicked(e, e.objects(kReward));
     if (RuntimeObject* piece = e.create(obj::Indice6::name, 250, 400, kPlay)) var(piece, kPieceCode) = 101229;
 }
 

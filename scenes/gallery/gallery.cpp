@@ -49,10 +49,6 @@ const std::string kPortraits[] = {"Tableau0", "Tableau1", "Tableau2", "Tableau3"
 
 double index(RuntimeObject& o) { return var(o, kIndex).GetValue(); }
 
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
@@ -72,7 +68,7 @@ void setUp(RuntimeContext& ctx) {
         Event zone(e);
         RuntimeObject* made = zone.create(obj::TableauAction::name, f.x, f.y, "Interaction");
         if (f.scale != 0)
-            if (auto* s = sprite(made)) s->ChangeScale(f.scale, "=");
+            setScale(made, f.scale);
         Event::each(zone.objects(obj::TableauAction::name), [&](RuntimeObject& o) { var(o, kIndex) = static_cast<double>(k); });
         Event same(zone);
         List& zones = same.objects(obj::TableauAction::name);
@@ -114,7 +110,7 @@ void hangPortrait(Event& click) {
         for (const std::string& p : kPortraits) portraits[p] = &expected.forCreation(p);
         CreateObjectFromGroupOnScene(expected.scene(), portraits, name, 0, 0, "");
     }
-    remove(expected, zones);
+    deletePicked(expected, zones);
     expected.game(gv::effetSonore) = sound::kPut;
     {
         Event last(expected);
@@ -139,7 +135,7 @@ void spotClick(Event& click) {
     if (!Event::keep(zones, [](RuntimeObject& o) { return index(o) == kSpotIndex; })) return;
     {
         Event gone(spot);
-        if (gone.count(obj::TableauAction::name) > 0) remove(gone, gone.objects(obj::TableauAction::name));
+        if (gone.count(obj::TableauAction::name) > 0) deletePicked(gone, gone.objects(obj::TableauAction::name));
     }
     {
         Event piece(spot);
@@ -209,7 +205,7 @@ void hiddenSpot(RuntimeContext& ctx) {
                     RuntimeObject* made = spot.create(obj::TableauAction::name, 500, 150, "Interaction");
                     var(made, kIndex) = kSpotIndex;
                     var(made, kCaption).SetString("");
-                    if (auto* s = sprite(made)) s->ChangeScale(3, "=");
+                    setScale(made, 3);
                 }
             }
             {

@@ -96,7 +96,7 @@ void freeing(RuntimeContext& ctx) {
         List& ghosts = removal.objects(obj::FantomeFemelle95::name);
         if (removal.count(obj::FantomeFemelle95::name) > 0 &&
             Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; }))
-            Event::each(ghosts, [&](RuntimeObject& o) { o.DeleteFromScene(removal.scene()); });
+            deletePicked(removal, ghosts);
     }
 }
 

@@ -91,7 +91,7 @@ void pictures(RuntimeContext& ctx) {
             for (int i = 0; i < kPicks; ++i)
                 if (k == i) sceneVar(pick, kFirstPick + i) = story;
             pick.game(gv::effetSonore) = sound::kBookFall;
-            Event::each(touched, [&](RuntimeObject& o) { o.DeleteFromScene(pick.scene()); });
+            deletePicked(pick, touched);
             sceneVar(pick, kPickCount) = k + 1;
         }
     }
@@ -129,7 +129,7 @@ void judge(Event& parent) {
             broken.game(gv::effetSonore) = sound::kBookFall7;
             Event zone(broken);
             if (zone.count(obj::ZoneAction::name) == 0) {
-                if (auto* s = sprite(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"))) s->ChangeScale(2, "=");
+                setScale(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"), 2);
                 List& made = zone.objects(obj::ZoneAction::name);
                 if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::ImagesKami::angleImage).GetValue() == 0; }))
                     Event::each(made, [](RuntimeObject& o) { var(o, obj::ImagesKami::angleImage) = 11212; });

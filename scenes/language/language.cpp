@@ -109,7 +109,7 @@ void arrival(RuntimeContext& ctx) {
         if (!o) continue;
         if (!std::isnan(p.z)) o->SetZOrder(toInt(p.z));
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
-        if (auto* s = sprite(o); s && !std::isnan(p.scale)) s->ChangeScale(p.scale, "=");
+        if (!std::isnan(p.scale)) setScale(o, p.scale);
     }
     for (double x : kFlagXs) e.create(obj::Langage::name, x, kFlagY, "Interaction");
     List& flags = e.objects(obj::Langage::name);
@@ -172,9 +172,8 @@ void helpPage(Event& parent) {
             for (const char* logo : kLogos) changeOpacity(fadeOut.objects(logo), -10);
             Event gone(fadeOut);
             if (Event::keep(gone.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) <= 0; })) {
-                auto remove = [&](RuntimeObject& o) { o.DeleteFromScene(gone.scene()); };
-                Event::each(gone.objects(obj::Langage::name), remove);
-                for (const char* name : kRemovedWithLastFlag) Event::each(gone.objects(name), remove);
+                deletePicked(gone, obj::Langage::name);
+                for (const char* name : kRemovedWithLastFlag) deletePicked(gone, name);
                 for (const char* name : kMovingTitles)
                     Event::each(gone.objects(name), [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-120, 100, 1); });
             }
@@ -187,7 +186,7 @@ void helpPage(Event& parent) {
                 RuntimeObject* o = build.create(h.name, h.x, h.y, "");
                 if (!o) continue;
                 setOpacity(o, 0);
-                if (auto* s = sprite(o); s && !std::isnan(h.scale)) s->ChangeScale(h.scale, "=");
+                if (!std::isnan(h.scale)) setScale(o, h.scale);
                 if (!std::isnan(h.verrouille)) var(o, kHelpLock) = h.verrouille;
             }
             Event english(build);

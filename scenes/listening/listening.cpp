@@ -98,10 +98,6 @@ double stepOver(double value, double found, Found isFound) {
     return v;
 }
 
-void removeAll(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 bool decorShows(Event& e, int anim) {
     return Event::keep(e.objects(obj::Decor::name), [&](RuntimeObject& o) { return animation(o) == anim; });
 }
@@ -168,7 +164,7 @@ void revealPiece(Event& e) {
                       [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kComplete; }) &&
           decorShows(e, kWaiting) && e.count(obj::Indice9::name) == 0))
         return;
-    removeAll(e, e.objects(obj::ZoneAction::name));
+    deletePicked(e, e.objects(obj::ZoneAction::name));
     sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::effetSonore) = sound::kPut;
@@ -183,7 +179,7 @@ void completion(Event& e) {
     setDecor(e, kWaiting);
     {
         Event gone(e);
-        for (const char* name : {"Albums", "Direction", "ZoneAction", "NumPiste"}) removeAll(gone, gone.objects(name));
+        for (const char* name : {"Albums", "Direction", "ZoneAction", "NumPiste"}) deletePicked(gone, gone.objects(name));
     }
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::interfaceVisible) = 1;
@@ -248,10 +244,10 @@ void openTerminal(Event& e) {
     setDecor(e, kOpen);
     e.game(gv::interfaceVisible) = 0;
     e.game(gv::nbreNuagesVoulu) = 0;
-    removeAll(e, e.objects(obj::ZoneAction::name));
+    deletePicked(e, e.objects(obj::ZoneAction::name));
     {
         Event gone(e);
-        removeAll(gone, gone.objects(obj::Direction::name));
+        deletePicked(gone, gone.objects(obj::Direction::name));
     }
     RuntimeObject* number = e.create(obj::NumPiste::name, 385, 255, "Interaction");
     RuntimeObject* cover = e.create(obj::Albums::name, 295, 40, "Interaction");
@@ -303,7 +299,7 @@ void removeSleeves(Event& e) {
     if (e.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
         Event::keep(e.objects(obj::ZoneAction::name), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }) &&
         e.count(obj::AlbumsPochette::name) > 0)
-        removeAll(e, e.objects(obj::AlbumsPochette::name));
+        deletePicked(e, e.objects(obj::AlbumsPochette::name));
 }
 
 void unfinished(RuntimeContext& ctx) {

@@ -89,7 +89,7 @@ void setUp(Event& e) {
         var(menu, obj::DocumentsMenu::etatMenu) = 1;
     }
     Event::each(desk.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) {
-        if (auto* s = sprite(&o)) s->ChangeScale(0.8, "=");
+        setScale(o, 0.8);
     });
 }
 
@@ -140,7 +140,7 @@ void addDocument(Event& click) {
         RuntimeObject* doc = kind.create(k.object, x, y, "");
         if (!doc) continue;
         if (k.scale > 0)
-            if (auto* s = sprite(doc)) s->ChangeScale(k.scale + Random(20) / 100, "=");
+            setScale(doc, k.scale + Random(20) / 100);
         doc->SetZOrder(doc->GetZOrder() + toInt(5 * countOf(kind, nbreDocuments)));
         if (k.counter) sceneVar(kind, *k.counter) += 1;
     }
@@ -161,7 +161,7 @@ void removeDocuments(Event& click) {
         one.pickRandom(k.object);
         if (k.counter) sceneVar(one, *k.counter) -= 1;
         sceneVar(one, nbreDocuments) -= 1;
-        Event::each(one.objects(k.object), [&](RuntimeObject& o) { o.DeleteFromScene(one.scene()); });
+        deletePicked(one, one.objects(k.object));
     }
 }
 
@@ -172,7 +172,7 @@ void cardClick(Event& click) {
         Event accept(card);
         if (validDesk(accept)) {
             accept.game(gv::effetSonore) = sound::kPut;
-            Event::each(accept.objects(obj::Carte::name), [&](RuntimeObject& o) { o.DeleteFromScene(accept.scene()); });
+            deletePicked(accept, accept.objects(obj::Carte::name));
             deleteAll(accept, "DocumentsMenu");
             for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
             ResetTimer(accept.scene(), "AffichageIndiceMinijeu");

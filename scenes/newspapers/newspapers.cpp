@@ -41,10 +41,6 @@ constexpr Date kDates[] = {
 };
 
 
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
@@ -139,12 +135,12 @@ void clicks(Event& puzzle) {
     {
         Event onClue(click);
         if (onClue.collide(obj::Curseur::name, obj::IndiceCoince::name)) {
-            remove(onClue, onClue.objects(obj::IndiceCoince::name));
+            deletePicked(onClue, onClue.objects(obj::IndiceCoince::name));
             onClue.game(gv::effetSonore) = sound::kPut;
             onClue.create(obj::Indice4::name, 150, 100, "Interaction");
             Event::each(onClue.objects(obj::Indice4::name), [](RuntimeObject& o) {
                 var(o, obj::Indice4::Action) = 1089;
-                if (auto* s = sprite(&o)) s->ChangeScale(1.5, "=");
+                setScale(o, 1.5);
             });
         }
     }
@@ -166,7 +162,7 @@ void completion(Event& puzzle) {
         Event gone(done);
         if (gone.count(obj::Dates::name) > 0) {
             gone.pickAll(obj::Dates::name);
-            remove(gone, gone.objects(obj::Dates::name));
+            deletePicked(gone, gone.objects(obj::Dates::name));
         }
     }
 }

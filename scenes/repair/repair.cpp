@@ -53,10 +53,6 @@ constexpr ObjectVar kCoverAction = obj::IndiceCouche::Action;
 constexpr ObjectVar kCoverLock = obj::IndiceCouche::Verrouille;
 constexpr ObjectVar kPieceAction = obj::Indice10::Action;
 
-void removeAll(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 bool atStep(List& books, int step) {
     return Event::keep(books, [&](RuntimeObject& o) { return animation(o) == step; });
 }
@@ -114,7 +110,7 @@ void toolClick(Event& e) {
             Event::keep(step.objects(obj::Outils::name), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
             sceneVar(step, kUsing).GetValue() == 0) {
             sceneVar(step, kUsing) = 1;
-            if (s.used) removeAll(step, step.objects(obj::Outils::name));
+            if (s.used) deletePicked(step, step.objects(obj::Outils::name));
             Event::each(step.objects(obj::Livre::name), [&](RuntimeObject& o) { setAnimation(o, s.after); });
         }
     }
@@ -128,7 +124,7 @@ void coverClick(Event& e) {
     if (lift.count(obj::Indice10::name) == 0 &&
         Event::keep(lift.objects(obj::IndiceCouche::name), [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
         lift.game(gv::effetSonore) = sound::kPut;
-        removeAll(lift, lift.objects(obj::IndiceCouche::name));
+        deletePicked(lift, lift.objects(obj::IndiceCouche::name));
         var(lift.create(obj::Indice10::name, 200, 50, "Interaction"), kPieceAction) = kPieceCode;
     }
 }

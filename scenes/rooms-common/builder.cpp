@@ -20,7 +20,7 @@ bool holds(Event& e, const Cond (&when)[2]) { return holds(e, when[0]) && holds(
 void shape(List& made, const Step& s) {
     Event::each(made, [&](RuntimeObject& o) {
         RuntimeSpriteObject* sp = sprite(&o);
-        if (sp && s.scale) sp->ChangeScale(*s.scale, "=");
+        if (s.scale) setScale(o, *s.scale);
         if (sp && s.scaleY) sp->SetScaleY(*s.scaleY);
         if (s.moveX) o.SetX(static_cast<float>(*s.moveX));
         if (s.moveY) o.SetY(static_cast<float>(*s.moveY));
@@ -96,7 +96,7 @@ void run(Event& room, const Step& s, bool& passed) {
     switch (s.kind) {
     case Kind::Var: gameVar(step, s.var, s.child) = s.value; break;
     case Kind::Delete:
-        Event::each(step.objects(s.object), [&](RuntimeObject& o) { o.DeleteFromScene(step.scene()); });
+        deletePicked(step, step.objects(s.object));
         break;
     case Kind::Frame: Event::each(step.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, s.value); }); break;
     case Kind::Arrow:

@@ -44,7 +44,7 @@ void ending(RuntimeContext& ctx) {
                     Event sub(step);
                     List& ghosts = sub.objects(obj::FantomesFin::name);
                     if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; })) {
-                        Event::each(ghosts, [&](RuntimeObject& o) { o.DeleteFromScene(sub.scene()); });
+                        deletePicked(sub, ghosts);
                         sub.game(gv::etatNomEcrit) = 2;
                     }
                 }
@@ -81,7 +81,7 @@ void loanLabel(RuntimeContext& ctx) {
         if (Event::keep(hide.objects(obj::ZoneAction::name), isLoanZone) && hide.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
             hide.count(obj::AffichePret::name) > 0) {
             hide.game(gv::effetSonore) = sound::kCancel;
-            Event::each(hide.objects(obj::AffichePret::name), [&](RuntimeObject& o) { o.DeleteFromScene(hide.scene()); });
+            deletePicked(hide, hide.objects(obj::AffichePret::name));
         }
     }
 }

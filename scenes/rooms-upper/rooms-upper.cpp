@@ -17,10 +17,6 @@ namespace {
 
 bool leftDown(Event& e) { return MouseButtonPressed(e.scene(), "Left"); }
 
-void deleteAll(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 void oneLessToDo(Event& e) { sceneVar(e, sheetvar::FlammeAction) -= 1; }
 
 // ---- Youth books ----
@@ -58,8 +54,8 @@ void shelve(Event& e, const Shelf& s) {
         oneLessToDo(sub);
         youthBook(sub, s.book) = 2;
         sub.game(jeunesseLivresEnPlace) -= 1;
-        deleteAll(sub, zones);
-        deleteAll(sub, sub.objects(youthBooks[s.book].carried));
+        deletePicked(sub, zones);
+        deletePicked(sub, sub.objects(youthBooks[s.book].carried));
         sub.game(effetSonore) = sound::kPut;
     }
 }
@@ -73,7 +69,7 @@ void youthSection(RuntimeContext& ctx) {
         const YouthBook& book = youthBooks[b];
         if (sub.collide(obj::Curseur::name, book.lying) && leftDown(sub) && youthBook(sub, b).GetValue() == 0) {
             youthBook(sub, b) = 1;
-            deleteAll(sub, sub.objects(book.lying));
+            deletePicked(sub, sub.objects(book.lying));
             oneLessToDo(sub);
             sub.game(effetSonore) = sound::kPut;
         }
@@ -88,7 +84,7 @@ void youthSection(RuntimeContext& ctx) {
         // The desk of room 116 opens on poem piece 5.
         Event sub(e);
         if (sub.collide(obj::Curseur::name, obj::Indice5Bureau::name) && leftDown(sub) && sub.count(obj::Indice5Bureau::name) == 1) {
-            deleteAll(sub, sub.objects(obj::Indice5Bureau::name));
+            deletePicked(sub, sub.objects(obj::Indice5Bureau::name));
             sub.create(obj::Indice5::name, 300, 50, "Interaction");
             oneLessToDo(sub);
             Event::each(sub.objects(obj::Indice5::name), [](RuntimeObject& o) { var(o, obj::Indice5::Action) = 11162; });
@@ -121,7 +117,7 @@ void youthSection(RuntimeContext& ctx) {
                     Event done(taken);
                     if (done.game(indicesCaches).GetChild("Kamishibai").GetValue() == 1) {
                         Event gone(done);
-                        if (gone.count(obj::MorceauKami::name) > 0) deleteAll(gone, gone.objects(obj::MorceauKami::name));
+                        if (gone.count(obj::MorceauKami::name) > 0) deletePicked(gone, gone.objects(obj::MorceauKami::name));
                     }
                 }
             }
@@ -181,13 +177,13 @@ void adultBook(Event& room, const AdultBook& b) {
                 gd::Variable& state = find.game(adulteLivres).GetChild(b.child);
                 if (state.GetValue() == 0 && find.collide(obj::Curseur::name, obj::ZoneAction::name) &&
                     Event::keep(zones, [&](RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == b.code; })) {
-                    deleteAll(find, zones);
+                    deletePicked(find, zones);
                     find.create(obj::LivresAdulte::name, b.x, b.y, "Interaction");
                     List& shown = find.objects(obj::LivresAdulte::name);
                     Event::each(shown, [&](RuntimeObject& o) { setAnimation(o, b.animation); });
                     Event::each(shown, [](RuntimeObject& o) { var(o, obj::LivresAdulte::Action) = -1; });
                     Event::each(shown, [](RuntimeObject& o) {
-                        if (auto* sp = sprite(&o)) sp->ChangeScale(0.5, "=");
+                        setScale(o, 0.5);
                     });
                     find.game(effetSonore) = sound::kBookFall;
                     state = 1;
@@ -200,7 +196,7 @@ void adultBook(Event& room, const AdultBook& b) {
                     Event::keep(books, [](RuntimeObject& o) { return scaleX(o) == 0.5; })) {
                     take.game(effetSonore) = sound::kClue;
                     Event::each(books, [](RuntimeObject& o) {
-                        if (auto* sp = sprite(&o)) sp->ChangeScale(0.51, "=");
+                        setScale(o, 0.51);
                     });
                 }
             }
@@ -220,7 +216,7 @@ void adultBook(Event& room, const AdultBook& b) {
             List& faded = gone.objects(obj::LivresAdulte::name);
             if (Event::keep(faded, [](RuntimeObject& o) { return opacity(o) <= 0; })) {
                 oneLessToDo(gone);
-                deleteAll(gone, faded);
+                deletePicked(gone, faded);
             }
         }
     }
@@ -256,7 +252,7 @@ void sleeve(Event& room, const Sleeve& s) {
                 Event touch(pick);
                 if (touch.collide(obj::Curseur::name, obj::ZoneAction::name)) {
                     touch.game(effetSonore) = sound::kBookFall;
-                    deleteAll(touch, touch.objects(obj::ZoneAction::name));
+                    deletePicked(touch, touch.objects(obj::ZoneAction::name));
                     touch.create(obj::AlbumsPochette::name, s.x, s.y, "Interaction");
                     Event::each(touch.objects(obj::AlbumsPochette::name),
                                 [&](RuntimeObject& o) { setAnimation(o, s.animation); });
@@ -292,7 +288,7 @@ void sleeve(Event& room, const Sleeve& s) {
                 List& faded = gone.objects(obj::AlbumsPochette::name);
                 if (Event::keep(faded, [](RuntimeObject& o) { return opacity(o) < 10; })) {
                     oneLessToDo(gone);
-                    deleteAll(gone, faded);
+                    deletePicked(gone, faded);
                 }
             }
         }

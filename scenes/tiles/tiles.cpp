@@ -55,10 +55,6 @@ constexpr double kLastBadUse = 5;
 
 double num(RuntimeObject& o, ObjectVar v) { return var(o, v).GetValue(); }
 
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 void setText(List& texts, const std::string& s) {
     Event::each(texts, [&](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString(s);
@@ -167,7 +163,7 @@ void sign(Event& end, const char* name, bool success) {
         Event show(end);
         if (show.count(name) == 0) {
             RuntimeObject* made = show.create(name, 75, 50, "");
-            if (auto* s = sprite(made)) s->ChangeScale(0.8, "=");
+            setScale(made, 0.8);
         }
     }
     Event shown(end);
@@ -176,7 +172,7 @@ void sign(Event& end, const char* name, bool success) {
     Event over(shown);
     List& done = over.objects(name);
     if (!Event::keep(done, [](RuntimeObject& o) { return num(o, kSignFrames) <= 0; })) return;
-    remove(over, done);
+    deletePicked(over, done);
     over.game(gv::phaseTransition) = 2;
     over.game(gv::actionDestination) = 60;
     if (success)
@@ -190,7 +186,7 @@ void end(Event& gate) {
     if (!TimerElapsedTime(end.scene(), kEndSeconds, kEndTimer)) return;
     for (const char* name : {"Tile", "TileText"}) {
         end.pickAll(name);
-        remove(end, end.objects(name));
+        deletePicked(end, end.objects(name));
     }
     {
         Event success(end);

@@ -94,11 +94,11 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
         if (auto* s = sprite(o)) {
             if (!std::isnan(p.blend)) s->SetBlendMode(toInt(p.blend));
-            if (!std::isnan(p.scale)) s->ChangeScale(p.scale, "=");
+            if (!std::isnan(p.scale)) setScale(o, p.scale);
         }
     }
     Event::each(e.objects(obj::Load::name), [](RuntimeObject& o) {
-        if (auto* s = sprite(&o)) s->ChangeScale(kLoadScale, "=");
+        setScale(o, kLoadScale);
     });
     if (auto* v = text(e.create(obj::Version::name, 20, 560, "Titre"))) {
         auto& vars = ctx.GetGameVariables();

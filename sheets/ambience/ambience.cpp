@@ -189,7 +189,7 @@ void clouds(RuntimeContext& ctx) {
         if (built.GetValue() > e.game(gv::nbreNuagesVoulu).GetValue()) {
             built = 0;
             for (const char* kind : cloudKinds)
-                Event::each(e.objects(kind), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+                deletePicked(e, e.objects(kind));
         }
     }
 }

@@ -130,7 +130,7 @@ void close(Event& clicked, const CloseUp& c) {
         Event closing(e);
         List& zones = closing.objects(obj::ZoneAction::name);
         if (Event::keep(zones, [&](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == closeCode; }))
-            Event::each(zones, [&](RuntimeObject& o) { o.DeleteFromScene(closing.scene()); });
+            deletePicked(closing, zones);
     }
 }
 
@@ -141,7 +141,7 @@ void stroke(Event& writing, const Stroke& s) {
     e.game(gv::effetSonore) = s.sound;
     everyDecor(e, s.decorAnimation);
     if (s.hidesGhost) ghostOpacity(e, "FantomeFemelle95", 0);
-    Event::each(e.objects(obj::ZoneAction::name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    deletePicked(e, e.objects(obj::ZoneAction::name));
     if (s.next) e.create(obj::ZoneAction::name, s.nextX, s.nextY, "");
     if (s.frameByLanguage) decorFrame(e, e.game(gv::langue).GetValue());
     if (!s.next) {

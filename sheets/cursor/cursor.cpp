@@ -45,9 +45,6 @@ float scaleX(RuntimeObject& o) {
     auto* s = sprite(&o);
     return s ? static_cast<float>(s->GetScaleX()) : 0.0f;
 }
-void setScale(RuntimeObject& o, double v) {
-    if (auto* s = sprite(&o)) s->ChangeScale(v, "=");
-}
 
 gd::Variable& pulseStep(RuntimeObject& cursor) { return var(cursor, obj::Curseur::pasPulsation); }
 
@@ -128,7 +125,7 @@ void sheet(RuntimeContext& ctx) {
     {
         Event remove(present);
         if (remove.game(gv::modeCurseur).GetValue() == 9)
-            Event::each(remove.objects(kCursor), [&](RuntimeObject& c) { c.DeleteFromScene(remove.scene()); });
+            deletePicked(remove, remove.objects(kCursor));
     }
     Event active(present);
     if (active.game(gv::modeCurseur).GetValue() != 1) return;

@@ -234,7 +234,7 @@ void leave(Event& parent) {
         if (e.count(obj::Monologue::name) > 0) {
             List& lines = e.objects(obj::Monologue::name);
             Event::each(lines, [](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(""); });
-            Event::each(lines, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+            deletePicked(e, lines);
             Event::each(e.objects(obj::MonologueFond::name),
                         [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-90, 100, 2); });
         }
@@ -242,7 +242,7 @@ void leave(Event& parent) {
     Event e(parent);
     List& fonds = e.objects(obj::MonologueFond::name);
     if (!Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() < kPanelGone; })) return;
-    Event::each(fonds, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    deletePicked(e, fonds);
     e.game(gv::cleMonologue) = 0;
     phase(e) = 0;
     sceneVar(e, sheetvar::MonologueDejaFait) = 1;

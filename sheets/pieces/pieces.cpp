@@ -21,10 +21,6 @@ constexpr double kRefreshSeconds = 1;
 
 double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
 
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 // Pieces taken by a hit of the cursor on their object, whatever its code.
 struct Hit {
     int piece;
@@ -58,12 +54,12 @@ void take(Event& e, const Code& c) {
         e.game(gv::actionDestination) = c.destination;
         e.game(gv::phaseTransition) = 2;
     }
-    remove(e, e.objects(c.object));
+    deletePicked(e, e.objects(c.object));
 }
 
 // The broken kamishibai decor: its zone gives way to piece 7.
 void revealUnderDecor(Event& e, const Code& c) {
-    remove(e, e.objects(c.object));
+    deletePicked(e, e.objects(c.object));
     Event sub(e);
     if (sub.count(c.reveals) != 0) return;
     Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 9); });
@@ -82,7 +78,7 @@ void revealUnderCover(Event& e, const Code& c) {
     if (sub.count(c.reveals) != 0) return;
     sub.game(gv::effetSonore) = c.sound;
     sceneVar(sub, sheetvar::FlammeAction) = sceneVar(sub, sheetvar::FlammeAction).GetValue() - 1;
-    remove(sub, sub.objects(c.object));
+    deletePicked(sub, sub.objects(c.object));
     sub.create(c.reveals, c.x, c.y, "Interaction");
     Event::each(sub.objects(c.reveals), [&](RuntimeObject& o) { var(o, obj::PoemPiece::Action) = c.newCode; });
 }

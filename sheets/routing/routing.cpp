@@ -282,7 +282,7 @@ void fades(RuntimeContext& ctx) {
         Event sub(e);
         if (sub.count(obj::Transition::name) == 0) {
             RuntimeObject* veil = sub.create(obj::Transition::name, 0, 0, "Interaction");
-            if (auto* s = sprite(veil)) s->ChangeScale(1, "=");
+            setScale(veil, 1);
             if (veil) veil->SetZOrder(300);
         }
     }

@@ -101,7 +101,7 @@ void languageChosen(Event& e, Group&) {
     Event::each(arrows, [](RuntimeObject& o) { setOpacity(o, 0); });
     List& flags = e.objects(obj::Langage::name);
     Event::each(flags, [](RuntimeObject& o) { var(o, obj::Langage::Verrouille) = 2; });
-    Event::each(flags, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    deletePicked(e, flags);
 }
 
 struct FixedCode {
