@@ -49,13 +49,13 @@ void swapAfter(const fs::path& file, const std::string& anchor, const std::strin
     const std::size_t from = text.find(anchor);
     ASSERT_NE(from, std::string::npos) << anchor;
     const std::string da = "\"name\": \"" + a + "\"", db = "\"name\": \"" + b + "\"";
-    std::size_t pa = text.find(da, from), pb = text.find(db, from);
+    const std::size_t pa = text.find(da, from), pb = text.find(db, from);
     ASSERT_NE(pa, std::string::npos) << a;
     ASSERT_NE(pb, std::string::npos) << b;
+    // The later one first, so that the earlier position still holds.
     if (pa > pb) {
-        std::swap(pa, pb);
-        text.replace(pb, db.size(), da);
         text.replace(pa, da.size(), db);
+        text.replace(pb, db.size(), da);
     } else {
         text.replace(pb, db.size(), da);
         text.replace(pa, da.size(), db);

@@ -7,7 +7,8 @@
 
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
@@ -405,5 +406,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::door
 
 XOL_EXPORT int GDSceneEventsS99_45SousSol_45Porte0MiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::door::ownEvents);
+    return xol::runInGame(ctx, xol::door::ownEvents);
 }

@@ -6,7 +6,8 @@
 
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
@@ -223,5 +224,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::clock
 
 XOL_EXPORT int GDSceneEventsS31_45AccueilHorloge(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::clock::ownEvents);
+    return xol::runInGame(ctx, xol::clock::ownEvents);
 }

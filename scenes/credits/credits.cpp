@@ -5,7 +5,8 @@
 
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
 #include "sheets/catalogue/sounds.h"
@@ -85,5 +86,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::credits
 
 XOL_EXPORT int GDSceneEventsS9999_45Credits(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::credits::ownEvents);
+    return xol::runInGame(ctx, xol::credits::ownEvents);
 }

@@ -3,7 +3,8 @@
 // is still shut a zone leads to the computer-uses close-up.
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
@@ -90,5 +91,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::doorclue
 
 XOL_EXPORT int GDSceneEventsS62_45MultimediaPorteOuverte(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::doorclue::ownEvents);
+    return xol::runInGame(ctx, xol::doorclue::ownEvents);
 }

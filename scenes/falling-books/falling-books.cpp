@@ -1,7 +1,8 @@
 // The falling-books close-up: books of two kinds lie on the floor and more
 // fall every 5 s; each landed book dragged onto the shelf zone of its kind is
 // shelved; once every book is shelved, the hidden object gives poem piece 6.
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "frame/verbs.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
@@ -263,5 +264,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::fallingbooks
 
 XOL_EXPORT int GDSceneEventsS122_45JeunesseBB1_45MiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::fallingbooks::ownEvents);
+    return xol::runInGame(ctx, xol::fallingbooks::ownEvents);
 }

@@ -6,7 +6,8 @@
 
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
@@ -240,5 +241,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::gallery
 
 XOL_EXPORT int GDSceneEventsS49_45SalleExpoTableaux(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::gallery::ownEvents);
+    return xol::runInGame(ctx, xol::gallery::ownEvents);
 }

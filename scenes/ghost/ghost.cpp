@@ -3,7 +3,8 @@
 // the last one she is freed, rises and fades away.
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
@@ -109,5 +110,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::ghost
 
 XOL_EXPORT int GDSceneEventsS95_45SousSol_45Etagere3(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::ghost::ownEvents);
+    return xol::runInGame(ctx, xol::ghost::ownEvents);
 }

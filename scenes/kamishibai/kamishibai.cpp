@@ -4,7 +4,8 @@
 // to room 120.
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
@@ -179,5 +180,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::kamishibai
 
 XOL_EXPORT int GDSceneEventsS121_45JeunesseSalleAnim_45MiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::kamishibai::ownEvents);
+    return xol::runInGame(ctx, xol::kamishibai::ownEvents);
 }

@@ -2,7 +2,8 @@
 #include <cmath>
 #include <string>
 
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "sheets/prologue/prologue.h"
 #include "frame/verbs.h"
 #include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
@@ -258,7 +259,7 @@ void fogAndScreen(RuntimeContext& ctx) {
 XOL_EXPORT int GDSceneEventsLangage(RuntimeContext* ctx) {
     using namespace xol;
     ctx->StartNewFrame();
-    frame::prologue(*ctx);
+    prologue::sheet(*ctx);
     language::arrival(*ctx);
     language::fogAndScreen(*ctx);
     cursor::sheet(*ctx);

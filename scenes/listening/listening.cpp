@@ -8,7 +8,8 @@
 
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
@@ -360,5 +361,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::listening
 
 XOL_EXPORT int GDSceneEventsS153_45PhonothequeEcoute(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::listening::ownEvents);
+    return xol::runInGame(ctx, xol::listening::ownEvents);
 }

@@ -6,7 +6,8 @@
 
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/loan-desk/names.h"
@@ -235,5 +236,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::loanDesk
 
 XOL_EXPORT int GDSceneEventsS39_45BanqueDePretMiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::loanDesk::ownEvents);
+    return xol::runInGame(ctx, xol::loanDesk::ownEvents);
 }

@@ -3,7 +3,8 @@
 // gives poem piece 4, whose code leads back to room 83.
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
@@ -181,5 +182,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::newspapers
 
 XOL_EXPORT int GDSceneEventsS89_45PatrimonialeJournaux_45MiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::newspapers::ownEvents);
+    return xol::runInGame(ctx, xol::newspapers::ownEvents);
 }

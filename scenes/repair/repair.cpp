@@ -3,7 +3,8 @@
 // finished book falls and frees the cover over poem piece 10.
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
@@ -187,5 +188,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::repair
 
 XOL_EXPORT int GDSceneEventsS161_45ReliureBureau(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::repair::ownEvents);
+    return xol::runInGame(ctx, xol::repair::ownEvents);
 }

@@ -2,7 +2,8 @@
 // frame; then, every frame, the ending at the main door and the loan label.
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-ground/cards.h"
@@ -95,4 +96,4 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace
 }  // namespace xol::rooms
 
-XOL_EXPORT int GDSceneEventsPieces1(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, xol::rooms::ownEvents); }
+XOL_EXPORT int GDSceneEventsPieces1(RuntimeContext* ctx) { return xol::runInGame(ctx, xol::rooms::ownEvents); }

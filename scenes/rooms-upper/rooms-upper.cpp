@@ -3,7 +3,8 @@
 // sleeves.
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-upper/cards.h"
@@ -315,5 +316,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::rooms::upper
 
 XOL_EXPORT int GDSceneEventsPieces2(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::rooms::upper::ownEvents);
+    return xol::runInGame(ctx, xol::rooms::upper::ownEvents);
 }

@@ -4,7 +4,8 @@
 // way a sign shows before the way back to room 60.
 #include "frame/events.h"
 #include "frame/verbs.h"
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
@@ -269,5 +270,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::tiles
 
 XOL_EXPORT int GDSceneEventsS61_45MultimediaMiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::tiles::ownEvents);
+    return xol::runInGame(ctx, xol::tiles::ownEvents);
 }

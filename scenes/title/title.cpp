@@ -2,7 +2,9 @@
 // credits line.
 #include <cmath>
 
-#include "frame/scene.h"
+#include "frame/export.h"
+#include "sheets/prologue/prologue.h"
+#include "sheets/reset/reset.h"
 #include "frame/verbs.h"
 #include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
@@ -224,7 +226,7 @@ void helpHover(RuntimeContext& ctx) {
 XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) {
     using namespace xol;
     ctx->StartNewFrame();
-    frame::prologue(*ctx);
+    prologue::sheet(*ctx);
     title::arrival(*ctx);
     title::saveCheck(*ctx);
     ambience::fogRotation(*ctx);

@@ -1,11 +1,12 @@
+#include "sheets/prologue/prologue.h"
+
 #include "frame/events.h"
-#include "frame/scene.h"
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
 
-namespace xol::frame {
+namespace xol::prologue {
 
-void prologue(RuntimeContext& ctx) {
+void sheet(RuntimeContext& ctx) {
     {
         Event e(ctx);
         if (SceneJustBegins(e.scene())) {
@@ -26,4 +27,4 @@ void prologue(RuntimeContext& ctx) {
     }
 }
 
-}  // namespace xol::frame
+}  // namespace xol::prologue

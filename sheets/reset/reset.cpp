@@ -1,6 +1,7 @@
 // The reset of the progress variables, asked for by the title scene.
+#include "sheets/reset/reset.h"
+
 #include "frame/events.h"
-#include "frame/scene.h"
 #include "sheets/variables/variables.h"
 
 namespace {
