@@ -3,6 +3,7 @@
 // one, each adding a letter slot, and the player forms the hidden first name
 // by clicking them. The right name opens the door; the found documents can be
 // looked at by hovering their icons.
+#include <iterator>
 #include <string>
 
 #include "frame/events.h"
@@ -11,6 +12,7 @@
 #include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/documents/documents.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/basement-door/names.h"
 #include "sheets/catalogue/sounds.h"
@@ -88,22 +90,12 @@ constexpr double kSlots = 11;
 constexpr double kEraseSign = 11;
 constexpr double kEraseFlameAnimation = 2, kEraseFlameOpacity = 150;
 
-// The hidden documents: icon and view of each, by its index.
-struct Document {
-    const char* flag;
-    double iconX, iconY, iconZ;
-    double viewX, viewY, viewZ;
-};
-constexpr Document kDocuments[] = {
-    {"AeuDeuxEnfants", 655, 50, 6, 365, 10, 35},  {"AmanDeLaPerfidie", 665, 60, 4, 10, 10, 35},
-    {"Deborah", 675, 70, 2, 25, 280, 35},         {"Etymologie", 685, 55, 7, 280, 105, 32},
-    {"Kamishibai", 695, 65, 4, 175, 140, 33},     {"PremiereTragedie", 705, 75, 8, 300, 125, 35},
-    {"Wikipedia", 715, 45, 3, 310, 300, 30},
-};
+// The found documents' icons in the door's bag: the inventory's, at these heights.
+constexpr double kIconY[] = {50, 60, 70, 55, 65, 75, 45};
+static_assert(std::size(kIconY) == std::size(documents::kDocuments));
 constexpr int kViewOrder[] = {4, 3, 2, 1, 0, 5, 6};
 
 double phase(Event& e) { return sceneVar(e, kPhase).GetValue(); }
-bool found(Event& e, const Document& d) { return e.game(gv::indicesCaches).GetChild(d.flag).GetValue() == 1; }
 
 int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 
@@ -119,10 +111,10 @@ void icons(Event& start) {
     if (e.count(obj::InventaireIndice::name) != 0) return;
     const int base = zOf(e.first(obj::InterfaceInvent::name));
     int index = 0;
-    for (const Document& d : kDocuments) {
+    for (const documents::Document& d : documents::kDocuments) {
         Event icon(e);
-        if (found(icon, d)) {
-            icon.create(obj::InventaireIndice::name, d.iconX, d.iconY, "Interface");
+        if (documents::found(icon, d)) {
+            icon.create(obj::InventaireIndice::name, d.iconX, kIconY[index], "Interface");
             Event::each(icon.objects(obj::InventaireIndice::name), [&](RuntimeObject& o) {
                 o.SetZOrder(base + static_cast<int>(d.iconZ));
                 setAnimation(o, index);
@@ -376,22 +368,16 @@ void viewer(RuntimeContext& ctx) {
             open.game(gv::effetSonore) = kSoundViews;
             const double langue = open.game(gv::langue).GetValue();
             for (int index : kViewOrder) {
-                const Document& d = kDocuments[index];
                 Event view(open);
-                if (!found(view, d)) continue;
-                view.create(obj::IndiceCache::name, d.viewX, d.viewY, "Interface");
-                Event::each(view.objects(obj::IndiceCache::name), [&](RuntimeObject& o) {
-                    o.SetZOrder(static_cast<int>(d.viewZ));
-                    setAnimation(o, index);
-                    setFrame(o, toInt(langue));
-                });
+                if (!documents::found(view, documents::kDocuments[index])) continue;
+                if (RuntimeObject* shown = documents::createView(view, index)) setFrame(shown, toInt(langue));
             }
         }
     }
     {
         Event close(ctx);
         if (close.count(obj::IndiceCache::name) > 0 && !Event(close).collide(obj::InventaireIndice::name, obj::Curseur::name))
-            deletePicked(close, "IndiceCache");
+            deletePicked(close, obj::IndiceCache::name);
     }
 }
 
