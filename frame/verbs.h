@@ -6,6 +6,8 @@
 //       ...
 //   }
 //   void mark(Event& e);                 // acts inside the caller's event
+//
+// A caller passes its event to either form; only the signature differs.
 #pragma once
 
 #include <string_view>

@@ -106,8 +106,8 @@ Group pieces(Event& e) {
     return g;
 }
 
-void icons(Event& start) {
-    Event e(start);
+void icons(Within start) {
+    Event e(start.event());
     if (e.count(obj::InventaireIndice::name) != 0) return;
     const int base = zOf(e.first(obj::InterfaceInvent::name));
     int index = 0;
@@ -267,8 +267,8 @@ void hover(Event& naming) {
     }
 }
 
-void pieceClick(Event& click) {
-    Event e(click);
+void pieceClick(Within click) {
+    Event e(click.event());
     Group touched = pieces(e);
     if (!e.collide(obj::Curseur::name, touched)) return;
     bool usedBefore = false;
@@ -301,8 +301,8 @@ void pieceClick(Event& click) {
     if (usedBefore) e.game(gv::effetSonore) = kSoundRefused;
 }
 
-void erase(Event& click) {
-    Event e(click);
+void erase(Within click) {
+    Event e(click.event());
     if (!e.collide(obj::Curseur::name, obj::LettreFlamme::name)) return;
     e.game(gv::effetSonore) = kSoundRefused;
     Event sign(e);
@@ -326,9 +326,9 @@ void erase(Event& click) {
         Event::each(slots, [](RuntimeObject& o) { setAnimation(o, kEraseSign); });
 }
 
-void judge(Event& click) {
+void judge(Within click) {
     {
-        Event right(click);
+        Event right(click.event());
         if (sceneVar(right, kRight).GetValue() == kNameLength) {
             right.game(gv::effetSonore) = kSoundChime;
             sceneVar(right, kPhase) = kNothing;
@@ -339,7 +339,7 @@ void judge(Event& click) {
         }
     }
     {
-        Event wrong(click);
+        Event wrong(click.event());
         if (sceneVar(wrong, kLetters).GetValue() == kNameLength && sceneVar(wrong, kRight).GetValue() != kNameLength) {
             wrong.game(gv::effetSonore) = kSoundKeys;
             sceneVar(wrong, kLetters) = sceneVar(wrong, kLetters).GetValue() + 1;

@@ -144,8 +144,8 @@ double timeShown(Event& e) {
     return t;
 }
 
-void timeCheck(Event& unsolved) {
-    Event check(unsolved);
+void timeCheck(Within unsolved) {
+    Event check(unsolved.event());
     if (!TimerElapsedTime(check.scene(), kCheckSeconds, kCheckTimer)) return;
     ResetTimer(check.scene(), kCheckTimer);
     const double t = timeShown(check);
@@ -160,8 +160,8 @@ void timeCheck(Event& unsolved) {
     }
 }
 
-void digitClick(Event& unsolved) {
-    Event click(unsolved);
+void digitClick(Within unsolved) {
+    Event click(unsolved.event());
     Group digits;
     for (const std::string& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
     if (!(click.collide(obj::Curseur::name, digits) && MouseButtonPressed(click.scene(), "Left") &&

@@ -122,8 +122,8 @@ void start(RuntimeContext& ctx) {
 
 // ---- Play ----
 
-void drop(Event& play) {
-    Event e(play);
+void drop(Within play) {
+    Event e(play.event());
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 5, "chutebb")) return;
     ResetTimer(scene, "chutebb");
@@ -149,8 +149,8 @@ void drop(Event& play) {
     }
 }
 
-void landing(Event& play, const Kind& k) {
-    Event e(play);
+void landing(Within play, const Kind& k) {
+    Event e(play.event());
     List& falling = e.objects(k.name);
     if (!Event::keep(falling, [](RuntimeObject& b) { return !b.IsStopped(); })) return;
     if (!Event::keep(falling, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() != kLanded; })) return;
@@ -178,8 +178,8 @@ void landing(Event& play, const Kind& k) {
         });
 }
 
-void shelving(Event& play, const Kind& k) {
-    Event e(play);
+void shelving(Within play, const Kind& k) {
+    Event e(play.event());
     List& loose = e.objects(k.name);
     if (!Event::keep(loose, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() == kLanded; })) return;
     if (!Event::keep(loose, [](RuntimeObject& b) { return opacity(b) > 0; })) return;
@@ -192,8 +192,8 @@ void shelving(Event& play, const Kind& k) {
     Event::each(onShelf.objects(k.name), [](RuntimeObject& b) { setOpacity(b, 0); });
 }
 
-void shelvedCheck(Event& play) {
-    Event e(play);
+void shelvedCheck(Within play) {
+    Event e(play.event());
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 2, "attenteVerifLivresRanges")) return;
     ResetTimer(scene, "attenteVerifLivresRanges");
@@ -212,23 +212,23 @@ void shelvedCheck(Event& play) {
 
 // ---- Solved ----
 
-void booksCleared(Event& solved) {
+void booksCleared(Within solved) {
     for (const Kind& k : kKinds) {
-        Event e(solved);
+        Event e(solved.event());
         if (e.count(k.name) > 0) deletePicked(e, e.objects(k.name));
     }
 }
 
-void rewardReveal(Event& solved) {
-    Event e(solved);
+void rewardReveal(Within solved) {
+    Event e(solved.event());
     List& pending = e.objects(kReward);
     if (!Event::keep(pending, [](RuntimeObject& r) { return var(r, kRevealPending).GetValue() == 1; })) return;
     Event::each(pending, [](RuntimeObject& r) { var(r, kRevealPending) = 0; });
     Event::each(e.objects(obj::Decor::name), [](RuntimeObject& d) { setAnimation(d, 0); });
 }
 
-void rewardClick(Event& solved) {
-    Event e(solved);
+void rewardClick(Within solved) {
+    Event e(solved.event());
     if (!e.collide(obj::Curseur::name, kReward)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
     deletePicked(e, e.objects(kReward));

@@ -96,8 +96,8 @@ void setUp(RuntimeContext& ctx) {
     }
 }
 
-void hangPortrait(Event& click) {
-    Event listShown(click);
+void hangPortrait(Within click) {
+    Event listShown(click.event());
     List& lists = listShown.objects(obj::TableauxListe::name);
     if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) > 0; })) return;
     Event expected(listShown);
@@ -127,8 +127,8 @@ void hangPortrait(Event& click) {
     }
 }
 
-void spotClick(Event& click) {
-    Event listHidden(click);
+void spotClick(Within click) {
+    Event listHidden(click.event());
     List& lists = listHidden.objects(obj::TableauxListe::name);
     if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) == 0; })) return;
     Event spot(listHidden);

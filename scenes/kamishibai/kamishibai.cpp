@@ -111,9 +111,9 @@ bool storyOrder(Event& e) {
     return true;
 }
 
-void judge(Event& parent) {
+void judge(Within parent) {
     {
-        Event right(parent);
+        Event right(parent.event());
         List& decor = right.objects(obj::Decor::name);
         if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) <= 6 && animation(o) != 0; }) &&
             storyOrder(right)) {
@@ -122,7 +122,7 @@ void judge(Event& parent) {
         }
     }
     {
-        Event broken(parent);
+        Event broken(parent.event());
         List& decor = broken.objects(obj::Decor::name);
         if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
             TimerElapsedTime(broken.scene(), kBreakSeconds, kBreakTimer)) {
@@ -137,7 +137,7 @@ void judge(Event& parent) {
             }
         }
     }
-    Event wrong(parent);
+    Event wrong(parent.event());
     if (!storyOrder(wrong)) {
         wrong.game(gv::effetSonore) = sound::kCancel;
         wrong.game(gv::actionDestination) = kRoom;
@@ -145,8 +145,8 @@ void judge(Event& parent) {
     }
 }
 
-void zoneClick(Event& parent) {
-    Event click(parent);
+void zoneClick(Within parent) {
+    Event click(parent.event());
     if (!(click.collide(obj::ZoneAction::name, obj::Curseur::name) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kZoneSeconds, kPickTimer)))
         return;

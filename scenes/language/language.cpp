@@ -120,8 +120,8 @@ void arrival(RuntimeContext& ctx) {
 }
 
 // Hovering a flag highlights it, sets the language and shows its caption.
-void flagHover(Event& parent) {
-    Event e(parent);
+void flagHover(Within parent) {
+    Event e(parent.event());
     if (e.count(obj::Langage::name) == 0) return;
     {
         Event hovered(e);
@@ -163,8 +163,8 @@ void flagHover(Event& parent) {
 }
 
 // Once an arrow exists: the flags and logos fade out, the help page fades in.
-void helpPage(Event& parent) {
-    Event e(parent);
+void helpPage(Within parent) {
+    Event e(parent.event());
     if (e.count(obj::Direction::name) == 0) return;
     {
         Event fadeOut(e);
@@ -217,9 +217,9 @@ void helpPage(Event& parent) {
 }
 
 // The title pictures fade in, and the halo glows.
-void titleGlow(Event& parent) {
+void titleGlow(Within parent) {
     {
-        Event e(parent);
+        Event e(parent.event());
         if (e.game(gv::phaseTransition).GetValue() == 0 &&
             Event::keep(e.objects(obj::TitreLocal::name), [](RuntimeObject& o) { return opacity(o) < 150; })) {
             changeOpacity(e.objects(obj::TitreLocal::name), 1);
@@ -227,7 +227,7 @@ void titleGlow(Event& parent) {
         }
     }
     {
-        Event e(parent);
+        Event e(parent.event());
         gd::Variable& rate = sceneVar(e, kGlowRate);
         changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
         {

@@ -117,8 +117,8 @@ void dispenser(RuntimeObject& o) {
     }
 }
 
-void addDocument(Event& click) {
-    Event add(click);
+void addDocument(Within click) {
+    Event add(click.event());
     List& menus = add.objects(obj::DocumentsMenu::name);
     if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, obj::DocumentsMenu::etatMenu).GetValue() == 0; })) return;
     if (!add.collide(obj::Curseur::name, obj::DocumentsMenu::name)) return;
@@ -148,8 +148,8 @@ void addDocument(Event& click) {
     Event::each(lay.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) { var(o, obj::DocumentsMenu::etatMenu) = 1; });
 }
 
-void removeDocuments(Event& click) {
-    Event remove(click);
+void removeDocuments(Within click) {
+    Event remove(click.event());
     Group desk;
     for (const std::string& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
     if (!remove.collide(obj::Curseur::name, desk)) return;
@@ -166,8 +166,8 @@ void removeDocuments(Event& click) {
     }
 }
 
-void cardClick(Event& click) {
-    Event card(click);
+void cardClick(Within click) {
+    Event card(click.event());
     if (!card.collide(obj::Curseur::name, obj::Carte::name)) return;
     {
         Event accept(card);
@@ -184,8 +184,8 @@ void cardClick(Event& click) {
 }
 
 // The card shows free only while the desk would be accepted.
-void cardLock(Event& click) {
-    Event lock(click);
+void cardLock(Within click) {
+    Event lock(click.event());
     if (!TimerElapsedTime(lock.scene(), 1, "verifCarte")) return;
     ResetTimer(lock.scene(), "verifCarte");
     {

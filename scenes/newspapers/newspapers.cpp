@@ -106,8 +106,8 @@ void flicker(Event& puzzle) {
     }
 }
 
-void clicks(Event& puzzle) {
-    Event click(puzzle);
+void clicks(Within puzzle) {
+    Event click(puzzle.event());
     if (!MouseButtonPressed(click.scene(), "Left")) return;
     if (!TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer)) return;
     ResetTimer(click.scene(), kClickTimer);
@@ -147,8 +147,8 @@ void clicks(Event& puzzle) {
     }
 }
 
-void completion(Event& puzzle) {
-    Event done(puzzle);
+void completion(Within puzzle) {
+    Event done(puzzle.event());
     if (done.count(obj::Dates::name) > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
     {
         Event clue(done);

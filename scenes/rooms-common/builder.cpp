@@ -89,8 +89,8 @@ void place(Event& step, const Step& s) {
     if (Event::keep(made, [&](RuntimeObject& o) { return freshValue(o, s) == 0; })) configure(fresh, made, s);
 }
 
-void run(Event& room, const Step& s, bool& passed) {
-    Event step(room);
+void run(Within room, const Step& s, bool& passed) {
+    Event step(room.event());
     if (!s.joint) passed = holds(step, s.when);
     if (!passed) return;
     switch (s.kind) {

@@ -47,8 +47,8 @@ inline constexpr double shelfRooms[] = {115, 118, 119};
 
 gd::Variable& youthBook(Event& e, int book) { return e.game(jeunesseLivres).GetChild(youthBooks[book].child); }
 
-void shelve(Event& e, const Shelf& s) {
-    Event sub(e);
+void shelve(Within e, const Shelf& s) {
+    Event sub(e.event());
     List& zones = sub.objects(obj::ZoneAction::name);
     if (sub.collide(obj::Curseur::name, obj::ZoneAction::name) && youthBook(sub, s.book).GetValue() == 1 && leftDown(sub) &&
         (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) { return var(o, obj::ZoneAction::rayonLivre).GetValue() == s.mark; }))) {
@@ -167,9 +167,9 @@ double scaleX(RuntimeObject& o) {
     return sp ? sp->GetScaleX() : 0;
 }
 
-void adultBook(Event& room, const AdultBook& b) {
+void adultBook(Within room, const AdultBook& b) {
     {
-        Event click(room);
+        Event click(room.event());
         if (leftDown(click) && TimerElapsedTime(click.scene(), 0.5, "clicLivreAdulte")) {
             ResetTimer(click.scene(), "clicLivreAdulte");
             {
@@ -205,7 +205,7 @@ void adultBook(Event& room, const AdultBook& b) {
     }
     {
         // A sent book grows and fades, then counts as done.
-        Event flight(room);
+        Event flight(room.event());
         List& books = flight.objects(obj::LivresAdulte::name);
         if (Event::keep(books, [](RuntimeObject& o) { return scaleX(o) > 0.5; }) &&
             Event::keep(books, [](RuntimeObject& o) { return opacity(o) > 0; }) && flight.count(obj::LivresAdulte::name) > 0) {
@@ -245,9 +245,9 @@ inline constexpr Sleeve sleeves[] = {
     {159, "PiccoloSaxo", 350, 300, 4},
 };
 
-void sleeve(Event& room, const Sleeve& s) {
+void sleeve(Within room, const Sleeve& s) {
     {
-        Event pick(room);
+        Event pick(room.event());
         if (leftDown(pick)) {
             {
                 Event touch(pick);
@@ -272,7 +272,7 @@ void sleeve(Event& room, const Sleeve& s) {
         }
     }
     {
-        Event fade(room);
+        Event fade(room.event());
         if (Event::keep(fade.objects(obj::AlbumsPochette::name), [](RuntimeObject& o) { return opacity(o) < 255; })) {
             {
                 Event step(fade);

@@ -74,9 +74,9 @@ void drawWord(Event& e, RuntimeObject& tile) {
 
 double newCountdown() { return 100 + 3 * GDpriv::CommonInstructions::Random(60); }
 
-void deal(Event& start) {
+void deal(Within start) {
     for (int pass = 0; pass < 12; ++pass) {
-        Event one(start);
+        Event one(start.event());
         const double c = sceneVar(one, kTileCounter).GetValue();
         RuntimeObject* tile =
             one.create(obj::Tile::name, 75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
@@ -127,8 +127,8 @@ void setUp(RuntimeContext& ctx) {
     }
 }
 
-void scoreBars(Event& gate) {
-    Event bars(gate);
+void scoreBars(Within gate) {
+    Event bars(gate.event());
     const double good = sceneVar(bars, kGood).GetValue(), bad = sceneVar(bars, kBad).GetValue();
     if (!(good < kGoodToWin && bad < kBadToLose)) return;
     auto* back = sprite(bars.first(obj::ScoreFond::name));
@@ -145,8 +145,8 @@ void scoreBars(Event& gate) {
     });
 }
 
-void endTrigger(Event& gate) {
-    Event trigger(gate);
+void endTrigger(Within gate) {
+    Event trigger(gate.event());
     if (!TimerPaused(trigger.scene(), kEndTimer)) return;
     if (sceneVar(trigger, kGood).GetValue() >= kGoodToWin) {
         UnPauseTimer(trigger.scene(), kEndTimer);
@@ -159,15 +159,15 @@ void endTrigger(Event& gate) {
 }
 
 // One sign of the end: shown once, counted down, then the way back.
-void sign(Event& end, const char* name, bool success) {
+void sign(Within end, const char* name, bool success) {
     {
-        Event show(end);
+        Event show(end.event());
         if (show.count(name) == 0) {
             RuntimeObject* made = show.create(name, 75, 50, "");
             setScale(made, 0.8);
         }
     }
-    Event shown(end);
+    Event shown(end.event());
     if (shown.count(name) == 0) return;
     Event::each(shown.objects(name), [](RuntimeObject& o) { var(o, kSignFrames) = num(o, kSignFrames) - 1; });
     Event over(shown);
@@ -182,8 +182,8 @@ void sign(Event& end, const char* name, bool success) {
         over.game(gv::effetSonore) = sound::kCancel;
 }
 
-void end(Event& gate) {
-    Event end(gate);
+void end(Within gate) {
+    Event end(gate.event());
     if (!TimerElapsedTime(end.scene(), kEndSeconds, kEndTimer)) return;
     for (const char* name : {"Tile", "TileText"}) {
         end.pickAll(name);
@@ -199,8 +199,8 @@ void end(Event& gate) {
     }
 }
 
-void tileClick(Event& present) {
-    Event click(present);
+void tileClick(Within present) {
+    Event click(present.event());
     if (!(click.collide(obj::Curseur::name, obj::Tile::name) && TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) &&
           MouseButtonPressed(click.scene(), "Left")))
         return;
@@ -221,8 +221,8 @@ void tileClick(Event& present) {
     }
 }
 
-void tileCycle(Event& present) {
-    Event cycle(present);
+void tileCycle(Within present) {
+    Event cycle(present.event());
     List all = cycle.objects(obj::Tile::name);
     for (RuntimeObject* one : all) {
         Event turn(cycle);

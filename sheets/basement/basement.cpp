@@ -73,16 +73,16 @@ void ghostOpacity(Event& e, const char* ghost, double value) {
     Event::each(e.objects(ghost), [&](RuntimeObject& o) { setOpacity(o, value); });
 }
 
-void arrows(Event& parent, double animation) {
-    Event e(parent);
+void arrows(Within parent, double animation) {
+    Event e(parent.event());
     e.pickAll(obj::Direction::name);
     Event::each(e.objects(obj::Direction::name), [&](RuntimeObject& o) { setAnimation(o, animation); });
 }
 
 // Gives the zone just created (the one still reading code 0) its code.
 template <class Fn>
-void nameNewZone(Event& parent, double newCode, Fn more) {
-    Event e(parent);
+void nameNewZone(Within parent, double newCode, Fn more) {
+    Event e(parent.event());
     List& zones = e.objects(obj::ZoneAction::name);
     if (!Event::keep(zones, [](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == 0; })) return;
     Event::each(zones, [&](RuntimeObject& o) {
@@ -91,8 +91,8 @@ void nameNewZone(Event& parent, double newCode, Fn more) {
     });
 }
 
-void open(Event& clicked, const CloseUp& c) {
-    Event e(clicked);
+void open(Within clicked, const CloseUp& c) {
+    Event e(clicked.event());
     Group kept = e.group(kClickables);
     if (!keepCode(kept, c.openCode)) return;
     e.game(gv::effetSonore) = sound::kBookFall;
@@ -112,8 +112,8 @@ void open(Event& clicked, const CloseUp& c) {
     });
 }
 
-void close(Event& clicked, const CloseUp& c) {
-    Event e(clicked);
+void close(Within clicked, const CloseUp& c) {
+    Event e(clicked.event());
     Group kept = e.group(kClickables);
     const double closeCode = c.openCode + 1;
     if (!keepCode(kept, closeCode)) return;
@@ -134,8 +134,8 @@ void close(Event& clicked, const CloseUp& c) {
     }
 }
 
-void stroke(Event& writing, const Stroke& s) {
-    Event e(writing);
+void stroke(Within writing, const Stroke& s) {
+    Event e(writing.event());
     Group kept = e.group(kClickables);
     if (!keepCode(kept, s.code)) return;
     e.game(gv::effetSonore) = s.sound;

@@ -40,8 +40,8 @@ constexpr Move kMoves[] = {
     {9, 900, false, 0, kFootsteps},
 };
 
-void move(Event& clicked, const Move& m) {
-    Event e(clicked);
+void move(Within clicked, const Move& m) {
+    Event e(clicked.event());
     Group kept = e.group(kClickables);
     if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) > m.above; })) return;
     if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) < m.below; })) return;
@@ -53,8 +53,8 @@ void move(Event& clicked, const Move& m) {
 }
 
 // The children of a free click, in their order.
-void freeClick(Event& coded) {
-    Event free(coded);
+void freeClick(Within coded) {
+    Event free(coded.event());
     Group kept = free.group(kClickables);
     if (!Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 0; })) return;
     pieces::clicksFirst(free);
@@ -66,8 +66,8 @@ void freeClick(Event& coded) {
 }
 
 // A locked object answers with the refusal sound only.
-void refusal(Event& coded) {
-    Event locked(coded);
+void refusal(Within coded) {
+    Event locked(coded.event());
     Group kept = locked.group(kClickables);
     if (Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 1; }))
         locked.game(gv::effetSonore) = sound::kCancel;
@@ -75,8 +75,8 @@ void refusal(Event& coded) {
 
 }  // namespace
 
-void clickEvent(Event& cursorEvent) {
-    Event click(cursorEvent);
+void clickEvent(Within cursorEvent) {
+    Event click(cursorEvent.event());
     RuntimeScene& scene = click.scene();
     if (click.game(gv::phaseTransition).GetValue() != 0) return;
     if (!TimerElapsedTime(scene, kDebounceSeconds, kDebounce)) return;
@@ -92,9 +92,9 @@ void clickEvent(Event& cursorEvent) {
     refusal(coded);
 }
 
-void placeArrow(Event& parent, double x, double y, const std::string& layer, double destination,
+void placeArrow(Within parent, double x, double y, const std::string& layer, double destination,
                 double direction, int animation) {
-    Event arrow(parent);
+    Event arrow(parent.event());
     arrow.create(obj::Direction::name, x, y, layer);
     List& made = arrow.objects(obj::Direction::name);
     if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::Direction::Action).GetValue() == 0; }))

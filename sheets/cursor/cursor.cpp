@@ -66,8 +66,8 @@ void follow(Event& e) {
     });
 }
 
-void pulse(Event& parent) {
-    Event e(parent);
+void pulse(Within parent) {
+    Event e(parent.event());
     Event::each(e.objects(kCursor), [](RuntimeObject& c) {
         setOpacity(c, static_cast<float>(opacity(c)) + pulseStep(c).GetValue());
     });
@@ -75,8 +75,8 @@ void pulse(Event& parent) {
     flipPulse(e, [](double o) { return static_cast<float>(o) >= kPulseHigh; });
 }
 
-void hoverFeedback(Event& parent) {
-    Event e(parent);
+void hoverFeedback(Within parent) {
+    Event e(parent.event());
     Group members = e.group(kClickables);
     if (!e.collide(kCursor, members)) return;
     for (const LockLook& look : kLockLooks) {
@@ -94,8 +94,8 @@ void hoverFeedback(Event& parent) {
     }
 }
 
-void hoverLeave(Event& parent) {
-    Event e(parent);
+void hoverLeave(Within parent) {
+    Event e(parent.event());
     Group members = e.group(kClickables);
     if (!e.collide(kCursor, members, true)) return;
     List& cursors = e.objects(kCursor);

@@ -116,8 +116,8 @@ bool isOpen(RuntimeObject& bar, int state) { return animation(bar) == state; }
 
 // ---- Bar ----
 
-void build(Event& visible) {
-    Event e(visible);
+void build(Within visible) {
+    Event e(visible.event());
     if (e.count(kBar) != 0) return;
     RuntimeObject* bar = e.create(kBar, 0, 0, kLayer);
     RuntimeObject* bag = e.create(kBag, 630, 490, kLayer);
@@ -139,8 +139,8 @@ void build(Event& visible) {
     }
 }
 
-void glow(Event& upkeep) {
-    Event e(upkeep);
+void glow(Within upkeep) {
+    Event e(upkeep.event());
     if (sceneVar(e, sheetvar::FlammeAction).GetValue() != 0) return;
     List& glows = e.objects(kGlow);
     if (!Event::keep(glows, [](RuntimeObject& g) { return opacity(g) != 150; })) return;
@@ -151,17 +151,17 @@ void glow(Event& upkeep) {
     });
 }
 
-void volumeIcon(Event& upkeep) {
-    Event e(upkeep);
+void volumeIcon(Within upkeep) {
+    Event e(upkeep.event());
     const double step = GDpriv::MathematicalTools::floor(e.game(gv::volumeSonore).GetValue() / 10);
     List& buttons = e.objects(kVolume);
     if (Event::keep(buttons, [&](RuntimeObject& b) { return animation(b) != step; }))
         Event::each(buttons, [&](RuntimeObject& b) { setAnimation(b, step); });
 }
 
-void slots(Event& upkeep) {
+void slots(Within upkeep) {
     for (const Slot& s : kSlots) {
-        Event e(upkeep);
+        Event e(upkeep.event());
         const double state = e.game(s.piece).GetValue();
         List& list = e.objects(s.name);
         if (Event::keep(list, [&](RuntimeObject& o) { return animation(o) != state; }))
@@ -171,8 +171,8 @@ void slots(Event& upkeep) {
 
 // ---- Inventory panel ----
 
-void buildPanel(Event& opening) {
-    Event e(opening);
+void buildPanel(Within opening) {
+    Event e(opening.event());
     if (e.count(kPanel) != 0) return;
     RuntimeObject* panel = e.create(kPanel, 655, 210, kLayer);
     if (panel) panel->SetZOrder(zOf(e.first(kBar)) + 5);
@@ -193,8 +193,8 @@ void buildPanel(Event& opening) {
     for (RuntimeObject* b : everyInstance(e, kTeleport)) setOpacity(b, 180);
 }
 
-void buildIcons(Event& opening, RuntimeObject* bag) {
-    Event e(opening);
+void buildIcons(Within opening, RuntimeObject* bag) {
+    Event e(opening.event());
     if (e.count(kIcon) != 0) return;
     gd::Variable& found = e.game(gv::indicesCaches);
     int number = 0;
@@ -210,8 +210,8 @@ void buildIcons(Event& opening, RuntimeObject* bag) {
     }
 }
 
-void buildPen(Event& opening, RuntimeObject* bag) {
-    Event e(opening);
+void buildPen(Within opening, RuntimeObject* bag) {
+    Event e(opening.event());
     if (e.game(gv::stylo).GetValue() != 1 || e.count(kPen) != 0) return;
     if (RuntimeObject* pen = e.create(kPen, 680, 210, kLayer)) {
         setScale(*pen, 0.8);
@@ -219,8 +219,8 @@ void buildPen(Event& opening, RuntimeObject* bag) {
     }
 }
 
-void opening(Event& check) {
-    Event e(check);
+void opening(Within check) {
+    Event e(check.event());
     if (!e.collide(kCursor, kBag)) return;
     List& bars = e.objects(kBar);
     if (!Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kClosed); })) return;
@@ -234,8 +234,8 @@ void opening(Event& check) {
 
 // ---- Document preview ----
 
-void preview(Event& open) {
-    Event e(open);
+void preview(Within open) {
+    Event e(open.event());
     if (!(e.count(kIcon) > 0)) return;
     if (!e.collide(kCursor, kIcon)) return;
     {
@@ -250,8 +250,8 @@ void preview(Event& open) {
     for (RuntimeObject* v : everyInstance(e, kView)) setFrame(v, language);
 }
 
-void closing(Event& open) {
-    Event e(open);
+void closing(Within open) {
+    Event e(open.event());
     const double mx = GetCursorXPosition(e.scene(), kLayer, 0);
     const double my = GetCursorYPosition(e.scene(), kLayer, 0);
     if (!(mx < kAreaLeft || my < kAreaTop)) return;
@@ -264,8 +264,8 @@ void closing(Event& open) {
     if (e.game(gv::stylo).GetValue() == 1) deleteEveryInstance(e, kPen);
 }
 
-void inventoryCheck(Event& upkeep) {
-    Event e(upkeep);
+void inventoryCheck(Within upkeep) {
+    Event e(upkeep.event());
     if (!TimerElapsedTime(e.scene(), kPanelPeriod, kPanelTimer)) return;
     ResetTimer(e.scene(), kPanelTimer);
     opening(e);
@@ -278,8 +278,8 @@ void inventoryCheck(Event& upkeep) {
 
 // ---- Floor map ----
 
-void createMap(Event& parent, bool found) {
-    Event e(parent);
+void createMap(Within parent, bool found) {
+    Event e(parent.event());
     const double place = e.game(gv::lieuActuel).GetValue();
     RuntimeObject* map = e.create(kMap, kMapX, kMapY, kLayer);
     if (map) map->SetZOrder(map->GetZOrder() + kLayerRise);
@@ -298,16 +298,16 @@ void createMap(Event& parent, bool found) {
     }
 }
 
-void removeMap(Event& parent) {
-    Event e(parent);
+void removeMap(Within parent) {
+    Event e(parent.event());
     if (e.game(gv::planAffiche).GetValue() == 0 && e.count(kMap) > 0) {
         deleteEveryInstance(e, kMap);
         deleteEveryInstance(e, kMarker);
     }
 }
 
-void beforeFind(Event& parent) {
-    Event e(parent);
+void beforeFind(Within parent) {
+    Event e(parent.event());
     gd::Variable& shown = e.game(gv::planAffiche);
     if (shown.GetValue() > 0) {
         {
@@ -319,8 +319,8 @@ void beforeFind(Event& parent) {
     removeMap(e);
 }
 
-void afterFind(Event& parent) {
-    Event e(parent);
+void afterFind(Within parent) {
+    Event e(parent.event());
     gd::Variable& shown = e.game(gv::planAffiche);
     {
         Event closed(e);

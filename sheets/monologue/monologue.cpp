@@ -167,9 +167,9 @@ void setLine(Event& e, const char* fr, const char* en) {
 
 gd::Variable& phase(Event& e) { return sceneVar(e, sheetvar::phaseMonologue); }
 
-void placeLines(Event& parent) {
+void placeLines(Within parent) {
     for (const Row& row : kRows) {
-        Event e(parent);
+        Event e(parent.event());
         if (e.game(gv::cleMonologue).GetValue() != row.key) continue;
         bool all = true;
         for (int i = 0; i < row.nConds && all; ++i) all = holds(e, row.conds[i]);
@@ -192,16 +192,16 @@ void lengthTest(Event& e) {
     phase(e) = length <= 2 ? 8 : 2;
 }
 
-void panel(Event& parent) {
+void panel(Within parent) {
     {
-        Event e(parent);
+        Event e(parent.event());
         if (e.count(obj::MonologueFond::name) == 0) {
             RuntimeObject* fond = e.create(obj::MonologueFond::name, 20, kPanelRest, kLayer);
             RuntimeObject* line = e.first(obj::Monologue::name);
             if (fond) fond->SetZOrder((line ? line->GetZOrder() : 0) - 5);
         }
     }
-    Event e(parent);
+    Event e(parent.event());
     if (!TimerElapsedTime(e.scene(), kShowSeconds, kTimer)) return;
     {
         Event down(e);
@@ -228,9 +228,9 @@ void panel(Event& parent) {
         phase(done) = 3;
 }
 
-void leave(Event& parent) {
+void leave(Within parent) {
     {
-        Event e(parent);
+        Event e(parent.event());
         if (e.count(obj::Monologue::name) > 0) {
             List& lines = e.objects(obj::Monologue::name);
             Event::each(lines, [](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(""); });
@@ -239,7 +239,7 @@ void leave(Event& parent) {
                         [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-90, 100, 2); });
         }
     }
-    Event e(parent);
+    Event e(parent.event());
     List& fonds = e.objects(obj::MonologueFond::name);
     if (!Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() < kPanelGone; })) return;
     deletePicked(e, fonds);

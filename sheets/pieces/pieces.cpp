@@ -73,8 +73,8 @@ void revealUnderDecor(Event& e, const Code& c) {
 }
 
 // A cover lifted: one thing less to do, and the piece under it.
-void revealUnderCover(Event& e, const Code& c) {
-    Event sub(e);
+void revealUnderCover(Within e, const Code& c) {
+    Event sub(e.event());
     if (sub.count(c.reveals) != 0) return;
     sub.game(gv::effetSonore) = c.sound;
     sceneVar(sub, sheetvar::FlammeAction) = sceneVar(sub, sheetvar::FlammeAction).GetValue() - 1;
@@ -89,7 +89,7 @@ constexpr Code kCodes[] = {
     {101229, take, 6, 112, "Indice6", nullptr, 0, 0, 0, 0},
     {11212, revealUnderDecor, 0, 0, "ZoneAction", "Indice7", 200, 400, 11219, 0},
     {11219, take, 7, 120, "Indice7", nullptr, 0, 0, 0, 0},
-    {11330, revealUnderCover, 0, 0, "IndiceCouche", "Indice8", 200, 50, 11331, 16},
+    {11330, [](Event& e, const Code& c) { revealUnderCover(e, c); }, 0, 0, "IndiceCouche", "Indice8", 200, 50, 11331, 16},
     {11331, take, 8, 0, "Indice8", nullptr, 0, 0, 0, 0},
     {11539, take, 9, 0, "Indice9", nullptr, 0, 0, 0, 0},
     {11619, take, 10, 160, "Indice10", nullptr, 0, 0, 0, 0},
@@ -97,9 +97,9 @@ constexpr Code kCodes[] = {
 
 }  // namespace
 
-void clicksFirst(Event& clicked) {
+void clicksFirst(Within clicked) {
     for (const Hit& h : kHits) {
-        Event hit(clicked);
+        Event hit(clicked.event());
         if (hit.collide(obj::Curseur::name, h.object)) {
             hit.game(gv::effetSonore) = sound::kClue;
             hit.game(gv::indice(h.piece)) = kTaken;
@@ -107,9 +107,9 @@ void clicksFirst(Event& clicked) {
     }
 }
 
-void clicksLast(Event& clicked) {
+void clicksLast(Within clicked) {
     for (const Code& c : kCodes) {
-        Event child(clicked);
+        Event child(clicked.event());
         Group kept = child.group(obj::ObjetsCliquables::name);
         if (Event::keep(kept, [&](RuntimeObject& o) { return code(o) == c.code; })) c.act(child, c);
     }

@@ -115,9 +115,9 @@ constexpr FixedCode kFixedCodes[] = {
 
 }  // namespace
 
-void fixedCodes(Event& clicked) {
+void fixedCodes(Within clicked) {
     for (const FixedCode& f : kFixedCodes) {
-        Event child(clicked);
+        Event child(clicked.event());
         Group kept = child.group(obj::ObjetsCliquables::name);
         if (Event::keep(kept, [&](RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue() == f.code; }))
             f.act(child, kept);
