@@ -65,27 +65,30 @@ constexpr const char* licenceText = "";
 constexpr const char* firstTitleSuffix = " - Languages";
 
 // Clouds.
-constexpr const char* cloudKinds[] = {"Nuages1", "Nuages2", "Nuages3", "Nuages4"};
+constexpr ObjectName cloudKinds[] = {obj::Nuages1::name, obj::Nuages2::name, obj::Nuages3::name, obj::Nuages4::name};
 constexpr double cloudBaseY = 415, cloudStepY = 3;
 constexpr double cloudSpeedStep = 0.3;
-constexpr unsigned int vitesseNuage = 0;  // first variable of the cloud types
+constexpr ObjectVar vitesseNuage = obj::Nuages1::vitesseNuage;  // every cloud type has it there
+static_assert(obj::Nuages2::vitesseNuage.index == vitesseNuage.index && obj::Nuages3::vitesseNuage.index == vitesseNuage.index &&
+              obj::Nuages4::vitesseNuage.index == vitesseNuage.index);
 const std::string decorLayer = "Decor";
 
 // Fog sprites: turn per second, departure force.
 struct FogRow {
-    const char* name;
+    ObjectName name;
     double turn;
     double forceAngle, forceLength;
 };
 constexpr FogRow fogSprites[] = {
-    {"Brouillard1", 10, 180, 5},
-    {"Brouillard2", -5, 200, 7},
-    {"BrouillardFond", 2, 225, 9},
+    {obj::Brouillard1::name, 10, 180, 5},
+    {obj::Brouillard2::name, -5, 200, 7},
+    {obj::BrouillardFond::name, 2, 225, 9},
 };
 constexpr double fogDamping = 0.5, fogSwell = 0.01, fogWrapAbove = 359, fogTurn = 360;
 constexpr double fadeStep = 10;
-constexpr const char* creditsFaded[] = {"Titre", "Start"};
-constexpr const char* titleFaded[] = {"Titre", "Start", "Load", "Version", "Help"};
+constexpr ObjectName creditsFaded[] = {obj::Titre::name, obj::Start::name};
+constexpr ObjectName titleFaded[] = {obj::Titre::name, obj::Start::name, obj::Load::name, obj::Version::name,
+                                     obj::Help::name};
 
 void debugAppend(Event& e, const std::string& line) {
     Event::each(e.objects("Debug"), [&](RuntimeObject& o) {
@@ -173,7 +176,7 @@ void clouds(RuntimeContext& ctx) {
             {
                 Event scroll(e);
                 if (sceneVar(scroll, sheetvar::nbreNuages).GetValue() == scroll.game(gv::nbreNuagesVoulu).GetValue()) {
-                    for (const char* kind : cloudKinds)
+                    for (ObjectName kind : cloudKinds)
                         Event::each(scroll.objects(kind), [](RuntimeObject& o) {
                             if (auto* t = tiled(&o))
                                 t->SetXOffset(static_cast<float>(t->GetXOffset() + var(o, vitesseNuage).GetValue()));
@@ -188,7 +191,7 @@ void clouds(RuntimeContext& ctx) {
         auto& built = sceneVar(e, sheetvar::nbreNuages);
         if (built.GetValue() > e.game(gv::nbreNuagesVoulu).GetValue()) {
             built = 0;
-            for (const char* kind : cloudKinds)
+            for (ObjectName kind : cloudKinds)
                 deletePicked(e, e.objects(kind));
         }
     }
@@ -410,7 +413,7 @@ void fogDrift(RuntimeContext& ctx, FogScene which) {
         });
     };
     auto fade = [&](const auto& names) {
-        for (const char* name : names)
+        for (ObjectName name : names)
             Event::each(e.objects(name), [](RuntimeObject& o) {
                 setOpacity(o, static_cast<float>(opacity(o) - fadeStep));
             });

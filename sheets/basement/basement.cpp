@@ -9,7 +9,7 @@ namespace xol::basement {
 
 namespace {
 
-const std::string kClickables = "ObjetsCliquables";
+constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 
 // ZoneAction variables by position.
 constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
@@ -22,13 +22,13 @@ struct CloseUp {
     double openCode;
     double frameOffset;  // Decor frame while open: langue + offset
     double roomFrame;    // Decor frame once closed
-    const char* ghost;
+    ObjectName ghost;
 };
 constexpr CloseUp kCloseUps[] = {
-    {10933, 4, 2, "FantomeFemelle93"},
-    {10931, 6, 2, "FantomeFemelle93"},
-    {10943, 8, 3, "FantomeFemelle94"},
-    {10941, 10, 3, "FantomeFemelle94"},
+    {10933, 4, 2, obj::FantomeFemelle93::name},
+    {10931, 6, 2, obj::FantomeFemelle93::name},
+    {10943, 8, 3, obj::FantomeFemelle94::name},
+    {10941, 10, 3, obj::FantomeFemelle94::name},
 };
 constexpr double kCloseUpAnimation = 6;
 constexpr double kCloseX = 50, kCloseY = 50, kCloseScaleX = 14, kCloseScaleY = 6;
@@ -68,7 +68,7 @@ void decorFrame(Event& e, double frame) {
     Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, toInt(frame)); });
 }
 
-void ghostOpacity(Event& e, const char* ghost, double value) {
+void ghostOpacity(Event& e, ObjectName ghost, double value) {
     e.pickAll(ghost);
     Event::each(e.objects(ghost), [&](RuntimeObject& o) { setOpacity(o, value); });
 }
@@ -140,7 +140,7 @@ void stroke(Within writing, const Stroke& s) {
     if (!keepCode(kept, s.code)) return;
     e.game(gv::effetSonore) = s.sound;
     everyDecor(e, s.decorAnimation);
-    if (s.hidesGhost) ghostOpacity(e, "FantomeFemelle95", 0);
+    if (s.hidesGhost) ghostOpacity(e, obj::FantomeFemelle95::name, 0);
     deletePicked(e, e.objects(obj::ZoneAction::name));
     if (s.next) e.create(obj::ZoneAction::name, s.nextX, s.nextY, "");
     if (s.frameByLanguage) decorFrame(e, e.game(gv::langue).GetValue());

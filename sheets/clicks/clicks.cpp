@@ -15,7 +15,7 @@ namespace xol::clicks {
 
 namespace {
 
-const std::string kClickables = "ObjetsCliquables";
+constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 const char* const kDebounce = "SourisClicGauche";
 constexpr double kDebounceSeconds = 0.2;
 

@@ -10,8 +10,8 @@ namespace xol::cursor {
 
 namespace {
 
-const std::string kCursor = "Curseur";
-const std::string kClickables = "ObjetsCliquables";
+constexpr ObjectName kCursor = obj::Curseur::name;
+constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 
 // Cursor animations.
 constexpr double kPlain = 0;
@@ -32,7 +32,7 @@ constexpr LockLook kLockLooks[] = {
 };
 
 // Buttons that light up (animation 1) under the cursor.
-const char* const kButtons[] = {"Start", "Load", "Quit"};
+constexpr ObjectName kButtons[] = {obj::Start::name, obj::Load::name, obj::Quit::name};
 
 // Step of the pulse: the opacity turns at or below the low bound and at or
 // above the high bound.
@@ -86,7 +86,7 @@ void hoverFeedback(Within parent) {
             continue;
         Event::each(state.objects(kCursor), [&](RuntimeObject& c) { setAnimation(c, look.animation); });
         if (!look.lightsButtons) continue;
-        for (const char* button : kButtons) {
+        for (ObjectName button : kButtons) {
             Event lit(state);
             if (lit.collide(kCursor, button))
                 Event::each(lit.objects(button), [](RuntimeObject& b) { setAnimation(b, 1); });
@@ -101,7 +101,7 @@ void hoverLeave(Within parent) {
     List& cursors = e.objects(kCursor);
     if (!Event::keep(cursors, [](RuntimeObject& c) { return animation(c) != 0; })) return;
     Event::each(cursors, [](RuntimeObject& c) { setAnimation(c, kPlain); });
-    for (const char* button : kButtons) {
+    for (ObjectName button : kButtons) {
         Event off(e);
         if (off.count(button) > 0)
             Event::each(off.objects(button), [](RuntimeObject& b) { setAnimation(b, 0); });

@@ -24,13 +24,15 @@ double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).Get
 // Pieces taken by a hit of the cursor on their object, whatever its code.
 struct Hit {
     int piece;
-    const char* object;
+    ObjectName object;
 };
-constexpr Hit kHits[] = {{1, "Indice1"}, {2, "Indice2"}, {3, "Indice3"}, {4, "Indice4"}};
+constexpr Hit kHits[] = {
+    {1, obj::Indice1::name}, {2, obj::Indice2::name}, {3, obj::Indice3::name}, {4, obj::Indice4::name}};
 
 // The click codes of pieces 5 to 10, in their order. A take plays the chime,
 // records the piece, sends the player on (destination 0: stay) and deletes
 // the clicked piece; the two reveals show a piece that a later click takes.
+constexpr ObjectName kNone{""};  // no object
 struct Code;
 using Act = void (*)(Event&, const Code&);
 struct Code {
@@ -38,8 +40,8 @@ struct Code {
     Act act;
     int piece;            // taken piece (0: none)
     double destination;   // 0: none
-    const char* object;   // deleted: the taken piece, or the cover of a reveal
-    const char* reveals;  // piece shown by a reveal
+    ObjectName object;    // deleted: the taken piece, or the cover of a reveal
+    ObjectName reveals;   // piece shown by a reveal
     double x, y;
     double newCode;       // code of the revealed piece
     double sound;
@@ -84,15 +86,16 @@ void revealUnderCover(Within e, const Code& c) {
 }
 
 constexpr Code kCodes[] = {
-    {11161, soundOnly, 0, 0, nullptr, nullptr, 0, 0, 0, 1},
-    {11162, take, 5, 0, "Indice5", nullptr, 0, 0, 0, 0},
-    {101229, take, 6, 112, "Indice6", nullptr, 0, 0, 0, 0},
-    {11212, revealUnderDecor, 0, 0, "ZoneAction", "Indice7", 200, 400, 11219, 0},
-    {11219, take, 7, 120, "Indice7", nullptr, 0, 0, 0, 0},
-    {11330, [](Event& e, const Code& c) { revealUnderCover(e, c); }, 0, 0, "IndiceCouche", "Indice8", 200, 50, 11331, 16},
-    {11331, take, 8, 0, "Indice8", nullptr, 0, 0, 0, 0},
-    {11539, take, 9, 0, "Indice9", nullptr, 0, 0, 0, 0},
-    {11619, take, 10, 160, "Indice10", nullptr, 0, 0, 0, 0},
+    {11161, soundOnly, 0, 0, kNone, kNone, 0, 0, 0, sound::kBookFall},
+    {11162, take, 5, 0, obj::Indice5::name, kNone, 0, 0, 0, 0},
+    {101229, take, 6, 112, obj::Indice6::name, kNone, 0, 0, 0, 0},
+    {11212, revealUnderDecor, 0, 0, obj::ZoneAction::name, obj::Indice7::name, 200, 400, 11219, 0},
+    {11219, take, 7, 120, obj::Indice7::name, kNone, 0, 0, 0, 0},
+    {11330, [](Event& e, const Code& c) { revealUnderCover(e, c); }, 0, 0, obj::IndiceCouche::name,
+     obj::Indice8::name, 200, 50, 11331, sound::kPut},
+    {11331, take, 8, 0, obj::Indice8::name, kNone, 0, 0, 0, 0},
+    {11539, take, 9, 0, obj::Indice9::name, kNone, 0, 0, 0, 0},
+    {11619, take, 10, 160, obj::Indice10::name, kNone, 0, 0, 0, 0},
 };
 
 }  // namespace
