@@ -44,7 +44,7 @@ constexpr Setting kArrival[] = {
 
 // The pieces laid around the face's point, in this order.
 struct Piece {
-    const char* name;
+    ObjectName name;
     double dx, dy;
     double scale;
     int dz;      // above the face
@@ -52,19 +52,19 @@ struct Piece {
 };
 constexpr int kDrawnDay = -2;
 constexpr Piece kPieces[] = {
-    {"HorlogeDecaHeure", 65, 40, 1, 2, 0},   {"HorlogeHeure", 150, 40, 1, 2, 8},
-    {"HorlogeDecaMinutes", 290, 40, 1, 2, 0}, {"HorlogeMinute", 375, 40, 1, 2, 0},
-    {"HorlogeJour", 240, 23, 0.8, 1, kDrawnDay}, {"HorlogeEtheree", 0, 0, 1, 5, -1},
+    {obj::HorlogeDecaHeure::name, 65, 40, 1, 2, 0},   {obj::HorlogeHeure::name, 150, 40, 1, 2, 8},
+    {obj::HorlogeDecaMinutes::name, 290, 40, 1, 2, 0}, {obj::HorlogeMinute::name, 375, 40, 1, 2, 0},
+    {obj::HorlogeJour::name, 240, 23, 0.8, 1, kDrawnDay}, {obj::HorlogeEtheree::name, 0, 0, 1, 5, -1},
 };
 constexpr double kLastDay = 4;
 
 // The digits, by weight in the time shown.
 struct Digit {
-    const char* name;
+    ObjectName name;
     double weight;
 };
 constexpr Digit kDigits[] = {
-    {"HorlogeDecaHeure", 1000}, {"HorlogeHeure", 100}, {"HorlogeDecaMinutes", 10}, {"HorlogeMinute", 1}};
+    {obj::HorlogeDecaHeure::name, 1000}, {obj::HorlogeHeure::name, 100}, {obj::HorlogeDecaMinutes::name, 10}, {obj::HorlogeMinute::name, 1}};
 // Where the value before a click is read: the first picked digit in this order.
 const std::string kClickOrder[] = {"HorlogeMinute", "HorlogeDecaMinutes", "HorlogeHeure", "HorlogeDecaHeure"};
 

@@ -9,6 +9,7 @@
 #include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
+#include "sheets/catalogue/objects.h"
 #include "sheets/catalogue/sounds.h"
 
 namespace xol::credits {
@@ -28,7 +29,7 @@ constexpr Setting kArrival[] = {
 // Each is set in the order Z-order, opacity, animation, scale, then the
 // declared variable at `varAt` takes `varValue`.
 struct Placed {
-    const char* name;
+    ObjectName name;
     const char* layer;
     double x, y;
     double z, opacity, anim, scale;
@@ -36,21 +37,21 @@ struct Placed {
     double varValue;
 };
 constexpr Placed kLayout[] = {
-    {"Transition", "Transition", 0, 0, NAN, 0, 1, NAN, -1, 0},
-    {"BrouillardFond", "Brouillard", -200, -150, NAN, 50, NAN, 1.1, -1, 0},
-    {"Brouillard2", "Brouillard", -500, -350, 10, 150, NAN, 1.3, -1, 0},
-    {"Brouillard1", "Brouillard", -500, -350, 20, 175, NAN, 1.4, -1, 0},
-    {"TitreFond", "Titre", 650, 50, NAN, NAN, NAN, 0.5, -1, 0},
-    {"Titre", "Titre", 650, 50, NAN, NAN, NAN, 0.5, 1, 2},  // Verrouille: inert
-    {"Start", "", 700, 500, NAN, NAN, NAN, 0.5, 0, 1},      // Action: back to the title
+    {obj::Transition::name, "Transition", 0, 0, NAN, 0, 1, NAN, -1, 0},
+    {obj::BrouillardFond::name, "Brouillard", -200, -150, NAN, 50, NAN, 1.1, -1, 0},
+    {obj::Brouillard2::name, "Brouillard", -500, -350, 10, 150, NAN, 1.3, -1, 0},
+    {obj::Brouillard1::name, "Brouillard", -500, -350, 20, 175, NAN, 1.4, -1, 0},
+    {obj::TitreFond::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, -1, 0},
+    {obj::Titre::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, 1, 2},  // Verrouille: inert
+    {obj::Start::name, "", 700, 500, NAN, NAN, NAN, 0.5, 0, 1},      // Action: back to the title
 };
 
 // The rolling text of each language, pushed up once for good.
 struct Roll {
     double langue;
-    const char* name;
+    ObjectName name;
 };
-constexpr Roll kRolls[] = {{0, "Credits"}, {1, "CreditsEN"}};
+constexpr Roll kRolls[] = {{0, obj::Credits::name}, {1, obj::CreditsEN::name}};
 constexpr double kRollX = 50, kRollY = 750;
 constexpr double kRollAngle = -90, kRollLength = 40, kRollDamping = 1;
 

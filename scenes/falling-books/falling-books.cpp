@@ -44,12 +44,12 @@ constexpr double kMaxPerKind = 10;
 
 // The two kinds of book: the draw Random(100) picks the first up to 50.
 struct Kind {
-    const char* name;
+    ObjectName name;
     bool (*drawn)(double);
 };
 constexpr Kind kKinds[] = {
-    {"bb03", [](double d) { return d <= 50; }},
-    {"bb36", [](double d) { return d > 50; }},
+    {obj::bb03::name, [](double d) { return d <= 50; }},
+    {obj::bb36::name, [](double d) { return d > 50; }},
 };
 
 // The shelf zones: left, then right.

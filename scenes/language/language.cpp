@@ -31,21 +31,21 @@ constexpr Setting kArrivalThen[] = {{gv::sansCodeDll, 1}, {gv::lieuActuel, 0}};
 
 // Fog, title pictures, logos and caption; NAN leaves a setting alone.
 struct Placed {
-    const char* name;
+    ObjectName name;
     const char* layer;
     double x, y;
     double z, opacity, scale;
 };
 constexpr Placed kLayout[] = {
-    {"BrouillardFond", "Brouillard", -200, -150, NAN, 100, 1.1},
-    {"Brouillard2", "Brouillard", -500, -350, 10, 150, 1.3},
-    {"Brouillard1", "Brouillard", -400, -300, 20, 175, 1.4},
-    {"TitreFond", "Titre", 280, 100, NAN, 0, NAN},
-    {"TitreLocal", "Titre", 280, 100, NAN, 0, NAN},
-    {"LogoZizeDer", "Titre", 630, 510, NAN, NAN, 0.5},
-    {"LogoKVT", "Titre", 20, 550, NAN, NAN, 0.6},
-    {"LogoCorvane", "Titre", 620, 545, NAN, NAN, 0.5},
-    {"LangageTexte", "Interaction", 300, 380, NAN, NAN, NAN},
+    {obj::BrouillardFond::name, "Brouillard", -200, -150, NAN, 100, 1.1},
+    {obj::Brouillard2::name, "Brouillard", -500, -350, 10, 150, 1.3},
+    {obj::Brouillard1::name, "Brouillard", -400, -300, 20, 175, 1.4},
+    {obj::TitreFond::name, "Titre", 280, 100, NAN, 0, NAN},
+    {obj::TitreLocal::name, "Titre", 280, 100, NAN, 0, NAN},
+    {obj::LogoZizeDer::name, "Titre", 630, 510, NAN, NAN, 0.5},
+    {obj::LogoKVT::name, "Titre", 20, 550, NAN, NAN, 0.6},
+    {obj::LogoCorvane::name, "Titre", 620, 545, NAN, NAN, 0.5},
+    {obj::LangageTexte::name, "Interaction", 300, 380, NAN, NAN, NAN},
 };
 constexpr double kFlagXs[] = {230, 470};
 constexpr double kFlagY = 300;
@@ -78,14 +78,14 @@ constexpr HelpItem kHelpPage[] = {
 constexpr ObjectVar kHelpLock = obj::Indice1::Verrouille;
 static_assert(obj::TableauxPoses::Verrouille.index == kHelpLock.index);
 struct HelpText {
-    const char* name;
+    ObjectName name;
     const char* english;
 };
 constexpr HelpText kEnglishHelp[] = {
-    {"CollecterIndice", " Collect the ten\n pieces of poem\nhidden in the medialibrary"},
-    {"Diriger", " Go to the\nnext room"},
-    {"SourisIndice", " Use the mouse\n to find hints and\ninteract with the game"},
-    {"BaseDuJeu", "How to play"},
+    {obj::CollecterIndice::name, " Collect the ten\n pieces of poem\nhidden in the medialibrary"},
+    {obj::Diriger::name, " Go to the\nnext room"},
+    {obj::SourisIndice::name, " Use the mouse\n to find hints and\ninteract with the game"},
+    {obj::BaseDuJeu::name, "How to play"},
 };
 const char* const kFadingIn[] = {"Indice1", "TableauxPoses", "CollecterIndice", "BaseDuJeu", "SourisIndice", "Diriger"};
 

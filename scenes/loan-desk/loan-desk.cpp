@@ -26,15 +26,15 @@ constexpr SceneVar nbreJournaux = scenevar::LoanDesk::nbreJournaux;
 // A document laid on the desk, by the animation of its dispenser:
 // X = x + Random(xRange), Y = y + Random(yRange), scale = scale + Random(20) / 100.
 struct Kind {
-    const char* object;
+    ObjectName object;
     double x, xRange, y, yRange;
     double scale;         // 0: left as created
     const SceneVar* counter;  // the count of this kind, nullptr for none
 };
 constexpr Kind kKinds[] = {
-    {"BD", 0, 0, 50, 100, 0.8, nullptr},      {"CD", 200, 20, 80, 50, 0, nullptr},
-    {"Journal", 500, 40, 200, 50, 0.6, &nbreJournaux}, {"Livre", 0, 0, 200, 20, 0.6, nullptr},
-    {"Jeu", 450, 50, 0, 20, 0.6, &nbreJeux},   {"Periodique", 200, 50, 150, 100, 0.6, nullptr},
+    {obj::BD::name, 0, 0, 50, 100, 0.8, nullptr},      {obj::CD::name, 200, 20, 80, 50, 0, nullptr},
+    {obj::Journal::name, 500, 40, 200, 50, 0.6, &nbreJournaux}, {obj::Livre::name, 0, 0, 200, 20, 0.6, nullptr},
+    {obj::Jeu::name, 450, 50, 0, 20, 0.6, &nbreJeux},   {obj::Periodique::name, 200, 50, 150, 100, 0.6, nullptr},
 };
 enum : int { BD, CD, Journal, Livre, Jeu, Periodique };
 // A click takes away one document of each kind under the cursor, in this order.

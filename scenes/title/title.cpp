@@ -33,47 +33,47 @@ constexpr Setting kArrival[] = {
 
 // Objects laid out on arrival, in this order; NAN leaves a setting alone.
 struct Placed {
-    const char* name;
+    ObjectName name;
     const char* layer;
     double x, y;
     double z, opacity, blend, scale;
 };
 constexpr Placed kLayout[] = {
-    {"Transition", "Transition", 0, 0, NAN, 0, NAN, NAN},
-    {"FantomeMaleTitre", "Brouillard", 0, 0, 1, 150, 0, NAN},
-    {"FantomeMaleVolutes", "Brouillard", 0, 0, 5, 100, 1, NAN},
-    {"BrouillardFond", "Brouillard", -170, -270, 1, 100, NAN, NAN},
-    {"Brouillard2", "", -500, -350, 10, 200, NAN, 1.3},
-    {"Brouillard1", "Brouillard", -400, -300, 20, 255, NAN, 1.4},
-    {"TitreFond", "Titre", 50, 50, NAN, NAN, NAN, NAN},
-    {"Titre", "Titre", 50, 50, NAN, NAN, NAN, NAN},
-    {"Start", "", 600, 450, NAN, NAN, NAN, NAN},
-    {"StartText", "Titre", 600, 400, NAN, 0, NAN, NAN},
-    {"Load", "", 900, 230, NAN, NAN, NAN, NAN},
-    {"LoadText", "Titre", 630, 150, NAN, 0, NAN, NAN},
+    {obj::Transition::name, "Transition", 0, 0, NAN, 0, NAN, NAN},
+    {obj::FantomeMaleTitre::name, "Brouillard", 0, 0, 1, 150, 0, NAN},
+    {obj::FantomeMaleVolutes::name, "Brouillard", 0, 0, 5, 100, 1, NAN},
+    {obj::BrouillardFond::name, "Brouillard", -170, -270, 1, 100, NAN, NAN},
+    {obj::Brouillard2::name, "", -500, -350, 10, 200, NAN, 1.3},
+    {obj::Brouillard1::name, "Brouillard", -400, -300, 20, 255, NAN, 1.4},
+    {obj::TitreFond::name, "Titre", 50, 50, NAN, NAN, NAN, NAN},
+    {obj::Titre::name, "Titre", 50, 50, NAN, NAN, NAN, NAN},
+    {obj::Start::name, "", 600, 450, NAN, NAN, NAN, NAN},
+    {obj::StartText::name, "Titre", 600, 400, NAN, 0, NAN, NAN},
+    {obj::Load::name, "", 900, 230, NAN, NAN, NAN, NAN},
+    {obj::LoadText::name, "Titre", 630, 150, NAN, 0, NAN, NAN},
 };
 constexpr double kLoadScale = 0.7;  // set once LoadText exists
 
 // The credits line of each language.
 struct CreditsLine {
     double langue;
-    const char* name;
+    ObjectName name;
 };
-constexpr CreditsLine kCreditsLines[] = {{0, "Credits"}, {1, "CreditsEN"}};
+constexpr CreditsLine kCreditsLines[] = {{0, obj::Credits::name}, {1, obj::CreditsEN::name}};
 
 // English captions; the French ones are the objects' own texts.
 struct Caption {
-    const char* name;
+    ObjectName name;
     const char* english;
 };
-constexpr Caption kCaptions[] = {{"StartText", "Start"}, {"LoadText", "Load"}};
+constexpr Caption kCaptions[] = {{obj::StartText::name, "Start"}, {obj::LoadText::name, "Load"}};
 
 // A button and the caption that rises while the cursor rests on it.
 struct Hover {
-    const char* button;
-    const char* caption;
+    ObjectName button;
+    ObjectName caption;
 };
-constexpr Hover kHovers[] = {{"Start", "StartText"}, {"Load", "LoadText"}};
+constexpr Hover kHovers[] = {{obj::Start::name, obj::StartText::name}, {obj::Load::name, obj::LoadText::name}};
 
 constexpr double kRise = 50;   // opacity per second
 constexpr double kFall = 80;   // opacity per second
