@@ -27,23 +27,23 @@ constexpr Setting kArrival[] = {
 
 // Objects laid out on arrival, in this order; NAN leaves a setting alone.
 // Each is set in the order Z-order, opacity, animation, scale, then the
-// declared variable at `varAt` takes `varValue`.
+// declared variable `var` takes `varValue`.
 struct Placed {
     ObjectName name;
     const char* layer;
     double x, y;
     double z, opacity, anim, scale;
-    int varAt;  // -1: none
+    const ObjectVar* var;  // nullptr: none
     double varValue;
 };
 constexpr Placed kLayout[] = {
-    {obj::Transition::name, "Transition", 0, 0, NAN, 0, 1, NAN, -1, 0},
-    {obj::BrouillardFond::name, "Brouillard", -200, -150, NAN, 50, NAN, 1.1, -1, 0},
-    {obj::Brouillard2::name, "Brouillard", -500, -350, 10, 150, NAN, 1.3, -1, 0},
-    {obj::Brouillard1::name, "Brouillard", -500, -350, 20, 175, NAN, 1.4, -1, 0},
-    {obj::TitreFond::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, -1, 0},
-    {obj::Titre::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, 1, 2},  // Verrouille: inert
-    {obj::Start::name, "", 700, 500, NAN, NAN, NAN, 0.5, 0, 1},      // Action: back to the title
+    {obj::Transition::name, "Transition", 0, 0, NAN, 0, 1, NAN, nullptr, 0},
+    {obj::BrouillardFond::name, "Brouillard", -200, -150, NAN, 50, NAN, 1.1, nullptr, 0},
+    {obj::Brouillard2::name, "Brouillard", -500, -350, 10, 150, NAN, 1.3, nullptr, 0},
+    {obj::Brouillard1::name, "Brouillard", -500, -350, 20, 175, NAN, 1.4, nullptr, 0},
+    {obj::TitreFond::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, nullptr, 0},
+    {obj::Titre::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, &obj::Titre::Verrouille, 2},  // inert
+    {obj::Start::name, "", 700, 500, NAN, NAN, NAN, 0.5, &obj::Start::Action, 1},  // back to the title
 };
 
 // The rolling text of each language, pushed up once for good.
@@ -68,7 +68,7 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.anim)) setAnimation(o, p.anim);
         if (!std::isnan(p.scale))
             setScale(o, p.scale);
-        if (p.varAt >= 0) var(o, static_cast<unsigned int>(p.varAt)) = p.varValue;
+        if (p.var) var(o, *p.var) = p.varValue;
     }
     for (const Roll& r : kRolls) {
         Event lang(e);
