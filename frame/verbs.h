@@ -10,6 +10,9 @@
 // A caller passes its event to either form; only the signature differs.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "frame/events.h"
@@ -49,6 +52,14 @@ void deletePicked(Event& e, Group& picked);
 List everyInstance(Event& e, std::string_view object);
 // Deletes every live instance of the object, whatever the event picked.
 void deleteEveryInstance(Event& e, std::string_view object);
+
+// Declared names as strings, for groups a scene builds from its own lists.
+template <std::size_t N>
+std::array<std::string, N> nameStrings(const ObjectName (&names)[N]) {
+    std::array<std::string, N> out;
+    for (std::size_t i = 0; i < N; ++i) out[i] = std::string(names[i].text);
+    return out;
+}
 
 // Sets both scales of a sprite; other kinds ignore it.
 void setScale(RuntimeObject* o, double scale);

@@ -44,8 +44,7 @@ constexpr double kMissingPeriod = 2, kLightingPeriod = 0.7;
 constexpr double kSoundTaken = 1, kSoundRefused = 2, kSoundKeys = 4, kSoundChime = 6, kSoundViews = 7,
                  kSoundPose = 16;
 
-const std::string kPieces[] = {"Indice1", "Indice2", "Indice3", "Indice4", "Indice5",
-                               "Indice6", "Indice7", "Indice8", "Indice9", "Indice10"};
+const auto kPieces = nameStrings(obj::kPoemPieces);
 const std::string& piece(int k) { return kPieces[k - 1]; }
 
 // Where the set-out lays the pieces, in creation order.
@@ -199,7 +198,7 @@ void lightingStep(Event& board) {
 
 void removal(Event& board) {
     sceneVar(board, kPhase) = kCleared;
-    deletePicked(board, "Prenom");
+    deletePicked(board, obj::Prenom::name);
     for (const std::string& name : kPieces) deletePicked(board, name);
 }
 

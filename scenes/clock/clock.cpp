@@ -66,7 +66,9 @@ struct Digit {
 constexpr Digit kDigits[] = {
     {obj::HorlogeDecaHeure::name, 1000}, {obj::HorlogeHeure::name, 100}, {obj::HorlogeDecaMinutes::name, 10}, {obj::HorlogeMinute::name, 1}};
 // Where the value before a click is read: the first picked digit in this order.
-const std::string kClickOrder[] = {"HorlogeMinute", "HorlogeDecaMinutes", "HorlogeHeure", "HorlogeDecaHeure"};
+constexpr ObjectName kClickOrderNames[] = {obj::HorlogeMinute::name, obj::HorlogeDecaMinutes::name,
+                                           obj::HorlogeHeure::name, obj::HorlogeDecaHeure::name};
+const auto kClickOrder = nameStrings(kClickOrderNames);
 
 // Opening hours by day card: accepted when after < t < before; the youth
 // clock (horlogeEtage 1) opens later on some days.

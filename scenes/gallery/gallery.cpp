@@ -45,8 +45,9 @@ constexpr Frame kFrames[] = {
     {660, 190, 2.1, "Celebre auteur de Gargantua et Pantagruel", "Famous author of Gargantua and Pantagruel"},
 };
 
-const std::string kPortraits[] = {"Tableau0", "Tableau1", "Tableau2", "Tableau3",
-                                  "Tableau4", "Tableau5", "Tableau6"};
+constexpr ObjectName kPortraitNames[] = {obj::Tableau0::name, obj::Tableau1::name, obj::Tableau2::name, obj::Tableau3::name,
+                                        obj::Tableau4::name, obj::Tableau5::name, obj::Tableau6::name};
+const auto kPortraits = nameStrings(kPortraitNames);
 
 double index(RuntimeObject& o) { return var(o, kIndex).GetValue(); }
 

@@ -2,6 +2,8 @@
 // each one picked shows on the decor. Picked in the story's order they break
 // the decor and bring out poem piece 7; any other order sends the player back
 // to room 120.
+#include <iterator>
+
 #include "frame/events.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
@@ -24,10 +26,12 @@ constexpr double kPickSeconds = 0.25;
 constexpr double kZoneSeconds = 0.5;
 constexpr double kBreakSeconds = 2;
 
-// Scene variables by position: the picks in order, then their count.
-constexpr unsigned int kFirstPick = 1;
-constexpr int kPicks = 6;
-constexpr unsigned int kPickCount = 7;
+// The picks in order, then their count.
+using Vars = scenevar::Kamishibai;
+constexpr SceneVar kPicked[] = {Vars::imageChoisie1, Vars::imageChoisie2, Vars::imageChoisie3,
+                                Vars::imageChoisie4, Vars::imageChoisie5, Vars::imageChoisie6};
+constexpr int kPicks = static_cast<int>(std::size(kPicked));
+constexpr SceneVar kPickCount = Vars::nbreImagesChoisies;
 
 // Decor animations past the six pictures.
 constexpr int kBreaking = 7;
@@ -49,7 +53,6 @@ constexpr double kCentreY = 300;
 constexpr double kRadius = 240;
 constexpr double kDegreesPerSecond = 2;
 
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
@@ -90,7 +93,7 @@ void pictures(RuntimeContext& ctx) {
             Event::each(pick.objects(obj::Decor::name), [story](RuntimeObject& o) { setAnimation(o, story + 1); });
             double k = sceneVar(pick, kPickCount).GetValue();
             for (int i = 0; i < kPicks; ++i)
-                if (k == i) sceneVar(pick, kFirstPick + i) = story;
+                if (k == i) sceneVar(pick, kPicked[i]) = story;
             pick.game(gv::effetSonore) = sound::kBookFall;
             deletePicked(pick, touched);
             sceneVar(pick, kPickCount) = k + 1;
@@ -107,7 +110,7 @@ void pictures(RuntimeContext& ctx) {
 
 bool storyOrder(Event& e) {
     for (int i = 0; i < kPicks; ++i)
-        if (sceneVar(e, kFirstPick + i).GetValue() != i) return false;
+        if (sceneVar(e, kPicked[i]).GetValue() != i) return false;
     return true;
 }
 

@@ -41,7 +41,9 @@ enum : int { BD, CD, Journal, Livre, Jeu, Periodique };
 constexpr int kRemovalOrder[] = {Periodique, BD, CD, Livre, Journal, Jeu};
 // The accepted card clears the desk in this order.
 constexpr int kClearingOrder[] = {BD, Journal, Jeu, CD, Livre, Periodique};
-const std::string kDeskObjects[] = {"BD", "CD", "Journal", "Livre", "Jeu", "Periodique"};
+constexpr ObjectName kDeskObjectNames[] = {obj::BD::name,   obj::CD::name,  obj::Journal::name,
+                                           obj::Livre::name, obj::Jeu::name, obj::Periodique::name};
+const auto kDeskObjects = nameStrings(kDeskObjectNames);
 
 constexpr double kDispenserX[] = {80, 270, 460};
 constexpr double kDispenserY = 700;
@@ -174,7 +176,7 @@ void cardClick(Within click) {
         if (validDesk(accept)) {
             accept.game(gv::effetSonore) = sound::kPut;
             deletePicked(accept, accept.objects(obj::Carte::name));
-            deleteAll(accept, "DocumentsMenu");
+            deleteAll(accept, obj::DocumentsMenu::name);
             for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
             ResetTimer(accept.scene(), "AffichageIndiceMinijeu");
         }
