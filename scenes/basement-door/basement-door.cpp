@@ -30,7 +30,7 @@ constexpr SceneVar kRight = scenevar::BasementDoor::nbreLettresJustes;
 // Phases of the door.
 constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNaming = 4, kCleared = 5;
 
-// Piece variables by position.
+// Piece variables.
 constexpr ObjectVar kPieceLock = obj::Indice1::Verrouille;
 constexpr ObjectVar kPieceCode = obj::Indice1::Action;
 

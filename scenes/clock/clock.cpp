@@ -18,13 +18,13 @@ namespace xol::clock {
 namespace {
 
 // Declared scene variables.
-constexpr SceneVar kState = scenevar::Clock::etatHorloge;     // etatHorloge
-constexpr SceneVar kPrevious = scenevar::Clock::chiffrePrecedent;  // chiffrePrecedent
-constexpr SceneVar kShown = scenevar::Clock::heureAffichee;     // heureAffichee
+constexpr SceneVar kState = scenevar::Clock::etatHorloge;
+constexpr SceneVar kPrevious = scenevar::Clock::chiffrePrecedent;
+constexpr SceneVar kShown = scenevar::Clock::heureAffichee;
 constexpr double kUnsolved = 800, kSolved = 9999;
 
-// Object variables by position.
-constexpr ObjectVar kFaceLock = obj::HorlogeFond::Verrouille;     // HorlogeFond
+// Object variables.
+constexpr ObjectVar kFaceLock = obj::HorlogeFond::Verrouille;
 
 constexpr const char* kLayer = "Interaction";
 const char* const kCheckTimer = "verifHeure";

@@ -53,7 +53,7 @@ void setUp(RuntimeContext& ctx) {
 }
 
 // The cursor on the object, the left button down and the shared timer free.
-bool clicked(Event& e, const char* name) {
+bool clicked(Event& e, ObjectName name) {
     return e.collide(obj::Curseur::name, name) && MouseButtonPressed(e.scene(), "Left") &&
            TimerElapsedTime(e.scene(), kClickSeconds, kClickTimer);
 }
@@ -62,7 +62,7 @@ void reveal(RuntimeContext& ctx) {
     Event e(ctx);
     if (e.count(obj::IndicePorte::name) <= 0) return;
     Event click(e);
-    if (!clicked(click, "IndicePorte")) return;
+    if (!clicked(click, obj::IndicePorte::name)) return;
     ResetTimer(click.scene(), kClickTimer);
     Event piece(click);
     if (piece.count(obj::Indice3::name) != 0) return;
@@ -74,7 +74,7 @@ void take(RuntimeContext& ctx) {
     Event e(ctx);
     if (e.count(obj::Indice3::name) <= 0) return;
     Event click(e);
-    if (!clicked(click, "Indice3")) return;
+    if (!clicked(click, obj::Indice3::name)) return;
     ResetTimer(click.scene(), kClickTimer);
     click.game(gv::effetSonore) = sound::kClue;
     click.game(gv::indice3) = kTaken;

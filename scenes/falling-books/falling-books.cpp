@@ -18,25 +18,25 @@ namespace {
 
 using GDpriv::CommonInstructions::Random;
 
-// Declared scene variables, by position.
-constexpr SceneVar kAllShelved = scenevar::FallingBooks::livresTousRanges;   // livresTousRanges
-constexpr SceneVar kCounter = scenevar::FallingBooks::compteurLivres;      // compteurLivres
-constexpr SceneVar kDraw = scenevar::FallingBooks::tirageLivre;         // tirageLivre
-constexpr SceneVar kShelvedCount = scenevar::FallingBooks::nbreLivresRanges; // nbreLivresRanges
+constexpr SceneVar kAllShelved = scenevar::FallingBooks::livresTousRanges;
+constexpr SceneVar kCounter = scenevar::FallingBooks::compteurLivres;
+constexpr SceneVar kDraw = scenevar::FallingBooks::tirageLivre;
+constexpr SceneVar kShelvedCount = scenevar::FallingBooks::nbreLivresRanges;
 
-// Object variables, by position.
-constexpr ObjectVar kStopLevel = obj::bb03::niveauArret;     // books: niveauArret (1 once landed)
-constexpr ObjectVar kTargetShelf = obj::bb03::rayonCible;   // books: rayonCible
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;      // ZoneAction: Verrouille
-constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;      // ZoneAction: Action
-constexpr ObjectVar kRewardState = obj::bbindice::etatBbindice;   // bbindice: etatBbindice
-constexpr ObjectVar kRevealPending = obj::bbindice::revelationEnAttente; // bbindice: revelationEnAttente
-constexpr ObjectVar kPieceCode = obj::Indice6::Action;     // Indice6: Action
+// Both kinds of book keep their variables at the same positions.
+constexpr ObjectVar kStopLevel = obj::bb03::niveauArret;  // 1 once landed
+constexpr ObjectVar kTargetShelf = obj::bb03::rayonCible;
+static_assert(obj::bb36::niveauArret.index == kStopLevel.index && obj::bb36::rayonCible.index == kTargetShelf.index);
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
+constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
+constexpr ObjectVar kRewardState = obj::bbindice::etatBbindice;
+constexpr ObjectVar kRevealPending = obj::bbindice::revelationEnAttente;
+constexpr ObjectVar kPieceCode = obj::Indice6::Action;
 
 const std::string kDrag = "Déplaçable";
 const std::string kPlay = "Interaction";
-const std::string kZone = "ZoneAction";
-const std::string kReward = "bbindice";
+constexpr ObjectName kZone = obj::ZoneAction::name;
+constexpr ObjectName kReward = obj::bbindice::name;
 
 constexpr double kLanded = 1;
 constexpr int kStartBooks = 10;

@@ -18,8 +18,8 @@ namespace xol::gallery {
 namespace {
 
 // Object variables of a frame zone.
-constexpr ObjectVar kCaption = obj::TableauAction::legendeTableau;  // legendeTableau
-constexpr ObjectVar kIndex = obj::TableauAction::numeroTableau;    // numeroTableau
+constexpr ObjectVar kCaption = obj::TableauAction::legendeTableau;
+constexpr ObjectVar kIndex = obj::TableauAction::numeroTableau;
 constexpr double kSpotIndex = 10;
 
 // Declared scene variable: the pulse step of portrait 5.

@@ -22,7 +22,7 @@ constexpr double kHere = 1;
 const char* const kNameTimer = "nomEcrit";
 constexpr double kNameSeconds = 3;
 
-// ZoneAction variables by position; Direction keeps Action at position 1.
+// Zone variables.
 constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
 constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
 

@@ -17,7 +17,7 @@ namespace xol::language {
 
 namespace {
 
-constexpr SceneVar kGlowRate = scenevar::Language::vitesseLueur;  // scene variable vitesseLueur
+constexpr SceneVar kGlowRate = scenevar::Language::vitesseLueur;
 constexpr double kParkedX = 900;       // the caption out of view
 
 struct Setting {
@@ -58,9 +58,9 @@ struct FlagCaption {
 constexpr FlagCaption kFlagCaptions[] = {{0, "Jouez en francais"}, {1, "Play in English"}};
 constexpr double kCaptionLeftX = 20, kCaptionRightX = 600, kFlagMiddleX = 400;
 
-const char* const kLogos[] = {"LogoKVT", "LogoCorvane", "LogoZizeDer"};
-const char* const kRemovedWithLastFlag[] = {"LangageTexte", "LogoCorvane", "LogoKVT", "LogoZizeDer"};
-const char* const kMovingTitles[] = {"TitreLocal", "TitreFond"};
+constexpr ObjectName kLogos[] = {obj::LogoKVT::name, obj::LogoCorvane::name, obj::LogoZizeDer::name};
+constexpr ObjectName kRemovedWithLastFlag[] = {obj::LangageTexte::name, obj::LogoCorvane::name, obj::LogoKVT::name, obj::LogoZizeDer::name};
+constexpr ObjectName kMovingTitles[] = {obj::TitreLocal::name, obj::TitreFond::name};
 
 // The help page, built in this order; "\n" marks a line break.
 struct HelpItem {
@@ -87,7 +87,7 @@ constexpr HelpText kEnglishHelp[] = {
     {obj::SourisIndice::name, " Use the mouse\n to find hints and\ninteract with the game"},
     {obj::BaseDuJeu::name, "How to play"},
 };
-const char* const kFadingIn[] = {"Indice1", "TableauxPoses", "CollecterIndice", "BaseDuJeu", "SourisIndice", "Diriger"};
+constexpr ObjectName kFadingIn[] = {obj::Indice1::name, obj::TableauxPoses::name, obj::CollecterIndice::name, obj::BaseDuJeu::name, obj::SourisIndice::name, obj::Diriger::name};
 
 std::string withLineBreaks(const char* text) {
     std::string out;
@@ -170,12 +170,12 @@ void helpPage(Within parent) {
         Event fadeOut(e);
         if (fadeOut.count(obj::Langage::name) > 0) {
             changeOpacity(fadeOut.objects(obj::Langage::name), -5);
-            for (const char* logo : kLogos) changeOpacity(fadeOut.objects(logo), -10);
+            for (ObjectName logo : kLogos) changeOpacity(fadeOut.objects(logo), -10);
             Event gone(fadeOut);
             if (Event::keep(gone.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) <= 0; })) {
                 deletePicked(gone, obj::Langage::name);
-                for (const char* name : kRemovedWithLastFlag) deletePicked(gone, name);
-                for (const char* name : kMovingTitles)
+                for (ObjectName name : kRemovedWithLastFlag) deletePicked(gone, name);
+                for (ObjectName name : kMovingTitles)
                     Event::each(gone.objects(name), [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-120, 100, 1); });
             }
         }
@@ -203,7 +203,7 @@ void helpPage(Within parent) {
         if (fadeIn.count(obj::Langage::name) == 0 &&
             Event::keep(fadeIn.objects(obj::Direction::name), [](RuntimeObject& o) { return opacity(o) < 250; })) {
             changeOpacity(fadeIn.objects(obj::Direction::name), 5);
-            for (const char* name : kFadingIn) changeOpacity(fadeIn.objects(name), 5);
+            for (ObjectName name : kFadingIn) changeOpacity(fadeIn.objects(name), 5);
         }
     }
     {

@@ -79,7 +79,7 @@ constexpr int kWaiting = 2;
 const char* const kClickTimer = "clicMinijeu";
 const char* const kCheckTimer = "verifPochette";
 
-// Object variables by position.
+// Object variables.
 constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
 constexpr ObjectVar kZoneAction = obj::ZoneAction::Action;
 constexpr ObjectVar kPieceAction = obj::Indice9::Action;

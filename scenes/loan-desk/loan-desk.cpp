@@ -18,7 +18,7 @@ namespace {
 
 using GDpriv::CommonInstructions::Random;
 
-// Scene variables, by position.
+// Scene variables.
 constexpr SceneVar nbreDocuments = scenevar::LoanDesk::nbreDocuments;
 constexpr SceneVar nbreJeux = scenevar::LoanDesk::nbreJeux;
 constexpr SceneVar nbreJournaux = scenevar::LoanDesk::nbreJournaux;

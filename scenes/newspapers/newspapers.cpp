@@ -18,13 +18,13 @@ namespace {
 
 // Object variables of a date.
 constexpr ObjectVar kState = obj::Dates::etat;  // 0 flickering, 1 fixed, 2 due for a new value
-constexpr ObjectVar kLeft = obj::Dates::decompte;   // seconds before the next change
+constexpr ObjectVar kLeft = obj::Dates::decompte;  // seconds before the next change
 constexpr ObjectVar kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
 constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
 
 // Declared scene variables.
-constexpr SceneVar kDrawn = scenevar::Newspapers::valeurTiree;      // value drawn for a changing date
-constexpr SceneVar kGoodClicks = scenevar::Newspapers::clicsReussis; // clicks that fixed a date
+constexpr SceneVar kDrawn = scenevar::Newspapers::valeurTiree;  // value drawn for a changing date
+constexpr SceneVar kGoodClicks = scenevar::Newspapers::clicsReussis;  // clicks that fixed a date
 
 const char* const kClickTimer = "clicDates";
 constexpr double kClickSeconds = 0.5;

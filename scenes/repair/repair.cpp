@@ -49,7 +49,7 @@ constexpr double kPieceCode = 11619;
 const char* const kClickTimer = "clicOutils";
 constexpr SheetVar kUsing = scenevar::Repair::outilsEnCoursDutilisation;
 
-// Object variables by position.
+// Object variables.
 constexpr ObjectVar kCoverAction = obj::IndiceCouche::Action;
 constexpr ObjectVar kCoverLock = obj::IndiceCouche::Verrouille;
 constexpr ObjectVar kPieceAction = obj::Indice10::Action;

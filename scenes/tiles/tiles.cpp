@@ -16,19 +16,20 @@ namespace xol::tiles {
 namespace {
 
 // Object variables of a tile.
-constexpr ObjectVar kWord = obj::Tile::mot;       // mot
-constexpr ObjectVar kNumber = obj::Tile::numeroTuile;     // numeroTuile
-constexpr ObjectVar kCountdown = obj::Tile::compteARebours;  // compteARebours, in frames
-constexpr ObjectVar kValue = obj::Tile::valeurMot;      // valeurMot: +1 good use, -1 otherwise
+constexpr ObjectVar kWord = obj::Tile::mot;
+constexpr ObjectVar kNumber = obj::Tile::numeroTuile;
+constexpr ObjectVar kCountdown = obj::Tile::compteARebours;  // in frames
+constexpr ObjectVar kValue = obj::Tile::valeurMot;  // +1 good use, -1 otherwise
 // Object variable of a tile's text.
-constexpr ObjectVar kTile = obj::TileText::tuileAssociee;  // tuileAssociee
+constexpr ObjectVar kTile = obj::TileText::tuileAssociee;
 // Object variable of the signs.
-constexpr ObjectVar kSignFrames = obj::OK::decompteSortie;  // decompteSortie
+constexpr ObjectVar kSignFrames = obj::OK::decompteSortie;
+static_assert(obj::Denied::decompteSortie.index == kSignFrames.index);
 
 // Declared scene variables.
 constexpr SceneVar kTileCounter = scenevar::Tiles::compteurTuiles;  // tiles dealt; in the cycle, "this tile has flipped"
-constexpr SceneVar kGood = scenevar::Tiles::bonsChoix;         // bonsChoix
-constexpr SceneVar kBad = scenevar::Tiles::mauvaisChoix;          // mauvaisChoix
+constexpr SceneVar kGood = scenevar::Tiles::bonsChoix;
+constexpr SceneVar kBad = scenevar::Tiles::mauvaisChoix;
 
 constexpr double kGoodToWin = 10, kBadToLose = 5;
 constexpr int kLastWordFace = 8;  // faces 0 to 8 carry a word, 9 to 13 are blank

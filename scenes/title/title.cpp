@@ -19,7 +19,7 @@ namespace xol::title {
 namespace {
 
 constexpr const char* kSaveFile = "Sauvegarde.cfg";
-constexpr SceneVar kGlowRate = scenevar::Title::vitesseLueurTitre;  // scene variable vitesseLueurTitre
+constexpr SceneVar kGlowRate = scenevar::Title::vitesseLueurTitre;
 
 // Game variables set on arrival, in this order.
 struct Setting {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 
-// ZoneAction variables by position.
+// Zone variables.
 constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
 constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
 constexpr double kInert = 2;
