@@ -180,7 +180,8 @@ void completion(Event& e) {
     setDecor(e, kWaiting);
     {
         Event gone(e);
-        for (const char* name : {"Albums", "Direction", "ZoneAction", "NumPiste"}) deletePicked(gone, gone.objects(name));
+        for (ObjectName name : {obj::Albums::name, obj::Direction::name, obj::ZoneAction::name, obj::NumPiste::name})
+            deletePicked(gone, name);
     }
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::interfaceVisible) = 1;

@@ -22,17 +22,17 @@ void oneLessToDo(Event& e) { sceneVar(e, sheetvar::FlammeAction) -= 1; }
 
 // ---- Youth books ----
 struct YouthBook {
-    const char* child;
-    const char* lying;
-    const char* carried;
+    const char* child;  // of jeunesseLivres
+    ObjectName lying;
+    ObjectName carried;
     double x, y;
 };
 // In the order of their pick-up.
 inline constexpr YouthBook youthBooks[] = {
-    {"Roman", "RomanCouche", "LivreArangerRoman", 280, 370},
-    {"BD", "BDcouche", "LivreArangerBD", 480, 370},
-    {"Theatre", "TheatreCouche", "LivreArangerTheatre", 380, 370},
-    {"Encyclopedie", "EncycloCouche", "LivreArangerEncyclopedie", 150, 370},
+    {"Roman", obj::RomanCouche::name, obj::LivreArangerRoman::name, 280, 370},
+    {"BD", obj::BDcouche::name, obj::LivreArangerBD::name, 480, 370},
+    {"Theatre", obj::TheatreCouche::name, obj::LivreArangerTheatre::name, 380, 370},
+    {"Encyclopedie", obj::EncycloCouche::name, obj::LivreArangerEncyclopedie::name, 150, 370},
 };
 // The carried books are shown in this order.
 inline constexpr int carriedOrder[] = {3, 0, 2, 1};

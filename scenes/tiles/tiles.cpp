@@ -160,7 +160,7 @@ void endTrigger(Within gate) {
 }
 
 // One sign of the end: shown once, counted down, then the way back.
-void sign(Within end, const char* name, bool success) {
+void sign(Within end, ObjectName name, bool success) {
     {
         Event show(end.event());
         if (show.count(name) == 0) {
@@ -186,17 +186,17 @@ void sign(Within end, const char* name, bool success) {
 void end(Within gate) {
     Event end(gate.event());
     if (!TimerElapsedTime(end.scene(), kEndSeconds, kEndTimer)) return;
-    for (const char* name : {"Tile", "TileText"}) {
+    for (ObjectName name : {obj::Tile::name, obj::TileText::name}) {
         end.pickAll(name);
-        deletePicked(end, end.objects(name));
+        deletePicked(end, name);
     }
     {
         Event success(end);
-        if (sceneVar(success, kGood).GetValue() >= kGoodToWin) sign(success, "OK", true);
+        if (sceneVar(success, kGood).GetValue() >= kGoodToWin) sign(success, obj::OK::name, true);
     }
     {
         Event failure(end);
-        if (sceneVar(failure, kBad).GetValue() >= kBadToLose) sign(failure, "Denied", false);
+        if (sceneVar(failure, kBad).GetValue() >= kBadToLose) sign(failure, obj::Denied::name, false);
     }
 }
 
@@ -232,7 +232,7 @@ void tileCycle(Within present) {
         gd::Variable& flipped = sceneVar(turn, kTileCounter);
         flipped = 0;
         var(tile, kCountdown) = num(tile, kCountdown) - 1;
-        List texts = turn.ctx().GetObjectsRawPointers("TileText");
+        List texts = everyInstance(turn, obj::TileText::name);
         if (!Event::keep(texts, [&](RuntimeObject& t) { return num(t, kTile) == num(tile, kNumber); })) continue;
         if (num(tile, kCountdown) > 0) continue;
         if (animation(tile) <= kLastWordFace && flipped.GetValue() == 0) {
