@@ -7,6 +7,7 @@
 
 #include "sheets/variables/variables.h"
 #include "frame/names.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::rooms {
 
@@ -24,7 +25,7 @@ struct Cond {
     unsigned int var = 0;
     const char* child = nullptr;
     double value = 0;
-    const char* object = nullptr;
+    ObjectName object{std::string_view{}};
     std::span<const char* const> children = {};
 };
 
@@ -40,7 +41,7 @@ constexpr Cond ge(unsigned int v, double x) { return {Test::Ge, v, nullptr, x}; 
 constexpr Cond allEq(unsigned int v, std::span<const char* const> children, double x) {
     return {.test = Test::AllEq, .var = v, .value = x, .children = children};
 }
-constexpr Cond none(const char* object) { return {.test = Test::NoInstance, .object = object}; }
+constexpr Cond none(ObjectName object) { return {.test = Test::NoInstance, .object = object}; }
 constexpr Cond decorFrameSet{.test = Test::DecorFrameSet};
 
 enum class Kind : unsigned char {
@@ -67,7 +68,7 @@ struct Step {
     const char* child = nullptr;
     double value = 0;
 
-    const char* object = nullptr;
+    ObjectName object{std::string_view{}};
     double x = 0, y = 0;
     const char* layer = "Interaction";
     bool fresh = true;  // arrows and zones set through the fresh-object filter
@@ -119,7 +120,7 @@ struct Card {
 using namespace gv;
 
 constexpr Step arrow(double x, double y, double dir, double to) {
-    return {.kind = Kind::Arrow, .when = {}, .object = "Direction", .x = x, .y = y, .action = to, .direction = dir};
+    return {.kind = Kind::Arrow, .when = {}, .object = obj::Direction::name, .x = x, .y = y, .action = to, .direction = dir};
 }
 constexpr Step arrow1(double x, double y, double dir, double to) {
     Step s = arrow(x, y, dir, to);
@@ -132,7 +133,7 @@ constexpr Step setVar(unsigned int v, double value, Cond when = {}) {
 constexpr Step setChild(unsigned int v, const char* child, double value) {
     return {.kind = Kind::Var, .when = {}, .var = v, .child = child, .value = value};
 }
-constexpr Step deleteAll(const char* object, Cond when = {}) {
+constexpr Step deleteAll(ObjectName object, Cond when = {}) {
     return {.kind = Kind::Delete, .when = {when}, .object = object};
 }
 

@@ -3,31 +3,32 @@
 #pragma once
 
 #include "scenes/rooms-common/cards.h"
+#include "scenes/rooms-upper/names.h"
 
 namespace xol::rooms::upper {
 
 inline constexpr Step unusedCleared[] = {setVar(inutilisee19, 0)};
 
 constexpr Step zone(double x, double y, double code, Cond when) {
-    return {.kind = Kind::Zone, .when = {when}, .object = "ZoneAction", .x = x, .y = y, .action = code,
+    return {.kind = Kind::Zone, .when = {when}, .object = obj::ZoneAction::name, .x = x, .y = y, .action = code,
             .scaleX = 1, .scaleY = 1};
 }
 // The way in while a section's clock is not set: a locked zone and the
 // zone to the clock close-up.
 constexpr Step lockedEntrance(Cond when) {
-    return {.kind = Kind::Zone, .when = {when}, .object = "ZoneAction", .x = 250, .y = 250, .action = 151,
+    return {.kind = Kind::Zone, .when = {when}, .object = obj::ZoneAction::name, .x = 250, .y = 250, .action = 151,
             .lock = 1, .scale = 4};
 }
 constexpr Step clockZone(Cond when, bool joint) {
-    return {.kind = Kind::Zone, .when = {when}, .joint = joint, .object = "ZoneAction", .x = 10, .y = 20,
+    return {.kind = Kind::Zone, .when = {when}, .joint = joint, .object = obj::ZoneAction::name, .x = 10, .y = 20,
             .action = 31, .lock = 0, .scaleX = 4};
 }
-constexpr Step lying(const char* object, double x, double y, Cond when) {
+constexpr Step lying(ObjectName object, double x, double y, Cond when) {
     return {.kind = Kind::Thing, .when = {when}, .object = object, .x = x, .y = y, .opacity = 200};
 }
 // A record sleeve's hiding place: made at the origin, then shaped and placed.
 constexpr Step sleeveZone(const char* album, double x, double y, double sx, double sy) {
-    return {.kind = Kind::Zone, .when = {lt(phonoAlbums, album, 1)}, .object = "ZoneAction", .x = 0, .y = 0,
+    return {.kind = Kind::Zone, .when = {lt(phonoAlbums, album, 1)}, .object = obj::ZoneAction::name, .x = 0, .y = 0,
             .early = true, .moveX = x, .moveY = y, .action = -1, .scaleX = sx, .scaleY = sy};
 }
 
@@ -37,7 +38,7 @@ inline constexpr Task r110Done[] = {{{youthClock(9999)}}};
 inline constexpr Step r110Clock[] = {setVar(horlogeEtage, 1)};
 inline constexpr Variant r110Variants[] = {{1, {youthClock(800)}}};
 inline constexpr Step r110Objects[] = {
-    {.kind = Kind::Arrow, .when = {youthClock(9999)}, .object = "Direction", .x = 350, .y = 400, .action = 111,
+    {.kind = Kind::Arrow, .when = {youthClock(9999)}, .object = obj::Direction::name, .x = 350, .y = 400, .action = 111,
      .direction = 0},
     arrow1(50, 400, -60, 130),
     arrow1(550, 400, 140, 100),
@@ -53,40 +54,40 @@ inline constexpr Variant r112Variants[] = {{4, {lt(indice6, 2)}}};
 inline constexpr Step r112Objects[] = {
     arrow1(50, 400, 240, 111),
     arrow(550, 400, 120, 113),
-    {.kind = Kind::Zone, .when = {lt(indice6, 2)}, .object = "ZoneAction", .x = 300, .y = 200, .early = true,
+    {.kind = Kind::Zone, .when = {lt(indice6, 2)}, .object = obj::ZoneAction::name, .x = 300, .y = 200, .early = true,
      .action = 122, .lock = 0, .scale = 3},
 };
 
 constexpr Cond book(const char* child, double v) { return eq(jeunesseLivres, child, v); }
 inline constexpr Task r113Done[] = {{{gt(jeunesseLivres, "Roman", 0)}}};
-inline constexpr Step r113Objects[] = {arrow1(50, 400, 200, 112), lying("RomanCouche", 350, 300, book("Roman", 0))};
+inline constexpr Step r113Objects[] = {arrow1(50, 400, 200, 112), lying(obj::RomanCouche::name, 350, 300, book("Roman", 0))};
 
 inline constexpr Task r115Done[] = {{{book("Roman", 1)}, 1}, {{book("BD", 1)}, 1}};
 inline constexpr Step r115Objects[] = {
     arrow1(50, 400, 200, 111),
     arrow1(550, 400, 110, 116),
-    {.kind = Kind::Zone, .when = {book("Roman", 1)}, .object = "ZoneAction", .x = 100, .y = 200,
+    {.kind = Kind::Zone, .when = {book("Roman", 1)}, .object = obj::ZoneAction::name, .x = 100, .y = 200,
      .freshBy = Fresh::Mark, .mark = 1, .scaleY = 5},
-    {.kind = Kind::Zone, .when = {book("BD", 1)}, .object = "ZoneAction", .x = 600, .y = 200,
+    {.kind = Kind::Zone, .when = {book("BD", 1)}, .object = obj::ZoneAction::name, .x = 600, .y = 200,
      .freshBy = Fresh::Mark, .mark = 2, .scaleX = 2, .scaleY = 4},
 };
 
 inline constexpr Task r116Done[] = {{{eq(indice5, 2)}}};
 inline constexpr Step r116Objects[] = {
-    {.kind = Kind::Thing, .when = {lt(indice5, 1)}, .object = "Feuille", .x = 150, .y = 150, .layer = "Decor",
+    {.kind = Kind::Thing, .when = {lt(indice5, 1)}, .object = obj::Feuille::name, .x = 150, .y = 150, .layer = "Decor",
      .zFrom = Z::AboveDecor, .z = 5},
-    {.kind = Kind::Thing, .joint = true, .object = "LivresAtrouver", .x = 270, .y = 350, .layer = "Decor",
+    {.kind = Kind::Thing, .joint = true, .object = obj::LivresAtrouver::name, .x = 270, .y = 350, .layer = "Decor",
      .animationOf = jeunesseLivresEnPlace, .zFrom = Z::AboveDecor, .z = 10},
-    {.kind = Kind::Thing, .when = {lt(indice5, 2), eq(jeunesseLivresEnPlace, 0)}, .object = "Indice5Bureau",
+    {.kind = Kind::Thing, .when = {lt(indice5, 2), eq(jeunesseLivresEnPlace, 0)}, .object = obj::Indice5Bureau::name,
      .x = 330, .y = 350},
-    {.kind = Kind::Delete, .joint = true, .object = "Feuille"},
+    {.kind = Kind::Delete, .joint = true, .object = obj::Feuille::name},
     arrow1(50, 400, -110, 115),
     arrow1(550, 400, 110, 117),
 };
 
 inline constexpr Task r117Done[] = {{{book("BD", 0)}, 1, true}};
 inline constexpr Step r117Objects[] = {
-    lying("BDcouche", 380, 340, book("BD", 0)),
+    lying(obj::BDcouche::name, 380, 340, book("BD", 0)),
     arrow1(350, 450, 180, 116),
     arrow(50, 400, -20, 118),
     arrow(550, 400, 90, 119),
@@ -94,18 +95,18 @@ inline constexpr Step r117Objects[] = {
 
 inline constexpr Task r118Done[] = {{{book("Encyclopedie", 1)}, 1}, {{book("Theatre", 0)}, 1}};
 inline constexpr Step r118Objects[] = {
-    lying("TheatreCouche", 650, 400, book("Theatre", 0)),
+    lying(obj::TheatreCouche::name, 650, 400, book("Theatre", 0)),
     arrow1(350, 450, 180, 117),
-    {.kind = Kind::Zone, .when = {book("Encyclopedie", 1)}, .object = "ZoneAction", .x = 50, .y = 175,
+    {.kind = Kind::Zone, .when = {book("Encyclopedie", 1)}, .object = obj::ZoneAction::name, .x = 50, .y = 175,
      .fresh = false, .scaleX = 4},
 };
 
 inline constexpr Task r119Done[] = {{{gt(jeunesseLivres, "Encyclopedie", 0), ne(jeunesseLivres, "Theatre", 1)}}};
 inline constexpr Step r119Objects[] = {
-    lying("EncycloCouche", 520, 470, book("Encyclopedie", 0)),
+    lying(obj::EncycloCouche::name, 520, 470, book("Encyclopedie", 0)),
     arrow(20, 150, -90, 120),
     arrow1(350, 450, 180, 117),
-    {.kind = Kind::Zone, .when = {book("Theatre", 1)}, .object = "ZoneAction", .x = 500, .y = 250,
+    {.kind = Kind::Zone, .when = {book("Theatre", 1)}, .object = obj::ZoneAction::name, .x = 500, .y = 250,
      .fresh = false, .scaleX = 4},
 };
 
@@ -113,7 +114,7 @@ inline constexpr Task r120Done[] = {{{eq(indice7, 2)}}, {{eq(indicesCaches, "Kam
 inline constexpr Step r120Objects[] = {
     setVar(indice7, 1, lt(indice7, 2)),
     arrow1(500, 450, 150, 119),
-    {.kind = Kind::Zone, .when = {ne(indice7, 2)}, .object = "ZoneAction", .x = 300, .y = 250, .action = 121,
+    {.kind = Kind::Zone, .when = {ne(indice7, 2)}, .object = obj::ZoneAction::name, .x = 300, .y = 250, .action = 121,
      .lock = 0, .scale = 1},
 };
 
@@ -126,7 +127,7 @@ inline constexpr Step r131Clock[] = {setVar(horlogeEtage, 2)};
 inline constexpr Variant r131Variants[] = {{1, {adultClock(800)}}};
 inline constexpr Step r131Objects[] = {
     {.kind = Kind::Arrow, .when = {ne(horlogesSections, "Adulte", 800)}, .var = teleport, .value = 1,
-     .object = "Direction", .x = 300, .y = 400, .setsChild = "adulte", .action = 132, .direction = 0,
+     .object = obj::Direction::name, .x = 300, .y = 400, .setsChild = "adulte", .action = 132, .direction = 0,
      .animation = 1},
     arrow(50, 400, -60, 150),
     arrow1(550, 400, 120, 130),
@@ -140,7 +141,7 @@ inline constexpr Step r132Objects[] = {
     arrow1(350, 450, 180, 131),
     arrow(50, 400, -90, 134),
     arrow1(550, 400, 90, 136),
-    {.kind = Kind::Zone, .when = {lt(indice8, 2)}, .object = "ZoneAction", .x = 210, .y = 340, .early = true,
+    {.kind = Kind::Zone, .when = {lt(indice8, 2)}, .object = obj::ZoneAction::name, .x = 210, .y = 340, .early = true,
      .action = 133, .lock = 0, .scale = 1},
 };
 
@@ -148,7 +149,7 @@ inline constexpr const char* adultBooks[] = {"VizizQuenteval1810", "VizizQuentev
                                              "DictionnaireLangueFrancaise", "ProtestantsDanslOuest",
                                              "DudevuruMorvex"};
 constexpr Step putDown(const char* child, double x, double y, std::optional<double> anim) {
-    return {.kind = Kind::Thing, .when = {lt(indice8, 2), eq(adulteLivres, child, 1)}, .object = "LivresAdultePoses",
+    return {.kind = Kind::Thing, .when = {lt(indice8, 2), eq(adulteLivres, child, 1)}, .object = obj::LivresAdultePoses::name,
             .x = x, .y = y, .freshBy = anim ? Fresh::Animation : Fresh::Code, .animation = anim};
 }
 inline constexpr Step r133Objects[] = {
@@ -159,8 +160,8 @@ inline constexpr Step r133Objects[] = {
     putDown("DudevuruMorvex", 580, 400, std::nullopt),
     // All five found: the cover of the piece instead of the books.
     {.kind = Kind::Frame, .when = {lt(indice8, 2), allEq(adulteLivres, adultBooks, 1)}, .value = 12},
-    {.kind = Kind::Thing, .joint = true, .object = "IndiceCouche", .x = 500, .y = 277},
-    {.kind = Kind::Delete, .joint = true, .object = "LivresAdultePoses"},
+    {.kind = Kind::Thing, .joint = true, .object = obj::IndiceCouche::name, .x = 500, .y = 277},
+    {.kind = Kind::Delete, .joint = true, .object = obj::LivresAdultePoses::name},
     arrow1(350, 450, 180, 132),
 };
 
@@ -220,7 +221,7 @@ inline constexpr Task r151Done[] = {{{phonoClock(9999)}}};
 inline constexpr Step r151Clock[] = {setVar(horlogeEtage, 3)};
 inline constexpr Variant r151Variants[] = {{1, {phonoClock(800)}}};
 inline constexpr Step r151Objects[] = {
-    {.kind = Kind::Arrow, .when = {phonoClock(9999)}, .object = "Direction", .x = 350, .y = 350, .action = 152,
+    {.kind = Kind::Arrow, .when = {phonoClock(9999)}, .object = obj::Direction::name, .x = 350, .y = 350, .action = 152,
      .direction = 0},
     arrow1(500, 450, 180, 150),
     lockedEntrance(phonoClock(800)),
@@ -272,7 +273,7 @@ inline constexpr Step r159Objects[] = {
 inline constexpr Task r160Done[] = {{{eq(indice10, 2)}}};
 inline constexpr Step r160Objects[] = {
     arrow1(550, 400, 140, 152),
-    {.kind = Kind::Zone, .when = {lt(indice10, 2)}, .object = "ZoneAction", .x = 350, .y = 220, .early = true,
+    {.kind = Kind::Zone, .when = {lt(indice10, 2)}, .object = obj::ZoneAction::name, .x = 350, .y = 220, .early = true,
      .action = 161, .lock = 0, .scale = 4},
 };
 
