@@ -41,8 +41,6 @@ const char* const kClickTimer = "toucheChaines";
 constexpr double kClickSeconds = 1;
 constexpr double kMissingPeriod = 2, kLightingPeriod = 0.7;
 
-constexpr double kSoundTaken = 1, kSoundRefused = 2, kSoundKeys = 4, kSoundChime = 6, kSoundViews = 7,
-                 kSoundPose = 16;
 
 const auto kPieces = nameStrings(obj::kPoemPieces);
 const std::string& piece(int k) { return kPieces[k - 1]; }
@@ -154,7 +152,7 @@ void lightingStep(Event& board) {
         Event::each(unlit, [&](RuntimeObject& o) {
             var(o, kPieceCode) = 0;
             var(o, kPieceLock) = 0;
-            e.game(gv::effetSonore) = kSoundPose;
+            e.game(gv::effetSonore) = sound::kPut;
             sceneVar(e, kLit) = 1;
             setAnimation(o, kLitLook);
         });
@@ -207,7 +205,7 @@ void setOut(Event& empty) {
     for (const std::string& name : kPieces)
         Event::each(empty.objects(name), [](RuntimeObject& o) { var(o, kPieceLock) = 2; });
     for (const std::string& name : kPieces) Event::each(empty.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
-    empty.game(gv::effetSonore) = kSoundChime;
+    empty.game(gv::effetSonore) = sound::kClue;
     sceneVar(empty, kPhase) = kNothing;
     for (int k = 1; k <= 10; ++k) {
         if (empty.game(gv::indice(k)).GetValue() >= 2) continue;
@@ -216,12 +214,12 @@ void setOut(Event& empty) {
     }
     if (phase(empty) == kMissing) {
         ResetTimer(empty.scene(), kTick);
-        empty.game(gv::effetSonore) = kSoundKeys;
+        empty.game(gv::effetSonore) = sound::kKeys;
         sceneVar(empty, kPhase) = kToClear;
         sceneVar(empty, kPeriod) = kMissingPeriod;
     }
     if (phase(empty) == kNothing) {
-        empty.game(gv::effetSonore) = kSoundChime;
+        empty.game(gv::effetSonore) = sound::kClue;
         sceneVar(empty, kPhase) = kLighting;
         sceneVar(empty, kPeriod) = kLightingPeriod;
     }
@@ -278,7 +276,7 @@ void pieceClick(Within click) {
         Event free(e);
         Group freeOnes = pieces(free);
         if (Event::keep(freeOnes, [](RuntimeObject& o) { return animation(o) == kLitLook; })) {
-            free.game(gv::effetSonore) = kSoundTaken;
+            free.game(gv::effetSonore) = sound::kBookFall;
             Event::each(freeOnes, [](RuntimeObject& o) { setAnimation(o, kUnlit); });
             sceneVar(free, kLetters) = sceneVar(free, kLetters).GetValue() + 1;
             for (const Letter& row : kLetterRows) {
@@ -297,13 +295,13 @@ void pieceClick(Within click) {
             }
         }
     }
-    if (usedBefore) e.game(gv::effetSonore) = kSoundRefused;
+    if (usedBefore) e.game(gv::effetSonore) = sound::kCancel;
 }
 
 void erase(Within click) {
     Event e(click.event());
     if (!e.collide(obj::Curseur::name, obj::LettreFlamme::name)) return;
-    e.game(gv::effetSonore) = kSoundRefused;
+    e.game(gv::effetSonore) = sound::kCancel;
     Event sign(e);
     List& touched = sign.objects(obj::LettreFlamme::name);
     if (!Event::keep(touched, [](RuntimeObject& o) { return animation(o) == kEraseSign; })) return;
@@ -329,7 +327,7 @@ void judge(Within click) {
     {
         Event right(click.event());
         if (sceneVar(right, kRight).GetValue() == kNameLength) {
-            right.game(gv::effetSonore) = kSoundChime;
+            right.game(gv::effetSonore) = sound::kClue;
             sceneVar(right, kPhase) = kNothing;
             right.game(gv::actionDestination) = kBackTo;
             right.game(gv::phaseTransition) = 2;
@@ -340,7 +338,7 @@ void judge(Within click) {
     {
         Event wrong(click.event());
         if (sceneVar(wrong, kLetters).GetValue() == kNameLength && sceneVar(wrong, kRight).GetValue() != kNameLength) {
-            wrong.game(gv::effetSonore) = kSoundKeys;
+            wrong.game(gv::effetSonore) = sound::kKeys;
             sceneVar(wrong, kLetters) = sceneVar(wrong, kLetters).GetValue() + 1;
             sceneVar(wrong, kRight) = 0;
         }
@@ -364,7 +362,7 @@ void viewer(RuntimeContext& ctx) {
     {
         Event open(ctx);
         if (open.count(obj::IndiceCache::name) == 0 && open.collide(obj::InventaireIndice::name, obj::Curseur::name)) {
-            open.game(gv::effetSonore) = kSoundViews;
+            open.game(gv::effetSonore) = sound::kBookFall7;
             const double langue = open.game(gv::langue).GetValue();
             for (int index : kViewOrder) {
                 Event view(open);

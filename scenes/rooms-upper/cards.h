@@ -4,6 +4,7 @@
 
 #include "scenes/rooms-common/cards.h"
 #include "scenes/rooms-upper/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::rooms::upper {
 
@@ -292,57 +293,57 @@ constexpr Card with(Card c, auto change) {
 
 // In the builder's order.
 inline constexpr Card cards[] = {
-    with(card(110, 1, r110Done, 1, youth, 0, r110Objects), [](Card& c) {
+    with(card(110, 1, r110Done, music::kCommon, youth, 0, r110Objects), [](Card& c) {
         c.beforeMusic = r110Clock;
         c.variants = r110Variants;
     }),
-    with(card(111, 0, {}, 4, youth, 2, r111Objects), [](Card& c) { c.first = r111First; }),
-    with(card(112, 1, r112Done, 4, youth, 3, r112Objects), [](Card& c) {
+    with(card(111, 0, {}, music::kYouth, youth, 2, r111Objects), [](Card& c) { c.first = r111First; }),
+    with(card(112, 1, r112Done, music::kYouth, youth, 3, r112Objects), [](Card& c) {
         c.piece = 6;
         c.variants = r112Variants;
     }),
-    card(113, 1, r113Done, 4, youth, 5, r113Objects),
-    card(115, 0, r115Done, 4, youth, 6, r115Objects),
-    with(card(116, 1, r116Done, 4, youth, 7, r116Objects), [](Card& c) { c.piece = 5; }),
-    card(117, 0, r117Done, 4, youth, 8, r117Objects),
-    card(118, 0, r118Done, 4, youth, 9, r118Objects),
-    card(119, 1, r119Done, 4, youth, 10, r119Objects),
-    with(card(120, 2, r120Done, 4, youth, 11, r120Objects), [](Card& c) { c.piece = 7; }),
-    card(130, 0, {}, 1, stairs, 2, r130Objects),
-    with(card(131, 1, r131Done, 1, adult, 0, r131Objects), [](Card& c) {
+    card(113, 1, r113Done, music::kYouth, youth, 5, r113Objects),
+    card(115, 0, r115Done, music::kYouth, youth, 6, r115Objects),
+    with(card(116, 1, r116Done, music::kYouth, youth, 7, r116Objects), [](Card& c) { c.piece = 5; }),
+    card(117, 0, r117Done, music::kYouth, youth, 8, r117Objects),
+    card(118, 0, r118Done, music::kYouth, youth, 9, r118Objects),
+    card(119, 1, r119Done, music::kYouth, youth, 10, r119Objects),
+    with(card(120, 2, r120Done, music::kYouth, youth, 11, r120Objects), [](Card& c) { c.piece = 7; }),
+    card(130, 0, {}, music::kCommon, stairs, 2, r130Objects),
+    with(card(131, 1, r131Done, music::kCommon, adult, 0, r131Objects), [](Card& c) {
         c.beforeMusic = r131Clock;
         c.variants = r131Variants;
     }),
-    with(card(132, 1, r132Done, 5, adult, 2, r132Objects), [](Card& c) {
+    with(card(132, 1, r132Done, music::kAdult, adult, 2, r132Objects), [](Card& c) {
         c.first = r132First;
         c.piece = 8;
     }),
-    with(card(133, -1, {}, 5, adult, 13, r133Objects), [](Card& c) {
+    with(card(133, -1, {}, music::kAdult, adult, 13, r133Objects), [](Card& c) {
         c.interface = 0;
         c.piece = 8;
     }),
-    card(134, 2, r134Done, 5, adult, 3, r134Objects),
-    card(135, 1, r135Done, 5, adult, 4, r135Objects),
-    card(136, 1, r136Done, 5, adult, 5, r136Objects),
-    card(137, 1, r137Done, 5, adult, 6, r137Objects),
-    card(138, 1, r138Done, 5, adult, 7, r138Objects),
-    card(139, 1, r139Done, 5, adult, 8, r139Objects),
-    card(140, 1, r140Done, 5, adult, 9, r140Objects),
-    card(141, 0, {}, 5, adult, 10, r141Objects),
-    card(142, 0, {}, 5, adult, 11, r142Objects),
-    card(150, 0, {}, 1, stairs, 3, r150Objects),
-    with(card(151, 1, r151Done, 1, sound, 0, r151Objects), [](Card& c) {
+    card(134, 2, r134Done, music::kAdult, adult, 3, r134Objects),
+    card(135, 1, r135Done, music::kAdult, adult, 4, r135Objects),
+    card(136, 1, r136Done, music::kAdult, adult, 5, r136Objects),
+    card(137, 1, r137Done, music::kAdult, adult, 6, r137Objects),
+    card(138, 1, r138Done, music::kAdult, adult, 7, r138Objects),
+    card(139, 1, r139Done, music::kAdult, adult, 8, r139Objects),
+    card(140, 1, r140Done, music::kAdult, adult, 9, r140Objects),
+    card(141, 0, {}, music::kAdult, adult, 10, r141Objects),
+    card(142, 0, {}, music::kAdult, adult, 11, r142Objects),
+    card(150, 0, {}, music::kCommon, stairs, 3, r150Objects),
+    with(card(151, 1, r151Done, music::kCommon, sound, 0, r151Objects), [](Card& c) {
         c.beforeMusic = r151Clock;
         c.variants = r151Variants;
     }),
-    with(card(152, 0, {}, 6, sound, 2, r152Objects), [](Card& c) { c.first = r152First; }),
-    card(154, 1, r154Done, 6, sound, 9, r154Objects),
-    card(155, 1, r155Done, 6, sound, 5, r155Objects),
-    card(156, 1, r156Done, 6, sound, 6, r156Objects),
-    card(157, 1, r157Done, 6, sound, 7, r157Objects),
-    card(158, 1, r158Done, 6, sound, 8, r158Objects),
-    card(159, 1, r159Done, 6, sound, 10, r159Objects),
-    with(card(160, 1, r160Done, 6, repair, 0, r160Objects), [](Card& c) { c.piece = 10; }),
+    with(card(152, 0, {}, music::kSoundLibrary, sound, 2, r152Objects), [](Card& c) { c.first = r152First; }),
+    card(154, 1, r154Done, music::kSoundLibrary, sound, 9, r154Objects),
+    card(155, 1, r155Done, music::kSoundLibrary, sound, 5, r155Objects),
+    card(156, 1, r156Done, music::kSoundLibrary, sound, 6, r156Objects),
+    card(157, 1, r157Done, music::kSoundLibrary, sound, 7, r157Objects),
+    card(158, 1, r158Done, music::kSoundLibrary, sound, 8, r158Objects),
+    card(159, 1, r159Done, music::kSoundLibrary, sound, 10, r159Objects),
+    with(card(160, 1, r160Done, music::kSoundLibrary, repair, 0, r160Objects), [](Card& c) { c.piece = 10; }),
 };
 
 }  // namespace xol::rooms::upper

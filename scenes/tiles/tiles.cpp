@@ -211,7 +211,7 @@ void tileClick(Within present) {
         SceneVar count;
         double sound;
     };
-    constexpr Choice kChoices[] = {{1, kGood, 1}, {-1, kBad, 2}};
+    constexpr Choice kChoices[] = {{1, kGood, sound::kBookFall}, {-1, kBad, sound::kCancel}};
     for (const Choice& c : kChoices) {
         Event choice(click);
         List& tiles = choice.objects(obj::Tile::name);

@@ -46,9 +46,9 @@ struct Stroke {
     double nextX, nextY;
 };
 constexpr Stroke kStrokes[] = {
-    {10951, 1, 1, true, true, true, true, 490, 235},
-    {10952, 5, 2, true, true, false, true, 490, 290},
-    {10953, 14, 3, false, false, false, false, 0, 0},
+    {10951, sound::kBookFall, 1, true, true, true, true, 490, 235},
+    {10952, sound::kWriting, 2, true, true, false, true, 490, 290},
+    {10953, sound::kScratch, 3, false, false, false, false, 0, 0},
 };
 const char* const kNameTimer = "nomEcrit";
 

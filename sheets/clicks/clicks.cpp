@@ -19,7 +19,6 @@ constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 const char* const kDebounce = "SourisClicGauche";
 constexpr double kDebounceSeconds = 0.2;
 
-constexpr double kFootsteps = 3;
 
 double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
 double lock(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Verrouille).GetValue(); }
@@ -36,8 +35,8 @@ struct Move {
 };
 constexpr Move kMoves[] = {
     {-kNoBound, 998, true, 0, 0},
-    {5000, 5200, true, 5000, kFootsteps},
-    {9, 900, false, 0, kFootsteps},
+    {5000, 5200, true, 5000, sound::kFootsteps},
+    {9, 900, false, 0, sound::kFootsteps},
 };
 
 void move(Within clicked, const Move& m) {
