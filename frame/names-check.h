@@ -115,7 +115,8 @@ private:
                     for (const auto& d : t->second.variables) declared = declared || d.first == v.name;
                 }
                 if (!declared)
-                    fault("variable " + std::string(v.name) + " of group " + name + " is declared by none of its members");
+                    fault("variable " + std::string(v.name) + " of group " + name +
+                          " is declared by none of its members");
             }
     }
     const host::SceneDef* sceneDef(std::string_view scene) {

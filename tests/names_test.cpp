@@ -87,7 +87,8 @@ TEST(Names, AMisspeltNameIsRefusedNamingIt) {
         {"ZoneAction", "ZoneActoin", "object ZoneAction is not in the data"},
         {"Dates", "Date", "object Dates of scene S89-PatrimonialeJournaux-MiniJeu is not in the data"},
         {"ObjetsCliquables", "ObjetCliquables", "group ObjetsCliquables is not in the data"},
-        {"heureAffichee", "heureAfichee", "scene variable heureAffichee of scene S31-AccueilHorloge is not at position 2"},
+        {"heureAffichee", "heureAfichee",
+         "scene variable heureAffichee of scene S31-AccueilHorloge is not at position 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);

@@ -41,7 +41,6 @@ const char* const kClickTimer = "toucheChaines";
 constexpr double kClickSeconds = 1;
 constexpr double kMissingPeriod = 2, kLightingPeriod = 0.7;
 
-
 const auto kPieces = nameStrings(obj::kPoemPieces);
 const std::string& piece(int k) { return kPieces[k - 1]; }
 
@@ -204,7 +203,8 @@ void setOut(Event& empty) {
     for (const Place& p : kPlaces) empty.create(piece(p.piece), p.x, p.y, "Interaction");
     for (const std::string& name : kPieces)
         Event::each(empty.objects(name), [](RuntimeObject& o) { var(o, kPieceLock) = 2; });
-    for (const std::string& name : kPieces) Event::each(empty.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
+    for (const std::string& name : kPieces)
+        Event::each(empty.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
     empty.game(gv::effetSonore) = sound::kClue;
     sceneVar(empty, kPhase) = kNothing;
     for (int k = 1; k <= 10; ++k) {
@@ -250,7 +250,8 @@ void hover(Event& naming) {
             {
                 Event off(naming);
                 off.objects(name) = List{one};
-                if (off.collide(obj::Curseur::name, name, true)) Event::each(off.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
+                if (off.collide(obj::Curseur::name, name, true))
+                    Event::each(off.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
             }
             {
                 Event on(naming);
@@ -281,7 +282,8 @@ void pieceClick(Within click) {
             sceneVar(free, kLetters) = sceneVar(free, kLetters).GetValue() + 1;
             for (const Letter& row : kLetterRows) {
                 Event letter(free);
-                if (letter.objects(piece(row.piece)).empty() || !letter.collide(obj::Curseur::name, piece(row.piece))) continue;
+                if (letter.objects(piece(row.piece)).empty() || !letter.collide(obj::Curseur::name, piece(row.piece)))
+                    continue;
                 Event::each(letter.objects(obj::Prenom::name), [&](RuntimeObject& o) {
                     if (auto* t = text(&o)) t->SetString(t->GetString() + row.letter);
                 });
@@ -373,7 +375,8 @@ void viewer(RuntimeContext& ctx) {
     }
     {
         Event close(ctx);
-        if (close.count(obj::IndiceCache::name) > 0 && !Event(close).collide(obj::InventaireIndice::name, obj::Curseur::name))
+        if (close.count(obj::IndiceCache::name) > 0 &&
+            !Event(close).collide(obj::InventaireIndice::name, obj::Curseur::name))
             deletePicked(close, obj::IndiceCache::name);
     }
 }

@@ -30,7 +30,8 @@ struct BasementDoor {
     static constexpr SceneVar nbreLettres{3, "nbreLettres"};
     static constexpr SceneVar periodePoeme{4, "periodePoeme"};
     static constexpr SceneVar nbreLettresJustes{5, "nbreLettresJustes"};
-    static constexpr SceneVar variables[] = {FlammeAction, phasePorte, lettreAllumee, nbreLettres, periodePoeme, nbreLettresJustes};
+    static constexpr SceneVar variables[] = {FlammeAction, phasePorte,   lettreAllumee,
+                                             nbreLettres,  periodePoeme, nbreLettresJustes};
 };
 
 }  // namespace xol::scenevar

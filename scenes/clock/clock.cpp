@@ -52,8 +52,8 @@ struct Piece {
 };
 constexpr int kDrawnDay = -2;
 constexpr Piece kPieces[] = {
-    {obj::HorlogeDecaHeure::name, 65, 40, 1, 2, 0},   {obj::HorlogeHeure::name, 150, 40, 1, 2, 8},
-    {obj::HorlogeDecaMinutes::name, 290, 40, 1, 2, 0}, {obj::HorlogeMinute::name, 375, 40, 1, 2, 0},
+    {obj::HorlogeDecaHeure::name, 65, 40, 1, 2, 0},       {obj::HorlogeHeure::name, 150, 40, 1, 2, 8},
+    {obj::HorlogeDecaMinutes::name, 290, 40, 1, 2, 0},    {obj::HorlogeMinute::name, 375, 40, 1, 2, 0},
     {obj::HorlogeJour::name, 240, 23, 0.8, 1, kDrawnDay}, {obj::HorlogeEtheree::name, 0, 0, 1, 5, -1},
 };
 constexpr double kLastDay = 4;
@@ -63,8 +63,10 @@ struct Digit {
     ObjectName name;
     double weight;
 };
-constexpr Digit kDigits[] = {
-    {obj::HorlogeDecaHeure::name, 1000}, {obj::HorlogeHeure::name, 100}, {obj::HorlogeDecaMinutes::name, 10}, {obj::HorlogeMinute::name, 1}};
+constexpr Digit kDigits[] = {{obj::HorlogeDecaHeure::name, 1000},
+                             {obj::HorlogeHeure::name, 100},
+                             {obj::HorlogeDecaMinutes::name, 10},
+                             {obj::HorlogeMinute::name, 1}};
 // Where the value before a click is read: the first picked digit in this order.
 constexpr ObjectName kClickOrderNames[] = {obj::HorlogeMinute::name, obj::HorlogeDecaMinutes::name,
                                            obj::HorlogeHeure::name, obj::HorlogeDecaHeure::name};
@@ -98,7 +100,6 @@ constexpr Solved kSolvedClocks[] = {
     {0, "rdc", gv::horlogeAccueil, nullptr, 30},
 };
 constexpr double kTurnStep = 0.1;
-
 
 void arrival(RuntimeContext& ctx) {
     Event e(ctx);
@@ -156,7 +157,8 @@ void timeCheck(Within unsolved) {
     for (const Hours& h : kOpeningHours) {
         Event rule(check);
         const double after = youth ? h.youthAfter : h.after;
-        if (Event::keep(rule.objects(obj::HorlogeJour::name), [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
+        if (Event::keep(rule.objects(obj::HorlogeJour::name),
+                        [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
             t > after && t < h.before)
             sceneVar(rule, kState) = kSolved;
     }

@@ -37,7 +37,8 @@ struct HorlogeMinute {
     static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 
-using ClockTypes = Types<HorlogeDecaHeure, HorlogeDecaMinutes, HorlogeEtheree, HorlogeHeure, HorlogeJour, HorlogeMinute>;
+using ClockTypes =
+    Types<HorlogeDecaHeure, HorlogeDecaMinutes, HorlogeEtheree, HorlogeHeure, HorlogeJour, HorlogeMinute>;
 
 }  // namespace xol::obj
 

@@ -21,8 +21,11 @@ struct Setting {
     double value;
 };
 constexpr Setting kArrival[] = {
-    {gv::musiqueDemandee, music::kEndingMix}, {gv::lieuActuel, 0},      {gv::modeCurseur, 1},
-    {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0},
+    {gv::musiqueDemandee, music::kEndingMix},
+    {gv::lieuActuel, 0},
+    {gv::modeCurseur, 1},
+    {gv::nbreNuagesVoulu, 0},
+    {gv::interfaceVisible, 0},
 };
 
 // Objects laid out on arrival, in this order; NAN leaves a setting alone.
@@ -43,7 +46,7 @@ constexpr Placed kLayout[] = {
     {obj::Brouillard1::name, "Brouillard", -500, -350, 20, 175, NAN, 1.4, nullptr, 0},
     {obj::TitreFond::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, nullptr, 0},
     {obj::Titre::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, &obj::Titre::Verrouille, 2},  // inert
-    {obj::Start::name, "", 700, 500, NAN, NAN, NAN, 0.5, &obj::Start::Action, 1},  // back to the title
+    {obj::Start::name, "", 700, 500, NAN, NAN, NAN, 0.5, &obj::Start::Action, 1},          // back to the title
 };
 
 // The rolling text of each language, pushed up once for good.
@@ -66,8 +69,7 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.z)) o->SetZOrder(toInt(p.z));
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
         if (!std::isnan(p.anim)) setAnimation(o, p.anim);
-        if (!std::isnan(p.scale))
-            setScale(o, p.scale);
+        if (!std::isnan(p.scale)) setScale(o, p.scale);
         if (p.var) var(o, *p.var) = p.varValue;
     }
     for (const Roll& r : kRolls) {

@@ -61,7 +61,6 @@ constexpr Shelf kShelves[] = {
     {560, 320, -45, 101222},
 };
 
-
 // ---- Start ----
 
 void startBooks(Event& start) {

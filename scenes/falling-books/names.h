@@ -38,7 +38,8 @@ struct FallingBooks {
     static constexpr SceneVar compteurLivres{2, "compteurLivres"};
     static constexpr SceneVar tirageLivre{3, "tirageLivre"};
     static constexpr SceneVar nbreLivresRanges{4, "nbreLivresRanges"};
-    static constexpr SceneVar variables[] = {FlammeAction, livresTousRanges, compteurLivres, tirageLivre, nbreLivresRanges};
+    static constexpr SceneVar variables[] = {FlammeAction, livresTousRanges, compteurLivres, tirageLivre,
+                                             nbreLivresRanges};
 };
 
 }  // namespace xol::scenevar

@@ -45,8 +45,9 @@ constexpr Frame kFrames[] = {
     {660, 190, 2.1, "Celebre auteur de Gargantua et Pantagruel", "Famous author of Gargantua and Pantagruel"},
 };
 
-constexpr ObjectName kPortraitNames[] = {obj::Tableau0::name, obj::Tableau1::name, obj::Tableau2::name, obj::Tableau3::name,
-                                        obj::Tableau4::name, obj::Tableau5::name, obj::Tableau6::name};
+constexpr ObjectName kPortraitNames[] = {obj::Tableau0::name, obj::Tableau1::name, obj::Tableau2::name,
+                                         obj::Tableau3::name, obj::Tableau4::name, obj::Tableau5::name,
+                                         obj::Tableau6::name};
 const auto kPortraits = nameStrings(kPortraitNames);
 
 double index(RuntimeObject& o) { return var(o, kIndex).GetValue(); }
@@ -69,9 +70,9 @@ void setUp(RuntimeContext& ctx) {
         const Frame& f = kFrames[k];
         Event zone(e);
         RuntimeObject* made = zone.create(obj::TableauAction::name, f.x, f.y, "Interaction");
-        if (f.scale != 0)
-            setScale(made, f.scale);
-        Event::each(zone.objects(obj::TableauAction::name), [&](RuntimeObject& o) { var(o, kIndex) = static_cast<double>(k); });
+        if (f.scale != 0) setScale(made, f.scale);
+        Event::each(zone.objects(obj::TableauAction::name),
+                    [&](RuntimeObject& o) { var(o, kIndex) = static_cast<double>(k); });
         Event same(zone);
         List& zones = same.objects(obj::TableauAction::name);
         if (Event::keep(zones, [&](RuntimeObject& o) { return index(o) == static_cast<double>(k); })) {

@@ -43,7 +43,8 @@ struct TableauxListe {
     static constexpr ObjectName name{"TableauxListe"};
 };
 
-using GalleryTypes = Types<Encarts, Tableau0, Tableau1, Tableau2, Tableau3, Tableau4, Tableau5, Tableau6, TableauAction, TableauTexte, TableauxListe>;
+using GalleryTypes = Types<Encarts, Tableau0, Tableau1, Tableau2, Tableau3, Tableau4, Tableau5, Tableau6, TableauAction,
+                           TableauTexte, TableauxListe>;
 
 }  // namespace xol::obj
 

@@ -53,7 +53,6 @@ constexpr double kCentreY = 300;
 constexpr double kRadius = 240;
 constexpr double kDegreesPerSecond = 2;
 
-
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
@@ -135,7 +134,8 @@ void judge(Within parent) {
             if (zone.count(obj::ZoneAction::name) == 0) {
                 setScale(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"), 2);
                 List& made = zone.objects(obj::ZoneAction::name);
-                if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::ImagesKami::angleImage).GetValue() == 0; }))
+                if (Event::keep(made,
+                                [](RuntimeObject& o) { return var(o, obj::ImagesKami::angleImage).GetValue() == 0; }))
                     Event::each(made, [](RuntimeObject& o) { var(o, obj::ImagesKami::angleImage) = 11212; });
             }
         }

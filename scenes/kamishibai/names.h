@@ -30,7 +30,8 @@ struct Kamishibai {
     static constexpr SceneVar imageChoisie5{5, "imageChoisie5"};
     static constexpr SceneVar imageChoisie6{6, "imageChoisie6"};
     static constexpr SceneVar nbreImagesChoisies{7, "nbreImagesChoisies"};
-    static constexpr SceneVar variables[] = {inutilisee0, imageChoisie1, imageChoisie2, imageChoisie3, imageChoisie4, imageChoisie5, imageChoisie6, nbreImagesChoisies};
+    static constexpr SceneVar variables[] = {inutilisee0,   imageChoisie1, imageChoisie2, imageChoisie3,
+                                             imageChoisie4, imageChoisie5, imageChoisie6, nbreImagesChoisies};
 };
 
 }  // namespace xol::scenevar

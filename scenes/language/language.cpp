@@ -59,7 +59,8 @@ constexpr FlagCaption kFlagCaptions[] = {{0, "Jouez en francais"}, {1, "Play in 
 constexpr double kCaptionLeftX = 20, kCaptionRightX = 600, kFlagMiddleX = 400;
 
 constexpr ObjectName kLogos[] = {obj::LogoKVT::name, obj::LogoCorvane::name, obj::LogoZizeDer::name};
-constexpr ObjectName kRemovedWithLastFlag[] = {obj::LangageTexte::name, obj::LogoCorvane::name, obj::LogoKVT::name, obj::LogoZizeDer::name};
+constexpr ObjectName kRemovedWithLastFlag[] = {obj::LangageTexte::name, obj::LogoCorvane::name, obj::LogoKVT::name,
+                                               obj::LogoZizeDer::name};
 constexpr ObjectName kMovingTitles[] = {obj::TitreLocal::name, obj::TitreFond::name};
 
 // The help page, built in this order; "\n" marks a line break.
@@ -70,9 +71,9 @@ struct HelpItem {
     double verrouille; // NAN: none
 };
 constexpr HelpItem kHelpPage[] = {
-    {obj::SourisIndice::name, 50, 300, NAN, NAN},    {obj::TableauxPoses::name, 50, 400, 0.8, 2},
+    {obj::SourisIndice::name, 50, 300, NAN, NAN},     {obj::TableauxPoses::name, 50, 400, 0.8, 2},
     {obj::CollecterIndice::name, 350, 300, NAN, NAN}, {obj::Indice1::name, 400, 400, 0.7, 2},
-    {obj::BaseDuJeu::name, 350, 250, NAN, NAN},      {obj::Diriger::name, 650, 300, NAN, NAN},
+    {obj::BaseDuJeu::name, 350, 250, NAN, NAN},       {obj::Diriger::name, 650, 300, NAN, NAN},
 };
 // The help items that lock keep Verrouille at one position.
 constexpr ObjectVar kHelpLock = obj::Indice1::Verrouille;
@@ -87,7 +88,8 @@ constexpr HelpText kEnglishHelp[] = {
     {obj::SourisIndice::name, " Use the mouse\n to find hints and\ninteract with the game"},
     {obj::BaseDuJeu::name, "How to play"},
 };
-constexpr ObjectName kFadingIn[] = {obj::Indice1::name, obj::TableauxPoses::name, obj::CollecterIndice::name, obj::BaseDuJeu::name, obj::SourisIndice::name, obj::Diriger::name};
+constexpr ObjectName kFadingIn[] = {obj::Indice1::name,   obj::TableauxPoses::name, obj::CollecterIndice::name,
+                                    obj::BaseDuJeu::name, obj::SourisIndice::name,  obj::Diriger::name};
 
 std::string withLineBreaks(const char* text) {
     std::string out;
@@ -133,20 +135,26 @@ void flagHover(Within parent) {
             hovered.game(gv::langue) = animation(hovered.first(obj::Langage::name));
             for (const FlagCaption& f : kFlagCaptions) {
                 Event lang(hovered);
-                if (Event::keep(lang.objects(obj::Langage::name), [&](RuntimeObject& o) { return animation(o) == f.animation; }) &&
-                    Event::keep(lang.objects(obj::LangageTexte::name), [](RuntimeObject& o) { return o.GetX() == kParkedX; })) {
+                if (Event::keep(lang.objects(obj::Langage::name),
+                                [&](RuntimeObject& o) { return animation(o) == f.animation; }) &&
+                    Event::keep(lang.objects(obj::LangageTexte::name),
+                                [](RuntimeObject& o) { return o.GetX() == kParkedX; })) {
                     Event::each(lang.objects(obj::LangageTexte::name), [&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(f.text);
                     });
                     {
                         Event left(lang);
-                        if (Event::keep(left.objects(obj::Langage::name), [](RuntimeObject& o) { return o.GetX() < kFlagMiddleX; }))
-                            Event::each(left.objects(obj::LangageTexte::name), [](RuntimeObject& o) { o.SetX(kCaptionLeftX); });
+                        if (Event::keep(left.objects(obj::Langage::name),
+                                        [](RuntimeObject& o) { return o.GetX() < kFlagMiddleX; }))
+                            Event::each(left.objects(obj::LangageTexte::name),
+                                        [](RuntimeObject& o) { o.SetX(kCaptionLeftX); });
                     }
                     {
                         Event right(lang);
-                        if (Event::keep(right.objects(obj::Langage::name), [](RuntimeObject& o) { return o.GetX() > kFlagMiddleX; }))
-                            Event::each(right.objects(obj::LangageTexte::name), [](RuntimeObject& o) { o.SetX(kCaptionRightX); });
+                        if (Event::keep(right.objects(obj::Langage::name),
+                                        [](RuntimeObject& o) { return o.GetX() > kFlagMiddleX; }))
+                            Event::each(right.objects(obj::LangageTexte::name),
+                                        [](RuntimeObject& o) { o.SetX(kCaptionRightX); });
                     }
                 }
             }
@@ -232,12 +240,14 @@ void titleGlow(Within parent) {
         changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
         {
             Event low(e);
-            if (Event::keep(low.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 149 && opacity(o) < 150; }))
+            if (Event::keep(low.objects(obj::TitreFond::name),
+                            [](RuntimeObject& o) { return opacity(o) > 149 && opacity(o) < 150; }))
                 rate *= -1;
         }
         {
             Event high(e);
-            if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; })) rate *= -1;
+            if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; }))
+                rate *= -1;
         }
     }
 }

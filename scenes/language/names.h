@@ -34,7 +34,8 @@ struct TitreLocal {
     static constexpr ObjectName name{"TitreLocal"};
 };
 
-using LanguageTypes = Types<BaseDuJeu, CollecterIndice, Diriger, LangageTexte, LogoCorvane, LogoKVT, LogoZizeDer, SourisIndice, TitreLocal>;
+using LanguageTypes = Types<BaseDuJeu, CollecterIndice, Diriger, LangageTexte, LogoCorvane, LogoKVT, LogoZizeDer,
+                            SourisIndice, TitreLocal>;
 
 }  // namespace xol::obj
 

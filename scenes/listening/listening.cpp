@@ -137,20 +137,23 @@ void setUp(RuntimeContext& ctx) {
             {
                 Event done(zone);
                 if (done.game(gv::phonoComplete).GetValue() == 1) {
-                    Event::each(done.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneAction) = kComplete; });
+                    Event::each(done.objects(obj::ZoneAction::name),
+                                [](RuntimeObject& o) { var(o, kZoneAction) = kComplete; });
                     setDecor(done, kWaiting);
                 }
             }
             {
                 Event open(zone);
                 if (open.game(gv::phonoComplete).GetValue() == 0) {
-                    Event::each(open.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneAction) = kLocked; });
+                    Event::each(open.objects(obj::ZoneAction::name),
+                                [](RuntimeObject& o) { var(o, kZoneAction) = kLocked; });
                     Event lock(open);
                     gd::Variable& sleeves = lock.game(gv::phonoAlbums);
                     bool missing = false;
                     for (const Album& a : kAlbums) missing = missing || sleeves.GetChild(a.child).GetValue() == 0;
                     if (missing)
-                        Event::each(lock.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
+                        Event::each(lock.objects(obj::ZoneAction::name),
+                                    [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
                 }
             }
         }
@@ -174,7 +177,8 @@ void revealPiece(Event& e) {
 }
 
 void completion(Event& e) {
-    if (!(sceneVar(e, scenevar::Listening::CDtrouves).GetValue() >= kAllFound && e.count(obj::NumPiste::name) > 0)) return;
+    if (!(sceneVar(e, scenevar::Listening::CDtrouves).GetValue() >= kAllFound && e.count(obj::NumPiste::name) > 0))
+        return;
     e.game(gv::effetSonore) = sound::kClue;
     StopMusicOnChannel(e.scene(), kTrackChannel);
     setDecor(e, kWaiting);
@@ -221,7 +225,8 @@ void trackClick(Event& e) {
 }
 
 void showSleeves(Event& e) {
-    if (!Event::keep(e.objects(obj::ZoneAction::name), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }))
+    if (!Event::keep(e.objects(obj::ZoneAction::name),
+                     [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }))
         return;
     gd::Variable& found = e.game(gv::phonoAlbums);
     for (int album = kCount - 1; album >= 0; --album) {
@@ -264,7 +269,8 @@ void zoneClick(Event& e) {
         showSleeves(locked);
     }
     Event free(e);
-    if (!Event::keep(free.objects(obj::ZoneAction::name), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 0; }))
+    if (!Event::keep(free.objects(obj::ZoneAction::name),
+                     [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 0; }))
         return;
     {
         Event open(free);
@@ -286,7 +292,8 @@ void pairCheck(Event& e) {
             Event::keep(pair.objects(obj::Albums::name), [&](RuntimeObject& o) { return animation(o) == album; }) &&
             !trackFound(sceneVar(pair, scenevar::Listening::CDtrouves).GetValue(), track)) {
             sceneVar(pair, scenevar::Listening::albumOK) = 1;
-            sceneVar(pair, scenevar::Listening::CDtrouves) = sceneVar(pair, scenevar::Listening::CDtrouves).GetValue() + kAlbums[album].digit;
+            sceneVar(pair, scenevar::Listening::CDtrouves) =
+                sceneVar(pair, scenevar::Listening::CDtrouves).GetValue() + kAlbums[album].digit;
         }
     }
     if (sceneVar(e, scenevar::Listening::albumOK).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
@@ -299,7 +306,8 @@ void pairCheck(Event& e) {
 // The sleeves stay only while the cursor rests on the locked terminal.
 void removeSleeves(Event& e) {
     if (e.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
-        Event::keep(e.objects(obj::ZoneAction::name), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }) &&
+        Event::keep(e.objects(obj::ZoneAction::name),
+                    [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }) &&
         e.count(obj::AlbumsPochette::name) > 0)
         deletePicked(e, e.objects(obj::AlbumsPochette::name));
 }

@@ -32,16 +32,19 @@ struct Kind {
     const SceneVar* counter;  // the count of this kind, nullptr for none
 };
 constexpr Kind kKinds[] = {
-    {obj::BD::name, 0, 0, 50, 100, 0.8, nullptr},      {obj::CD::name, 200, 20, 80, 50, 0, nullptr},
-    {obj::Journal::name, 500, 40, 200, 50, 0.6, &nbreJournaux}, {obj::Livre::name, 0, 0, 200, 20, 0.6, nullptr},
-    {obj::Jeu::name, 450, 50, 0, 20, 0.6, &nbreJeux},   {obj::Periodique::name, 200, 50, 150, 100, 0.6, nullptr},
+    {obj::BD::name, 0, 0, 50, 100, 0.8, nullptr},
+    {obj::CD::name, 200, 20, 80, 50, 0, nullptr},
+    {obj::Journal::name, 500, 40, 200, 50, 0.6, &nbreJournaux},
+    {obj::Livre::name, 0, 0, 200, 20, 0.6, nullptr},
+    {obj::Jeu::name, 450, 50, 0, 20, 0.6, &nbreJeux},
+    {obj::Periodique::name, 200, 50, 150, 100, 0.6, nullptr},
 };
 enum : int { BD, CD, Journal, Livre, Jeu, Periodique };
 // A click takes away one document of each kind under the cursor, in this order.
 constexpr int kRemovalOrder[] = {Periodique, BD, CD, Livre, Journal, Jeu};
 // The accepted card clears the desk in this order.
 constexpr int kClearingOrder[] = {BD, Journal, Jeu, CD, Livre, Periodique};
-constexpr ObjectName kDeskObjectNames[] = {obj::BD::name,   obj::CD::name,  obj::Journal::name,
+constexpr ObjectName kDeskObjectNames[] = {obj::BD::name,    obj::CD::name,  obj::Journal::name,
                                            obj::Livre::name, obj::Jeu::name, obj::Periodique::name};
 const auto kDeskObjects = nameStrings(kDeskObjectNames);
 
@@ -88,12 +91,11 @@ void setUp(Event& e) {
         Event one(desk);
         RuntimeObject* menu = one.create(obj::DocumentsMenu::name, x, kDispenserY, "Interaction");
         if (!menu) continue;
-        var(menu, obj::DocumentsMenu::pasPulsation) = var(menu, obj::DocumentsMenu::pasPulsation).GetValue() * (Random(2) + 1);
+        var(menu, obj::DocumentsMenu::pasPulsation) =
+            var(menu, obj::DocumentsMenu::pasPulsation).GetValue() * (Random(2) + 1);
         var(menu, obj::DocumentsMenu::etatMenu) = 1;
     }
-    Event::each(desk.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) {
-        setScale(o, 0.8);
-    });
+    Event::each(desk.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) { setScale(o, 0.8); });
 }
 
 // One dispenser's pulse and course: up at the bottom, ready at the top, down
@@ -122,7 +124,8 @@ void dispenser(RuntimeObject& o) {
 void addDocument(Within click) {
     Event add(click.event());
     List& menus = add.objects(obj::DocumentsMenu::name);
-    if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, obj::DocumentsMenu::etatMenu).GetValue() == 0; })) return;
+    if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, obj::DocumentsMenu::etatMenu).GetValue() == 0; }))
+        return;
     if (!add.collide(obj::Curseur::name, obj::DocumentsMenu::name)) return;
     {
         Event full(add);
@@ -136,18 +139,19 @@ void addDocument(Within click) {
     for (const Kind& k : kKinds) {
         const int shown = animationNumber++;
         Event kind(lay);
-        if (!Event::keep(kind.objects(obj::DocumentsMenu::name), [&](RuntimeObject& o) { return animation(o) == shown; }))
+        if (!Event::keep(kind.objects(obj::DocumentsMenu::name),
+                         [&](RuntimeObject& o) { return animation(o) == shown; }))
             continue;
         const double x = k.x + (k.xRange > 0 ? Random(k.xRange) : 0);
         const double y = k.y + (k.yRange > 0 ? Random(k.yRange) : 0);
         RuntimeObject* doc = kind.create(k.object, x, y, "");
         if (!doc) continue;
-        if (k.scale > 0)
-            setScale(doc, k.scale + Random(20) / 100);
+        if (k.scale > 0) setScale(doc, k.scale + Random(20) / 100);
         doc->SetZOrder(doc->GetZOrder() + toInt(5 * countOf(kind, nbreDocuments)));
         if (k.counter) sceneVar(kind, *k.counter) += 1;
     }
-    Event::each(lay.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) { var(o, obj::DocumentsMenu::etatMenu) = 1; });
+    Event::each(lay.objects(obj::DocumentsMenu::name),
+                [](RuntimeObject& o) { var(o, obj::DocumentsMenu::etatMenu) = 1; });
 }
 
 void removeDocuments(Within click) {
@@ -199,7 +203,8 @@ void cardLock(Within click) {
     }
     Event locked(lock);
     List& cards = locked.objects(obj::Carte::name);
-    if (invalidDesk(locked) && Event::keep(cards, [](RuntimeObject& o) { return var(o, obj::Carte::Verrouille).GetValue() != 1; }))
+    if (invalidDesk(locked) &&
+        Event::keep(cards, [](RuntimeObject& o) { return var(o, obj::Carte::Verrouille).GetValue() != 1; }))
         Event::each(cards, [](RuntimeObject& o) { var(o, obj::Carte::Verrouille) = 1; });
 }
 

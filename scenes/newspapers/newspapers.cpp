@@ -17,13 +17,13 @@ namespace xol::newspapers {
 namespace {
 
 // Object variables of a date.
-constexpr ObjectVar kState = obj::Dates::etat;  // 0 flickering, 1 fixed, 2 due for a new value
-constexpr ObjectVar kLeft = obj::Dates::decompte;  // seconds before the next change
+constexpr ObjectVar kState = obj::Dates::etat;            // 0 flickering, 1 fixed, 2 due for a new value
+constexpr ObjectVar kLeft = obj::Dates::decompte;         // seconds before the next change
 constexpr ObjectVar kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
 constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
 
 // Declared scene variables.
-constexpr SceneVar kDrawn = scenevar::Newspapers::valeurTiree;  // value drawn for a changing date
+constexpr SceneVar kDrawn = scenevar::Newspapers::valeurTiree;        // value drawn for a changing date
 constexpr SceneVar kGoodClicks = scenevar::Newspapers::clicsReussis;  // clicks that fixed a date
 
 const char* const kClickTimer = "clicDates";
@@ -40,7 +40,6 @@ constexpr Date kDates[] = {
     {315, 168, 8, false},  {385, 165, 9, false}, {460, 165, 10, false}, {535, 160, 11, false},
     {615, 162, 12, false}, {697, 155, 13, true},
 };
-
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
@@ -96,7 +95,8 @@ void flicker(Event& puzzle) {
                 Event taken(date);
                 taken.pickAll(obj::Dates::name);
                 const double drawn = sceneVar(taken, kDrawn).GetValue();
-                if (Event::keep(taken.objects(obj::Dates::name), [&](RuntimeObject& o) { return fixedShowing(o, drawn); }))
+                if (Event::keep(taken.objects(obj::Dates::name),
+                                [&](RuntimeObject& o) { return fixedShowing(o, drawn); }))
                     sceneVar(taken, kDrawn) = 0;
             }
             setAnimation(d, sceneVar(date, kDrawn).GetValue());

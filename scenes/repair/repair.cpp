@@ -123,7 +123,8 @@ void coverClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::IndiceCouche::name)) return;
     Event lift(e);
     if (lift.count(obj::Indice10::name) == 0 &&
-        Event::keep(lift.objects(obj::IndiceCouche::name), [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
+        Event::keep(lift.objects(obj::IndiceCouche::name),
+                    [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
         lift.game(gv::effetSonore) = sound::kPut;
         deletePicked(lift, lift.objects(obj::IndiceCouche::name));
         var(lift.create(obj::Indice10::name, 200, 50, "Interaction"), kPieceAction) = kPieceCode;

@@ -45,20 +45,26 @@ void configure(Event& e, List& made, const Step& s) {
         if (sp && s.blend) sp->SetBlendMode(toInt(*s.blend));
         if (s.opacity) setOpacity(o, *s.opacity);
         switch (s.zFrom) {
-        case Z::Keep: break;
-        case Z::Set: o.SetZOrder(s.z); break;
-        case Z::AboveDecor: {
-            RuntimeObject* decor = e.first(obj::Decor::name);
-            o.SetZOrder((decor ? decor->GetZOrder() : 0) + s.z);
-            break;
-        }
-        case Z::AboveOwn: o.SetZOrder(o.GetZOrder() + s.z); break;
+            case Z::Keep:
+                break;
+            case Z::Set:
+                o.SetZOrder(s.z);
+                break;
+            case Z::AboveDecor: {
+                RuntimeObject* decor = e.first(obj::Decor::name);
+                o.SetZOrder((decor ? decor->GetZOrder() : 0) + s.z);
+                break;
+            }
+            case Z::AboveOwn:
+                o.SetZOrder(o.GetZOrder() + s.z);
+                break;
         }
     });
     if (!s.early) shape(made, s);
     if (s.unlockWhen) {
         Event sub(e);
-        if (holds(sub, *s.unlockWhen)) Event::each(sub.objects(s.object), [](RuntimeObject& o) { var(o, obj::ZoneAction::Verrouille) = 0; });
+        if (holds(sub, *s.unlockWhen))
+            Event::each(sub.objects(s.object), [](RuntimeObject& o) { var(o, obj::ZoneAction::Verrouille) = 0; });
     }
     if (s.resetTimer && !made.empty()) {
         ResetTimer(e.scene(), s.resetTimer);
@@ -68,9 +74,12 @@ void configure(Event& e, List& made, const Step& s) {
 
 double freshValue(RuntimeObject& o, const Step& s) {
     switch (s.freshBy) {
-    case Fresh::Mark: return var(o, obj::ZoneAction::rayonLivre).GetValue();
-    case Fresh::Animation: return animation(o);
-    case Fresh::Code: break;
+        case Fresh::Mark:
+            return var(o, obj::ZoneAction::rayonLivre).GetValue();
+        case Fresh::Animation:
+            return animation(o);
+        case Fresh::Code:
+            break;
     }
     return var(o, s.kind == Kind::Arrow ? 1u : 2u).GetValue();
 }
@@ -98,7 +107,9 @@ void run(Within room, const Step& s, bool& passed) {
     case Kind::Delete:
         deletePicked(step, step.objects(s.object));
         break;
-    case Kind::Frame: Event::each(step.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, s.value); }); break;
+    case Kind::Frame:
+        Event::each(step.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, s.value); });
+        break;
     case Kind::Arrow:
     case Kind::Zone:
     case Kind::Thing: place(step, s); break;
@@ -139,7 +150,8 @@ void build(Event& room, const Card& c) {
         });
         for (const Variant& v : c.variants) {
             Event sub(picture);
-            if (holds(sub, v.when)) Event::each(sub.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, v.frame); });
+            if (holds(sub, v.when))
+                Event::each(sub.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, v.frame); });
         }
     }
     runAll(room, c.objects);

@@ -31,7 +31,8 @@ struct TasPrets {
     static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 
-using RoomsGroundTypes = Types<AffichePret, ChainesAccueil, DecorMultimediaAllume, FantomeMaleEntree, FantomeMaleEntreeVoltues, FantomesFin, TasPrets>;
+using RoomsGroundTypes = Types<AffichePret, ChainesAccueil, DecorMultimediaAllume, FantomeMaleEntree,
+                               FantomeMaleEntreeVoltues, FantomesFin, TasPrets>;
 
 }  // namespace xol::obj
 

@@ -24,7 +24,8 @@ void ending(RuntimeContext& ctx) {
         if (fade.game(gv::etatNomEcrit).GetValue() == 1) {
             Event step(fade);
             if (step.count(obj::FantomesFin::name) > 0 &&
-                TimerElapsedTime(step.scene(), sceneVar(step, scenevar::RoomsGround::TimeurFantomes).GetValue(), "attenteFantome")) {
+                TimerElapsedTime(step.scene(), sceneVar(step, scenevar::RoomsGround::TimeurFantomes).GetValue(),
+                                 "attenteFantome")) {
                 sceneVar(step, scenevar::RoomsGround::TimeurFantomes) = 0.03;
                 ResetTimer(step.scene(), "attenteFantome");
                 {
@@ -71,16 +72,16 @@ void loanLabel(RuntimeContext& ctx) {
     if (e.game(gv::piecesAllerA).GetValue() != 30) return;
     {
         Event show(e);
-        if (show.collide(obj::Curseur::name, obj::ZoneAction::name) && Event::keep(show.objects(obj::ZoneAction::name), isLoanZone) &&
-            show.count(obj::AffichePret::name) == 0) {
+        if (show.collide(obj::Curseur::name, obj::ZoneAction::name) &&
+            Event::keep(show.objects(obj::ZoneAction::name), isLoanZone) && show.count(obj::AffichePret::name) == 0) {
             show.game(gv::effetSonore) = sound::kBookFall;
             show.create(obj::AffichePret::name, 50, 40, "Interface");
         }
     }
     {
         Event hide(e);
-        if (Event::keep(hide.objects(obj::ZoneAction::name), isLoanZone) && hide.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
-            hide.count(obj::AffichePret::name) > 0) {
+        if (Event::keep(hide.objects(obj::ZoneAction::name), isLoanZone) &&
+            hide.collide(obj::Curseur::name, obj::ZoneAction::name, true) && hide.count(obj::AffichePret::name) > 0) {
             hide.game(gv::effetSonore) = sound::kCancel;
             deletePicked(hide, hide.objects(obj::AffichePret::name));
         }

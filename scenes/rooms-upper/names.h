@@ -71,7 +71,9 @@ struct TheatreCouche {
     static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 
-using RoomsUpperTypes = Types<BDcouche, EncycloCouche, Feuille, Indice5Bureau, LivreArangerBD, LivreArangerEncyclopedie, LivreArangerRoman, LivreArangerTheatre, LivresAdulte, LivresAdultePoses, LivresAtrouver, MorceauKami, RomanCouche, TheatreCouche>;
+using RoomsUpperTypes = Types<BDcouche, EncycloCouche, Feuille, Indice5Bureau, LivreArangerBD, LivreArangerEncyclopedie,
+                              LivreArangerRoman, LivreArangerTheatre, LivresAdulte, LivresAdultePoses, LivresAtrouver,
+                              MorceauKami, RomanCouche, TheatreCouche>;
 
 }  // namespace xol::obj
 

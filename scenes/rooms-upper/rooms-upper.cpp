@@ -50,8 +50,10 @@ gd::Variable& youthBook(Event& e, int book) { return e.game(jeunesseLivres).GetC
 void shelve(Within e, const Shelf& s) {
     Event sub(e.event());
     List& zones = sub.objects(obj::ZoneAction::name);
-    if (sub.collide(obj::Curseur::name, obj::ZoneAction::name) && youthBook(sub, s.book).GetValue() == 1 && leftDown(sub) &&
-        (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) { return var(o, obj::ZoneAction::rayonLivre).GetValue() == s.mark; }))) {
+    if (sub.collide(obj::Curseur::name, obj::ZoneAction::name) && youthBook(sub, s.book).GetValue() == 1 &&
+        leftDown(sub) && (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) {
+                              return var(o, obj::ZoneAction::rayonLivre).GetValue() == s.mark;
+                          }))) {
         oneLessToDo(sub);
         youthBook(sub, s.book) = 2;
         sub.game(jeunesseLivresEnPlace) -= 1;
@@ -84,11 +86,13 @@ void youthSection(RuntimeContext& ctx) {
     {
         // The desk of room 116 opens on poem piece 5.
         Event sub(e);
-        if (sub.collide(obj::Curseur::name, obj::Indice5Bureau::name) && leftDown(sub) && sub.count(obj::Indice5Bureau::name) == 1) {
+        if (sub.collide(obj::Curseur::name, obj::Indice5Bureau::name) && leftDown(sub) &&
+            sub.count(obj::Indice5Bureau::name) == 1) {
             deletePicked(sub, sub.objects(obj::Indice5Bureau::name));
             sub.create(obj::Indice5::name, 300, 50, "Interaction");
             oneLessToDo(sub);
-            Event::each(sub.objects(obj::Indice5::name), [](RuntimeObject& o) { var(o, obj::Indice5::Action) = 11162; });
+            Event::each(sub.objects(obj::Indice5::name),
+                        [](RuntimeObject& o) { var(o, obj::Indice5::Action) = 11162; });
         }
     }
     {
@@ -109,7 +113,9 @@ void youthSection(RuntimeContext& ctx) {
                                         "Interaction");
                             Event code(make);
                             List& zones = code.objects(obj::ZoneAction::name);
-                            if (Event::keep(zones, [](RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == 0; }))
+                            if (Event::keep(zones, [](RuntimeObject& o) {
+                                    return var(o, obj::ZoneAction::Action).GetValue() == 0;
+                                }))
                                 Event::each(zones, [](RuntimeObject& o) { var(o, obj::ZoneAction::Action) = 6061; });
                         }
                     }
@@ -118,7 +124,8 @@ void youthSection(RuntimeContext& ctx) {
                     Event done(taken);
                     if (done.game(indicesCaches).GetChild("Kamishibai").GetValue() == 1) {
                         Event gone(done);
-                        if (gone.count(obj::MorceauKami::name) > 0) deletePicked(gone, gone.objects(obj::MorceauKami::name));
+                        if (gone.count(obj::MorceauKami::name) > 0)
+                            deletePicked(gone, gone.objects(obj::MorceauKami::name));
                     }
                 }
             }
@@ -177,15 +184,15 @@ void adultBook(Within room, const AdultBook& b) {
                 List& zones = find.objects(obj::ZoneAction::name);
                 gd::Variable& state = find.game(adulteLivres).GetChild(b.child);
                 if (state.GetValue() == 0 && find.collide(obj::Curseur::name, obj::ZoneAction::name) &&
-                    Event::keep(zones, [&](RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == b.code; })) {
+                    Event::keep(zones, [&](RuntimeObject& o) {
+                        return var(o, obj::ZoneAction::Action).GetValue() == b.code;
+                    })) {
                     deletePicked(find, zones);
                     find.create(obj::LivresAdulte::name, b.x, b.y, "Interaction");
                     List& shown = find.objects(obj::LivresAdulte::name);
                     Event::each(shown, [&](RuntimeObject& o) { setAnimation(o, b.animation); });
                     Event::each(shown, [](RuntimeObject& o) { var(o, obj::LivresAdulte::Action) = -1; });
-                    Event::each(shown, [](RuntimeObject& o) {
-                        setScale(o, 0.5);
-                    });
+                    Event::each(shown, [](RuntimeObject& o) { setScale(o, 0.5); });
                     find.game(effetSonore) = sound::kBookFall;
                     state = 1;
                 }
@@ -196,9 +203,7 @@ void adultBook(Within room, const AdultBook& b) {
                 if (take.collide(obj::Curseur::name, obj::LivresAdulte::name) &&
                     Event::keep(books, [](RuntimeObject& o) { return scaleX(o) == 0.5; })) {
                     take.game(effetSonore) = sound::kClue;
-                    Event::each(books, [](RuntimeObject& o) {
-                        setScale(o, 0.51);
-                    });
+                    Event::each(books, [](RuntimeObject& o) { setScale(o, 0.51); });
                 }
             }
         }
@@ -208,7 +213,8 @@ void adultBook(Within room, const AdultBook& b) {
         Event flight(room.event());
         List& books = flight.objects(obj::LivresAdulte::name);
         if (Event::keep(books, [](RuntimeObject& o) { return scaleX(o) > 0.5; }) &&
-            Event::keep(books, [](RuntimeObject& o) { return opacity(o) > 0; }) && flight.count(obj::LivresAdulte::name) > 0) {
+            Event::keep(books, [](RuntimeObject& o) { return opacity(o) > 0; }) &&
+            flight.count(obj::LivresAdulte::name) > 0) {
             Event::each(books, [](RuntimeObject& o) {
                 if (auto* sp = sprite(&o)) sp->ChangeScale(0.01, "+");
                 setOpacity(o, opacity(o) - 10);
@@ -315,6 +321,4 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace
 }  // namespace xol::rooms::upper
 
-XOL_EXPORT int GDSceneEventsPieces2(RuntimeContext* ctx) {
-    return xol::runInGame(ctx, xol::rooms::upper::ownEvents);
-}
+XOL_EXPORT int GDSceneEventsPieces2(RuntimeContext* ctx) { return xol::runInGame(ctx, xol::rooms::upper::ownEvents); }

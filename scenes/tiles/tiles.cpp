@@ -19,7 +19,7 @@ namespace {
 constexpr ObjectVar kWord = obj::Tile::mot;
 constexpr ObjectVar kNumber = obj::Tile::numeroTuile;
 constexpr ObjectVar kCountdown = obj::Tile::compteARebours;  // in frames
-constexpr ObjectVar kValue = obj::Tile::valeurMot;  // +1 good use, -1 otherwise
+constexpr ObjectVar kValue = obj::Tile::valeurMot;           // +1 good use, -1 otherwise
 // Object variable of a tile's text.
 constexpr ObjectVar kTile = obj::TileText::tuileAssociee;
 // Object variable of the signs.
@@ -27,7 +27,8 @@ constexpr ObjectVar kSignFrames = obj::OK::decompteSortie;
 static_assert(obj::Denied::decompteSortie.index == kSignFrames.index);
 
 // Declared scene variables.
-constexpr SceneVar kTileCounter = scenevar::Tiles::compteurTuiles;  // tiles dealt; in the cycle, "this tile has flipped"
+constexpr SceneVar kTileCounter =
+    scenevar::Tiles::compteurTuiles;  // tiles dealt; in the cycle, "this tile has flipped"
 constexpr SceneVar kGood = scenevar::Tiles::bonsChoix;
 constexpr SceneVar kBad = scenevar::Tiles::mauvaisChoix;
 
@@ -79,15 +80,14 @@ void deal(Within start) {
     for (int pass = 0; pass < 12; ++pass) {
         Event one(start.event());
         const double c = sceneVar(one, kTileCounter).GetValue();
-        RuntimeObject* tile =
-            one.create(obj::Tile::name, 75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
-                       30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
+        RuntimeObject* tile = one.create(obj::Tile::name, 75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
+                                         30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
         setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(12)));
         var(tile, kValue) = -1;
         var(tile, kNumber) = c;
         auto* s = sprite(tile);
-        RuntimeObject* label = one.create(obj::TileText::name, (s ? s->GetPointX("") : 0) + 10,
-                                          (s ? s->GetPointY("") : 0) + 50, "");
+        RuntimeObject* label =
+            one.create(obj::TileText::name, (s ? s->GetPointX("") : 0) + 10, (s ? s->GetPointY("") : 0) + 50, "");
         if (label) label->SetZOrder((tile ? tile->GetZOrder() : 0) + 5);
         var(label, kTile) = var(tile, kNumber).GetValue();
         sceneVar(one, kTileCounter) = sceneVar(one, kTileCounter).GetValue() + 1;
@@ -119,7 +119,8 @@ void setUp(RuntimeContext& ctx) {
     const int z = back ? back->GetZOrder() : 0;
     if (RuntimeObject* good = e.create(obj::ScoreBon::name, px, py + 5, "")) good->SetZOrder(z + 5);
     if (RuntimeObject* bad = e.create(obj::ScoreMauvais::name, px + 250, py + 5, "")) bad->SetZOrder(z + 5);
-    if (RuntimeObject* front = e.create(obj::Foreground::name, 0, 0, "Interaction")) front->SetZOrder(front->GetZOrder() + 50);
+    if (RuntimeObject* front = e.create(obj::Foreground::name, 0, 0, "Interaction"))
+        front->SetZOrder(front->GetZOrder() + 50);
     PauseTimer(e.scene(), kEndTimer);
     clicks::placeArrow(e, 600, 520, "Interaction", 60, 180);
     {
@@ -202,8 +203,8 @@ void end(Within gate) {
 
 void tileClick(Within present) {
     Event click(present.event());
-    if (!(click.collide(obj::Curseur::name, obj::Tile::name) && TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) &&
-          MouseButtonPressed(click.scene(), "Left")))
+    if (!(click.collide(obj::Curseur::name, obj::Tile::name) &&
+          TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) && MouseButtonPressed(click.scene(), "Left")))
         return;
     ResetTimer(click.scene(), kClickTimer);
     struct Choice {

@@ -32,7 +32,8 @@ struct Title {
     static constexpr SceneVar MusiqueFadeIn{2, "MusiqueFadeIn"};
     static constexpr SceneVar MusiqueFadeOut{3, "MusiqueFadeOut"};
     static constexpr SceneVar tempChargement{4, "tempChargement"};
-    static constexpr SceneVar variables[] = {vitesseLueurTitre, RemiseFadeInAzero, MusiqueFadeIn, MusiqueFadeOut, tempChargement};
+    static constexpr SceneVar variables[] = {vitesseLueurTitre, RemiseFadeInAzero, MusiqueFadeIn, MusiqueFadeOut,
+                                             tempChargement};
 };
 
 }  // namespace xol::scenevar

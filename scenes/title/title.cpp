@@ -27,8 +27,13 @@ struct Setting {
     double value;
 };
 constexpr Setting kArrival[] = {
-    {gv::musiqueDemandee, music::kCommon}, {gv::remiseAZero, 1},      {gv::lieuActuel, 0},      {gv::inutilisee19, 0},
-    {gv::modeCurseur, 1},     {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0},
+    {gv::musiqueDemandee, music::kCommon},
+    {gv::remiseAZero, 1},
+    {gv::lieuActuel, 0},
+    {gv::inutilisee19, 0},
+    {gv::modeCurseur, 1},
+    {gv::nbreNuagesVoulu, 0},
+    {gv::interfaceVisible, 0},
 };
 
 // Objects laid out on arrival, in this order; NAN leaves a setting alone.
@@ -99,9 +104,7 @@ void arrival(RuntimeContext& ctx) {
             if (!std::isnan(p.scale)) setScale(o, p.scale);
         }
     }
-    Event::each(e.objects(obj::Load::name), [](RuntimeObject& o) {
-        setScale(o, kLoadScale);
-    });
+    Event::each(e.objects(obj::Load::name), [](RuntimeObject& o) { setScale(o, kLoadScale); });
     if (auto* v = text(e.create(obj::Version::name, 20, 560, "Titre"))) {
         auto& vars = ctx.GetGameVariables();
         v->SetString(GetVariableString(vars.Get(gv::version)) + " - " + GetVariableString(vars.Get(gv::dateVersion)) +
@@ -193,11 +196,13 @@ void glow(RuntimeContext& ctx) {
     changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
     {
         Event low(e);
-        if (Event::keep(low.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) < 150; })) rate *= -1;
+        if (Event::keep(low.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) < 150; }))
+            rate *= -1;
     }
     {
         Event high(e);
-        if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; })) rate *= -1;
+        if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; }))
+            rate *= -1;
     }
 }
 

@@ -30,9 +30,7 @@ constexpr double directSettings[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}
 constexpr double fadeFrames = 60;
 constexpr double mixOffset = 5;
 
-std::string trackFile(int track, const char* ext) {
-    return std::string("XOL-") + music::kTrackLabels[track - 1] + ext;
-}
+std::string trackFile(int track, const char* ext) { return std::string("XOL-") + music::kTrackLabels[track - 1] + ext; }
 
 // Window-title suffixes by destination range (bounds included).
 struct TitleRow {
@@ -69,7 +67,8 @@ constexpr ObjectName cloudKinds[] = {obj::Nuages1::name, obj::Nuages2::name, obj
 constexpr double cloudBaseY = 415, cloudStepY = 3;
 constexpr double cloudSpeedStep = 0.3;
 constexpr ObjectVar vitesseNuage = obj::Nuages1::vitesseNuage;  // every cloud type has it there
-static_assert(obj::Nuages2::vitesseNuage.index == vitesseNuage.index && obj::Nuages3::vitesseNuage.index == vitesseNuage.index &&
+static_assert(obj::Nuages2::vitesseNuage.index == vitesseNuage.index &&
+              obj::Nuages3::vitesseNuage.index == vitesseNuage.index &&
               obj::Nuages4::vitesseNuage.index == vitesseNuage.index);
 const std::string decorLayer = "Decor";
 
@@ -191,8 +190,7 @@ void clouds(RuntimeContext& ctx) {
         auto& built = sceneVar(e, sheetvar::nbreNuages);
         if (built.GetValue() > e.game(gv::nbreNuagesVoulu).GetValue()) {
             built = 0;
-            for (ObjectName kind : cloudKinds)
-                deletePicked(e, e.objects(kind));
+            for (ObjectName kind : cloudKinds) deletePicked(e, e.objects(kind));
         }
     }
 }

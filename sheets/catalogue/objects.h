@@ -314,9 +314,8 @@ inline constexpr ObjectName kPoemPieces[] = {Indice1::name, Indice2::name, Indic
                                              Indice9::name, Indice10::name};
 using PoemPiece = Indice1;
 constexpr bool kPiecesAlike = [] {
-    const ObjectVar actions[] = {Indice2::Action, Indice3::Action, Indice4::Action, Indice5::Action,
-                                 Indice6::Action, Indice7::Action, Indice8::Action, Indice9::Action,
-                                 Indice10::Action};
+    const ObjectVar actions[] = {Indice2::Action, Indice3::Action, Indice4::Action, Indice5::Action, Indice6::Action,
+                                 Indice7::Action, Indice8::Action, Indice9::Action, Indice10::Action};
     const ObjectVar locks[] = {Indice2::Verrouille, Indice3::Verrouille, Indice4::Verrouille,
                                Indice5::Verrouille, Indice6::Verrouille, Indice7::Verrouille,
                                Indice8::Verrouille, Indice9::Verrouille, Indice10::Verrouille};
@@ -330,6 +329,14 @@ static_assert(kPiecesAlike);
 
 // Everything declared here, for the check of the names.
 using SharedGroups = Types<ObjetsCliquables, ObjetsInterface>;
-using SharedTypes = Types<AlbumsPochette, BD, Brouillard1, Brouillard2, BrouillardFond, Credits, CreditsEN, Curseur, Decor, Direction, FantomeFemelle93, FantomeFemelle94, FantomeFemelle95, Help, HorlogeFond, Indice1, Indice10, Indice2, Indice3, Indice4, Indice5, Indice6, Indice7, Indice8, Indice9, IndiceCache, IndiceCouche, Interface, InterfaceIndice1, InterfaceIndice10, InterfaceIndice2, InterfaceIndice3, InterfaceIndice4, InterfaceIndice5, InterfaceIndice6, InterfaceIndice7, InterfaceIndice8, InterfaceIndice9, InterfaceInvBouton, InterfaceInvFond, InterfaceInvent, InventaireIndice, Langage, Livre, Load, LueurIndication, Monologue, MonologueFond, Nuages1, Nuages2, Nuages3, Nuages4, PlanEtages, PlanEtagesJoueur, Quit, Save, Start, StyloInterface, StyloTable, TableauxPoses, Titre, TitreFond, Transition, Version, ZoneAction>;
+using SharedTypes =
+    Types<AlbumsPochette, BD, Brouillard1, Brouillard2, BrouillardFond, Credits, CreditsEN, Curseur, Decor, Direction,
+          FantomeFemelle93, FantomeFemelle94, FantomeFemelle95, Help, HorlogeFond, Indice1, Indice10, Indice2, Indice3,
+          Indice4, Indice5, Indice6, Indice7, Indice8, Indice9, IndiceCache, IndiceCouche, Interface, InterfaceIndice1,
+          InterfaceIndice10, InterfaceIndice2, InterfaceIndice3, InterfaceIndice4, InterfaceIndice5, InterfaceIndice6,
+          InterfaceIndice7, InterfaceIndice8, InterfaceIndice9, InterfaceInvBouton, InterfaceInvFond, InterfaceInvent,
+          InventaireIndice, Langage, Livre, Load, LueurIndication, Monologue, MonologueFond, Nuages1, Nuages2, Nuages3,
+          Nuages4, PlanEtages, PlanEtagesJoueur, Quit, Save, Start, StyloInterface, StyloTable, TableauxPoses, Titre,
+          TitreFond, Transition, Version, ZoneAction>;
 
 }  // namespace xol::obj

@@ -19,7 +19,6 @@ constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 const char* const kDebounce = "SourisClicGauche";
 constexpr double kDebounceSeconds = 0.2;
 
-
 double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
 double lock(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Verrouille).GetValue(); }
 
@@ -68,8 +67,7 @@ void freeClick(Within coded) {
 void refusal(Within coded) {
     Event locked(coded.event());
     Group kept = locked.group(kClickables);
-    if (Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 1; }))
-        locked.game(gv::effetSonore) = sound::kCancel;
+    if (Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 1; })) locked.game(gv::effetSonore) = sound::kCancel;
 }
 
 }  // namespace
@@ -91,8 +89,8 @@ void clickEvent(Within cursorEvent) {
     refusal(coded);
 }
 
-void placeArrow(Within parent, double x, double y, const std::string& layer, double destination,
-                double direction, int animation) {
+void placeArrow(Within parent, double x, double y, const std::string& layer, double destination, double direction,
+                int animation) {
     Event arrow(parent.event());
     arrow.create(obj::Direction::name, x, y, layer);
     List& made = arrow.objects(obj::Direction::name);

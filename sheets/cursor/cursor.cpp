@@ -82,7 +82,9 @@ void hoverFeedback(Within parent) {
     for (const LockLook& look : kLockLooks) {
         Event state(e);
         Group kept = state.group(kClickables);
-        if (!Event::keep(kept, [&](RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille; }))
+        if (!Event::keep(kept, [&](RuntimeObject& o) {
+                return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
+            }))
             continue;
         Event::each(state.objects(kCursor), [&](RuntimeObject& c) { setAnimation(c, look.animation); });
         if (!look.lightsButtons) continue;
@@ -124,8 +126,7 @@ void sheet(RuntimeContext& ctx) {
     if (!(present.count(kCursor) > 0)) return;
     {
         Event remove(present);
-        if (remove.game(gv::modeCurseur).GetValue() == 9)
-            deletePicked(remove, remove.objects(kCursor));
+        if (remove.game(gv::modeCurseur).GetValue() == 9) deletePicked(remove, remove.objects(kCursor));
     }
     Event active(present);
     if (active.game(gv::modeCurseur).GetValue() != 1) return;

@@ -10,11 +10,11 @@ namespace xol::documents {
 // A document's number is its row: the animation of its view and of its
 // inventory icon.
 struct Document {
-    const char* flag;               // child of indicesCaches
-    double revealCode, takeCode;    // the zone's code, the taken view's code
-    double revealX, revealY;        // the view revealed in a room, on "Interaction"
-    double iconX, iconY, iconZ;     // the inventory icon; its Z is above the bag's
-    double viewX, viewY, viewZ;     // the large view on the HUD layer
+    const char* flag;             // child of indicesCaches
+    double revealCode, takeCode;  // the zone's code, the taken view's code
+    double revealX, revealY;      // the view revealed in a room, on "Interaction"
+    double iconX, iconY, iconZ;   // the inventory icon; its Z is above the bag's
+    double viewX, viewY, viewZ;   // the large view on the HUD layer
 };
 inline constexpr Document kDocuments[] = {
     {"AeuDeuxEnfants", 6140, 6240, 200, 200, 655, 210, 6, 365, 10, 35},

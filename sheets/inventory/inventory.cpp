@@ -44,11 +44,11 @@ struct Slot {
 };
 constexpr double kSlotY = 520;
 constexpr Slot kSlots[] = {
-    {obj::InterfaceIndice1::name, gv::indice(1), 213},  {obj::InterfaceIndice2::name, gv::indice(2), 268},
-    {obj::InterfaceIndice3::name, gv::indice(3), 323},  {obj::InterfaceIndice4::name, gv::indice(4), 378},
-    {obj::InterfaceIndice5::name, gv::indice(5), 433},  {obj::InterfaceIndice6::name, gv::indice(6), 488},
-    {obj::InterfaceIndice7::name, gv::indice(7), 543},  {obj::InterfaceIndice8::name, gv::indice(8), 598},
-    {obj::InterfaceIndice9::name, gv::indice(9), 158},  {obj::InterfaceIndice10::name, gv::indice(10), 103},
+    {obj::InterfaceIndice1::name, gv::indice(1), 213}, {obj::InterfaceIndice2::name, gv::indice(2), 268},
+    {obj::InterfaceIndice3::name, gv::indice(3), 323}, {obj::InterfaceIndice4::name, gv::indice(4), 378},
+    {obj::InterfaceIndice5::name, gv::indice(5), 433}, {obj::InterfaceIndice6::name, gv::indice(6), 488},
+    {obj::InterfaceIndice7::name, gv::indice(7), 543}, {obj::InterfaceIndice8::name, gv::indice(8), 598},
+    {obj::InterfaceIndice9::name, gv::indice(9), 158}, {obj::InterfaceIndice10::name, gv::indice(10), 103},
 };
 
 // Teleport buttons, top to bottom, placed from the panel's point.

@@ -91,8 +91,8 @@ constexpr Code kCodes[] = {
     {101229, take, 6, 112, obj::Indice6::name, kNone, 0, 0, 0, 0},
     {11212, revealUnderDecor, 0, 0, obj::ZoneAction::name, obj::Indice7::name, 200, 400, 11219, 0},
     {11219, take, 7, 120, obj::Indice7::name, kNone, 0, 0, 0, 0},
-    {11330, [](Event& e, const Code& c) { revealUnderCover(e, c); }, 0, 0, obj::IndiceCouche::name,
-     obj::Indice8::name, 200, 50, 11331, sound::kPut},
+    {11330, [](Event& e, const Code& c) { revealUnderCover(e, c); }, 0, 0, obj::IndiceCouche::name, obj::Indice8::name,
+     200, 50, 11331, sound::kPut},
     {11331, take, 8, 0, obj::Indice8::name, kNone, 0, 0, 0, 0},
     {11539, take, 9, 0, obj::Indice9::name, kNone, 0, 0, 0, 0},
     {11619, take, 10, 160, obj::Indice10::name, kNone, 0, 0, 0, 0},
@@ -127,7 +127,8 @@ void hintRefresh(RuntimeContext& ctx) {
         if (piece.game(gv::indice(k)).GetValue() == kTaken) continue;
         piece.game(gv::indice(k)) = 0;
         Event here(piece);
-        if (Event::keep(here.objects(obj::Decor::name), [k](RuntimeObject& o) { return var(o, obj::Decor::numeroIndice).GetValue() == k; }))
+        if (Event::keep(here.objects(obj::Decor::name),
+                        [k](RuntimeObject& o) { return var(o, obj::Decor::numeroIndice).GetValue() == k; }))
             here.game(gv::indice(k)) = kHere;
     }
 }

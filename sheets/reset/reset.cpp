@@ -10,7 +10,7 @@ struct ResetRow {
     unsigned int position;
     const char* child;  // nullptr: the variable itself
     double value;
-    bool text;          // the empty text instead of a number
+    bool text;  // the empty text instead of a number
 };
 
 constexpr ResetRow kReset[] = {
@@ -82,7 +82,9 @@ void GDExternalEventsRemiseAzeroDesVariables(RuntimeContext* ctx) {
     if (!(e.game(xol::gv::remiseAZero).GetValue() > 0)) return;
     for (const ResetRow& row : kReset) {
         gd::Variable& v = row.child ? e.game(row.position).GetChild(row.child) : e.game(row.position);
-        if (row.text) v = std::string();
-        else v = row.value;
+        if (row.text)
+            v = std::string();
+        else
+            v = row.value;
     }
 }

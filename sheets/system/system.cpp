@@ -13,7 +13,9 @@ namespace xol::system {
 namespace {
 
 // The clicked code, read the way a value is read from the group.
-double clickedCode(const Group& clicked) { return var(Event::first(clicked), obj::ObjetsCliquables::Action).GetValue(); }
+double clickedCode(const Group& clicked) {
+    return var(Event::first(clicked), obj::ObjetsCliquables::Action).GetValue();
+}
 
 void volumeStep(Event& e, Group&) {
     e.game(gv::effetSonore) = sound::kPut;
@@ -119,7 +121,8 @@ void fixedCodes(Within clicked) {
     for (const FixedCode& f : kFixedCodes) {
         Event child(clicked.event());
         Group kept = child.group(obj::ObjetsCliquables::name);
-        if (Event::keep(kept, [&](RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue() == f.code; }))
+        if (Event::keep(kept,
+                        [&](RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue() == f.code; }))
             f.act(child, kept);
     }
 }
