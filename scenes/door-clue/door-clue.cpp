@@ -66,7 +66,7 @@ void reveal(RuntimeContext& ctx) {
     ResetTimer(click.scene(), kClickTimer);
     Event piece(click);
     if (piece.count(obj::Indice3::name) != 0) return;
-    deletePicked(piece, piece.objects(obj::IndicePorte::name));
+    deletePicked(piece, obj::IndicePorte::name);
     piece.create(obj::Indice3::name, 200, 200, "Interaction");
 }
 
@@ -78,7 +78,7 @@ void take(RuntimeContext& ctx) {
     ResetTimer(click.scene(), kClickTimer);
     click.game(gv::effetSonore) = sound::kClue;
     click.game(gv::indice3) = kTaken;
-    deletePicked(click, click.objects(obj::Indice3::name));
+    deletePicked(click, obj::Indice3::name);
 }
 
 void ownEvents(RuntimeContext& ctx) {

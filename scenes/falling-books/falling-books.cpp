@@ -214,7 +214,7 @@ void shelvedCheck(Within play) {
 void booksCleared(Within solved) {
     for (const Kind& k : kKinds) {
         Event e(solved.event());
-        if (e.count(k.name) > 0) deletePicked(e, e.objects(k.name));
+        if (e.count(k.name) > 0) deletePicked(e, k.name);
     }
 }
 
@@ -230,7 +230,7 @@ void rewardClick(Within solved) {
     Event e(solved.event());
     if (!e.collide(obj::Curseur::name, kReward)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
-    deletePicked(e, e.objects(kReward));
+    deletePicked(e, kReward);
     if (RuntimeObject* piece = e.create(obj::Indice6::name, 250, 400, kPlay)) var(piece, kPieceCode) = 101229;
 }
 

@@ -138,7 +138,7 @@ void spotClick(Within click) {
     if (!Event::keep(zones, [](RuntimeObject& o) { return index(o) == kSpotIndex; })) return;
     {
         Event gone(spot);
-        if (gone.count(obj::TableauAction::name) > 0) deletePicked(gone, gone.objects(obj::TableauAction::name));
+        if (gone.count(obj::TableauAction::name) > 0) deletePicked(gone, obj::TableauAction::name);
     }
     {
         Event piece(spot);

@@ -168,7 +168,7 @@ void revealPiece(Event& e) {
                       [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kComplete; }) &&
           decorShows(e, kWaiting) && e.count(obj::Indice9::name) == 0))
         return;
-    deletePicked(e, e.objects(obj::ZoneAction::name));
+    deletePicked(e, obj::ZoneAction::name);
     sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::effetSonore) = sound::kPut;
@@ -251,10 +251,10 @@ void openTerminal(Event& e) {
     setDecor(e, kOpen);
     e.game(gv::interfaceVisible) = 0;
     e.game(gv::nbreNuagesVoulu) = 0;
-    deletePicked(e, e.objects(obj::ZoneAction::name));
+    deletePicked(e, obj::ZoneAction::name);
     {
         Event gone(e);
-        deletePicked(gone, gone.objects(obj::Direction::name));
+        deletePicked(gone, obj::Direction::name);
     }
     RuntimeObject* number = e.create(obj::NumPiste::name, 385, 255, "Interaction");
     RuntimeObject* cover = e.create(obj::Albums::name, 295, 40, "Interaction");
@@ -309,7 +309,7 @@ void removeSleeves(Event& e) {
         Event::keep(e.objects(obj::ZoneAction::name),
                     [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }) &&
         e.count(obj::AlbumsPochette::name) > 0)
-        deletePicked(e, e.objects(obj::AlbumsPochette::name));
+        deletePicked(e, obj::AlbumsPochette::name);
 }
 
 void unfinished(RuntimeContext& ctx) {

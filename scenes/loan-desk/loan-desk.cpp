@@ -168,7 +168,7 @@ void removeDocuments(Within click) {
         one.pickRandom(k.object);
         if (k.counter) sceneVar(one, *k.counter) -= 1;
         sceneVar(one, nbreDocuments) -= 1;
-        deletePicked(one, one.objects(k.object));
+        deletePicked(one, k.object);
     }
 }
 
@@ -179,7 +179,7 @@ void cardClick(Within click) {
         Event accept(card);
         if (validDesk(accept)) {
             accept.game(gv::effetSonore) = sound::kPut;
-            deletePicked(accept, accept.objects(obj::Carte::name));
+            deletePicked(accept, obj::Carte::name);
             deleteAll(accept, obj::DocumentsMenu::name);
             for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
             ResetTimer(accept.scene(), "AffichageIndiceMinijeu");

@@ -136,7 +136,7 @@ void clicks(Within puzzle) {
     {
         Event onClue(click);
         if (onClue.collide(obj::Curseur::name, obj::IndiceCoince::name)) {
-            deletePicked(onClue, onClue.objects(obj::IndiceCoince::name));
+            deletePicked(onClue, obj::IndiceCoince::name);
             onClue.game(gv::effetSonore) = sound::kPut;
             onClue.create(obj::Indice4::name, 150, 100, "Interaction");
             Event::each(onClue.objects(obj::Indice4::name), [](RuntimeObject& o) {
@@ -163,7 +163,7 @@ void completion(Within puzzle) {
         Event gone(done);
         if (gone.count(obj::Dates::name) > 0) {
             gone.pickAll(obj::Dates::name);
-            deletePicked(gone, gone.objects(obj::Dates::name));
+            deletePicked(gone, obj::Dates::name);
         }
     }
 }

@@ -111,7 +111,7 @@ void toolClick(Event& e) {
             Event::keep(step.objects(obj::Outils::name), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
             sceneVar(step, kUsing).GetValue() == 0) {
             sceneVar(step, kUsing) = 1;
-            if (s.used) deletePicked(step, step.objects(obj::Outils::name));
+            if (s.used) deletePicked(step, obj::Outils::name);
             Event::each(step.objects(obj::Livre::name), [&](RuntimeObject& o) { setAnimation(o, s.after); });
         }
     }
@@ -126,7 +126,7 @@ void coverClick(Event& e) {
         Event::keep(lift.objects(obj::IndiceCouche::name),
                     [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
         lift.game(gv::effetSonore) = sound::kPut;
-        deletePicked(lift, lift.objects(obj::IndiceCouche::name));
+        deletePicked(lift, obj::IndiceCouche::name);
         var(lift.create(obj::Indice10::name, 200, 50, "Interaction"), kPieceAction) = kPieceCode;
     }
 }

@@ -105,7 +105,7 @@ void run(Within room, const Step& s, bool& passed) {
     switch (s.kind) {
     case Kind::Var: gameVar(step, s.var, s.child) = s.value; break;
     case Kind::Delete:
-        deletePicked(step, step.objects(s.object));
+        deletePicked(step, s.object);
         break;
     case Kind::Frame:
         Event::each(step.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, s.value); });

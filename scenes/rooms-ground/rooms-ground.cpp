@@ -83,7 +83,7 @@ void loanLabel(RuntimeContext& ctx) {
         if (Event::keep(hide.objects(obj::ZoneAction::name), isLoanZone) &&
             hide.collide(obj::Curseur::name, obj::ZoneAction::name, true) && hide.count(obj::AffichePret::name) > 0) {
             hide.game(gv::effetSonore) = sound::kCancel;
-            deletePicked(hide, hide.objects(obj::AffichePret::name));
+            deletePicked(hide, obj::AffichePret::name);
         }
     }
 }

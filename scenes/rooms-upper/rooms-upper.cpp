@@ -72,7 +72,7 @@ void youthSection(RuntimeContext& ctx) {
         const YouthBook& book = youthBooks[b];
         if (sub.collide(obj::Curseur::name, book.lying) && leftDown(sub) && youthBook(sub, b).GetValue() == 0) {
             youthBook(sub, b) = 1;
-            deletePicked(sub, sub.objects(book.lying));
+            deletePicked(sub, book.lying);
             oneLessToDo(sub);
             sub.game(effetSonore) = sound::kPut;
         }
@@ -88,7 +88,7 @@ void youthSection(RuntimeContext& ctx) {
         Event sub(e);
         if (sub.collide(obj::Curseur::name, obj::Indice5Bureau::name) && leftDown(sub) &&
             sub.count(obj::Indice5Bureau::name) == 1) {
-            deletePicked(sub, sub.objects(obj::Indice5Bureau::name));
+            deletePicked(sub, obj::Indice5Bureau::name);
             sub.create(obj::Indice5::name, 300, 50, "Interaction");
             oneLessToDo(sub);
             Event::each(sub.objects(obj::Indice5::name),
@@ -125,7 +125,7 @@ void youthSection(RuntimeContext& ctx) {
                     if (done.game(indicesCaches).GetChild("Kamishibai").GetValue() == 1) {
                         Event gone(done);
                         if (gone.count(obj::MorceauKami::name) > 0)
-                            deletePicked(gone, gone.objects(obj::MorceauKami::name));
+                            deletePicked(gone, obj::MorceauKami::name);
                     }
                 }
             }
@@ -259,7 +259,7 @@ void sleeve(Within room, const Sleeve& s) {
                 Event touch(pick);
                 if (touch.collide(obj::Curseur::name, obj::ZoneAction::name)) {
                     touch.game(effetSonore) = sound::kBookFall;
-                    deletePicked(touch, touch.objects(obj::ZoneAction::name));
+                    deletePicked(touch, obj::ZoneAction::name);
                     touch.create(obj::AlbumsPochette::name, s.x, s.y, "Interaction");
                     Event::each(touch.objects(obj::AlbumsPochette::name),
                                 [&](RuntimeObject& o) { setAnimation(o, s.animation); });

@@ -190,7 +190,7 @@ void clouds(RuntimeContext& ctx) {
         auto& built = sceneVar(e, sheetvar::nbreNuages);
         if (built.GetValue() > e.game(gv::nbreNuagesVoulu).GetValue()) {
             built = 0;
-            for (ObjectName kind : cloudKinds) deletePicked(e, e.objects(kind));
+            for (ObjectName kind : cloudKinds) deletePicked(e, kind);
         }
     }
 }

@@ -141,7 +141,7 @@ void stroke(Within writing, const Stroke& s) {
     e.game(gv::effetSonore) = s.sound;
     everyDecor(e, s.decorAnimation);
     if (s.hidesGhost) ghostOpacity(e, obj::FantomeFemelle95::name, 0);
-    deletePicked(e, e.objects(obj::ZoneAction::name));
+    deletePicked(e, obj::ZoneAction::name);
     if (s.next) e.create(obj::ZoneAction::name, s.nextX, s.nextY, "");
     if (s.frameByLanguage) decorFrame(e, e.game(gv::langue).GetValue());
     if (!s.next) {

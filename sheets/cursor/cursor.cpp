@@ -126,7 +126,7 @@ void sheet(RuntimeContext& ctx) {
     if (!(present.count(kCursor) > 0)) return;
     {
         Event remove(present);
-        if (remove.game(gv::modeCurseur).GetValue() == 9) deletePicked(remove, remove.objects(kCursor));
+        if (remove.game(gv::modeCurseur).GetValue() == 9) deletePicked(remove, kCursor);
     }
     Event active(present);
     if (active.game(gv::modeCurseur).GetValue() != 1) return;

@@ -56,12 +56,12 @@ void take(Event& e, const Code& c) {
         e.game(gv::actionDestination) = c.destination;
         e.game(gv::phaseTransition) = 2;
     }
-    deletePicked(e, e.objects(c.object));
+    deletePicked(e, c.object);
 }
 
 // The broken kamishibai decor: its zone gives way to piece 7.
 void revealUnderDecor(Event& e, const Code& c) {
-    deletePicked(e, e.objects(c.object));
+    deletePicked(e, c.object);
     Event sub(e);
     if (sub.count(c.reveals) != 0) return;
     Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 9); });
@@ -80,7 +80,7 @@ void revealUnderCover(Within e, const Code& c) {
     if (sub.count(c.reveals) != 0) return;
     sub.game(gv::effetSonore) = c.sound;
     sceneVar(sub, sheetvar::FlammeAction) = sceneVar(sub, sheetvar::FlammeAction).GetValue() - 1;
-    deletePicked(sub, sub.objects(c.object));
+    deletePicked(sub, c.object);
     sub.create(c.reveals, c.x, c.y, "Interaction");
     Event::each(sub.objects(c.reveals), [&](RuntimeObject& o) { var(o, obj::PoemPiece::Action) = c.newCode; });
 }
