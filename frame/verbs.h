@@ -1,5 +1,5 @@
 // Toolkit verbs on declared names: variables by declared position or name,
-// deleting instances, scaling, and the form of a sub-event.
+// deleting instances, scaling, and the form of a sub-event. Header-only.
 //
 //   void take(Within clicked) {          // opens its own sub-event of clicked
 //       Event e(clicked.event());
@@ -35,23 +35,31 @@ inline gd::Variable& var(RuntimeObject* o, ObjectVar v) { return var(o, v.index)
 inline gd::Variable& var(RuntimeObject& o, ObjectVar v) { return var(&o, v.index); }
 
 // A variable read by name, on an instance of any type that declares it.
-gd::Variable& var(RuntimeObject* o, NamedVar v);
+inline gd::Variable& var(RuntimeObject* o, NamedVar v) { return var(o, std::string(v.name)); }
 inline gd::Variable& var(RuntimeObject& o, NamedVar v) { return var(&o, v); }
 
 // A scene variable at its declared position in the running scene.
-gd::Variable& sceneVar(Event& e, SceneVar v);
-gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v);
+inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) { return ctx.GetSceneVariables().Get(v.index); }
+inline gd::Variable& sceneVar(Event& e, SceneVar v) { return sceneVar(e.ctx(), v); }
 // A scene variable a shared sheet reads by name.
-gd::Variable& sceneVar(Event& e, SheetVar v);
+inline gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(std::string(v.name)); }
 
 // Deletes the instances in the event's list (those its conditions picked).
-void deletePicked(Event& e, List& picked);
-void deletePicked(Event& e, std::string_view object);
-void deletePicked(Event& e, Group& picked);
+inline void deletePicked(Event& e, List& picked) {
+    Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+inline void deletePicked(Event& e, std::string_view object) { deletePicked(e, e.objects(object)); }
+inline void deletePicked(Event& e, Group& picked) {
+    Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
 // Every live instance of the object, whatever the event picked.
-List everyInstance(Event& e, std::string_view object);
+inline List everyInstance(Event& e, std::string_view object) {
+    return e.ctx().GetObjectsRawPointers(std::string(object));
+}
 // Deletes every live instance of the object, whatever the event picked.
-void deleteEveryInstance(Event& e, std::string_view object);
+inline void deleteEveryInstance(Event& e, std::string_view object) {
+    for (RuntimeObject* o : everyInstance(e, object)) o->DeleteFromScene(e.scene());
+}
 
 // Declared names as strings, for groups a scene builds from its own lists.
 template <std::size_t N>
@@ -62,7 +70,9 @@ std::array<std::string, N> nameStrings(const ObjectName (&names)[N]) {
 }
 
 // Sets both scales of a sprite; other kinds ignore it.
-void setScale(RuntimeObject* o, double scale);
+inline void setScale(RuntimeObject* o, double scale) {
+    if (auto* s = sprite(o)) s->ChangeScale(scale, "=");
+}
 inline void setScale(RuntimeObject& o, double scale) { setScale(&o, scale); }
 
 }  // namespace xol
