@@ -23,8 +23,6 @@ float pitch08() { return static_cast<float>(0.8 + Random(0)); }
 
 // Music tracks 1..7: "XOL-" + label + ".ogg", fallback ".mp3"; the crossfade
 // plays track k on channel k - 1.
-constexpr int commonTrack = music::kCommon, youthTrack = music::kYouth, soundLibraryTrack = music::kSoundLibrary;
-constexpr int endingMix = music::kEndingMix, silence = music::kSilence;
 constexpr float directVolume = 50;
 constexpr double directSettings[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 constexpr double fadeFrames = 60;
@@ -212,28 +210,28 @@ void directMusic(RuntimeContext& ctx) {
         StopMusicOnChannel(scene, 1);
         e.game(gv::musiqueLancee) = 1;
     }
-    if (d > 0 && d < endingMix) {
-        playTrack(scene, commonTrack, 0, ".ogg");
-        if (MusicStopped(scene, 0)) playTrack(scene, commonTrack, 0, ".mp3");
+    if (d > 0 && d < music::kEndingMix) {
+        playTrack(scene, music::kCommon, 0, ".ogg");
+        if (MusicStopped(scene, 0)) playTrack(scene, music::kCommon, 0, ".mp3");
         for (int track = 2; track <= 7; ++track) {
             if (d != track) continue;
             playTrack(scene, track, 1, ".ogg");
             if (MusicStopped(scene, 1)) playTrack(scene, track, 1, ".mp3");
         }
     }
-    if (d == endingMix) {
-        playTrack(scene, youthTrack, 1, ".ogg");
-        playTrack(scene, soundLibraryTrack, 0, ".ogg");
+    if (d == music::kEndingMix) {
+        playTrack(scene, music::kYouth, 1, ".ogg");
+        playTrack(scene, music::kSoundLibrary, 0, ".ogg");
         if (MusicStopped(scene, 1)) {
-            playTrack(scene, youthTrack, 1, ".mp3");
-            playTrack(scene, soundLibraryTrack, 0, ".mp3");
+            playTrack(scene, music::kYouth, 1, ".mp3");
+            playTrack(scene, music::kSoundLibrary, 0, ".mp3");
         }
     }
-    if (d == silence) {
+    if (d == music::kSilence) {
         StopMusicOnChannel(scene, 0);
         StopMusicOnChannel(scene, 1);
     }
-    if (MusicPlaying(scene, 0) || d == silence) {
+    if (MusicPlaying(scene, 0) || d == music::kSilence) {
         current = requested.GetValue();
         changing = 0;
         if (e.game(gv::sansCodeDll).GetValue() == 1) {
@@ -278,11 +276,11 @@ void crossfade(RuntimeContext& ctx) {
         fadeIn += 1;
         channel = requested.GetValue() - 1;
         double d = requested.GetValue();
-        if (d > 0 && d < endingMix) {
+        if (d > 0 && d < music::kEndingMix) {
             setVolume(channel.GetValue(), fadeIn.GetValue());
             if (fadeIn.GetValue() > channel0()) setVolume(0, fadeIn.GetValue());
         }
-        if (d == endingMix) {
+        if (d == music::kEndingMix) {
             setVolume(3, fadeIn.GetValue() + mixOffset);
             setVolume(5, fadeIn.GetValue() + mixOffset);
         }
@@ -291,15 +289,15 @@ void crossfade(RuntimeContext& ctx) {
         fadeOut -= 1;
         channel = current.GetValue() - 1;
         double a = current.GetValue();
-        if (a > 1 && a < endingMix) setVolume(channel.GetValue(), fadeOut.GetValue());
-        if (requested.GetValue() == endingMix) setVolume(0, fadeOut.GetValue() - mixOffset);
-        if (a == endingMix) {
+        if (a > 1 && a < music::kEndingMix) setVolume(channel.GetValue(), fadeOut.GetValue());
+        if (requested.GetValue() == music::kEndingMix) setVolume(0, fadeOut.GetValue() - mixOffset);
+        if (a == music::kEndingMix) {
             setVolume(3, fadeOut.GetValue() - mixOffset);
             setVolume(5, fadeOut.GetValue() - mixOffset);
             if (fadeOut.GetValue() > channel0()) setVolume(0, fadeOut.GetValue());
         }
     }
-    if (requested.GetValue() == silence) {
+    if (requested.GetValue() == music::kSilence) {
         for (int ch = 0; ch <= 6; ++ch) setVolume(ch, 0);
         fadeIn = fadeFrames;
     }
