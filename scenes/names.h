@@ -1,8 +1,8 @@
-// Every name the game library declares, for the check against the project
-// data (frame/names-check.h).
+// Every name the game library declares, handed to a visitor: the tests check
+// each against the project data (tests/names_check.h).
 #pragma once
 
-#include "frame/names-check.h"
+#include "frame/names.h"
 #include "sheets/catalogue/objects.h"
 #include "sheets/routing/names.h"
 #include "sheets/variables/variables.h"
@@ -24,49 +24,44 @@
 
 namespace xol::names {
 
-// Checks every declaration; the checker collects the faults.
-inline void checkDeclared(Checker& check) {
+// Calls the visitor once per list of declarations: gameVariables(all),
+// groups(Types<...>), types(Types<...>[, scene]), sceneVariables<S>().
+template <class Visitor>
+void visitDeclared(Visitor& check) {
     check.gameVariables(gv::kAll);
     check.groups(obj::SharedGroups{});
     check.types(obj::SharedTypes{});
-    check.sceneVariables<scenevar::RoutingTitle>();
+    check.template sceneVariables<scenevar::RoutingTitle>();
     check.types(obj::BasementDoorTypes{}, "S99-SousSol-Porte0MiniJeu");
-    check.sceneVariables<scenevar::BasementDoor>();
+    check.template sceneVariables<scenevar::BasementDoor>();
     check.types(obj::ClockTypes{}, "S31-AccueilHorloge");
-    check.sceneVariables<scenevar::Clock>();
+    check.template sceneVariables<scenevar::Clock>();
     check.types(obj::DoorClueTypes{}, "S62-MultimediaPorteOuverte");
-    check.sceneVariables<scenevar::DoorClue>();
+    check.template sceneVariables<scenevar::DoorClue>();
     check.types(obj::FallingBooksTypes{}, "S122-JeunesseBB1-MiniJeu");
-    check.sceneVariables<scenevar::FallingBooks>();
+    check.template sceneVariables<scenevar::FallingBooks>();
     check.types(obj::GalleryTypes{}, "S49-SalleExpoTableaux");
-    check.sceneVariables<scenevar::Gallery>();
+    check.template sceneVariables<scenevar::Gallery>();
     check.types(obj::KamishibaiTypes{}, "S121-JeunesseSalleAnim-MiniJeu");
-    check.sceneVariables<scenevar::Kamishibai>();
+    check.template sceneVariables<scenevar::Kamishibai>();
     check.types(obj::LanguageTypes{}, "Langage");
-    check.sceneVariables<scenevar::Language>();
+    check.template sceneVariables<scenevar::Language>();
     check.types(obj::ListeningTypes{}, "S153-PhonothequeEcoute");
-    check.sceneVariables<scenevar::Listening>();
+    check.template sceneVariables<scenevar::Listening>();
     check.types(obj::LoanDeskTypes{}, "S39-BanqueDePretMiniJeu");
-    check.sceneVariables<scenevar::LoanDesk>();
+    check.template sceneVariables<scenevar::LoanDesk>();
     check.types(obj::NewspapersTypes{}, "S89-PatrimonialeJournaux-MiniJeu");
-    check.sceneVariables<scenevar::Newspapers>();
+    check.template sceneVariables<scenevar::Newspapers>();
     check.types(obj::RepairTypes{}, "S161-ReliureBureau");
-    check.sceneVariables<scenevar::Repair>();
+    check.template sceneVariables<scenevar::Repair>();
     check.types(obj::RoomsGroundTypes{}, "Pieces1");
-    check.sceneVariables<scenevar::RoomsGround>();
+    check.template sceneVariables<scenevar::RoomsGround>();
     check.types(obj::RoomsUpperTypes{}, "Pieces2");
-    check.sceneVariables<scenevar::RoomsUpper>();
+    check.template sceneVariables<scenevar::RoomsUpper>();
     check.types(obj::TilesTypes{}, "S61-MultimediaMiniJeu");
-    check.sceneVariables<scenevar::Tiles>();
+    check.template sceneVariables<scenevar::Tiles>();
     check.types(obj::TitleTypes{}, "S00-Titre");
-    check.sceneVariables<scenevar::Title>();
-}
-
-// Throws NameError, naming each name the data contradicts.
-inline void checkDeclared(const host::Project& project) {
-    Checker check(project);
-    checkDeclared(check);
-    check.require();
+    check.template sceneVariables<scenevar::Title>();
 }
 
 }  // namespace xol::names

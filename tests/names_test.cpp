@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "scenes/names.h"
 #include "tests/fixture.h"
+#include "tests/names_check.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ std::string refusal(const fs::path& data) {
 TEST(Names, EveryDeclaredNameAndPositionHoldsOnTheProjectData) {
     const host::Project project = host::loadProject(XOL_DATA_DIR);
     xol::names::Checker check(project);
-    xol::names::checkDeclared(check);
+    xol::names::visitDeclared(check);
     EXPECT_TRUE(check.faults().empty()) << ::testing::PrintToString(check.faults());
 }
 

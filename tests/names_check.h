@@ -1,8 +1,7 @@
-// The check of declared names against the project data: every declared
-// object type and group exists (in its scene, where the declaration names
-// one), every declared variable's position holds that variable, every game
-// variable sits at its position. Header-only: tests and tools run it on a
-// loaded project; the game library itself does not include it.
+// The check of the game library's declared names against the project data:
+// every declared object type and group exists (in its scene, where the
+// declaration names one), every declared variable's position holds that
+// variable, every game variable sits at its position.
 #pragma once
 
 #include <iterator>
@@ -12,6 +11,7 @@
 
 #include "frame/names.h"
 #include "host/project.h"
+#include "scenes/names.h"
 
 namespace xol::names {
 
@@ -132,5 +132,12 @@ private:
     const host::Project& project_;
     std::vector<std::string> faults_;
 };
+
+// Throws NameError, naming each name the data contradicts.
+inline void checkDeclared(const host::Project& project) {
+    Checker check(project);
+    visitDeclared(check);
+    check.require();
+}
 
 }  // namespace xol::names
