@@ -33,4 +33,33 @@ struct ObjectVar {
     std::string_view name;
 };
 
+// A variable read by name on instances of several types (a group's members),
+// whatever its position in each.
+struct NamedVar {
+    std::string_view name;
+};
+
+// A scene variable at its declared position in its scene's list.
+struct SceneVar {
+    unsigned int index;
+    std::string_view name;
+};
+
+// A scene variable a shared sheet reads by name in whatever scene runs; a
+// scene whose data lacks it makes it at 0 on first use.
+struct SheetVar {
+    std::string_view name;
+};
+
+// A game variable at its position in the game-variable container.
+struct GameVar {
+    unsigned int index;
+    std::string_view name;
+    constexpr operator unsigned int() const { return index; }
+};
+
+// A list of declared object types or groups, for the check of the names.
+template <class... T>
+struct Types {};
+
 }  // namespace xol

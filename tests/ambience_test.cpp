@@ -103,7 +103,7 @@ TEST_F(AmbienceTest, EachSoundNumberPlaysItsCatalogueRowAndIsCleared) {
 TEST_F(AmbienceTest, TheLastRequestOfAFramePlaysAtTheEndOfThatFrame) {
     enterAtRest();
     stepWith([](RuntimeContext& ctx) {
-        auto& request = ctx.GetGameVariables().Get(18);
+        auto& request = ctx.GetGameVariables().Get("effetSonore");
         request = 3;   // footsteps, as a click writes it
         request = 15;  // then a later sheet's request in the same frame
     });

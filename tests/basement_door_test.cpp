@@ -61,10 +61,10 @@ protected:
         ASSERT_EQ(phase(), 4);
         game->run(kClickWait);
     }
-    double sv(unsigned int at) { return game->scene().variables.Get(at).GetValue(); }
-    double phase() { return sv(1); }
-    double letters() { return sv(3); }
-    double right() { return sv(5); }
+    double sv(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
+    double phase() { return sv("phasePorte"); }
+    double letters() { return sv("nbreLettres"); }
+    double right() { return sv("nbreLettresJustes"); }
     RuntimeObject* piece(int k) { return game->objects("Indice" + std::to_string(k)).at(0); }
     double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
     double scale(RuntimeObject* o) { return xol::sprite(o)->GetScaleX(); }
@@ -109,7 +109,7 @@ TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
     game->step();
     EXPECT_TRUE(playedNow(kChime));
     EXPECT_EQ(phase(), 3);
-    EXPECT_DOUBLE_EQ(sv(4), 0.7);
+    EXPECT_DOUBLE_EQ(sv("periodePoeme"), 0.7);
     for (const PieceAt& p : kPlaces) {
         SCOPED_TRACE(p.piece);
         ASSERT_EQ(count("Indice" + std::to_string(p.piece)), 1u);
@@ -156,7 +156,7 @@ TEST_F(DoorTest, AMissingPieceShowsAndTheBoardIsCleared) {
         EXPECT_EQ(playedNow(kChime), !c.missing);
         EXPECT_EQ(phase(), c.missing ? 2 : 3);
         if (!c.missing) continue;
-        EXPECT_EQ(sv(4), 2);
+        EXPECT_EQ(sv("periodePoeme"), 2);
         game->run(kMissingWait - 1);
         EXPECT_EQ(count("Indice1"), 1u);
         game->step();

@@ -22,7 +22,7 @@ class BasementTest : public GameTest {
 protected:
     RuntimeObject* zoneWith(double code) {
         for (RuntimeObject* z : game->objects("ZoneAction"))
-            if (z->GetVariables().Get(2u).GetValue() == code) return z;
+            if (z->GetVariables().Get("Action").GetValue() == code) return z;
         return nullptr;
     }
     double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }

@@ -40,8 +40,8 @@ protected:
         game->setMouse(790, 20);
         enter(kScene);
     }
-    double state() { return game->scene().variables.Get(0u).GetValue(); }
-    double shown() { return game->scene().variables.Get(2u).GetValue(); }
+    double state() { return game->scene().variables.Get("etatHorloge").GetValue(); }
+    double shown() { return game->scene().variables.Get("heureAffichee").GetValue(); }
     void setDay(int d) { xol::setAnimation(one("HorlogeJour"), d); }
     // Shows a time such as 1559 on the four digits.
     void setTime(int t) {
@@ -324,7 +324,7 @@ TEST_F(ClockTest, ADigitClickedAsTheTimeIsAcceptedStillAdvances) {
 
 TEST_F(ClockTest, ATimeAcceptedDuringTheFadeInIsActedOnOnceItEnds) {
     enterClock(2);
-    game->scene().variables.Get(0u) = 9999;
+    game->scene().variables.Get("etatHorloge") = 9999;
     int frames = 1;
     while (num("phaseTransition") == 1 && frames < 60) {
         EXPECT_EQ(num("actionDestination"), 0);
@@ -352,7 +352,7 @@ TEST_F(ClockTest, TheArrowLeadsToTheReceptionAndWinsOverALaterSolve) {
     EXPECT_EQ(num("actionDestination"), 30);
     EXPECT_EQ(num("phaseTransition"), 2);
     EXPECT_EQ(playedThisFrame(kFootsteps), 1);
-    game->scene().variables.Get(0u) = 9999;
+    game->scene().variables.Get("etatHorloge") = 9999;
     for (int f = 0; f < 30 && game->sceneName() == kScene; ++f) game->step();
     EXPECT_EQ(game->sceneName(), "SceneNoire");
     EXPECT_EQ(num("piecesAllerA"), 30);

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
+
+#include <stdlib.h>
 
 #include "host/game.h"
 #include "host/scene.h"
@@ -16,13 +19,12 @@ namespace xoltest {
 
 namespace fs = std::filesystem;
 
+// A new, empty folder of its own under the temporary folder (mkdtemp), so
+// that tests running at once never share one.
 inline fs::path freshDir(const std::string& tag) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("xol-test-" + tag + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&tag)));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    std::string pattern = (fs::temp_directory_path() / ("xol-test-" + tag + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+    return fs::path(pattern);
 }
 
 class GameTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "frame/events.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 using xol::Event;
 using xol::List;

@@ -45,7 +45,7 @@ protected:
     }
 
     double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
-    std::string caption(RuntimeObject* o) { return o->GetVariables().Get(0u).GetString(); }
+    std::string caption(RuntimeObject* o) { return o->GetVariables().Get("legendeTableau").GetString(); }
     RuntimeObject* zone(double number) {
         for (RuntimeObject* z : game->objects("TableauAction"))
             if (v(z, 1) == number) return z;
@@ -198,7 +198,7 @@ TEST_F(GalleryTest, OverlappingZonesShowTheFirstCaptionAndHangTheExpectedOne) {
     startClickTimer();
     game->step([](RuntimeContext& ctx) {
         for (RuntimeObject* z : ctx.GetObjectsRawPointers("TableauAction"))
-            if (z->GetVariables().Get(1u).GetValue() == 5) {
+            if (z->GetVariables().Get("numeroTableau").GetValue() == 5) {
                 z->SetX(660);
                 z->SetY(190);
             }
@@ -215,8 +215,8 @@ TEST_F(GalleryTest, OverlappingZonesShowTheFirstCaptionAndHangTheExpectedOne) {
         RuntimeObjList none;
         ObjectListsMap m{{"TableauAction", &none}};
         CreateObjectOnScene(*ctx.scene, m, 660, 190, "Interaction");
-        none.at(0)->GetVariables().Get(0u) = "Later zone";
-        none.at(0)->GetVariables().Get(1u) = 4;
+        none.at(0)->GetVariables().Get("legendeTableau") = "Later zone";
+        none.at(0)->GetVariables().Get("numeroTableau") = 4;
     });
     game->setMouse(700, 230);
     game->run(2);
@@ -255,7 +255,7 @@ TEST_F(GalleryTest, HiddenSpotBringsPieceTwoAndTheWayBack) {
     // The step of 5 from 255 turns at once: down by 5 a frame to below 50,
     // then up again.
     RuntimeObject* portrait = game->objects("Tableau5").at(0);
-    EXPECT_EQ(game->scene().variables.Get(0u).GetValue(), -5);
+    EXPECT_EQ(game->scene().variables.Get("pasPulsationTableau").GetValue(), -5);
     double before = xol::opacity(portrait);
     game->step();
     EXPECT_EQ(xol::opacity(portrait), before - 5);

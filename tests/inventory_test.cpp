@@ -390,8 +390,8 @@ TEST_F(InventoryTest, MapShowsTheFloorAndMarksThePlace) {
         room(80, {{"carteTrouve", c.found}});
         mouse(kInArea);
         frameWith([&](RuntimeContext& ctx) {
-            ctx.GetGameVariables().Get(43u) = c.place;  // lieuActuel
-            ctx.GetGameVariables().Get(44u) = 1;        // planAffiche
+            ctx.GetGameVariables().Get("lieuActuel") = c.place;
+            ctx.GetGameVariables().Get("planAffiche") = 1;
             if (c.found == 1)
                 for (RuntimeObject* o : ctx.GetObjectsRawPointers("Interface")) xol::setAnimation(o, 1);
         });

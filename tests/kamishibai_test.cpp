@@ -32,7 +32,9 @@ protected:
         enter(kScene);
         game->run(kFadeIn);
     }
-    double sceneNum(unsigned int at) { return game->scene().variables.Get(at).GetValue(); }
+    double sceneNum(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
+    // The k-th pick recorded (0..5): imageChoisie1 .. imageChoisie6.
+    double picked(int k) { return sceneNum("imageChoisie" + std::to_string(k + 1)); }
     double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
     RuntimeObject* decor() { return game->objects("Decor").at(0); }
     RuntimeObject* picture(int story) {
@@ -82,7 +84,7 @@ TEST_F(KamishibaiTest, FirstFrameSetsTheVisitAndSixPictures) {
     EXPECT_EQ(num("modeCurseur"), 1);
     EXPECT_EQ(num("interfaceVisible"), 0);
     EXPECT_EQ(num("indice7"), 1);
-    EXPECT_EQ(sceneNum(7), 0);
+    EXPECT_EQ(sceneNum("nbreImagesChoisies"), 0);
     EXPECT_EQ(count("Interface"), 0u);
     EXPECT_EQ(count("Monologue"), 0u);
 
@@ -135,8 +137,8 @@ TEST_F(KamishibaiTest, PicksShowRecordAndSoundAtTheirPace) {
     EXPECT_EQ(pick(3), kQuarter + 1);
     EXPECT_TRUE(playedNow(kFall));
     EXPECT_EQ(xol::animation(decor()), 4);
-    EXPECT_EQ(sceneNum(1), 3);
-    EXPECT_EQ(sceneNum(7), 1);
+    EXPECT_EQ(sceneNum("imageChoisie1"), 3);
+    EXPECT_EQ(sceneNum("nbreImagesChoisies"), 1);
     EXPECT_EQ(count("ImagesKami"), 5u);
 
     // Straight on to the next picture with the button held: a quarter second
@@ -146,16 +148,16 @@ TEST_F(KamishibaiTest, PicksShowRecordAndSoundAtTheirPace) {
     game->setButton(true);
     game->run(kQuarter - 1);
     EXPECT_NE(picture(5), nullptr);
-    EXPECT_EQ(sceneNum(7), 1);
+    EXPECT_EQ(sceneNum("nbreImagesChoisies"), 1);
     game->step();
     EXPECT_EQ(picture(5), nullptr);
     EXPECT_TRUE(playedNow(kFall));
     EXPECT_EQ(xol::animation(decor()), 6);
-    EXPECT_EQ(sceneNum(2), 5);
-    EXPECT_EQ(sceneNum(7), 2);
+    EXPECT_EQ(sceneNum("imageChoisie2"), 5);
+    EXPECT_EQ(sceneNum("nbreImagesChoisies"), 2);
     // Untouched positions keep their start values.
-    EXPECT_EQ(sceneNum(3), -1);
-    EXPECT_EQ(sceneNum(6), -1);
+    EXPECT_EQ(sceneNum("imageChoisie3"), -1);
+    EXPECT_EQ(sceneNum("imageChoisie6"), -1);
 }
 
 struct SeriesCase {
@@ -185,7 +187,7 @@ TEST_F(KamishibaiTest, WrongSeriesCancelsBackToRoom120) {
         }
         EXPECT_EQ(count("ImagesKami"), 0u);
         EXPECT_EQ(xol::animation(decor()), c.order[5] + 1);
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(sceneNum(1 + k), c.order[k]);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(picked(k), c.order[k]);
         if (c.judgedWrong) {
             EXPECT_TRUE(playedNow(kCancel));
             EXPECT_FALSE(playedNow(kFall));
@@ -208,7 +210,7 @@ TEST_F(KamishibaiTest, StoryOrderBreaksTheDecorAndGivesPiece7) {
     start();
     for (int story = 0; story < 6; ++story) {
         pick(story);
-        EXPECT_EQ(sceneNum(1 + story), story);
+        EXPECT_EQ(picked(story), story);
     }
     EXPECT_EQ(xol::animation(decor()), 7);
     EXPECT_EQ(num("phaseTransition"), 0);
@@ -274,8 +276,8 @@ TEST_F(KamishibaiTest, ArrowDuringTheBreakForfeitsIt) {
     // Back in: the series starts anew.
     enter(kScene);
     EXPECT_EQ(count("ImagesKami"), 6u);
-    EXPECT_EQ(sceneNum(7), 0);
-    EXPECT_EQ(sceneNum(1), -1);
+    EXPECT_EQ(sceneNum("nbreImagesChoisies"), 0);
+    EXPECT_EQ(sceneNum("imageChoisie1"), -1);
     EXPECT_EQ(xol::animation(decor()), 0);
     EXPECT_EQ(v(game->objects("ImagesKami")[0], 2), 30 + 2.0 / 64);
 }

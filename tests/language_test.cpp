@@ -230,7 +230,7 @@ TEST_F(LanguageTest, TheFallingGlowTurnsOnlyInsideItsLowWindow) {
         game = std::make_unique<host::Game>(settings);
         enter("Langage");
         game->step([&](RuntimeContext& ctx) {
-            ctx.GetSceneVariables().Get(0u) = -64.0;  // vitesseLueur: -1 per frame
+            ctx.GetSceneVariables().Get("vitesseLueur") = -64.0;  // -1 per frame
             xol::setOpacity(game->objects("TitreLocal").front(), 150);  // its fade-in done
             xol::setOpacity(game->objects("TitreFond").front(), c.from);
         });

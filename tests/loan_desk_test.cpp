@@ -47,19 +47,19 @@ protected:
         for (RuntimeObject* m : menus()) ASSERT_EQ(state(m), 0);
     }
     RuntimeObjList menus() { return game->objects("DocumentsMenu"); }
-    static double state(RuntimeObject* o) { return o->GetVariables().Get(1u).GetValue(); }
-    static double pulse(RuntimeObject* o) { return o->GetVariables().Get(0u).GetValue(); }
+    static double state(RuntimeObject* o) { return o->GetVariables().Get("etatMenu").GetValue(); }
+    static double pulse(RuntimeObject* o) { return o->GetVariables().Get("pasPulsation").GetValue(); }
     static RuntimeSpriteObject* sp(RuntimeObject* o) { return dynamic_cast<RuntimeSpriteObject*>(o); }
-    gd::Variable& desk(unsigned int at) { return game->scene().variables.Get(at); }
+    gd::Variable& desk(const std::string& name) { return game->scene().variables.Get(name); }
     void setCounts(Counts c) {
-        desk(0) = c.documents;
-        desk(1) = c.games;
-        desk(2) = c.papers;
+        desk("nbreDocuments") = c.documents;
+        desk("nbreJeux") = c.games;
+        desk("nbreJournaux") = c.papers;
     }
     void expectCounts(Counts c) {
-        EXPECT_EQ(desk(0).GetValue(), c.documents);
-        EXPECT_EQ(desk(1).GetValue(), c.games);
-        EXPECT_EQ(desk(2).GetValue(), c.papers);
+        EXPECT_EQ(desk("nbreDocuments").GetValue(), c.documents);
+        EXPECT_EQ(desk("nbreJeux").GetValue(), c.games);
+        EXPECT_EQ(desk("nbreJournaux").GetValue(), c.papers);
     }
     std::size_t documents() {
         std::size_t n = 0;
@@ -188,7 +188,7 @@ TEST_F(LoanDeskTest, ThePulseFlipsOnlyPastItsBounds) {
         RuntimeObject* m = menus()[1];
         edit([&](RuntimeContext&) {
             xol::setOpacity(m, c.opacity);
-            m->GetVariables().Get(0u) = c.step;
+            m->GetVariables().Get("pasPulsation") = c.step;
         });
         game->step();
         EXPECT_EQ(xol::opacity(m), c.opacityAfter);
@@ -251,7 +251,7 @@ TEST_F(LoanDeskTest, AFullDeskRefusesMoreAndAHeldButtonAddsOnce) {
     game->run(3 * kClickGap);  // held over the dispenser, which has gone down
     game->setButton(false);
     EXPECT_EQ(documents(), 1u);
-    EXPECT_EQ(desk(0).GetValue(), 10);
+    EXPECT_EQ(desk("nbreDocuments").GetValue(), 10);
     EXPECT_GT(game->frame(), added);
     EXPECT_GT(menus()[0]->GetY(), 498.4375);
 
@@ -259,7 +259,7 @@ TEST_F(LoanDeskTest, AFullDeskRefusesMoreAndAHeldButtonAddsOnce) {
     click(520, 540);  // the third dispenser, still ready
     EXPECT_TRUE(playedNow(kCancel));
     EXPECT_EQ(documents(), 1u);
-    EXPECT_EQ(desk(0).GetValue(), 10);
+    EXPECT_EQ(desk("nbreDocuments").GetValue(), 10);
     EXPECT_EQ(state(menus()[2]), 0);
 }
 

@@ -84,10 +84,10 @@ TEST_F(RefreshTest, MarksThePiecesOfThePlaceOnceASecond) {
         RuntimeObjList list;
         CreateObjectOnScene(*ctx.scene, {{"Decor", &list}}, 0, 0, "Decor");
         CreateObjectOnScene(*ctx.scene, {{"Decor", &list}}, 0, 0, "Decor");
-        list[0]->GetVariables().Get(0u) = 1;
-        list[1]->GetVariables().Get(0u) = 11;
+        list[0]->GetVariables().Get("numeroIndice") = 1;
+        list[1]->GetVariables().Get("numeroIndice") = 11;
     });
-    game->objects("Decor").front()->GetVariables().Get(0u) = 7;
+    game->objects("Decor").front()->GetVariables().Get("numeroIndice") = 7;
     game->run(62);  // 63/64 s
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(num(piece(k)), before[k]) << k;
     game->step();  // 1 s
@@ -95,7 +95,7 @@ TEST_F(RefreshTest, MarksThePiecesOfThePlaceOnceASecond) {
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(num(piece(k)), after[k]) << k;
 
     // Piece 7 no longer lies here: cleared at the next refresh, not before.
-    game->objects("Decor").front()->GetVariables().Get(0u) = 0;
+    game->objects("Decor").front()->GetVariables().Get("numeroIndice") = 0;
     game->var("indice9") = 1;
     game->run(63);
     EXPECT_EQ(num("indice7"), 1);
@@ -203,7 +203,7 @@ TEST_F(PiecesTest, CodesTakeAndRevealPiecesFiveToTen) {
             EXPECT_EQ(made[0]->GetX(), c.rx);
             EXPECT_EQ(made[0]->GetY(), c.ry);
             EXPECT_EQ(made[0]->GetLayer(), "Interaction");
-            EXPECT_EQ(made[0]->GetVariables().Get(1u).GetValue(), c.rcode);
+            EXPECT_EQ(made[0]->GetVariables().Get("Action").GetValue(), c.rcode);
         }
         // Only the kamishibai zone breaks the picture.
         EXPECT_EQ(xol::animation(game->objects("Decor").front()),

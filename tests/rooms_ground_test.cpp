@@ -29,7 +29,7 @@ protected:
     std::vector<std::pair<double, double>> zones() {
         std::vector<std::pair<double, double>> out;
         for (RuntimeObject* o : game->objects("ZoneAction"))
-            out.emplace_back(o->GetVariables().Get(2u).GetValue(), o->GetVariables().Get(0u).GetValue());
+            out.emplace_back(o->GetVariables().Get("Action").GetValue(), o->GetVariables().Get("Verrouille").GetValue());
         return out;
     }
     int playsInFrame(const std::string& file, long frame) {
@@ -116,7 +116,7 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         ASSERT_NE(decor, nullptr);
         EXPECT_EQ(decor->GetCurrentAnimation(), c.animation);
         EXPECT_EQ(decor->GetSprite(), c.frame);
-        EXPECT_EQ(decor->GetVariables().Get(0u).GetValue(), c.piece);
+        EXPECT_EQ(decor->GetVariables().Get("numeroIndice").GetValue(), c.piece);
         EXPECT_TRUE(decor->AnimationStopped());
 
         auto arrows = game->objects("Direction");
@@ -517,7 +517,7 @@ TEST_F(RoomsTest, TheLoanLabelBelongsToTheReceptionOnly) {
         RuntimeObjList zones;
         CreateObjectOnScene(*ctx.scene, ctx.ClearObjectListsMap().AddObjectListToMap("ZoneAction", zones).ReturnObjectListsMap(),
                             575, 270, "Interaction");
-        zones.front()->GetVariables().Get(2u) = 1030;
+        zones.front()->GetVariables().Get("Action") = 1030;
     });
     game->run(5);
     EXPECT_EQ(count("AffichePret"), 0u);

@@ -130,7 +130,7 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         ASSERT_NE(decor, nullptr);
         EXPECT_EQ(decor->GetCurrentAnimation(), c.animation);
         EXPECT_EQ(decor->GetSprite(), c.frame);
-        EXPECT_EQ(decor->GetVariables().Get(0u).GetValue(), c.piece);
+        EXPECT_EQ(decor->GetVariables().Get("numeroIndice").GetValue(), c.piece);
         EXPECT_TRUE(decor->AnimationStopped());
 
         auto arrows = game->objects("Direction");
@@ -238,7 +238,7 @@ TEST_F(UpperRoomsTest, ProgressSwitchesFramesAndObjects) {
         EXPECT_EQ(codes("Direction", 1), c.arrows);
         std::vector<std::pair<double, double>> zones;
         for (RuntimeObject* o : game->objects("ZoneAction"))
-            zones.emplace_back(o->GetVariables().Get(2u).GetValue(), o->GetVariables().Get(1u).GetValue());
+            zones.emplace_back(o->GetVariables().Get("Action").GetValue(), o->GetVariables().Get("rayonLivre").GetValue());
         EXPECT_EQ(zones, c.zones);
         for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
         for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;

@@ -892,7 +892,7 @@ TEST_F(RoutingTest, LoadFromTheTitleReturnsToTheSavedPlaceWithTheSavedProgress) 
     EXPECT_EQ(veilOpacity(), 0);
 
     frame([&](RuntimeContext& ctx) {  // the Load button's request
-        ctx.GetSceneVariables().Get(4u) = 12345;
+        ctx.GetSceneVariables().Get("tempChargement") = 12345;
         game->var("actionDestination") = 997;
         game->var("phaseTransition") = 2;
     });
@@ -901,7 +901,7 @@ TEST_F(RoutingTest, LoadFromTheTitleReturnsToTheSavedPlaceWithTheSavedProgress) 
     frame();
     EXPECT_EQ(num("phaseTransition"), 3);
     frame();  // the 27th frame: load and dispatch
-    EXPECT_EQ(game->scene().variables.Get(4u).GetValue(), 0);  // the title's load buffer
+    EXPECT_EQ(game->scene().variables.Get("tempChargement").GetValue(), 0);  // the title's load buffer
     for (const Key& k : kKeys) {
         SCOPED_TRACE(k.key);
         std::string key = k.key;

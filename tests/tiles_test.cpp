@@ -43,8 +43,8 @@ protected:
     }
 
     static double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
-    static std::string word(RuntimeObject* o) { return o->GetVariables().Get(0u).GetString(); }
-    gd::Variable& sceneVar(unsigned int at) { return game->scene().variables.Get(at); }
+    static std::string word(RuntimeObject* o) { return o->GetVariables().Get("mot").GetString(); }
+    gd::Variable& sceneVar(const std::string& name) { return game->scene().variables.Get(name); }
     RuntimeObject* tile(int n) {
         for (RuntimeObject* t : game->objects("Tile"))
             if (v(t, 1) == n) return t;
@@ -58,11 +58,11 @@ protected:
     std::string shown(int n) { return xol::text(label(n))->GetString(); }
     // Every tile far from flipping, so only what a test does changes them.
     void freeze() {
-        for (RuntimeObject* t : game->objects("Tile")) t->GetVariables().Get(2u) = 100000;
+        for (RuntimeObject* t : game->objects("Tile")) t->GetVariables().Get("compteARebours") = 100000;
     }
     void setTile(int n, int anim, double value) {
         xol::setAnimation(tile(n), anim);
-        tile(n)->GetVariables().Get(3u) = value;
+        tile(n)->GetVariables().Get("valeurMot") = value;
     }
     void play() {
         enter(kScene);
@@ -115,7 +115,7 @@ TEST_F(TilesTest, FirstFrameSetsUpAndDealsTwelveTiles) {
     EXPECT_EQ(xol::animation(arrows[0]), 1);
     EXPECT_EQ(xol::sprite(arrows[0])->GetCurrentDirectionOrAngle(), 180);
 
-    EXPECT_EQ(sceneVar(1).GetValue(), 12);
+    EXPECT_EQ(sceneVar("compteurTuiles").GetValue(), 12);
     ASSERT_EQ(count("Tile"), 12u);
     ASSERT_EQ(count("TileText"), 12u);
     for (int n = 0; n < 12; ++n) {
@@ -154,7 +154,7 @@ TEST_F(TilesTest, WordsFollowTheLanguageWithTheirValues) {
         game->run(kFadeIn + 1);
         int seen = 0;
         for (int f = 0; f < 600; ++f) {
-            for (RuntimeObject* t : game->objects("Tile")) t->GetVariables().Get(2u) = 1;  // flip every frame
+            for (RuntimeObject* t : game->objects("Tile")) t->GetVariables().Get("compteARebours") = 1;  // flip every frame
             game->step();
             for (int n = 0; n < 12; ++n) {
                 RuntimeObject* t = tile(n);
@@ -184,8 +184,8 @@ TEST_F(TilesTest, BarsFollowTheCountsBelowTheirLimits) {
     play();
     for (const BarCase& c : kBars) {
         SCOPED_TRACE(c.good * 10 + c.bad);
-        sceneVar(2) = c.good;
-        sceneVar(3) = c.bad;
+        sceneVar("bonsChoix") = c.good;
+        sceneVar("mauvaisChoix") = c.bad;
         game->step();
         RuntimeObject* good = game->objects("ScoreBon").at(0);
         RuntimeObject* bad = game->objects("ScoreMauvais").at(0);
@@ -195,7 +195,7 @@ TEST_F(TilesTest, BarsFollowTheCountsBelowTheirLimits) {
         EXPECT_EQ(bad->GetX(), 75 + 235);
     }
     // At a limit the bars keep what they show.
-    sceneVar(2) = 10;
+    sceneVar("bonsChoix") = 10;
     game->step();
     EXPECT_NEAR(xol::sprite(game->objects("ScoreBon").at(0))->GetScaleX(), 0.9182, 1e-4);
 }
@@ -208,7 +208,7 @@ TEST_F(TilesTest, NothingRunsDuringTheFadeIn) {
     game->setButton(true);
     game->run(kFadeIn - 1);
     for (int n = 0; n < 12; ++n) EXPECT_EQ(v(tile(n), 2), before[n]);
-    EXPECT_EQ(sceneVar(2).GetValue() + sceneVar(3).GetValue(), 0);
+    EXPECT_EQ(sceneVar("bonsChoix").GetValue() + sceneVar("mauvaisChoix").GetValue(), 0);
 }
 
 // Clicks count by the values of the tiles under the cursor; a word clicked
@@ -216,13 +216,13 @@ TEST_F(TilesTest, NothingRunsDuringTheFadeIn) {
 TEST_F(TilesTest, ClicksCountGoodAndBadChoices) {
     play();
     startClickTimer();
-    const double good0 = sceneVar(2).GetValue(), bad0 = sceneVar(3).GetValue();
+    const double good0 = sceneVar("bonsChoix").GetValue(), bad0 = sceneVar("mauvaisChoix").GetValue();
     setTile(0, 3, 1);
-    tile(0)->GetVariables().Get(0u) = "PHOTO";
+    tile(0)->GetVariables().Get("mot") = "PHOTO";
     setTile(9, 10, -1);
     pressAt(150, 100);  // tile 0 alone
-    EXPECT_EQ(sceneVar(2).GetValue(), good0 + 1);
-    EXPECT_EQ(sceneVar(3).GetValue(), bad0);
+    EXPECT_EQ(sceneVar("bonsChoix").GetValue(), good0 + 1);
+    EXPECT_EQ(sceneVar("mauvaisChoix").GetValue(), bad0);
     EXPECT_TRUE(playedNow(kGoodSound));
     EXPECT_EQ(xol::animation(tile(0)), 13);
     EXPECT_EQ(word(tile(0)), "");
@@ -232,15 +232,15 @@ TEST_F(TilesTest, ClicksCountGoodAndBadChoices) {
 
     // Within 0.25 s: not taken.
     pressAt(150, 100);
-    EXPECT_EQ(sceneVar(2).GetValue(), good0 + 1);
+    EXPECT_EQ(sceneVar("bonsChoix").GetValue(), good0 + 1);
 
     // Between tile 0 (good, blank after a word) and tile 9 (bad): both count,
     // the cancel sound is heard.
     game->run(kClickRepeat);
     freeze();
     pressAt(232.5, 100);
-    EXPECT_EQ(sceneVar(2).GetValue(), good0 + 2);
-    EXPECT_EQ(sceneVar(3).GetValue(), bad0 + 1);
+    EXPECT_EQ(sceneVar("bonsChoix").GetValue(), good0 + 2);
+    EXPECT_EQ(sceneVar("mauvaisChoix").GetValue(), bad0 + 1);
     EXPECT_TRUE(playedNow(kCancel));
     EXPECT_FALSE(playedNow(kGoodSound));
     EXPECT_GE(v(tile(0), 2), 100);
@@ -251,12 +251,12 @@ TEST_F(TilesTest, ClicksCountGoodAndBadChoices) {
 TEST_F(TilesTest, OneClickOverTwoGoodTilesCountsOnce) {
     play();
     startClickTimer();
-    const double good0 = sceneVar(2).GetValue(), bad0 = sceneVar(3).GetValue();
+    const double good0 = sceneVar("bonsChoix").GetValue(), bad0 = sceneVar("mauvaisChoix").GetValue();
     setTile(0, 3, 1);
     setTile(9, 5, 1);
     pressAt(232.5, 100);
-    EXPECT_EQ(sceneVar(2).GetValue(), good0 + 1);
-    EXPECT_EQ(sceneVar(3).GetValue(), bad0);
+    EXPECT_EQ(sceneVar("bonsChoix").GetValue(), good0 + 1);
+    EXPECT_EQ(sceneVar("mauvaisChoix").GetValue(), bad0);
     EXPECT_TRUE(playedNow(kGoodSound));
     EXPECT_EQ(xol::animation(tile(0)), 13);
     EXPECT_EQ(xol::animation(tile(9)), 13);
@@ -265,8 +265,8 @@ TEST_F(TilesTest, OneClickOverTwoGoodTilesCountsOnce) {
 TEST_F(TilesTest, TileCycleFlipsWordsToBlankAndBlanksToNewFaces) {
     play();
     setTile(4, 2, -1);
-    tile(4)->GetVariables().Get(0u) = "MENACE";
-    tile(4)->GetVariables().Get(2u) = 3;
+    tile(4)->GetVariables().Get("mot") = "MENACE";
+    tile(4)->GetVariables().Get("compteARebours") = 3;
     game->run(2);
     EXPECT_EQ(xol::animation(tile(4)), 2);
     EXPECT_EQ(v(tile(4), 2), 1);
@@ -278,9 +278,9 @@ TEST_F(TilesTest, TileCycleFlipsWordsToBlankAndBlanksToNewFaces) {
     EXPECT_TRUE(count >= 100 && count <= 280 && static_cast<int>(count - 100) % 3 == 0) << count;
     // A blank draws: a word with its value, or a blank at -1, never two flips.
     for (int i = 0; i < 200; ++i) {
-        tile(4)->GetVariables().Get(2u) = 1;
+        tile(4)->GetVariables().Get("compteARebours") = 1;
         xol::setAnimation(tile(4), 11);
-        tile(4)->GetVariables().Get(3u) = 5;
+        tile(4)->GetVariables().Get("valeurMot") = 5;
         game->step();
         const int a = xol::animation(tile(4));
         if (a <= 8) {
@@ -294,9 +294,9 @@ TEST_F(TilesTest, TileCycleFlipsWordsToBlankAndBlanksToNewFaces) {
     // A tile without its text never flips.
     game->step([](RuntimeContext& ctx) {
         for (RuntimeObject* t : ctx.GetObjectsRawPointers("TileText"))
-            if (t->GetVariables().Get(0u).GetValue() == 7) t->DeleteFromScene(*ctx.scene);
+            if (t->GetVariables().Get("tuileAssociee").GetValue() == 7) t->DeleteFromScene(*ctx.scene);
     });
-    tile(7)->GetVariables().Get(2u) = 1;
+    tile(7)->GetVariables().Get("compteARebours") = 1;
     const int a7 = xol::animation(tile(7));
     game->run(3);
     EXPECT_EQ(xol::animation(tile(7)), a7);
@@ -320,8 +320,8 @@ TEST_F(TilesTest, EndShowsTheSignAndLeadsBackToRoom60) {
         SCOPED_TRACE(c.good * 10 + c.bad);
         game->var("porteMultimediaOuverte") = 0;
         play();
-        sceneVar(2) = c.good;
-        sceneVar(3) = c.bad;
+        sceneVar("bonsChoix") = c.good;
+        sceneVar("mauvaisChoix") = c.bad;
         game->step();
         EXPECT_TRUE(playedNow(c.triggerSound));
         game->run(kEnd - 1);
@@ -358,11 +358,11 @@ TEST_F(TilesTest, EndShowsTheSignAndLeadsBackToRoom60) {
 // sound of the failure is heard.
 TEST_F(TilesTest, NoSecondTriggerAndBothSignsEndTogether) {
     play();
-    sceneVar(2) = 10;
+    sceneVar("bonsChoix") = 10;
     game->step();
     EXPECT_TRUE(playedNow(kLock));
     game->run(10);
-    sceneVar(3) = 5;
+    sceneVar("mauvaisChoix") = 5;
     game->step();
     EXPECT_FALSE(playedNow(kCancel));
     EXPECT_FALSE(playedNow(kLock));

@@ -3,29 +3,36 @@
 // one, each adding a letter slot, and the player forms the hidden first name
 // by clicking them. The right name opens the door; the found documents can be
 // looked at by hovering their icons.
+#include <iterator>
 #include <string>
 
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/documents/documents.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/basement-door/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::door {
 namespace {
 
 // Declared scene variables.
-constexpr unsigned int kPhase = 1;
-constexpr unsigned int kLit = 2;
-constexpr unsigned int kLetters = 3;
-constexpr unsigned int kPeriod = 4;
-constexpr unsigned int kRight = 5;
+constexpr SceneVar kPhase = scenevar::BasementDoor::phasePorte;
+constexpr SceneVar kLit = scenevar::BasementDoor::lettreAllumee;
+constexpr SceneVar kLetters = scenevar::BasementDoor::nbreLettres;
+constexpr SceneVar kPeriod = scenevar::BasementDoor::periodePoeme;
+constexpr SceneVar kRight = scenevar::BasementDoor::nbreLettresJustes;
 
 // Phases of the door.
 constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNaming = 4, kCleared = 5;
 
-// Piece variables by position.
-constexpr unsigned int kPieceLock = 0;
-constexpr unsigned int kPieceCode = 1;
+// Piece variables.
+constexpr ObjectVar kPieceLock = obj::Indice1::Verrouille;
+constexpr ObjectVar kPieceCode = obj::Indice1::Action;
 
 constexpr double kUnlit = 0, kLitLook = 1, kMissingLook = 2;
 constexpr double kBackTo = 90;
@@ -34,11 +41,7 @@ const char* const kClickTimer = "toucheChaines";
 constexpr double kClickSeconds = 1;
 constexpr double kMissingPeriod = 2, kLightingPeriod = 0.7;
 
-constexpr double kSoundTaken = 1, kSoundRefused = 2, kSoundKeys = 4, kSoundChime = 6, kSoundViews = 7,
-                 kSoundPose = 16;
-
-const std::string kPieces[] = {"Indice1", "Indice2", "Indice3", "Indice4", "Indice5",
-                               "Indice6", "Indice7", "Indice8", "Indice9", "Indice10"};
+const auto kPieces = nameStrings(obj::kPoemPieces);
 const std::string& piece(int k) { return kPieces[k - 1]; }
 
 // Where the set-out lays the pieces, in creation order.
@@ -83,33 +86,14 @@ constexpr double kSlots = 11;
 constexpr double kEraseSign = 11;
 constexpr double kEraseFlameAnimation = 2, kEraseFlameOpacity = 150;
 
-// The hidden documents: icon and view of each, by its index.
-struct Document {
-    const char* flag;
-    double iconX, iconY, iconZ;
-    double viewX, viewY, viewZ;
-};
-constexpr Document kDocuments[] = {
-    {"AeuDeuxEnfants", 655, 50, 6, 365, 10, 35},  {"AmanDeLaPerfidie", 665, 60, 4, 10, 10, 35},
-    {"Deborah", 675, 70, 2, 25, 280, 35},         {"Etymologie", 685, 55, 7, 280, 105, 32},
-    {"Kamishibai", 695, 65, 4, 175, 140, 33},     {"PremiereTragedie", 705, 75, 8, 300, 125, 35},
-    {"Wikipedia", 715, 45, 3, 310, 300, 30},
-};
+// The found documents' icons in the door's bag: the inventory's, at these heights.
+constexpr double kIconY[] = {50, 60, 70, 55, 65, 75, 45};
+static_assert(std::size(kIconY) == std::size(documents::kDocuments));
 constexpr int kViewOrder[] = {4, 3, 2, 1, 0, 5, 6};
 
-gd::Variable& sv(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
-double phase(Event& e) { return sv(e, kPhase).GetValue(); }
-bool found(Event& e, const Document& d) { return e.game(gv::indicesCaches).GetChild(d.flag).GetValue() == 1; }
+double phase(Event& e) { return sceneVar(e, kPhase).GetValue(); }
 
 int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
-
-void scale(RuntimeObject& o, double value) {
-    if (auto* s = sprite(&o)) s->ChangeScale(value, "=");
-}
-
-void remove(Event& e, std::string_view name) {
-    Event::each(e.objects(name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
 
 // The pieces as one group of lists, for collisions against all ten at once.
 Group pieces(Event& e) {
@@ -118,16 +102,16 @@ Group pieces(Event& e) {
     return g;
 }
 
-void icons(Event& start) {
-    Event e(start);
-    if (e.count("InventaireIndice") != 0) return;
-    const int base = zOf(e.first("InterfaceInvent"));
+void icons(Within start) {
+    Event e(start.event());
+    if (e.count(obj::InventaireIndice::name) != 0) return;
+    const int base = zOf(e.first(obj::InterfaceInvent::name));
     int index = 0;
-    for (const Document& d : kDocuments) {
+    for (const documents::Document& d : documents::kDocuments) {
         Event icon(e);
-        if (found(icon, d)) {
-            icon.create("InventaireIndice", d.iconX, d.iconY, "Interface");
-            Event::each(icon.objects("InventaireIndice"), [&](RuntimeObject& o) {
+        if (documents::found(icon, d)) {
+            icon.create(obj::InventaireIndice::name, d.iconX, kIconY[index], "Interface");
+            Event::each(icon.objects(obj::InventaireIndice::name), [&](RuntimeObject& o) {
                 o.SetZOrder(base + static_cast<int>(d.iconZ));
                 setAnimation(o, index);
             });
@@ -140,69 +124,69 @@ void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 1;
+    e.game(gv::musiqueDemandee) = music::kCommon;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
     {
         Event door(e);
-        door.create("Decor", 0, 0, "Decor");
+        door.create(obj::Decor::name, 0, 0, "Decor");
         if (door.game(gv::porteSousSolOuverte).GetValue() == 0)
-            Event::each(door.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 1); });
+            Event::each(door.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 1); });
     }
     clicks::placeArrow(e, 700, 350, "Interaction", kBackTo, 90);
     icons(e);
 }
 
 void lightingStep(Event& board) {
-    sv(board, kLit) = 0;
+    sceneVar(board, kLit) = 0;
     int k = 0;
     for (const Light& l : kLights) {
         ++k;
         Event e(board);
         List& unlit = e.objects(piece(l.piece));
         if (!Event::keep(unlit, [](RuntimeObject& o) { return animation(o) == kUnlit; })) continue;
-        if (sv(e, kLit).GetValue() != 0) continue;
+        if (sceneVar(e, kLit).GetValue() != 0) continue;
         Event::each(unlit, [&](RuntimeObject& o) {
             var(o, kPieceCode) = 0;
             var(o, kPieceLock) = 0;
-            e.game(gv::effetSonore) = kSoundPose;
-            sv(e, kLit) = 1;
+            e.game(gv::effetSonore) = sound::kPut;
+            sceneVar(e, kLit) = 1;
             setAnimation(o, kLitLook);
         });
         Event slot(e);
-        const double n = slot.count("FlammeLettre");
+        const double n = slot.count(obj::FlammeLettre::name);
         if (n >= k) continue;
-        List& flames = slot.objects("FlammeLettre");
-        slot.create("FlammeLettre", 20 + 62 * n, kSlotY, "");
+        List& flames = slot.objects(obj::FlammeLettre::name);
+        slot.create(obj::FlammeLettre::name, 20 + 62 * n, kSlotY, "");
         Event::each(flames, [&](RuntimeObject& o) {
             setAnimation(o, l.flameAnimation);
             setOpacity(o, l.flameOpacity);
         });
-        const double m = slot.count("FlammeLettre");
-        slot.create("LettreFlamme", slotX(m), kSlotY, "");
-        Event::each(slot.objects("LettreFlamme"), [](RuntimeObject& o) { setOpacity(o, 255); });
+        const double m = slot.count(obj::FlammeLettre::name);
+        slot.create(obj::LettreFlamme::name, slotX(m), kSlotY, "");
+        Event::each(slot.objects(obj::LettreFlamme::name), [](RuntimeObject& o) { setOpacity(o, 255); });
     }
     Event end(board);
-    if (sv(end, kLit).GetValue() != 0) return;
-    sv(end, kPhase) = kNaming;
-    end.create("Prenom", 850, 700, "Interaction");
-    const int raise = zOf(end.first("InterfaceIndice10")) + 50;
-    Event::each(end.objects("Prenom"), [&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
+    if (sceneVar(end, kLit).GetValue() != 0) return;
+    sceneVar(end, kPhase) = kNaming;
+    end.create(obj::Prenom::name, 850, 700, "Interaction");
+    const int raise = zOf(end.first(obj::InterfaceIndice10::name)) + 50;
+    Event::each(end.objects(obj::Prenom::name), [&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
     Event erase(end);
-    const double n = erase.count("FlammeLettre");
+    const double n = erase.count(obj::FlammeLettre::name);
     if (n >= kSlots) return;
-    List& flames = erase.objects("FlammeLettre");
-    erase.create("FlammeLettre", 20 + 62 * n, kSlotY, "");
+    List& flames = erase.objects(obj::FlammeLettre::name);
+    erase.create(obj::FlammeLettre::name, 20 + 62 * n, kSlotY, "");
     Event::each(flames, [](RuntimeObject& o) {
         setOpacity(o, kEraseFlameOpacity);
         setAnimation(o, kEraseFlameAnimation);
     });
-    const double m = erase.count("FlammeLettre");
-    const int z = zOf(erase.first("FlammeLettre")) + 10;
-    erase.create("LettreFlamme", slotX(m), kSlotY, "");
-    Event::each(erase.objects("LettreFlamme"), [&](RuntimeObject& o) {
+    const double m = erase.count(obj::FlammeLettre::name);
+    const int z = zOf(erase.first(obj::FlammeLettre::name)) + 10;
+    erase.create(obj::LettreFlamme::name, slotX(m), kSlotY, "");
+    Event::each(erase.objects(obj::LettreFlamme::name), [&](RuntimeObject& o) {
         setAnimation(o, kEraseSign);
         setOpacity(o, 255);
         o.SetZOrder(z);
@@ -210,50 +194,51 @@ void lightingStep(Event& board) {
 }
 
 void removal(Event& board) {
-    sv(board, kPhase) = kCleared;
-    remove(board, "Prenom");
-    for (const std::string& name : kPieces) remove(board, name);
+    sceneVar(board, kPhase) = kCleared;
+    deletePicked(board, obj::Prenom::name);
+    for (const std::string& name : kPieces) deletePicked(board, name);
 }
 
 void setOut(Event& empty) {
     for (const Place& p : kPlaces) empty.create(piece(p.piece), p.x, p.y, "Interaction");
     for (const std::string& name : kPieces)
         Event::each(empty.objects(name), [](RuntimeObject& o) { var(o, kPieceLock) = 2; });
-    for (const std::string& name : kPieces) Event::each(empty.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
-    empty.game(gv::effetSonore) = kSoundChime;
-    sv(empty, kPhase) = kNothing;
+    for (const std::string& name : kPieces)
+        Event::each(empty.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
+    empty.game(gv::effetSonore) = sound::kClue;
+    sceneVar(empty, kPhase) = kNothing;
     for (int k = 1; k <= 10; ++k) {
         if (empty.game(gv::indice(k)).GetValue() >= 2) continue;
         Event::each(empty.objects(piece(k)), [](RuntimeObject& o) { setAnimation(o, kMissingLook); });
-        sv(empty, kPhase) = kMissing;
+        sceneVar(empty, kPhase) = kMissing;
     }
     if (phase(empty) == kMissing) {
         ResetTimer(empty.scene(), kTick);
-        empty.game(gv::effetSonore) = kSoundKeys;
-        sv(empty, kPhase) = kToClear;
-        sv(empty, kPeriod) = kMissingPeriod;
+        empty.game(gv::effetSonore) = sound::kKeys;
+        sceneVar(empty, kPhase) = kToClear;
+        sceneVar(empty, kPeriod) = kMissingPeriod;
     }
     if (phase(empty) == kNothing) {
-        empty.game(gv::effetSonore) = kSoundChime;
-        sv(empty, kPhase) = kLighting;
-        sv(empty, kPeriod) = kLightingPeriod;
+        empty.game(gv::effetSonore) = sound::kClue;
+        sceneVar(empty, kPhase) = kLighting;
+        sceneVar(empty, kPeriod) = kLightingPeriod;
     }
 }
 
 void tick(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!TimerElapsedTime(e.scene(), sv(e, kPeriod).GetValue(), kTick)) return;
+    if (!TimerElapsedTime(e.scene(), sceneVar(e, kPeriod).GetValue(), kTick)) return;
     ResetTimer(e.scene(), kTick);
     {
         Event board(e);
-        if (board.count("Indice1") > 0) {
+        if (board.count(obj::Indice1::name) > 0) {
             if (phase(board) == kLighting) lightingStep(board);
             if (phase(board) == kToClear) removal(board);
         }
     }
     {
         Event empty(e);
-        if (empty.count("Indice1") == 0 && phase(empty) == kNothing) setOut(empty);
+        if (empty.count(obj::Indice1::name) == 0 && phase(empty) == kNothing) setOut(empty);
     }
 }
 
@@ -265,24 +250,25 @@ void hover(Event& naming) {
             {
                 Event off(naming);
                 off.objects(name) = List{one};
-                if (off.collide("Curseur", name, true)) Event::each(off.objects(name), [](RuntimeObject& o) { scale(o, 0.9); });
+                if (off.collide(obj::Curseur::name, name, true))
+                    Event::each(off.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
             }
             {
                 Event on(naming);
                 List& it = on.objects(name);
                 it = List{one};
                 if (Event::keep(it, [](RuntimeObject& o) { return animation(o) == kLitLook; }) &&
-                    on.collide("Curseur", name))
-                    Event::each(on.objects(name), [](RuntimeObject& o) { scale(o, 1.0); });
+                    on.collide(obj::Curseur::name, name))
+                    Event::each(on.objects(name), [](RuntimeObject& o) { setScale(o, 1.0); });
             }
         }
     }
 }
 
-void pieceClick(Event& click) {
-    Event e(click);
+void pieceClick(Within click) {
+    Event e(click.event());
     Group touched = pieces(e);
-    if (!e.collide("Curseur", touched)) return;
+    if (!e.collide(obj::Curseur::name, touched)) return;
     bool usedBefore = false;
     for (auto& m : touched)
         for (RuntimeObject* o : *m.list)
@@ -291,59 +277,60 @@ void pieceClick(Event& click) {
         Event free(e);
         Group freeOnes = pieces(free);
         if (Event::keep(freeOnes, [](RuntimeObject& o) { return animation(o) == kLitLook; })) {
-            free.game(gv::effetSonore) = kSoundTaken;
+            free.game(gv::effetSonore) = sound::kBookFall;
             Event::each(freeOnes, [](RuntimeObject& o) { setAnimation(o, kUnlit); });
-            sv(free, kLetters) = sv(free, kLetters).GetValue() + 1;
+            sceneVar(free, kLetters) = sceneVar(free, kLetters).GetValue() + 1;
             for (const Letter& row : kLetterRows) {
                 Event letter(free);
-                if (letter.objects(piece(row.piece)).empty() || !letter.collide("Curseur", piece(row.piece))) continue;
-                Event::each(letter.objects("Prenom"), [&](RuntimeObject& o) {
+                if (letter.objects(piece(row.piece)).empty() || !letter.collide(obj::Curseur::name, piece(row.piece)))
+                    continue;
+                Event::each(letter.objects(obj::Prenom::name), [&](RuntimeObject& o) {
                     if (auto* t = text(&o)) t->SetString(t->GetString() + row.letter);
                 });
-                const double n = sv(letter, kLetters).GetValue();
-                List& slots = letter.objects("LettreFlamme");
+                const double n = sceneVar(letter, kLetters).GetValue();
+                List& slots = letter.objects(obj::LettreFlamme::name);
                 if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == slotX(n); }))
                     Event::each(slots, [&](RuntimeObject& o) { setAnimation(o, row.slotAnimation); });
                 for (double place : {row.right, row.alsoRight})
-                    if (place > 0 && sv(letter, kLetters).GetValue() == place)
-                        sv(letter, kRight) = sv(letter, kRight).GetValue() + 1;
+                    if (place > 0 && sceneVar(letter, kLetters).GetValue() == place)
+                        sceneVar(letter, kRight) = sceneVar(letter, kRight).GetValue() + 1;
             }
         }
     }
-    if (usedBefore) e.game(gv::effetSonore) = kSoundRefused;
+    if (usedBefore) e.game(gv::effetSonore) = sound::kCancel;
 }
 
-void erase(Event& click) {
-    Event e(click);
-    if (!e.collide("Curseur", "LettreFlamme")) return;
-    e.game(gv::effetSonore) = kSoundRefused;
+void erase(Within click) {
+    Event e(click.event());
+    if (!e.collide(obj::Curseur::name, obj::LettreFlamme::name)) return;
+    e.game(gv::effetSonore) = sound::kCancel;
     Event sign(e);
-    List& touched = sign.objects("LettreFlamme");
+    List& touched = sign.objects(obj::LettreFlamme::name);
     if (!Event::keep(touched, [](RuntimeObject& o) { return animation(o) == kEraseSign; })) return;
-    Event::each(sign.objects("Prenom"), [](RuntimeObject& o) {
+    Event::each(sign.objects(obj::Prenom::name), [](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString("");
     });
-    sv(sign, kLetters) = 0;
-    sv(sign, kRight) = 0;
-    sign.pickAll("LettreFlamme");
+    sceneVar(sign, kLetters) = 0;
+    sceneVar(sign, kRight) = 0;
+    sign.pickAll(obj::LettreFlamme::name);
     Event::each(touched, [](RuntimeObject& o) { setAnimation(o, 0); });
     for (const std::string& name : kPieces) {
         sign.pickAll(name);
         Event::each(sign.objects(name), [](RuntimeObject& o) { setAnimation(o, kLitLook); });
     }
     Event last(sign);
-    const double x = slotX(last.count("FlammeLettre"));
-    List& slots = last.objects("LettreFlamme");
+    const double x = slotX(last.count(obj::FlammeLettre::name));
+    List& slots = last.objects(obj::LettreFlamme::name);
     if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == x; }))
         Event::each(slots, [](RuntimeObject& o) { setAnimation(o, kEraseSign); });
 }
 
-void judge(Event& click) {
+void judge(Within click) {
     {
-        Event right(click);
-        if (sv(right, kRight).GetValue() == kNameLength) {
-            right.game(gv::effetSonore) = kSoundChime;
-            sv(right, kPhase) = kNothing;
+        Event right(click.event());
+        if (sceneVar(right, kRight).GetValue() == kNameLength) {
+            right.game(gv::effetSonore) = sound::kClue;
+            sceneVar(right, kPhase) = kNothing;
             right.game(gv::actionDestination) = kBackTo;
             right.game(gv::phaseTransition) = 2;
             right.game(gv::prenomTrouve).SetString(kName);
@@ -351,11 +338,11 @@ void judge(Event& click) {
         }
     }
     {
-        Event wrong(click);
-        if (sv(wrong, kLetters).GetValue() == kNameLength && sv(wrong, kRight).GetValue() != kNameLength) {
-            wrong.game(gv::effetSonore) = kSoundKeys;
-            sv(wrong, kLetters) = sv(wrong, kLetters).GetValue() + 1;
-            sv(wrong, kRight) = 0;
+        Event wrong(click.event());
+        if (sceneVar(wrong, kLetters).GetValue() == kNameLength && sceneVar(wrong, kRight).GetValue() != kNameLength) {
+            wrong.game(gv::effetSonore) = sound::kKeys;
+            sceneVar(wrong, kLetters) = sceneVar(wrong, kLetters).GetValue() + 1;
+            sceneVar(wrong, kRight) = 0;
         }
     }
 }
@@ -376,26 +363,21 @@ void naming(RuntimeContext& ctx) {
 void viewer(RuntimeContext& ctx) {
     {
         Event open(ctx);
-        if (open.count("IndiceCache") == 0 && open.collide("InventaireIndice", "Curseur")) {
-            open.game(gv::effetSonore) = kSoundViews;
+        if (open.count(obj::IndiceCache::name) == 0 && open.collide(obj::InventaireIndice::name, obj::Curseur::name)) {
+            open.game(gv::effetSonore) = sound::kBookFall7;
             const double langue = open.game(gv::langue).GetValue();
             for (int index : kViewOrder) {
-                const Document& d = kDocuments[index];
                 Event view(open);
-                if (!found(view, d)) continue;
-                view.create("IndiceCache", d.viewX, d.viewY, "Interface");
-                Event::each(view.objects("IndiceCache"), [&](RuntimeObject& o) {
-                    o.SetZOrder(static_cast<int>(d.viewZ));
-                    setAnimation(o, index);
-                    setFrame(o, toInt(langue));
-                });
+                if (!documents::found(view, documents::kDocuments[index])) continue;
+                if (RuntimeObject* shown = documents::createView(view, index)) setFrame(shown, toInt(langue));
             }
         }
     }
     {
         Event close(ctx);
-        if (close.count("IndiceCache") > 0 && !Event(close).collide("InventaireIndice", "Curseur"))
-            remove(close, "IndiceCache");
+        if (close.count(obj::IndiceCache::name) > 0 &&
+            !Event(close).collide(obj::InventaireIndice::name, obj::Curseur::name))
+            deletePicked(close, obj::IndiceCache::name);
     }
 }
 
@@ -410,5 +392,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::door
 
 XOL_EXPORT int GDSceneEventsS99_45SousSol_45Porte0MiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::door::ownEvents);
+    return xol::runInGame(ctx, xol::door::ownEvents);
 }

@@ -5,21 +5,26 @@
 #include <string>
 
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/clock/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::clock {
 namespace {
 
 // Declared scene variables.
-constexpr unsigned int kState = 0;     // etatHorloge
-constexpr unsigned int kPrevious = 1;  // chiffrePrecedent
-constexpr unsigned int kShown = 2;     // heureAffichee
+constexpr SceneVar kState = scenevar::Clock::etatHorloge;
+constexpr SceneVar kPrevious = scenevar::Clock::chiffrePrecedent;
+constexpr SceneVar kShown = scenevar::Clock::heureAffichee;
 constexpr double kUnsolved = 800, kSolved = 9999;
 
-// Object variables by position.
-constexpr unsigned int kFaceLock = 0;     // HorlogeFond
+// Object variables.
+constexpr ObjectVar kFaceLock = obj::HorlogeFond::Verrouille;
 
 constexpr const char* kLayer = "Interaction";
 const char* const kCheckTimer = "verifHeure";
@@ -33,13 +38,13 @@ struct Setting {
     double value;
 };
 constexpr Setting kArrival[] = {
-    {gv::phaseTransition, 1}, {gv::lieuActuel, 0},       {gv::musiqueDemandee, 1},
+    {gv::phaseTransition, 1}, {gv::lieuActuel, 0},       {gv::musiqueDemandee, music::kCommon},
     {gv::modeCurseur, 1},     {gv::interfaceVisible, 0},
 };
 
 // The pieces laid around the face's point, in this order.
 struct Piece {
-    const char* name;
+    ObjectName name;
     double dx, dy;
     double scale;
     int dz;      // above the face
@@ -47,21 +52,25 @@ struct Piece {
 };
 constexpr int kDrawnDay = -2;
 constexpr Piece kPieces[] = {
-    {"HorlogeDecaHeure", 65, 40, 1, 2, 0},   {"HorlogeHeure", 150, 40, 1, 2, 8},
-    {"HorlogeDecaMinutes", 290, 40, 1, 2, 0}, {"HorlogeMinute", 375, 40, 1, 2, 0},
-    {"HorlogeJour", 240, 23, 0.8, 1, kDrawnDay}, {"HorlogeEtheree", 0, 0, 1, 5, -1},
+    {obj::HorlogeDecaHeure::name, 65, 40, 1, 2, 0},       {obj::HorlogeHeure::name, 150, 40, 1, 2, 8},
+    {obj::HorlogeDecaMinutes::name, 290, 40, 1, 2, 0},    {obj::HorlogeMinute::name, 375, 40, 1, 2, 0},
+    {obj::HorlogeJour::name, 240, 23, 0.8, 1, kDrawnDay}, {obj::HorlogeEtheree::name, 0, 0, 1, 5, -1},
 };
 constexpr double kLastDay = 4;
 
 // The digits, by weight in the time shown.
 struct Digit {
-    const char* name;
+    ObjectName name;
     double weight;
 };
-constexpr Digit kDigits[] = {
-    {"HorlogeDecaHeure", 1000}, {"HorlogeHeure", 100}, {"HorlogeDecaMinutes", 10}, {"HorlogeMinute", 1}};
+constexpr Digit kDigits[] = {{obj::HorlogeDecaHeure::name, 1000},
+                             {obj::HorlogeHeure::name, 100},
+                             {obj::HorlogeDecaMinutes::name, 10},
+                             {obj::HorlogeMinute::name, 1}};
 // Where the value before a click is read: the first picked digit in this order.
-const std::string kClickOrder[] = {"HorlogeMinute", "HorlogeDecaMinutes", "HorlogeHeure", "HorlogeDecaHeure"};
+constexpr ObjectName kClickOrderNames[] = {obj::HorlogeMinute::name, obj::HorlogeDecaMinutes::name,
+                                           obj::HorlogeHeure::name, obj::HorlogeDecaHeure::name};
+const auto kClickOrder = nameStrings(kClickOrderNames);
 
 // Opening hours by day card: accepted when after < t < before; the youth
 // clock (horlogeEtage 1) opens later on some days.
@@ -90,14 +99,7 @@ constexpr Solved kSolvedClocks[] = {
     {1, "jeunesse", gv::horlogesSections, "Jeunesse", 110},
     {0, "rdc", gv::horlogeAccueil, nullptr, 30},
 };
-constexpr double kClueSound = 6, kDigitSound = 1;
 constexpr double kTurnStep = 0.1;
-
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
-
-void setScale(RuntimeObject* o, double v) {
-    if (auto* s = sprite(o)) s->ChangeScale(v, "=");
-}
 
 void arrival(RuntimeContext& ctx) {
     Event e(ctx);
@@ -105,16 +107,16 @@ void arrival(RuntimeContext& ctx) {
     for (const Setting& s : kArrival) e.game(s.variable) = s.value;
     {
         Event decor(e);
-        if (decor.count("Decor") == 0) {
-            RuntimeObject* o = decor.create("Decor", -240, -180, "Decor");
+        if (decor.count(obj::Decor::name) == 0) {
+            RuntimeObject* o = decor.create(obj::Decor::name, -240, -180, "Decor");
             setOpacity(o, 100);
             setScale(o, 1.1);
         }
     }
     clicks::placeArrow(e, 350, 500, kLayer, 30, 180);
     Event clock(e);
-    if (clock.count("HorlogeFond") != 0) return;
-    RuntimeObject* face = clock.create("HorlogeFond", 150, 200, kLayer);
+    if (clock.count(obj::HorlogeFond::name) != 0) return;
+    RuntimeObject* face = clock.create(obj::HorlogeFond::name, 150, 200, kLayer);
     if (face) {
         setScale(face, 1);
         face->SetZOrder(100);
@@ -123,7 +125,7 @@ void arrival(RuntimeContext& ctx) {
     }
     sceneVar(clock, kState) = kUnsolved;
     for (const Piece& p : kPieces) {
-        RuntimeObject* at = clock.first("HorlogeFond");
+        RuntimeObject* at = clock.first(obj::HorlogeFond::name);
         auto* s = sprite(at);
         const double x = (s ? s->GetPointX("") : 0) + p.dx;
         const double y = (s ? s->GetPointY("") : 0) + p.dy;
@@ -145,8 +147,8 @@ double timeShown(Event& e) {
     return t;
 }
 
-void timeCheck(Event& unsolved) {
-    Event check(unsolved);
+void timeCheck(Within unsolved) {
+    Event check(unsolved.event());
     if (!TimerElapsedTime(check.scene(), kCheckSeconds, kCheckTimer)) return;
     ResetTimer(check.scene(), kCheckTimer);
     const double t = timeShown(check);
@@ -155,23 +157,24 @@ void timeCheck(Event& unsolved) {
     for (const Hours& h : kOpeningHours) {
         Event rule(check);
         const double after = youth ? h.youthAfter : h.after;
-        if (Event::keep(rule.objects("HorlogeJour"), [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
+        if (Event::keep(rule.objects(obj::HorlogeJour::name),
+                        [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
             t > after && t < h.before)
             sceneVar(rule, kState) = kSolved;
     }
 }
 
-void digitClick(Event& unsolved) {
-    Event click(unsolved);
+void digitClick(Within unsolved) {
+    Event click(unsolved.event());
     Group digits;
     for (const std::string& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
-    if (!(click.collide("Curseur", digits) && MouseButtonPressed(click.scene(), "Left") &&
+    if (!(click.collide(obj::Curseur::name, digits) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kDigitSeconds, kDigitTimer)))
         return;
     ResetTimer(click.scene(), kDigitTimer);
     sceneVar(click, kPrevious) = animation(Event::first(digits));
     Event::each(digits, [](RuntimeObject& o) { setAnimation(o, animation(o) + 1); });
-    click.game(gv::effetSonore) = kDigitSound;
+    click.game(gv::effetSonore) = sound::kBookFall;
     {
         Event wrap(click);
         Group wrapped;
@@ -202,14 +205,14 @@ void solving(RuntimeContext& ctx) {
         (s.child ? state.GetChild(s.child) : state) = kSolved;
         row.game(gv::actionDestination) = s.room;
     }
-    e.game(gv::effetSonore) = kClueSound;
+    e.game(gv::effetSonore) = sound::kClue;
     e.game(gv::phaseTransition) = 2;
 }
 
 void backgroundTurn(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!Event::keep(e.objects("Transition"), [](RuntimeObject& o) { return opacity(o) < 255; })) return;
-    Event::each(e.objects("Decor"), [](RuntimeObject& o) {
+    if (!Event::keep(e.objects(obj::Transition::name), [](RuntimeObject& o) { return opacity(o) < 255; })) return;
+    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetDirection(s->GetCurrentDirectionOrAngle() + kTurnStep);
     });
 }
@@ -225,5 +228,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::clock
 
 XOL_EXPORT int GDSceneEventsS31_45AccueilHorloge(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::clock::ownEvents);
+    return xol::runInGame(ctx, xol::clock::ownEvents);
 }

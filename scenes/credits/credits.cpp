@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::credits {
 namespace {
@@ -17,37 +21,40 @@ struct Setting {
     double value;
 };
 constexpr Setting kArrival[] = {
-    {gv::musiqueDemandee, 8}, {gv::lieuActuel, 0},      {gv::modeCurseur, 1},
-    {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0},
+    {gv::musiqueDemandee, music::kEndingMix},
+    {gv::lieuActuel, 0},
+    {gv::modeCurseur, 1},
+    {gv::nbreNuagesVoulu, 0},
+    {gv::interfaceVisible, 0},
 };
 
 // Objects laid out on arrival, in this order; NAN leaves a setting alone.
 // Each is set in the order Z-order, opacity, animation, scale, then the
-// declared variable at `varAt` takes `varValue`.
+// declared variable `var` takes `varValue`.
 struct Placed {
-    const char* name;
+    ObjectName name;
     const char* layer;
     double x, y;
     double z, opacity, anim, scale;
-    int varAt;  // -1: none
+    const ObjectVar* var;  // nullptr: none
     double varValue;
 };
 constexpr Placed kLayout[] = {
-    {"Transition", "Transition", 0, 0, NAN, 0, 1, NAN, -1, 0},
-    {"BrouillardFond", "Brouillard", -200, -150, NAN, 50, NAN, 1.1, -1, 0},
-    {"Brouillard2", "Brouillard", -500, -350, 10, 150, NAN, 1.3, -1, 0},
-    {"Brouillard1", "Brouillard", -500, -350, 20, 175, NAN, 1.4, -1, 0},
-    {"TitreFond", "Titre", 650, 50, NAN, NAN, NAN, 0.5, -1, 0},
-    {"Titre", "Titre", 650, 50, NAN, NAN, NAN, 0.5, 1, 2},  // Verrouille: inert
-    {"Start", "", 700, 500, NAN, NAN, NAN, 0.5, 0, 1},      // Action: back to the title
+    {obj::Transition::name, "Transition", 0, 0, NAN, 0, 1, NAN, nullptr, 0},
+    {obj::BrouillardFond::name, "Brouillard", -200, -150, NAN, 50, NAN, 1.1, nullptr, 0},
+    {obj::Brouillard2::name, "Brouillard", -500, -350, 10, 150, NAN, 1.3, nullptr, 0},
+    {obj::Brouillard1::name, "Brouillard", -500, -350, 20, 175, NAN, 1.4, nullptr, 0},
+    {obj::TitreFond::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, nullptr, 0},
+    {obj::Titre::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, &obj::Titre::Verrouille, 2},  // inert
+    {obj::Start::name, "", 700, 500, NAN, NAN, NAN, 0.5, &obj::Start::Action, 1},          // back to the title
 };
 
 // The rolling text of each language, pushed up once for good.
 struct Roll {
     double langue;
-    const char* name;
+    ObjectName name;
 };
-constexpr Roll kRolls[] = {{0, "Credits"}, {1, "CreditsEN"}};
+constexpr Roll kRolls[] = {{0, obj::Credits::name}, {1, obj::CreditsEN::name}};
 constexpr double kRollX = 50, kRollY = 750;
 constexpr double kRollAngle = -90, kRollLength = 40, kRollDamping = 1;
 
@@ -62,9 +69,8 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.z)) o->SetZOrder(toInt(p.z));
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
         if (!std::isnan(p.anim)) setAnimation(o, p.anim);
-        if (!std::isnan(p.scale))
-            if (auto* s = sprite(o)) s->ChangeScale(p.scale, "=");
-        if (p.varAt >= 0) var(o, static_cast<unsigned int>(p.varAt)) = p.varValue;
+        if (!std::isnan(p.scale)) setScale(o, p.scale);
+        if (p.var) var(o, *p.var) = p.varValue;
     }
     for (const Roll& r : kRolls) {
         Event lang(e);
@@ -83,5 +89,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::credits
 
 XOL_EXPORT int GDSceneEventsS9999_45Credits(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::credits::ownEvents);
+    return xol::runInGame(ctx, xol::credits::ownEvents);
 }

@@ -1,10 +1,16 @@
 // The falling-books close-up: books of two kinds lie on the floor and more
 // fall every 5 s; each landed book dragged onto the shelf zone of its kind is
 // shelved; once every book is shelved, the hidden object gives poem piece 6.
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "frame/verbs.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/falling-books/names.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::fallingbooks {
 
@@ -12,39 +18,38 @@ namespace {
 
 using GDpriv::CommonInstructions::Random;
 
-// Declared scene variables, by position.
-constexpr unsigned int kAllShelved = 1;   // livresTousRanges
-constexpr unsigned int kCounter = 2;      // compteurLivres
-constexpr unsigned int kDraw = 3;         // tirageLivre
-constexpr unsigned int kShelvedCount = 4; // nbreLivresRanges
+constexpr SceneVar kAllShelved = scenevar::FallingBooks::livresTousRanges;
+constexpr SceneVar kCounter = scenevar::FallingBooks::compteurLivres;
+constexpr SceneVar kDraw = scenevar::FallingBooks::tirageLivre;
+constexpr SceneVar kShelvedCount = scenevar::FallingBooks::nbreLivresRanges;
 
-// Object variables, by position.
-constexpr unsigned int kStopLevel = 0;     // books: niveauArret (1 once landed)
-constexpr unsigned int kTargetShelf = 1;   // books: rayonCible
-constexpr unsigned int kZoneLock = 0;      // ZoneAction: Verrouille
-constexpr unsigned int kZoneCode = 2;      // ZoneAction: Action
-constexpr unsigned int kRewardState = 0;   // bbindice: etatBbindice
-constexpr unsigned int kRevealPending = 1; // bbindice: revelationEnAttente
-constexpr unsigned int kPieceCode = 1;     // Indice6: Action
+// Both kinds of book keep their variables at the same positions.
+constexpr ObjectVar kStopLevel = obj::bb03::niveauArret;  // 1 once landed
+constexpr ObjectVar kTargetShelf = obj::bb03::rayonCible;
+static_assert(obj::bb36::niveauArret.index == kStopLevel.index && obj::bb36::rayonCible.index == kTargetShelf.index);
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
+constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
+constexpr ObjectVar kRewardState = obj::bbindice::etatBbindice;
+constexpr ObjectVar kRevealPending = obj::bbindice::revelationEnAttente;
+constexpr ObjectVar kPieceCode = obj::Indice6::Action;
 
 const std::string kDrag = "Déplaçable";
 const std::string kPlay = "Interaction";
-const std::string kZone = "ZoneAction";
-const std::string kReward = "bbindice";
+constexpr ObjectName kZone = obj::ZoneAction::name;
+constexpr ObjectName kReward = obj::bbindice::name;
 
 constexpr double kLanded = 1;
-constexpr double kShelfSound = 1;
 constexpr int kStartBooks = 10;
 constexpr double kMaxPerKind = 10;
 
 // The two kinds of book: the draw Random(100) picks the first up to 50.
 struct Kind {
-    const char* name;
+    ObjectName name;
     bool (*drawn)(double);
 };
 constexpr Kind kKinds[] = {
-    {"bb03", [](double d) { return d <= 50; }},
-    {"bb36", [](double d) { return d > 50; }},
+    {obj::bb03::name, [](double d) { return d <= 50; }},
+    {obj::bb36::name, [](double d) { return d > 50; }},
 };
 
 // The shelf zones: left, then right.
@@ -55,12 +60,6 @@ constexpr Shelf kShelves[] = {
     {65, 320, 45, 101221},
     {560, 320, -45, 101222},
 };
-
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
-
-void setScale(RuntimeObject* o, double v) {
-    if (auto* s = sprite(o)) s->ChangeScale(v, "=");
-}
 
 // ---- Start ----
 
@@ -88,15 +87,15 @@ void start(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     sceneVar(e, kCounter) = 0;
-    e.sceneVar("FlammeAction") = 0;
+    sceneVar(e, sheetvar::FlammeAction) = 0;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::lieuActuel) = 0;
-    e.game(gv::musiqueDemandee) = 4;
+    e.game(gv::musiqueDemandee) = music::kYouth;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
     {
         Event picture(e);
-        setAnimation(picture.create("Decor", 0, 0, "Decor"), 1);
+        setAnimation(picture.create(obj::Decor::name, 0, 0, "Decor"), 1);
     }
     clicks::placeArrow(e, 350, 550, kPlay, 112, 180);
     for (const Shelf& shelf : kShelves) {
@@ -122,8 +121,8 @@ void start(RuntimeContext& ctx) {
 
 // ---- Play ----
 
-void drop(Event& play) {
-    Event e(play);
+void drop(Within play) {
+    Event e(play.event());
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 5, "chutebb")) return;
     ResetTimer(scene, "chutebb");
@@ -149,8 +148,8 @@ void drop(Event& play) {
     }
 }
 
-void landing(Event& play, const Kind& k) {
-    Event e(play);
+void landing(Within play, const Kind& k) {
+    Event e(play.event());
     List& falling = e.objects(k.name);
     if (!Event::keep(falling, [](RuntimeObject& b) { return !b.IsStopped(); })) return;
     if (!Event::keep(falling, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() != kLanded; })) return;
@@ -178,8 +177,8 @@ void landing(Event& play, const Kind& k) {
         });
 }
 
-void shelving(Event& play, const Kind& k) {
-    Event e(play);
+void shelving(Within play, const Kind& k) {
+    Event e(play.event());
     List& loose = e.objects(k.name);
     if (!Event::keep(loose, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() == kLanded; })) return;
     if (!Event::keep(loose, [](RuntimeObject& b) { return opacity(b) > 0; })) return;
@@ -188,12 +187,12 @@ void shelving(Event& play, const Kind& k) {
     const double target = var(onShelf.first(k.name), kTargetShelf).GetValue();
     if (!Event::keep(onShelf.objects(kZone), [&](RuntimeObject& z) { return var(z, kZoneCode).GetValue() == target; }))
         return;
-    onShelf.game(gv::effetSonore) = kShelfSound;
+    onShelf.game(gv::effetSonore) = sound::kBookFall;
     Event::each(onShelf.objects(k.name), [](RuntimeObject& b) { setOpacity(b, 0); });
 }
 
-void shelvedCheck(Event& play) {
-    Event e(play);
+void shelvedCheck(Within play) {
+    Event e(play.event());
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 2, "attenteVerifLivresRanges")) return;
     ResetTimer(scene, "attenteVerifLivresRanges");
@@ -212,27 +211,27 @@ void shelvedCheck(Event& play) {
 
 // ---- Solved ----
 
-void booksCleared(Event& solved) {
+void booksCleared(Within solved) {
     for (const Kind& k : kKinds) {
-        Event e(solved);
-        if (e.count(k.name) > 0) Event::each(e.objects(k.name), [&](RuntimeObject& b) { b.DeleteFromScene(e.scene()); });
+        Event e(solved.event());
+        if (e.count(k.name) > 0) deletePicked(e, k.name);
     }
 }
 
-void rewardReveal(Event& solved) {
-    Event e(solved);
+void rewardReveal(Within solved) {
+    Event e(solved.event());
     List& pending = e.objects(kReward);
     if (!Event::keep(pending, [](RuntimeObject& r) { return var(r, kRevealPending).GetValue() == 1; })) return;
     Event::each(pending, [](RuntimeObject& r) { var(r, kRevealPending) = 0; });
-    Event::each(e.objects("Decor"), [](RuntimeObject& d) { setAnimation(d, 0); });
+    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& d) { setAnimation(d, 0); });
 }
 
-void rewardClick(Event& solved) {
-    Event e(solved);
-    if (!e.collide("Curseur", kReward)) return;
+void rewardClick(Within solved) {
+    Event e(solved.event());
+    if (!e.collide(obj::Curseur::name, kReward)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
-    Event::each(e.objects(kReward), [&](RuntimeObject& r) { r.DeleteFromScene(e.scene()); });
-    if (RuntimeObject* piece = e.create("Indice6", 250, 400, kPlay)) var(piece, kPieceCode) = 101229;
+    deletePicked(e, kReward);
+    if (RuntimeObject* piece = e.create(obj::Indice6::name, 250, 400, kPlay)) var(piece, kPieceCode) = 101229;
 }
 
 void game(RuntimeContext& ctx) {
@@ -264,5 +263,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::fallingbooks
 
 XOL_EXPORT int GDSceneEventsS122_45JeunesseBB1_45MiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::fallingbooks::ownEvents);
+    return xol::runInGame(ctx, xol::fallingbooks::ownEvents);
 }

@@ -5,20 +5,25 @@
 #include <string>
 
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/gallery/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::gallery {
 namespace {
 
 // Object variables of a frame zone.
-constexpr unsigned int kCaption = 0;  // legendeTableau
-constexpr unsigned int kIndex = 1;    // numeroTableau
+constexpr ObjectVar kCaption = obj::TableauAction::legendeTableau;
+constexpr ObjectVar kIndex = obj::TableauAction::numeroTableau;
 constexpr double kSpotIndex = 10;
 
 // Declared scene variable: the pulse step of portrait 5.
-constexpr unsigned int kPulseStep = 0;
+constexpr SceneVar kPulseStep = scenevar::Gallery::pasPulsationTableau;
 
 const char* const kClickTimer = "Clic";
 constexpr double kClickSeconds = 0.1;
@@ -40,38 +45,36 @@ constexpr Frame kFrames[] = {
     {660, 190, 2.1, "Celebre auteur de Gargantua et Pantagruel", "Famous author of Gargantua and Pantagruel"},
 };
 
-const std::string kPortraits[] = {"Tableau0", "Tableau1", "Tableau2", "Tableau3",
-                                  "Tableau4", "Tableau5", "Tableau6"};
+constexpr ObjectName kPortraitNames[] = {obj::Tableau0::name, obj::Tableau1::name, obj::Tableau2::name,
+                                         obj::Tableau3::name, obj::Tableau4::name, obj::Tableau5::name,
+                                         obj::Tableau6::name};
+const auto kPortraits = nameStrings(kPortraitNames);
 
 double index(RuntimeObject& o) { return var(o, kIndex).GetValue(); }
-
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 2;
+    e.game(gv::musiqueDemandee) = music::kWelcome;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
     {
         Event decor(e);
-        decor.create("Decor", 0, 0, "Decor");
+        decor.create(obj::Decor::name, 0, 0, "Decor");
     }
     clicks::placeArrow(e, 650, 500, "Interaction", 40, 140);
     const double langue = e.game(gv::langue).GetValue();
     for (std::size_t k = 0; k < std::size(kFrames); ++k) {
         const Frame& f = kFrames[k];
         Event zone(e);
-        RuntimeObject* made = zone.create("TableauAction", f.x, f.y, "Interaction");
-        if (f.scale != 0)
-            if (auto* s = sprite(made)) s->ChangeScale(f.scale, "=");
-        Event::each(zone.objects("TableauAction"), [&](RuntimeObject& o) { var(o, kIndex) = static_cast<double>(k); });
+        RuntimeObject* made = zone.create(obj::TableauAction::name, f.x, f.y, "Interaction");
+        if (f.scale != 0) setScale(made, f.scale);
+        Event::each(zone.objects(obj::TableauAction::name),
+                    [&](RuntimeObject& o) { var(o, kIndex) = static_cast<double>(k); });
         Event same(zone);
-        List& zones = same.objects("TableauAction");
+        List& zones = same.objects(obj::TableauAction::name);
         if (Event::keep(zones, [&](RuntimeObject& o) { return index(o) == static_cast<double>(k); })) {
             if (langue == 0) Event::each(zones, [&](RuntimeObject& o) { var(o, kCaption).SetString(f.french); });
             if (langue == 1) Event::each(zones, [&](RuntimeObject& o) { var(o, kCaption).SetString(f.english); });
@@ -79,29 +82,29 @@ void setUp(RuntimeContext& ctx) {
     }
     {
         Event panel(e);
-        RuntimeObject* list = panel.create("TableauxListe", 0, 330, "Interaction");
+        RuntimeObject* list = panel.create(obj::TableauxListe::name, 0, 330, "Interaction");
         setAnimation(list, 6);
-        panel.create("Encarts", 55, 15, "Interaction");
-        panel.create("TableauTexte", 80, 40, "Interaction");
-        RuntimeObject* box = panel.first("Encarts");
+        panel.create(obj::Encarts::name, 55, 15, "Interaction");
+        panel.create(obj::TableauTexte::name, 80, 40, "Interaction");
+        RuntimeObject* box = panel.first(obj::Encarts::name);
         const int z = box ? box->GetZOrder() + 1 : 1;
-        Event::each(panel.objects("TableauTexte"), [&](RuntimeObject& o) { o.SetZOrder(z); });
+        Event::each(panel.objects(obj::TableauTexte::name), [&](RuntimeObject& o) { o.SetZOrder(z); });
     }
     {
         Event hide(e);
-        List all = hide.objects("TableauAction");
+        List all = hide.objects(obj::TableauAction::name);
         for (RuntimeObject* one : all)
             if (hide.game(gv::niveauDebug).GetValue() == 0) setOpacity(one, 0);
     }
 }
 
-void hangPortrait(Event& click) {
-    Event listShown(click);
-    List& lists = listShown.objects("TableauxListe");
+void hangPortrait(Within click) {
+    Event listShown(click.event());
+    List& lists = listShown.objects(obj::TableauxListe::name);
     if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) > 0; })) return;
     Event expected(listShown);
-    const double wanted = animation(expected.first("TableauxListe"));
-    List& zones = expected.objects("TableauAction");
+    const double wanted = animation(expected.first(obj::TableauxListe::name));
+    List& zones = expected.objects(obj::TableauAction::name);
     if (!Event::keep(zones, [](RuntimeObject& o) { return index(o) < kSpotIndex; })) return;
     if (!Event::keep(zones, [&](RuntimeObject& o) { return index(o) == wanted; })) return;
     const std::string name = "Tableau" + GDpriv::CommonInstructions::ToString(index(*zones.front()));
@@ -110,38 +113,38 @@ void hangPortrait(Event& click) {
         for (const std::string& p : kPortraits) portraits[p] = &expected.forCreation(p);
         CreateObjectFromGroupOnScene(expected.scene(), portraits, name, 0, 0, "");
     }
-    remove(expected, zones);
-    expected.game(gv::effetSonore) = 16;
+    deletePicked(expected, zones);
+    expected.game(gv::effetSonore) = sound::kPut;
     {
         Event last(expected);
-        List& l = last.objects("TableauxListe");
+        List& l = last.objects(obj::TableauxListe::name);
         if (Event::keep(l, [](RuntimeObject& o) { return animation(o) == 0; }))
             Event::each(l, [](RuntimeObject& o) { setOpacity(o, 0); });
     }
     {
         Event next(expected);
-        List& l = next.objects("TableauxListe");
+        List& l = next.objects(obj::TableauxListe::name);
         if (Event::keep(l, [](RuntimeObject& o) { return animation(o) != 0; }))
             Event::each(l, [](RuntimeObject& o) { setAnimation(o, animation(o) - 1); });
     }
 }
 
-void spotClick(Event& click) {
-    Event listHidden(click);
-    List& lists = listHidden.objects("TableauxListe");
+void spotClick(Within click) {
+    Event listHidden(click.event());
+    List& lists = listHidden.objects(obj::TableauxListe::name);
     if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) == 0; })) return;
     Event spot(listHidden);
-    List& zones = spot.objects("TableauAction");
+    List& zones = spot.objects(obj::TableauAction::name);
     if (!Event::keep(zones, [](RuntimeObject& o) { return index(o) == kSpotIndex; })) return;
     {
         Event gone(spot);
-        if (gone.count("TableauAction") > 0) remove(gone, gone.objects("TableauAction"));
+        if (gone.count(obj::TableauAction::name) > 0) deletePicked(gone, obj::TableauAction::name);
     }
     {
         Event piece(spot);
-        if (piece.count("Indice2") == 0) {
-            piece.create("Indice2", 200, 400, "Interaction");
-            piece.game(gv::effetSonore) = 7;
+        if (piece.count(obj::Indice2::name) == 0) {
+            piece.create(obj::Indice2::name, 200, 400, "Interaction");
+            piece.game(gv::effetSonore) = sound::kBookFall7;
         }
     }
 }
@@ -149,16 +152,16 @@ void spotClick(Event& click) {
 void frames(RuntimeContext& ctx) {
     {
         Event over(ctx);
-        if (over.collide("Curseur", "TableauAction")) {
+        if (over.collide(obj::Curseur::name, obj::TableauAction::name)) {
             {
                 Event caption(over);
-                List& zones = caption.objects("TableauAction");
+                List& zones = caption.objects(obj::TableauAction::name);
                 if (Event::keep(zones, [](RuntimeObject& o) { return index(o) < kSpotIndex; })) {
                     const std::string legend = var(zones.front(), kCaption).GetString();
-                    Event::each(caption.objects("TableauTexte"), [&](RuntimeObject& o) {
+                    Event::each(caption.objects(obj::TableauTexte::name), [&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(legend);
                     });
-                    Event::each(caption.objects("Encarts"), [](RuntimeObject& o) { setOpacity(o, 255); });
+                    Event::each(caption.objects(obj::Encarts::name), [](RuntimeObject& o) { setOpacity(o, 255); });
                 }
             }
             {
@@ -174,11 +177,11 @@ void frames(RuntimeContext& ctx) {
     }
     {
         Event off(ctx);
-        if (off.collide("Curseur", "TableauAction", true)) {
+        if (off.collide(obj::Curseur::name, obj::TableauAction::name, true)) {
             Event shown(off);
-            List& texts = shown.objects("TableauTexte");
+            List& texts = shown.objects(obj::TableauTexte::name);
             if (Event::keep(texts, [](RuntimeObject& o) { return text(&o) && !text(&o)->GetString().empty(); })) {
-                Event::each(shown.objects("Encarts"), [](RuntimeObject& o) { setOpacity(o, 0); });
+                Event::each(shown.objects(obj::Encarts::name), [](RuntimeObject& o) { setOpacity(o, 0); });
                 Event::each(texts, [](RuntimeObject& o) { text(&o)->SetString(""); });
             }
         }
@@ -186,7 +189,7 @@ void frames(RuntimeContext& ctx) {
     {
         Event visibility(ctx);
         const double hidden = 255 * visibility.game(gv::niveauDebug).GetValue();
-        List& zones = visibility.objects("TableauAction");
+        List& zones = visibility.objects(obj::TableauAction::name);
         if (Event::keep(zones, [&](RuntimeObject& o) { return opacity(o) != hidden; }))
             Event::each(zones, [&](RuntimeObject& o) { setOpacity(o, hidden); });
     }
@@ -194,27 +197,27 @@ void frames(RuntimeContext& ctx) {
 
 void hiddenSpot(RuntimeContext& ctx) {
     Event allHung(ctx);
-    List& lists = allHung.objects("TableauxListe");
+    List& lists = allHung.objects(obj::TableauxListe::name);
     if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) == 0; })) return;
     {
         Event waiting(allHung);
-        if (waiting.count("Indice2") == 0 && waiting.game(gv::indice(2)).GetValue() < 2) {
+        if (waiting.count(obj::Indice2::name) == 0 && waiting.game(gv::indice(2)).GetValue() < 2) {
             {
                 Event spot(waiting);
-                if (spot.count("TableauAction") == 0 && spot.count("Tableau5") == 1) {
-                    RuntimeObject* made = spot.create("TableauAction", 500, 150, "Interaction");
+                if (spot.count(obj::TableauAction::name) == 0 && spot.count(obj::Tableau5::name) == 1) {
+                    RuntimeObject* made = spot.create(obj::TableauAction::name, 500, 150, "Interaction");
                     var(made, kIndex) = kSpotIndex;
                     var(made, kCaption).SetString("");
-                    if (auto* s = sprite(made)) s->ChangeScale(3, "=");
+                    setScale(made, 3);
                 }
             }
             {
                 Event pulse(waiting);
-                gd::Variable& step = pulse.ctx().GetSceneVariables().Get(kPulseStep);
-                Event::each(pulse.objects("Tableau5"),
+                gd::Variable& step = sceneVar(pulse, kPulseStep);
+                Event::each(pulse.objects(obj::Tableau5::name),
                             [&](RuntimeObject& o) { setOpacity(o, opacity(o) + step.GetValue()); });
                 Event turn(pulse);
-                if (Event::keep(turn.objects("Tableau5"),
+                if (Event::keep(turn.objects(obj::Tableau5::name),
                                 [](RuntimeObject& o) { return opacity(o) < 50 || opacity(o) > 250; }))
                     step = step.GetValue() * -1;
             }
@@ -223,7 +226,7 @@ void hiddenSpot(RuntimeContext& ctx) {
     {
         Event out(allHung);
         if (out.game(gv::indice(2)).GetValue() == 2 && out.game(gv::phaseTransition).GetValue() == 0) {
-            Event::each(out.objects("Tableau5"), [](RuntimeObject& o) { setOpacity(o, 255); });
+            Event::each(out.objects(obj::Tableau5::name), [](RuntimeObject& o) { setOpacity(o, 255); });
             out.game(gv::actionDestination) = 40;
             out.game(gv::phaseTransition) = 2;
         }
@@ -240,5 +243,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::gallery
 
 XOL_EXPORT int GDSceneEventsS49_45SalleExpoTableaux(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::gallery::ownEvents);
+    return xol::runInGame(ctx, xol::gallery::ownEvents);
 }

@@ -2,48 +2,51 @@
 // the shared click writes in three strokes with the pen; three seconds after
 // the last one she is freed, rises and fades away.
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::ghost {
 namespace {
 
 constexpr double kPlace = 95;
-constexpr double kMusic = 7;
 constexpr double kBackTo = 93;
 constexpr double kFreed = 4;
 constexpr double kHere = 1;
-constexpr double kFreedSound = 1;
 const char* const kNameTimer = "nomEcrit";
 constexpr double kNameSeconds = 3;
 
-// ZoneAction variables by position; Direction keeps Action at position 1.
-constexpr unsigned int kZoneLock = 0;
-constexpr unsigned int kZoneCode = 2;
+// Zone variables.
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
+constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 1;
-    if (e.game(gv::etatNomEcrit).GetValue() > 0) e.sceneVar("FlammeAction") -= 1;
+    sceneVar(e, sheetvar::FlammeAction) = 1;
+    if (e.game(gv::etatNomEcrit).GetValue() > 0) sceneVar(e, sheetvar::FlammeAction) -= 1;
     e.game(gv::lieuActuel) = kPlace;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = kMusic;
+    e.game(gv::musiqueDemandee) = music::kBasement;
     if (e.game(gv::fantomeFemelle).GetValue() != kFreed) {
         Event ghost(e);
         ghost.game(gv::fantomeFemelle) = kHere;
-        ghost.create("FantomeFemelle95", 0, 0, "");
+        ghost.create(obj::FantomeFemelle95::name, 0, 0, "");
     }
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 1;
-    e.create("Decor", 0, 0, "Decor");
+    e.create(obj::Decor::name, 0, 0, "Decor");
     clicks::placeArrow(e, 350, 450, "Interaction", kBackTo, 180);
     if (e.game(gv::etatNomEcrit).GetValue() == 0) {
         Event zone(e);
-        zone.create("ZoneAction", 610, 400, "Interaction");
-        Event::each(zone.objects("ZoneAction"), [](RuntimeObject& o) {
+        zone.create(obj::ZoneAction::name, 610, 400, "Interaction");
+        Event::each(zone.objects(obj::ZoneAction::name), [](RuntimeObject& o) {
             var(o, kZoneLock) = 0;
             var(o, kZoneCode) = 10951;
             if (auto* s = sprite(&o)) {
@@ -53,7 +56,7 @@ void setUp(RuntimeContext& ctx) {
         });
         PauseTimer(zone.scene(), kNameTimer);
         if (zone.game(gv::stylo).GetValue() == 0)
-            Event::each(zone.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
+            Event::each(zone.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
     }
     pieces::hintRefresh(ctx);
 }
@@ -64,25 +67,25 @@ void freeing(RuntimeContext& ctx) {
     {
         Event freed(e);
         if (freed.game(gv::fantomeFemelle).GetValue() != kFreed) {
-            Event::each(freed.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 0); });
+            Event::each(freed.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 0); });
             freed.game(gv::fantomeFemelle) = kFreed;
             freed.game(gv::etatNomEcrit) = 1;
             freed.game(gv::nbreNuagesVoulu) = 0;
-            freed.game(gv::effetSonore) = kFreedSound;
-            Event::each(freed.objects("FantomeFemelle95"), [](RuntimeObject& o) { setOpacity(o, 255); });
+            freed.game(gv::effetSonore) = sound::kBookFall;
+            Event::each(freed.objects(obj::FantomeFemelle95::name), [](RuntimeObject& o) { setOpacity(o, 255); });
         }
     }
     {
         Event arrows(e);
-        List& turned = arrows.objects("Direction");
+        List& turned = arrows.objects(obj::Direction::name);
         if (Event::keep(turned, [](RuntimeObject& o) { return animation(o) != 0; })) {
-            arrows.pickAll("Direction");
+            arrows.pickAll(obj::Direction::name);
             Event::each(turned, [](RuntimeObject& o) { setAnimation(o, 0); });
         }
     }
     {
         Event fade(e);
-        List& ghosts = fade.objects("FantomeFemelle95");
+        List& ghosts = fade.objects(obj::FantomeFemelle95::name);
         if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) > 0; }))
             Event::each(ghosts, [](RuntimeObject& o) {
                 setOpacity(o, opacity(o) - 10);
@@ -91,10 +94,10 @@ void freeing(RuntimeContext& ctx) {
     }
     {
         Event removal(e);
-        List& ghosts = removal.objects("FantomeFemelle95");
-        if (removal.count("FantomeFemelle95") > 0 &&
+        List& ghosts = removal.objects(obj::FantomeFemelle95::name);
+        if (removal.count(obj::FantomeFemelle95::name) > 0 &&
             Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; }))
-            Event::each(ghosts, [&](RuntimeObject& o) { o.DeleteFromScene(removal.scene()); });
+            deletePicked(removal, ghosts);
     }
 }
 
@@ -107,5 +110,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::ghost
 
 XOL_EXPORT int GDSceneEventsS95_45SousSol_45Etagere3(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::ghost::ownEvents);
+    return xol::runInGame(ctx, xol::ghost::ownEvents);
 }

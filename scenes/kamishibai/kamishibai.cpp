@@ -2,11 +2,18 @@
 // each one picked shows on the decor. Picked in the story's order they break
 // the decor and bring out poem piece 7; any other order sends the player back
 // to room 120.
+#include <iterator>
+
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/kamishibai/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::kamishibai {
 namespace {
@@ -19,10 +26,12 @@ constexpr double kPickSeconds = 0.25;
 constexpr double kZoneSeconds = 0.5;
 constexpr double kBreakSeconds = 2;
 
-// Scene variables by position: the picks in order, then their count.
-constexpr unsigned int kFirstPick = 1;
-constexpr int kPicks = 6;
-constexpr unsigned int kPickCount = 7;
+// The picks in order, then their count.
+using Vars = scenevar::Kamishibai;
+constexpr SceneVar kPicked[] = {Vars::imageChoisie1, Vars::imageChoisie2, Vars::imageChoisie3,
+                                Vars::imageChoisie4, Vars::imageChoisie5, Vars::imageChoisie6};
+constexpr int kPicks = static_cast<int>(std::size(kPicked));
+constexpr SceneVar kPickCount = Vars::nbreImagesChoisies;
 
 // Decor animations past the six pictures.
 constexpr int kBreaking = 7;
@@ -44,28 +53,26 @@ constexpr double kCentreY = 300;
 constexpr double kRadius = 240;
 constexpr double kDegreesPerSecond = 2;
 
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
-
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 4;
+    e.game(gv::musiqueDemandee) = music::kYouth;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
+    e.create(obj::Decor::name, 0, 0, "Decor");
     clicks::placeArrow(e, 50, 550, "Interaction", kRoom, 180);
     for (const Picture& p : kPictures) {
         Event pic(e);
-        pic.create("ImagesKami", 0, 0, "Interaction");
-        List& made = pic.objects("ImagesKami");
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 0u).GetValue() == 0; }))
+        pic.create(obj::ImagesKami::name, 0, 0, "Interaction");
+        List& made = pic.objects(obj::ImagesKami::name);
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::ImagesKami::Action).GetValue() == 0; }))
             Event::each(made, [&p](RuntimeObject& o) {
-                var(o, 0u) = p.action;
+                var(o, obj::ImagesKami::Action) = p.action;
                 setAnimation(o, p.story);
-                var(o, 2u) = p.angle;
+                var(o, obj::ImagesKami::angleImage) = p.angle;
             });
     }
     sceneVar(e, kPickCount) = 0;
@@ -74,42 +81,42 @@ void setUp(RuntimeContext& ctx) {
 
 void pictures(RuntimeContext& ctx) {
     Event e(ctx);
-    if (e.count("ImagesKami") <= 0) return;
+    if (e.count(obj::ImagesKami::name) <= 0) return;
     {
         Event pick(e);
-        if (pick.collide("Curseur", "ImagesKami") && MouseButtonPressed(pick.scene(), "Left") &&
+        if (pick.collide(obj::Curseur::name, obj::ImagesKami::name) && MouseButtonPressed(pick.scene(), "Left") &&
             TimerElapsedTime(pick.scene(), kPickSeconds, kPickTimer)) {
             ResetTimer(pick.scene(), kPickTimer);
-            List& touched = pick.objects("ImagesKami");
-            int story = animation(pick.first("ImagesKami"));
-            Event::each(pick.objects("Decor"), [story](RuntimeObject& o) { setAnimation(o, story + 1); });
+            List& touched = pick.objects(obj::ImagesKami::name);
+            int story = animation(pick.first(obj::ImagesKami::name));
+            Event::each(pick.objects(obj::Decor::name), [story](RuntimeObject& o) { setAnimation(o, story + 1); });
             double k = sceneVar(pick, kPickCount).GetValue();
             for (int i = 0; i < kPicks; ++i)
-                if (k == i) sceneVar(pick, kFirstPick + i) = story;
-            pick.game(gv::effetSonore) = 1;
-            Event::each(touched, [&](RuntimeObject& o) { o.DeleteFromScene(pick.scene()); });
+                if (k == i) sceneVar(pick, kPicked[i]) = story;
+            pick.game(gv::effetSonore) = sound::kBookFall;
+            deletePicked(pick, touched);
             sceneVar(pick, kPickCount) = k + 1;
         }
     }
     Event turn(e);
     double step = kDegreesPerSecond * GetElapsedTimeInSeconds(turn.scene());
-    Event::each(turn.objects("ImagesKami"), [step](RuntimeObject& o) {
+    Event::each(turn.objects(obj::ImagesKami::name), [step](RuntimeObject& o) {
         setOpacity(o, 150);
-        var(o, 2u) = var(o, 2u).GetValue() + step;
-        o.PutAroundAPosition(kCentreX, kCentreY, kRadius, var(o, 2u).GetValue());
+        var(o, obj::ImagesKami::angleImage) = var(o, obj::ImagesKami::angleImage).GetValue() + step;
+        o.PutAroundAPosition(kCentreX, kCentreY, kRadius, var(o, obj::ImagesKami::angleImage).GetValue());
     });
 }
 
 bool storyOrder(Event& e) {
     for (int i = 0; i < kPicks; ++i)
-        if (sceneVar(e, kFirstPick + i).GetValue() != i) return false;
+        if (sceneVar(e, kPicked[i]).GetValue() != i) return false;
     return true;
 }
 
-void judge(Event& parent) {
+void judge(Within parent) {
     {
-        Event right(parent);
-        List& decor = right.objects("Decor");
+        Event right(parent.event());
+        List& decor = right.objects(obj::Decor::name);
         if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) <= 6 && animation(o) != 0; }) &&
             storyOrder(right)) {
             ResetTimer(right.scene(), kBreakTimer);
@@ -117,42 +124,43 @@ void judge(Event& parent) {
         }
     }
     {
-        Event broken(parent);
-        List& decor = broken.objects("Decor");
+        Event broken(parent.event());
+        List& decor = broken.objects(obj::Decor::name);
         if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
             TimerElapsedTime(broken.scene(), kBreakSeconds, kBreakTimer)) {
             Event::each(decor, [](RuntimeObject& o) { setAnimation(o, kBroken); });
-            broken.game(gv::effetSonore) = 7;
+            broken.game(gv::effetSonore) = sound::kBookFall7;
             Event zone(broken);
-            if (zone.count("ZoneAction") == 0) {
-                if (auto* s = sprite(zone.create("ZoneAction", 400, 240, "Interaction"))) s->ChangeScale(2, "=");
-                List& made = zone.objects("ZoneAction");
-                if (Event::keep(made, [](RuntimeObject& o) { return var(o, 2u).GetValue() == 0; }))
-                    Event::each(made, [](RuntimeObject& o) { var(o, 2u) = 11212; });
+            if (zone.count(obj::ZoneAction::name) == 0) {
+                setScale(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"), 2);
+                List& made = zone.objects(obj::ZoneAction::name);
+                if (Event::keep(made,
+                                [](RuntimeObject& o) { return var(o, obj::ImagesKami::angleImage).GetValue() == 0; }))
+                    Event::each(made, [](RuntimeObject& o) { var(o, obj::ImagesKami::angleImage) = 11212; });
             }
         }
     }
-    Event wrong(parent);
+    Event wrong(parent.event());
     if (!storyOrder(wrong)) {
-        wrong.game(gv::effetSonore) = 2;
+        wrong.game(gv::effetSonore) = sound::kCancel;
         wrong.game(gv::actionDestination) = kRoom;
         wrong.game(gv::phaseTransition) = 2;
     }
 }
 
-void zoneClick(Event& parent) {
-    Event click(parent);
-    if (!(click.collide("ZoneAction", "Curseur") && MouseButtonPressed(click.scene(), "Left") &&
+void zoneClick(Within parent) {
+    Event click(parent.event());
+    if (!(click.collide(obj::ZoneAction::name, obj::Curseur::name) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kZoneSeconds, kPickTimer)))
         return;
     ResetTimer(click.scene(), kPickTimer);
     Event piece(click);
-    if (piece.count("Indice7") != 0) return;
-    Event::each(piece.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, kPieceOut); });
-    piece.create("Indice7", 200, 400, "Interaction");
-    List& made = piece.objects("Indice7");
-    if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
-        Event::each(made, [](RuntimeObject& o) { var(o, 1u) = 11219; });
+    if (piece.count(obj::Indice7::name) != 0) return;
+    Event::each(piece.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, kPieceOut); });
+    piece.create(obj::Indice7::name, 200, 400, "Interaction");
+    List& made = piece.objects(obj::Indice7::name);
+    if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::Indice7::Action).GetValue() == 0; }))
+        Event::each(made, [](RuntimeObject& o) { var(o, obj::Indice7::Action) = 11219; });
 }
 
 void check(RuntimeContext& ctx) {
@@ -160,7 +168,7 @@ void check(RuntimeContext& ctx) {
     if (!(e.game(gv::phaseTransition).GetValue() == 0 && e.game(gv::indice7).GetValue() != kTaken)) return;
     {
         Event judging(e);
-        if (judging.count("ImagesKami") == 0) judge(judging);
+        if (judging.count(obj::ImagesKami::name) == 0) judge(judging);
     }
     zoneClick(e);
 }
@@ -175,5 +183,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::kamishibai
 
 XOL_EXPORT int GDSceneEventsS121_45JeunesseSalleAnim_45MiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::kamishibai::ownEvents);
+    return xol::runInGame(ctx, xol::kamishibai::ownEvents);
 }

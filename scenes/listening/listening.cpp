@@ -7,10 +7,16 @@
 #include <iterator>
 
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/listening/names.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::listening {
 namespace {
@@ -67,22 +73,16 @@ constexpr int kOpen = 1;
 constexpr int kWaiting = 2;
 
 // Sounds.
-constexpr double kCancel = 2;
-constexpr double kChime = 6;
-constexpr double kStep = 15;
-constexpr double kPlaced = 16;
 
 // Music.
-constexpr double kSoundLibrary = 6;
-constexpr double kSilence = 9;
 
 const char* const kClickTimer = "clicMinijeu";
 const char* const kCheckTimer = "verifPochette";
 
-// Object variables by position.
-constexpr unsigned int kZoneLock = 0;
-constexpr unsigned int kZoneAction = 2;
-constexpr unsigned int kPieceAction = 1;
+// Object variables.
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
+constexpr ObjectVar kZoneAction = obj::ZoneAction::Action;
+constexpr ObjectVar kPieceAction = obj::Indice9::Action;
 
 // The pair of a track is found when its digit in CDtrouves is 9.
 bool trackFound(double found, int track) {
@@ -99,16 +99,12 @@ double stepOver(double value, double found, Found isFound) {
     return v;
 }
 
-void removeAll(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 bool decorShows(Event& e, int anim) {
-    return Event::keep(e.objects("Decor"), [&](RuntimeObject& o) { return animation(o) == anim; });
+    return Event::keep(e.objects(obj::Decor::name), [&](RuntimeObject& o) { return animation(o) == anim; });
 }
 
 void setDecor(Event& e, int anim) {
-    Event::each(e.objects("Decor"), [&](RuntimeObject& o) { setAnimation(o, anim); });
+    Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setAnimation(o, anim); });
 }
 
 void scaleZone(RuntimeObject* zone) {
@@ -125,36 +121,39 @@ void createArrow(Event& parent, const Arrow& a) {
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 1;
+    sceneVar(e, sheetvar::FlammeAction) = 1;
     if (e.game(gv::indice9).GetValue() == kTaken)
-        e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
+        sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
     e.game(gv::lieuActuel) = kPlace;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = kSoundLibrary;
+    e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 1;
-    e.create("Decor", 0, 0, "Decor");
+    e.create(obj::Decor::name, 0, 0, "Decor");
     {
         Event zone(e);
         if (zone.game(gv::indice9).GetValue() < kTaken) {
-            scaleZone(zone.create("ZoneAction", 340, 175, "Interaction"));
+            scaleZone(zone.create(obj::ZoneAction::name, 340, 175, "Interaction"));
             {
                 Event done(zone);
                 if (done.game(gv::phonoComplete).GetValue() == 1) {
-                    Event::each(done.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneAction) = kComplete; });
+                    Event::each(done.objects(obj::ZoneAction::name),
+                                [](RuntimeObject& o) { var(o, kZoneAction) = kComplete; });
                     setDecor(done, kWaiting);
                 }
             }
             {
                 Event open(zone);
                 if (open.game(gv::phonoComplete).GetValue() == 0) {
-                    Event::each(open.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneAction) = kLocked; });
+                    Event::each(open.objects(obj::ZoneAction::name),
+                                [](RuntimeObject& o) { var(o, kZoneAction) = kLocked; });
                     Event lock(open);
                     gd::Variable& sleeves = lock.game(gv::phonoAlbums);
                     bool missing = false;
                     for (const Album& a : kAlbums) missing = missing || sleeves.GetChild(a.child).GetValue() == 0;
                     if (missing)
-                        Event::each(lock.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
+                        Event::each(lock.objects(obj::ZoneAction::name),
+                                    [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
                 }
             }
         }
@@ -165,34 +164,36 @@ void setUp(RuntimeContext& ctx) {
 
 // Piece 9 comes out of the completed terminal; `e` holds the touched zone.
 void revealPiece(Event& e) {
-    if (!(Event::keep(e.objects("ZoneAction"),
+    if (!(Event::keep(e.objects(obj::ZoneAction::name),
                       [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kComplete; }) &&
-          decorShows(e, kWaiting) && e.count("Indice9") == 0))
+          decorShows(e, kWaiting) && e.count(obj::Indice9::name) == 0))
         return;
-    removeAll(e, e.objects("ZoneAction"));
-    e.sceneVar("FlammeAction") = e.sceneVar("FlammeAction").GetValue() - 1;
-    e.game(gv::musiqueDemandee) = kSoundLibrary;
-    e.game(gv::effetSonore) = kPlaced;
-    var(e.create("Indice9", 450, 200, "Interaction"), kPieceAction) = kPieceCode;
+    deletePicked(e, obj::ZoneAction::name);
+    sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
+    e.game(gv::musiqueDemandee) = music::kSoundLibrary;
+    e.game(gv::effetSonore) = sound::kPut;
+    var(e.create(obj::Indice9::name, 450, 200, "Interaction"), kPieceAction) = kPieceCode;
     setDecor(e, kIdle);
 }
 
 void completion(Event& e) {
-    if (!(e.sceneVar("CDtrouves").GetValue() >= kAllFound && e.count("NumPiste") > 0)) return;
-    e.game(gv::effetSonore) = kChime;
+    if (!(sceneVar(e, scenevar::Listening::CDtrouves).GetValue() >= kAllFound && e.count(obj::NumPiste::name) > 0))
+        return;
+    e.game(gv::effetSonore) = sound::kClue;
     StopMusicOnChannel(e.scene(), kTrackChannel);
     setDecor(e, kWaiting);
     {
         Event gone(e);
-        for (const char* name : {"Albums", "Direction", "ZoneAction", "NumPiste"}) removeAll(gone, gone.objects(name));
+        for (ObjectName name : {obj::Albums::name, obj::Direction::name, obj::ZoneAction::name, obj::NumPiste::name})
+            deletePicked(gone, name);
     }
-    e.game(gv::musiqueDemandee) = kSoundLibrary;
+    e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::interfaceVisible) = 1;
     e.game(gv::nbreNuagesVoulu) = 3;
     for (int k = static_cast<int>(std::size(kArrows)) - 1; k >= 0; --k) createArrow(e, kArrows[k]);
     {
         Event zone(e);
-        RuntimeObject* made = zone.create("ZoneAction", 340, 175, "Interaction");
+        RuntimeObject* made = zone.create(obj::ZoneAction::name, 340, 175, "Interaction");
         scaleZone(made);
         var(made, kZoneAction) = kComplete;
     }
@@ -200,37 +201,38 @@ void completion(Event& e) {
 }
 
 void coverClick(Event& e) {
-    if (!e.collide("Curseur", "Albums")) return;
-    e.game(gv::effetSonore) = kStep;
+    if (!e.collide(obj::Curseur::name, obj::Albums::name)) return;
+    e.game(gv::effetSonore) = sound::kLockOpen;
     ResetTimer(e.scene(), kCheckTimer);
-    gd::Variable& shown = e.sceneVar("AlbumEnCours");
-    shown = stepOver(shown.GetValue(), e.sceneVar("CDtrouves").GetValue(), albumFound);
+    gd::Variable& shown = sceneVar(e, scenevar::Listening::AlbumEnCours);
+    shown = stepOver(shown.GetValue(), sceneVar(e, scenevar::Listening::CDtrouves).GetValue(), albumFound);
     double album = shown.GetValue();
-    Event::each(e.objects("Albums"), [&](RuntimeObject& o) { setAnimation(o, album); });
+    Event::each(e.objects(obj::Albums::name), [&](RuntimeObject& o) { setAnimation(o, album); });
 }
 
 void trackClick(Event& e) {
-    if (!e.collide("Curseur", "NumPiste")) return;
-    e.game(gv::effetSonore) = kStep;
+    if (!e.collide(obj::Curseur::name, obj::NumPiste::name)) return;
+    e.game(gv::effetSonore) = sound::kLockOpen;
     ResetTimer(e.scene(), kCheckTimer);
     StopMusicOnChannel(e.scene(), kTrackChannel);
-    gd::Variable& shown = e.sceneVar("PisteEnCours");
-    shown = stepOver(shown.GetValue(), e.sceneVar("CDtrouves").GetValue(), trackFound);
+    gd::Variable& shown = sceneVar(e, scenevar::Listening::PisteEnCours);
+    shown = stepOver(shown.GetValue(), sceneVar(e, scenevar::Listening::CDtrouves).GetValue(), trackFound);
     double track = shown.GetValue();
-    Event::each(e.objects("NumPiste"), [&](RuntimeObject& o) { setAnimation(o, track); });
-    const Album& a = kAlbums[albumOfTrack(animation(e.first("NumPiste")) % kCount)];
+    Event::each(e.objects(obj::NumPiste::name), [&](RuntimeObject& o) { setAnimation(o, track); });
+    const Album& a = kAlbums[albumOfTrack(animation(e.first(obj::NumPiste::name)) % kCount)];
     PlayMusicOnChannel(e.scene(), a.file, kTrackChannel, false, 75, 1);
     if (MusicStopped(e.scene(), kTrackChannel)) PlayMusicOnChannel(e.scene(), a.fallback, kTrackChannel, false, 75, 1);
 }
 
 void showSleeves(Event& e) {
-    if (!Event::keep(e.objects("ZoneAction"), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }))
+    if (!Event::keep(e.objects(obj::ZoneAction::name),
+                     [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }))
         return;
     gd::Variable& found = e.game(gv::phonoAlbums);
     for (int album = kCount - 1; album >= 0; --album) {
         Event sleeve(e);
-        sleeve.create("AlbumsPochette", kAlbums[album].x, kAlbums[album].y, "Interaction");
-        List& made = sleeve.objects("AlbumsPochette");
+        sleeve.create(obj::AlbumsPochette::name, kAlbums[album].x, kAlbums[album].y, "Interaction");
+        List& made = sleeve.objects(obj::AlbumsPochette::name);
         if (Event::keep(made, [](RuntimeObject& o) { return animation(o) == 0; }))
             Event::each(made, [&](RuntimeObject& o) {
                 setAnimation(o, album);
@@ -240,34 +242,35 @@ void showSleeves(Event& e) {
 }
 
 void openTerminal(Event& e) {
-    if (!(Event::keep(e.objects("ZoneAction"),
+    if (!(Event::keep(e.objects(obj::ZoneAction::name),
                       [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kLocked; }) &&
           decorShows(e, kIdle)))
         return;
-    e.game(gv::effetSonore) = kPlaced;
-    e.game(gv::musiqueDemandee) = kSilence;
+    e.game(gv::effetSonore) = sound::kPut;
+    e.game(gv::musiqueDemandee) = music::kSilence;
     setDecor(e, kOpen);
     e.game(gv::interfaceVisible) = 0;
     e.game(gv::nbreNuagesVoulu) = 0;
-    removeAll(e, e.objects("ZoneAction"));
+    deletePicked(e, obj::ZoneAction::name);
     {
         Event gone(e);
-        removeAll(gone, gone.objects("Direction"));
+        deletePicked(gone, obj::Direction::name);
     }
-    RuntimeObject* number = e.create("NumPiste", 385, 255, "Interaction");
-    RuntimeObject* cover = e.create("Albums", 295, 40, "Interaction");
+    RuntimeObject* number = e.create(obj::NumPiste::name, 385, 255, "Interaction");
+    RuntimeObject* cover = e.create(obj::Albums::name, 295, 40, "Interaction");
     if (cover && number) cover->SetZOrder(number->GetZOrder());
     createArrow(e, {350, 500, kPlace, 1, 180});
 }
 
 void zoneClick(Event& e) {
-    if (!e.collide("Curseur", "ZoneAction")) return;
+    if (!e.collide(obj::Curseur::name, obj::ZoneAction::name)) return;
     {
         Event locked(e);
         showSleeves(locked);
     }
     Event free(e);
-    if (!Event::keep(free.objects("ZoneAction"), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 0; }))
+    if (!Event::keep(free.objects(obj::ZoneAction::name),
+                     [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 0; }))
         return;
     {
         Event open(free);
@@ -285,26 +288,28 @@ void pairCheck(Event& e) {
     for (int track = 0; track < kCount; ++track) {
         Event pair(e);
         int album = albumOfTrack(track);
-        if (Event::keep(pair.objects("NumPiste"), [&](RuntimeObject& o) { return animation(o) == track; }) &&
-            Event::keep(pair.objects("Albums"), [&](RuntimeObject& o) { return animation(o) == album; }) &&
-            !trackFound(pair.sceneVar("CDtrouves").GetValue(), track)) {
-            pair.sceneVar("albumOK") = 1;
-            pair.sceneVar("CDtrouves") = pair.sceneVar("CDtrouves").GetValue() + kAlbums[album].digit;
+        if (Event::keep(pair.objects(obj::NumPiste::name), [&](RuntimeObject& o) { return animation(o) == track; }) &&
+            Event::keep(pair.objects(obj::Albums::name), [&](RuntimeObject& o) { return animation(o) == album; }) &&
+            !trackFound(sceneVar(pair, scenevar::Listening::CDtrouves).GetValue(), track)) {
+            sceneVar(pair, scenevar::Listening::albumOK) = 1;
+            sceneVar(pair, scenevar::Listening::CDtrouves) =
+                sceneVar(pair, scenevar::Listening::CDtrouves).GetValue() + kAlbums[album].digit;
         }
     }
-    if (e.sceneVar("albumOK").GetValue() == 0) e.game(gv::effetSonore) = kCancel;
-    if (e.sceneVar("albumOK").GetValue() == 1) {
-        e.game(gv::effetSonore) = kChime;
-        e.sceneVar("albumOK") = 0;
+    if (sceneVar(e, scenevar::Listening::albumOK).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
+    if (sceneVar(e, scenevar::Listening::albumOK).GetValue() == 1) {
+        e.game(gv::effetSonore) = sound::kClue;
+        sceneVar(e, scenevar::Listening::albumOK) = 0;
     }
 }
 
 // The sleeves stay only while the cursor rests on the locked terminal.
 void removeSleeves(Event& e) {
-    if (e.collide("Curseur", "ZoneAction", true) &&
-        Event::keep(e.objects("ZoneAction"), [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }) &&
-        e.count("AlbumsPochette") > 0)
-        removeAll(e, e.objects("AlbumsPochette"));
+    if (e.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
+        Event::keep(e.objects(obj::ZoneAction::name),
+                    [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }) &&
+        e.count(obj::AlbumsPochette::name) > 0)
+        deletePicked(e, obj::AlbumsPochette::name);
 }
 
 void unfinished(RuntimeContext& ctx) {
@@ -350,7 +355,7 @@ void completed(RuntimeContext& ctx) {
     if (!(MouseButtonPressed(click.scene(), "Left") && TimerElapsedTime(click.scene(), 1, kClickTimer))) return;
     ResetTimer(click.scene(), kClickTimer);
     Event touched(click);
-    if (!touched.collide("Curseur", "ZoneAction")) return;
+    if (!touched.collide(obj::Curseur::name, obj::ZoneAction::name)) return;
     Event reveal(touched);
     revealPiece(reveal);
 }
@@ -365,5 +370,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::listening
 
 XOL_EXPORT int GDSceneEventsS153_45PhonothequeEcoute(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::listening::ownEvents);
+    return xol::runInGame(ctx, xol::listening::ownEvents);
 }

@@ -5,47 +5,53 @@
 #include <string>
 
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/loan-desk/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::loanDesk {
 namespace {
 
 using GDpriv::CommonInstructions::Random;
 
-// Scene variables, by position.
-enum : unsigned int { nbreDocuments = 0, nbreJeux = 1, nbreJournaux = 2 };
-constexpr unsigned int kNoCount = 99;
-
-constexpr double kAddSound = 1;
-constexpr double kRefusalSound = 2;
-constexpr double kAcceptSound = 16;
+// Scene variables.
+constexpr SceneVar nbreDocuments = scenevar::LoanDesk::nbreDocuments;
+constexpr SceneVar nbreJeux = scenevar::LoanDesk::nbreJeux;
+constexpr SceneVar nbreJournaux = scenevar::LoanDesk::nbreJournaux;
 
 // A document laid on the desk, by the animation of its dispenser:
 // X = x + Random(xRange), Y = y + Random(yRange), scale = scale + Random(20) / 100.
 struct Kind {
-    const char* object;
+    ObjectName object;
     double x, xRange, y, yRange;
     double scale;         // 0: left as created
-    unsigned int counter;  // the count of this kind, kNoCount for none
+    const SceneVar* counter;  // the count of this kind, nullptr for none
 };
 constexpr Kind kKinds[] = {
-    {"BD", 0, 0, 50, 100, 0.8, kNoCount},      {"CD", 200, 20, 80, 50, 0, kNoCount},
-    {"Journal", 500, 40, 200, 50, 0.6, nbreJournaux}, {"Livre", 0, 0, 200, 20, 0.6, kNoCount},
-    {"Jeu", 450, 50, 0, 20, 0.6, nbreJeux},   {"Periodique", 200, 50, 150, 100, 0.6, kNoCount},
+    {obj::BD::name, 0, 0, 50, 100, 0.8, nullptr},
+    {obj::CD::name, 200, 20, 80, 50, 0, nullptr},
+    {obj::Journal::name, 500, 40, 200, 50, 0.6, &nbreJournaux},
+    {obj::Livre::name, 0, 0, 200, 20, 0.6, nullptr},
+    {obj::Jeu::name, 450, 50, 0, 20, 0.6, &nbreJeux},
+    {obj::Periodique::name, 200, 50, 150, 100, 0.6, nullptr},
 };
 enum : int { BD, CD, Journal, Livre, Jeu, Periodique };
 // A click takes away one document of each kind under the cursor, in this order.
 constexpr int kRemovalOrder[] = {Periodique, BD, CD, Livre, Journal, Jeu};
 // The accepted card clears the desk in this order.
 constexpr int kClearingOrder[] = {BD, Journal, Jeu, CD, Livre, Periodique};
-const std::string kDeskObjects[] = {"BD", "CD", "Journal", "Livre", "Jeu", "Periodique"};
+constexpr ObjectName kDeskObjectNames[] = {obj::BD::name,    obj::CD::name,  obj::Journal::name,
+                                           obj::Livre::name, obj::Jeu::name, obj::Periodique::name};
+const auto kDeskObjects = nameStrings(kDeskObjectNames);
 
 constexpr double kDispenserX[] = {80, 270, 460};
 constexpr double kDispenserY = 700;
 
-gd::Variable& count(Event& e, unsigned int at) { return e.ctx().GetSceneVariables().Get(at); }
-double countOf(Event& e, unsigned int at) { return count(e, at).GetValue(); }
+double countOf(Event& e, SceneVar v) { return sceneVar(e, v).GetValue(); }
 
 bool validDesk(Event& e) {
     return countOf(e, nbreDocuments) == 10 && countOf(e, nbreJournaux) == 0 && countOf(e, nbreJeux) == 0;
@@ -56,48 +62,47 @@ bool invalidDesk(Event& e) {
 
 void deleteAll(Event& e, std::string_view name) {
     e.pickAll(name);
-    Event::each(e.objects(name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    deletePicked(e, name);
 }
 
 void setUp(Event& e) {
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 2;
+    e.game(gv::musiqueDemandee) = music::kWelcome;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::lieuActuel) = 39;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
-    e.create("Direction", 650, 550, "Interaction");
+    e.create(obj::Decor::name, 0, 0, "Decor");
+    e.create(obj::Direction::name, 650, 550, "Interaction");
     {
         Event arrow(e);
-        List& arrows = arrow.objects("Direction");
-        if (Event::keep(arrows, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+        List& arrows = arrow.objects(obj::Direction::name);
+        if (Event::keep(arrows, [](RuntimeObject& o) { return var(o, obj::Direction::Action).GetValue() == 0; }))
             Event::each(arrows, [](RuntimeObject& o) {
-                var(o, 1u) = 30;
+                var(o, obj::Direction::Action) = 30;
                 setAnimation(o, 1);
                 if (auto* s = sprite(&o)) s->SetDirection(140);
             });
     }
     Event desk(e);
-    if (desk.count("Carte") != 0) return;
-    desk.create("Carte", 450, 350, "Interaction");
+    if (desk.count(obj::Carte::name) != 0) return;
+    desk.create(obj::Carte::name, 450, 350, "Interaction");
     for (double x : kDispenserX) {
         Event one(desk);
-        RuntimeObject* menu = one.create("DocumentsMenu", x, kDispenserY, "Interaction");
+        RuntimeObject* menu = one.create(obj::DocumentsMenu::name, x, kDispenserY, "Interaction");
         if (!menu) continue;
-        var(menu, 0u) = var(menu, 0u).GetValue() * (Random(2) + 1);
-        var(menu, 1u) = 1;
+        var(menu, obj::DocumentsMenu::pasPulsation) =
+            var(menu, obj::DocumentsMenu::pasPulsation).GetValue() * (Random(2) + 1);
+        var(menu, obj::DocumentsMenu::etatMenu) = 1;
     }
-    Event::each(desk.objects("DocumentsMenu"), [](RuntimeObject& o) {
-        if (auto* s = sprite(&o)) s->ChangeScale(0.8, "=");
-    });
+    Event::each(desk.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) { setScale(o, 0.8); });
 }
 
 // One dispenser's pulse and course: up at the bottom, ready at the top, down
 // once used.
 void dispenser(RuntimeObject& o) {
-    gd::Variable& pulse = var(o, 0u);
-    gd::Variable& state = var(o, 1u);
+    gd::Variable& pulse = var(o, obj::DocumentsMenu::pasPulsation);
+    gd::Variable& state = var(o, obj::DocumentsMenu::etatMenu);
     setOpacity(o, opacity(o) + pulse.GetValue());
     if (opacity(o) < 180) pulse = -pulse.GetValue();
     if (opacity(o) > 254) pulse = -pulse.GetValue();
@@ -116,88 +121,91 @@ void dispenser(RuntimeObject& o) {
     }
 }
 
-void addDocument(Event& click) {
-    Event add(click);
-    List& menus = add.objects("DocumentsMenu");
-    if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; })) return;
-    if (!add.collide("Curseur", "DocumentsMenu")) return;
+void addDocument(Within click) {
+    Event add(click.event());
+    List& menus = add.objects(obj::DocumentsMenu::name);
+    if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, obj::DocumentsMenu::etatMenu).GetValue() == 0; }))
+        return;
+    if (!add.collide(obj::Curseur::name, obj::DocumentsMenu::name)) return;
     {
         Event full(add);
-        if (countOf(full, nbreDocuments) >= 10) full.game(gv::effetSonore) = kRefusalSound;
+        if (countOf(full, nbreDocuments) >= 10) full.game(gv::effetSonore) = sound::kCancel;
     }
     Event lay(add);
     if (countOf(lay, nbreDocuments) >= 10) return;
-    lay.game(gv::effetSonore) = kAddSound;
-    count(lay, nbreDocuments) += 1;
+    lay.game(gv::effetSonore) = sound::kBookFall;
+    sceneVar(lay, nbreDocuments) += 1;
     int animationNumber = 0;
     for (const Kind& k : kKinds) {
         const int shown = animationNumber++;
         Event kind(lay);
-        if (!Event::keep(kind.objects("DocumentsMenu"), [&](RuntimeObject& o) { return animation(o) == shown; }))
+        if (!Event::keep(kind.objects(obj::DocumentsMenu::name),
+                         [&](RuntimeObject& o) { return animation(o) == shown; }))
             continue;
         const double x = k.x + (k.xRange > 0 ? Random(k.xRange) : 0);
         const double y = k.y + (k.yRange > 0 ? Random(k.yRange) : 0);
         RuntimeObject* doc = kind.create(k.object, x, y, "");
         if (!doc) continue;
-        if (k.scale > 0)
-            if (auto* s = sprite(doc)) s->ChangeScale(k.scale + Random(20) / 100, "=");
+        if (k.scale > 0) setScale(doc, k.scale + Random(20) / 100);
         doc->SetZOrder(doc->GetZOrder() + toInt(5 * countOf(kind, nbreDocuments)));
-        if (k.counter != kNoCount) count(kind, k.counter) += 1;
+        if (k.counter) sceneVar(kind, *k.counter) += 1;
     }
-    Event::each(lay.objects("DocumentsMenu"), [](RuntimeObject& o) { var(o, 1u) = 1; });
+    Event::each(lay.objects(obj::DocumentsMenu::name),
+                [](RuntimeObject& o) { var(o, obj::DocumentsMenu::etatMenu) = 1; });
 }
 
-void removeDocuments(Event& click) {
-    Event remove(click);
+void removeDocuments(Within click) {
+    Event remove(click.event());
     Group desk;
     for (const std::string& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
-    if (!remove.collide("Curseur", desk)) return;
+    if (!remove.collide(obj::Curseur::name, desk)) return;
     if (countOf(remove, nbreDocuments) <= 0) return;
-    remove.game(gv::effetSonore) = kAddSound;
+    remove.game(gv::effetSonore) = sound::kBookFall;
     for (int at : kRemovalOrder) {
         const Kind& k = kKinds[at];
         Event one(remove);
         if (one.objects(k.object).empty()) continue;
         one.pickRandom(k.object);
-        if (k.counter != kNoCount) count(one, k.counter) -= 1;
-        count(one, nbreDocuments) -= 1;
-        Event::each(one.objects(k.object), [&](RuntimeObject& o) { o.DeleteFromScene(one.scene()); });
+        if (k.counter) sceneVar(one, *k.counter) -= 1;
+        sceneVar(one, nbreDocuments) -= 1;
+        deletePicked(one, k.object);
     }
 }
 
-void cardClick(Event& click) {
-    Event card(click);
-    if (!card.collide("Curseur", "Carte")) return;
+void cardClick(Within click) {
+    Event card(click.event());
+    if (!card.collide(obj::Curseur::name, obj::Carte::name)) return;
     {
         Event accept(card);
         if (validDesk(accept)) {
-            accept.game(gv::effetSonore) = kAcceptSound;
-            Event::each(accept.objects("Carte"), [&](RuntimeObject& o) { o.DeleteFromScene(accept.scene()); });
-            deleteAll(accept, "DocumentsMenu");
+            accept.game(gv::effetSonore) = sound::kPut;
+            deletePicked(accept, obj::Carte::name);
+            deleteAll(accept, obj::DocumentsMenu::name);
             for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
             ResetTimer(accept.scene(), "AffichageIndiceMinijeu");
         }
     }
     Event refuse(card);
-    if (invalidDesk(refuse)) refuse.game(gv::effetSonore) = kRefusalSound;
+    if (invalidDesk(refuse)) refuse.game(gv::effetSonore) = sound::kCancel;
 }
 
 // The card shows free only while the desk would be accepted.
-void cardLock(Event& click) {
-    Event lock(click);
+void cardLock(Within click) {
+    Event lock(click.event());
     if (!TimerElapsedTime(lock.scene(), 1, "verifCarte")) return;
     ResetTimer(lock.scene(), "verifCarte");
     {
         Event free(lock);
-        List& cards = free.objects("Carte");
+        List& cards = free.objects(obj::Carte::name);
         if (countOf(free, nbreDocuments) == 10 &&
-            Event::keep(cards, [](RuntimeObject& o) { return var(o, 1u).GetValue() != 0; }))
-            Event::each(cards, [](RuntimeObject& o) { var(o, 1u) = 0; });
+            Event::keep(cards, [](RuntimeObject& o) { return var(o, obj::Carte::Verrouille).GetValue() != 0; }))
+            Event::each(cards, [](RuntimeObject& o) { var(o, obj::Carte::Verrouille) = 0; });
     }
     Event locked(lock);
-    List& cards = locked.objects("Carte");
-    if (invalidDesk(locked) && Event::keep(cards, [](RuntimeObject& o) { return var(o, 1u).GetValue() != 1; }))
-        Event::each(cards, [](RuntimeObject& o) { var(o, 1u) = 1; });
+    List& cards = locked.objects(obj::Carte::name);
+    if (invalidDesk(locked) &&
+        Event::keep(cards, [](RuntimeObject& o) { return var(o, obj::Carte::Verrouille).GetValue() != 1; }))
+        Event::each(cards, [](RuntimeObject& o) { var(o, obj::Carte::Verrouille) = 1; });
 }
 
 void ownEvents(RuntimeContext& ctx) {
@@ -210,7 +218,7 @@ void ownEvents(RuntimeContext& ctx) {
         if (idle.game(gv::phaseTransition).GetValue() == 0) {
             {
                 Event step(idle);
-                Event::each(step.objects("DocumentsMenu"), dispenser);
+                Event::each(step.objects(obj::DocumentsMenu::name), dispenser);
             }
             Event click(idle);
             RuntimeScene& scene = click.scene();
@@ -224,9 +232,9 @@ void ownEvents(RuntimeContext& ctx) {
         }
     }
     Event reward(ctx);
-    if (TimerElapsedTime(reward.scene(), 1, "AffichageIndiceMinijeu") && reward.count("Carte") == 0 &&
-        reward.count("Indice1") == 0 && countOf(reward, nbreDocuments) == 10) {
-        RuntimeObject* piece = reward.create("Indice1", 220, 200, "Interaction");
+    if (TimerElapsedTime(reward.scene(), 1, "AffichageIndiceMinijeu") && reward.count(obj::Carte::name) == 0 &&
+        reward.count(obj::Indice1::name) == 0 && countOf(reward, nbreDocuments) == 10) {
+        RuntimeObject* piece = reward.create(obj::Indice1::name, 220, 200, "Interaction");
         if (piece) piece->SetZOrder(piece->GetZOrder() + 50);
     }
 }
@@ -235,5 +243,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::loanDesk
 
 XOL_EXPORT int GDSceneEventsS39_45BanqueDePretMiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::loanDesk::ownEvents);
+    return xol::runInGame(ctx, xol::loanDesk::ownEvents);
 }

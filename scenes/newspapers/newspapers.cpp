@@ -2,23 +2,29 @@
 // while it shows its own value stops for good. With all stopped, a stuck clue
 // gives poem piece 4, whose code leads back to room 83.
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/newspapers/names.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::newspapers {
 namespace {
 
 // Object variables of a date.
-constexpr unsigned int kState = 0;  // 0 flickering, 1 fixed, 2 due for a new value
-constexpr unsigned int kLeft = 1;   // seconds before the next change
-constexpr unsigned int kRight = 2;  // the animation that shows its own value
+constexpr ObjectVar kState = obj::Dates::etat;            // 0 flickering, 1 fixed, 2 due for a new value
+constexpr ObjectVar kLeft = obj::Dates::decompte;         // seconds before the next change
+constexpr ObjectVar kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
 constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
 
 // Declared scene variables.
-constexpr unsigned int kDrawn = 1;      // value drawn for a changing date
-constexpr unsigned int kGoodClicks = 2; // clicks that fixed a date
+constexpr SceneVar kDrawn = scenevar::Newspapers::valeurTiree;        // value drawn for a changing date
+constexpr SceneVar kGoodClicks = scenevar::Newspapers::clicsReussis;  // clicks that fixed a date
 
 const char* const kClickTimer = "clicDates";
 constexpr double kClickSeconds = 0.5;
@@ -35,28 +41,22 @@ constexpr Date kDates[] = {
     {615, 162, 12, false}, {697, 155, 13, true},
 };
 
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
-
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 0;
+    sceneVar(e, sheetvar::FlammeAction) = 0;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::lieuActuel) = 0;
-    e.game(gv::musiqueDemandee) = 3;
+    e.game(gv::musiqueDemandee) = music::kMultimedia;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
-    Event::each(e.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 1); });
+    e.create(obj::Decor::name, 0, 0, "Decor");
+    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 1); });
     clicks::placeArrow(e, 350, 500, "Interaction", 83, 180);
     for (const Date& d : kDates) {
         Event date(e);
-        RuntimeObject* made = date.create("Dates", d.x, d.y, "");
+        RuntimeObject* made = date.create(obj::Dates::name, d.x, d.y, "");
         if (!made) continue;
         var(made, kLeft) = GDpriv::CommonInstructions::Random(2) + 0.1;
         var(made, kRight) = d.right;
@@ -75,11 +75,11 @@ bool fixedShowing(RuntimeObject& o, double value) {
 // fixed date shows.
 void flicker(Event& puzzle) {
     Event dates(puzzle);
-    List all = dates.objects("Dates");
+    List all = dates.objects(obj::Dates::name);
     const double dt = GetElapsedTimeInSeconds(puzzle.scene());
     for (RuntimeObject* one : all) {
         Event date(dates);
-        date.objects("Dates") = List{one};
+        date.objects(obj::Dates::name) = List{one};
         RuntimeObject& d = *one;
         if (var(d, kState).GetValue() == kFlickering) {
             setOpacity(d, 190 + GDpriv::CommonInstructions::Random(10));
@@ -93,9 +93,10 @@ void flicker(Event& puzzle) {
             while (sceneVar(date, kDrawn).GetValue() == 0) {
                 sceneVar(date, kDrawn) = GDpriv::CommonInstructions::Random(14);
                 Event taken(date);
-                taken.pickAll("Dates");
+                taken.pickAll(obj::Dates::name);
                 const double drawn = sceneVar(taken, kDrawn).GetValue();
-                if (Event::keep(taken.objects("Dates"), [&](RuntimeObject& o) { return fixedShowing(o, drawn); }))
+                if (Event::keep(taken.objects(obj::Dates::name),
+                                [&](RuntimeObject& o) { return fixedShowing(o, drawn); }))
                     sceneVar(taken, kDrawn) = 0;
             }
             setAnimation(d, sceneVar(date, kDrawn).GetValue());
@@ -105,64 +106,64 @@ void flicker(Event& puzzle) {
     }
 }
 
-void clicks(Event& puzzle) {
-    Event click(puzzle);
+void clicks(Within puzzle) {
+    Event click(puzzle.event());
     if (!MouseButtonPressed(click.scene(), "Left")) return;
     if (!TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer)) return;
     ResetTimer(click.scene(), kClickTimer);
     {
         Event onDate(click);
-        List& dates = onDate.objects("Dates");
+        List& dates = onDate.objects(obj::Dates::name);
         if (Event::keep(dates, [](RuntimeObject& o) { return var(o, kState).GetValue() == kFlickering; }) &&
-            onDate.collide("Curseur", "Dates")) {
+            onDate.collide(obj::Curseur::name, obj::Dates::name)) {
             {
                 Event right(onDate);
-                List& shown = right.objects("Dates");
+                List& shown = right.objects(obj::Dates::name);
                 if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) == var(o, kRight).GetValue(); })) {
                     Event::each(shown, [](RuntimeObject& o) { var(o, kState) = kFixed; });
-                    right.game(gv::effetSonore) = 1;
+                    right.game(gv::effetSonore) = sound::kBookFall;
                     sceneVar(right, kGoodClicks) = sceneVar(right, kGoodClicks).GetValue() + 1;
                 }
             }
             {
                 Event wrong(onDate);
-                List& shown = wrong.objects("Dates");
+                List& shown = wrong.objects(obj::Dates::name);
                 if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) != var(o, kRight).GetValue(); }))
-                    wrong.game(gv::effetSonore) = 2;
+                    wrong.game(gv::effetSonore) = sound::kCancel;
             }
         }
     }
     {
         Event onClue(click);
-        if (onClue.collide("Curseur", "IndiceCoince")) {
-            remove(onClue, onClue.objects("IndiceCoince"));
-            onClue.game(gv::effetSonore) = 16;
-            onClue.create("Indice4", 150, 100, "Interaction");
-            Event::each(onClue.objects("Indice4"), [](RuntimeObject& o) {
-                var(o, 1u) = 1089;
-                if (auto* s = sprite(&o)) s->ChangeScale(1.5, "=");
+        if (onClue.collide(obj::Curseur::name, obj::IndiceCoince::name)) {
+            deletePicked(onClue, obj::IndiceCoince::name);
+            onClue.game(gv::effetSonore) = sound::kPut;
+            onClue.create(obj::Indice4::name, 150, 100, "Interaction");
+            Event::each(onClue.objects(obj::Indice4::name), [](RuntimeObject& o) {
+                var(o, obj::Indice4::Action) = 1089;
+                setScale(o, 1.5);
             });
         }
     }
 }
 
-void completion(Event& puzzle) {
-    Event done(puzzle);
-    if (done.count("Dates") > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
+void completion(Within puzzle) {
+    Event done(puzzle.event());
+    if (done.count(obj::Dates::name) > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
     {
         Event clue(done);
-        if (clue.count("IndiceCoince") == 0 && clue.count("Indice4") == 0) {
+        if (clue.count(obj::IndiceCoince::name) == 0 && clue.count(obj::Indice4::name) == 0) {
             ResetTimer(clue.scene(), kClickTimer);
-            clue.game(gv::effetSonore) = 1;
-            Event::each(clue.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 0); });
-            clue.create("IndiceCoince", 522, 480, "Interaction");
+            clue.game(gv::effetSonore) = sound::kBookFall;
+            Event::each(clue.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 0); });
+            clue.create(obj::IndiceCoince::name, 522, 480, "Interaction");
         }
     }
     {
         Event gone(done);
-        if (gone.count("Dates") > 0) {
-            gone.pickAll("Dates");
-            remove(gone, gone.objects("Dates"));
+        if (gone.count(obj::Dates::name) > 0) {
+            gone.pickAll(obj::Dates::name);
+            deletePicked(gone, obj::Dates::name);
         }
     }
 }
@@ -181,5 +182,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::newspapers
 
 XOL_EXPORT int GDSceneEventsS89_45PatrimonialeJournaux_45MiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::newspapers::ownEvents);
+    return xol::runInGame(ctx, xol::newspapers::ownEvents);
 }

@@ -2,10 +2,16 @@
 // to the book in a fixed order, two clicks on the book itself, then the
 // finished book falls and frees the cover over poem piece 10.
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/repair/names.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::repair {
 namespace {
@@ -39,21 +45,14 @@ constexpr int kFallStep = 10;
 constexpr double kTaken = 2;
 constexpr double kInert = 2;
 constexpr double kPieceCode = 11619;
-constexpr double kMusic = 6;
-constexpr double kPlaced = 16;
-constexpr double kCancel = 2;
 
 const char* const kClickTimer = "clicOutils";
-const char* const kUsing = "outilsEnCoursDutilisation";
+constexpr SheetVar kUsing = scenevar::Repair::outilsEnCoursDutilisation;
 
-// Object variables by position.
-constexpr unsigned int kCoverAction = 0;
-constexpr unsigned int kCoverLock = 1;
-constexpr unsigned int kPieceAction = 1;
-
-void removeAll(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
+// Object variables.
+constexpr ObjectVar kCoverAction = obj::IndiceCouche::Action;
+constexpr ObjectVar kCoverLock = obj::IndiceCouche::Verrouille;
+constexpr ObjectVar kPieceAction = obj::Indice10::Action;
 
 bool atStep(List& books, int step) {
     return Event::keep(books, [&](RuntimeObject& o) { return animation(o) == step; });
@@ -62,32 +61,32 @@ bool atStep(List& books, int step) {
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("FlammeAction") = 0;
+    sceneVar(e, sheetvar::FlammeAction) = 0;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = kMusic;
+    e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
+    e.create(obj::Decor::name, 0, 0, "Decor");
     {
         Event desk(e);
         if (desk.game(gv::indice10).GetValue() < kTaken) {
-            desk.create("IndiceCouche", 350, 350, "Interaction");
+            desk.create(obj::IndiceCouche::name, 350, 350, "Interaction");
             // The cover type carries the code of room 133's cover; here it must
             // carry none, so that only the desk lifts it.
-            Event::each(desk.objects("IndiceCouche"), [](RuntimeObject& o) {
+            Event::each(desk.objects(obj::IndiceCouche::name), [](RuntimeObject& o) {
                 var(o, kCoverLock) = kInert;
                 var(o, kCoverAction) = 0;
             });
-            desk.create("Livre", 100, 275, "Interaction");
-            RuntimeObject* cover = desk.first("IndiceCouche");
+            desk.create(obj::Livre::name, 100, 275, "Interaction");
+            RuntimeObject* cover = desk.first(obj::IndiceCouche::name);
             int z = (cover ? cover->GetZOrder() : 0) + 5;
-            Event::each(desk.objects("Livre"), [&](RuntimeObject& o) { o.SetZOrder(z); });
+            Event::each(desk.objects(obj::Livre::name), [&](RuntimeObject& o) { o.SetZOrder(z); });
             for (const Tool& t : kTools) {
                 Event tool(desk);
-                tool.create("Outils", t.x, t.y, "Interaction");
+                tool.create(obj::Outils::name, t.x, t.y, "Interaction");
                 if (t.number < 0) continue;
-                List& made = tool.objects("Outils");
+                List& made = tool.objects(obj::Outils::name);
                 if (Event::keep(made, [](RuntimeObject& o) { return animation(o) == 0; }))
                     Event::each(made, [&](RuntimeObject& o) { setAnimation(o, t.number); });
             }
@@ -97,67 +96,68 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void placeToolSix(Event& e) {
-    if (atStep(e.objects("Livre"), 1) &&
-        Event::keep(e.objects("Outils"), [](RuntimeObject& o) { return animation(o) == 6; }) &&
-        Event::keep(e.objects("Outils"), [](RuntimeObject& o) { return o.GetX() != 200; }))
-        Event::each(e.objects("Outils"), [](RuntimeObject& o) { o.SetXY(200, 500); });
+    if (atStep(e.objects(obj::Livre::name), 1) &&
+        Event::keep(e.objects(obj::Outils::name), [](RuntimeObject& o) { return animation(o) == 6; }) &&
+        Event::keep(e.objects(obj::Outils::name), [](RuntimeObject& o) { return o.GetX() != 200; }))
+        Event::each(e.objects(obj::Outils::name), [](RuntimeObject& o) { o.SetXY(200, 500); });
 }
 
 void toolClick(Event& e) {
-    if (!e.collide("Curseur", "Outils")) return;
-    e.sceneVar(kUsing) = 0;
+    if (!e.collide(obj::Curseur::name, obj::Outils::name)) return;
+    sceneVar(e, kUsing) = 0;
     for (const ToolStep& s : kRecipe) {
         Event step(e);
-        if (atStep(step.objects("Livre"), s.before) &&
-            Event::keep(step.objects("Outils"), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
-            step.sceneVar(kUsing).GetValue() == 0) {
-            step.sceneVar(kUsing) = 1;
-            if (s.used) removeAll(step, step.objects("Outils"));
-            Event::each(step.objects("Livre"), [&](RuntimeObject& o) { setAnimation(o, s.after); });
+        if (atStep(step.objects(obj::Livre::name), s.before) &&
+            Event::keep(step.objects(obj::Outils::name), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
+            sceneVar(step, kUsing).GetValue() == 0) {
+            sceneVar(step, kUsing) = 1;
+            if (s.used) deletePicked(step, obj::Outils::name);
+            Event::each(step.objects(obj::Livre::name), [&](RuntimeObject& o) { setAnimation(o, s.after); });
         }
     }
-    if (e.sceneVar(kUsing).GetValue() == 1) e.game(gv::effetSonore) = kPlaced;
-    if (e.sceneVar(kUsing).GetValue() == 0) e.game(gv::effetSonore) = kCancel;
+    if (sceneVar(e, kUsing).GetValue() == 1) e.game(gv::effetSonore) = sound::kPut;
+    if (sceneVar(e, kUsing).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
 }
 
 void coverClick(Event& e) {
-    if (!e.collide("Curseur", "IndiceCouche")) return;
+    if (!e.collide(obj::Curseur::name, obj::IndiceCouche::name)) return;
     Event lift(e);
-    if (lift.count("Indice10") == 0 &&
-        Event::keep(lift.objects("IndiceCouche"), [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
-        lift.game(gv::effetSonore) = kPlaced;
-        removeAll(lift, lift.objects("IndiceCouche"));
-        var(lift.create("Indice10", 200, 50, "Interaction"), kPieceAction) = kPieceCode;
+    if (lift.count(obj::Indice10::name) == 0 &&
+        Event::keep(lift.objects(obj::IndiceCouche::name),
+                    [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
+        lift.game(gv::effetSonore) = sound::kPut;
+        deletePicked(lift, obj::IndiceCouche::name);
+        var(lift.create(obj::Indice10::name, 200, 50, "Interaction"), kPieceAction) = kPieceCode;
     }
 }
 
 void bookClick(Event& e) {
-    if (!e.collide("Curseur", "Livre")) return;
+    if (!e.collide(obj::Curseur::name, obj::Livre::name)) return;
     {
         Event step(e);
-        if (atStep(step.objects("Livre"), kFirstBookStep)) {
-            step.game(gv::effetSonore) = kPlaced;
-            Event::each(step.objects("Livre"), [](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
+        if (atStep(step.objects(obj::Livre::name), kFirstBookStep)) {
+            step.game(gv::effetSonore) = sound::kPut;
+            Event::each(step.objects(obj::Livre::name), [](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
         }
     }
     {
         Event fall(e);
-        if (atStep(fall.objects("Livre"), kFallStep)) {
-            fall.game(gv::effetSonore) = kPlaced;
-            Event::each(fall.objects("Livre"), [](RuntimeObject& o) {
+        if (atStep(fall.objects(obj::Livre::name), kFallStep)) {
+            fall.game(gv::effetSonore) = sound::kPut;
+            Event::each(fall.objects(obj::Livre::name), [](RuntimeObject& o) {
                 setAnimation(o, kFallStep + 1);
                 o.SetX(300);
                 o.AddForceUsingPolarCoordinates(90, 200, 1);
             });
             Event covers(fall);
-            Event::each(covers.objects("IndiceCouche"), [](RuntimeObject& o) { var(o, kCoverLock) = 0; });
+            Event::each(covers.objects(obj::IndiceCouche::name), [](RuntimeObject& o) { var(o, kCoverLock) = 0; });
         }
     }
 }
 
 void desk(RuntimeContext& ctx) {
     Event e(ctx);
-    if (e.count("IndiceCouche") <= 0) return;
+    if (e.count(obj::IndiceCouche::name) <= 0) return;
     {
         Event place(e);
         placeToolSix(place);
@@ -189,5 +189,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::repair
 
 XOL_EXPORT int GDSceneEventsS161_45ReliureBureau(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::repair::ownEvents);
+    return xol::runInGame(ctx, xol::repair::ownEvents);
 }

@@ -1,7 +1,10 @@
 // Builds a room from its card, step by step in the card's order.
 #include "scenes/rooms-common/builder.h"
+#include "frame/verbs.h"
 
 #include "sheets/pieces/pieces.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::rooms {
 namespace {
@@ -17,7 +20,7 @@ bool holds(Event& e, const Cond (&when)[2]) { return holds(e, when[0]) && holds(
 void shape(List& made, const Step& s) {
     Event::each(made, [&](RuntimeObject& o) {
         RuntimeSpriteObject* sp = sprite(&o);
-        if (sp && s.scale) sp->ChangeScale(*s.scale, "=");
+        if (s.scale) setScale(o, *s.scale);
         if (sp && s.scaleY) sp->SetScaleY(*s.scaleY);
         if (s.moveX) o.SetX(static_cast<float>(*s.moveX));
         if (s.moveY) o.SetY(static_cast<float>(*s.moveY));
@@ -27,11 +30,12 @@ void shape(List& made, const Step& s) {
 
 // The settings of a new object, on the instances the step keeps.
 void configure(Event& e, List& made, const Step& s) {
-    const unsigned int actionAt = s.kind == Kind::Arrow ? 1 : 2;
+    // An arrow is a Direction, every other made object a zone or a piece.
+    const ObjectVar actionAt = s.kind == Kind::Arrow ? obj::Direction::Action : obj::ZoneAction::Action;
     if (s.setsChild && !made.empty()) gameVar(e, s.var, s.setsChild) = s.value;
     Event::each(made, [&](RuntimeObject& o) {
-        if (s.lock) var(o, 0u) = *s.lock;
-        if (s.mark) var(o, 1u) = *s.mark;
+        if (s.lock) var(o, obj::ZoneAction::Verrouille) = *s.lock;
+        if (s.mark) var(o, obj::ZoneAction::rayonLivre) = *s.mark;
         if (s.action) var(o, actionAt) = *s.action;
         RuntimeSpriteObject* sp = sprite(&o);
         if (sp && s.direction) sp->SetDirection(*s.direction);
@@ -41,32 +45,41 @@ void configure(Event& e, List& made, const Step& s) {
         if (sp && s.blend) sp->SetBlendMode(toInt(*s.blend));
         if (s.opacity) setOpacity(o, *s.opacity);
         switch (s.zFrom) {
-        case Z::Keep: break;
-        case Z::Set: o.SetZOrder(s.z); break;
-        case Z::AboveDecor: {
-            RuntimeObject* decor = e.first("Decor");
-            o.SetZOrder((decor ? decor->GetZOrder() : 0) + s.z);
-            break;
-        }
-        case Z::AboveOwn: o.SetZOrder(o.GetZOrder() + s.z); break;
+            case Z::Keep:
+                break;
+            case Z::Set:
+                o.SetZOrder(s.z);
+                break;
+            case Z::AboveDecor: {
+                RuntimeObject* decor = e.first(obj::Decor::name);
+                o.SetZOrder((decor ? decor->GetZOrder() : 0) + s.z);
+                break;
+            }
+            case Z::AboveOwn:
+                o.SetZOrder(o.GetZOrder() + s.z);
+                break;
         }
     });
     if (!s.early) shape(made, s);
     if (s.unlockWhen) {
         Event sub(e);
-        if (holds(sub, *s.unlockWhen)) Event::each(sub.objects(s.object), [](RuntimeObject& o) { var(o, 0u) = 0; });
+        if (holds(sub, *s.unlockWhen))
+            Event::each(sub.objects(s.object), [](RuntimeObject& o) { var(o, obj::ZoneAction::Verrouille) = 0; });
     }
     if (s.resetTimer && !made.empty()) {
         ResetTimer(e.scene(), s.resetTimer);
-        e.sceneVar(s.sceneVar) = s.sceneValue;
+        sceneVar(e, *s.sceneVar) = s.sceneValue;
     }
 }
 
 double freshValue(RuntimeObject& o, const Step& s) {
     switch (s.freshBy) {
-    case Fresh::Mark: return var(o, 1u).GetValue();
-    case Fresh::Animation: return animation(o);
-    case Fresh::Code: break;
+        case Fresh::Mark:
+            return var(o, obj::ZoneAction::rayonLivre).GetValue();
+        case Fresh::Animation:
+            return animation(o);
+        case Fresh::Code:
+            break;
     }
     return var(o, s.kind == Kind::Arrow ? 1u : 2u).GetValue();
 }
@@ -85,16 +98,18 @@ void place(Event& step, const Step& s) {
     if (Event::keep(made, [&](RuntimeObject& o) { return freshValue(o, s) == 0; })) configure(fresh, made, s);
 }
 
-void run(Event& room, const Step& s, bool& passed) {
-    Event step(room);
+void run(Within room, const Step& s, bool& passed) {
+    Event step(room.event());
     if (!s.joint) passed = holds(step, s.when);
     if (!passed) return;
     switch (s.kind) {
     case Kind::Var: gameVar(step, s.var, s.child) = s.value; break;
     case Kind::Delete:
-        Event::each(step.objects(s.object), [&](RuntimeObject& o) { o.DeleteFromScene(step.scene()); });
+        deletePicked(step, s.object);
         break;
-    case Kind::Frame: Event::each(step.objects("Decor"), [&](RuntimeObject& o) { setFrame(o, s.value); }); break;
+    case Kind::Frame:
+        Event::each(step.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, s.value); });
+        break;
     case Kind::Arrow:
     case Kind::Zone:
     case Kind::Thing: place(step, s); break;
@@ -110,11 +125,11 @@ void build(Event& room, const Card& c) {
     runAll(room, c.first);
     if (c.tasks >= 0) {
         Event flame(room);
-        flame.sceneVar("FlammeAction") = c.tasks;
+        sceneVar(flame, sheetvar::FlammeAction) = c.tasks;
         for (const Task& t : c.done) {
             Event sub(flame);
             if (!holds(sub, t.when)) continue;
-            gd::Variable& left = sub.sceneVar("FlammeAction");
+            gd::Variable& left = sceneVar(sub, sheetvar::FlammeAction);
             left = t.assign ? t.change : left.GetValue() + t.change;
         }
     }
@@ -128,14 +143,15 @@ void build(Event& room, const Card& c) {
     room.game(gv::interfaceVisible) = c.interface;
     {
         Event picture(room);
-        Event::each(picture.objects("Decor"), [&](RuntimeObject& o) {
-            var(o, 0u) = c.piece;
+        Event::each(picture.objects(obj::Decor::name), [&](RuntimeObject& o) {
+            var(o, obj::Decor::numeroIndice) = c.piece;
             setAnimation(o, c.animation);
             setFrame(o, c.frame);
         });
         for (const Variant& v : c.variants) {
             Event sub(picture);
-            if (holds(sub, v.when)) Event::each(sub.objects("Decor"), [&](RuntimeObject& o) { setFrame(o, v.frame); });
+            if (holds(sub, v.when))
+                Event::each(sub.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, v.frame); });
         }
     }
     runAll(room, c.objects);
@@ -148,7 +164,7 @@ bool holds(Event& e, const Cond& c) {
     case Test::Always: return true;
     case Test::NoInstance: return e.count(c.object) == 0;
     case Test::DecorFrameSet:
-        return Event::keep(e.objects("Decor"), [](RuntimeObject& o) { return frameOf(o) != 0; });
+        return Event::keep(e.objects(obj::Decor::name), [](RuntimeObject& o) { return frameOf(o) != 0; });
     case Test::AllEq:
         for (const char* child : c.children)
             if (e.game(c.var).GetChild(child).GetValue() != c.value) return false;
@@ -175,7 +191,7 @@ void firstFrame(RuntimeContext& ctx, std::span<const Card> cards) {
     }
     {
         Event sub(e);
-        Event::each(sub.objects("Decor"), [](RuntimeObject& o) {
+        Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) {
             if (auto* s = sprite(&o)) s->StopAnimation();
         });
     }

@@ -5,7 +5,9 @@
 #include <optional>
 #include <span>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "frame/names.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::rooms {
 
@@ -23,7 +25,7 @@ struct Cond {
     unsigned int var = 0;
     const char* child = nullptr;
     double value = 0;
-    const char* object = nullptr;
+    ObjectName object{std::string_view{}};
     std::span<const char* const> children = {};
 };
 
@@ -39,7 +41,7 @@ constexpr Cond ge(unsigned int v, double x) { return {Test::Ge, v, nullptr, x}; 
 constexpr Cond allEq(unsigned int v, std::span<const char* const> children, double x) {
     return {.test = Test::AllEq, .var = v, .value = x, .children = children};
 }
-constexpr Cond none(const char* object) { return {.test = Test::NoInstance, .object = object}; }
+constexpr Cond none(ObjectName object) { return {.test = Test::NoInstance, .object = object}; }
 constexpr Cond decorFrameSet{.test = Test::DecorFrameSet};
 
 enum class Kind : unsigned char {
@@ -66,7 +68,7 @@ struct Step {
     const char* child = nullptr;
     double value = 0;
 
-    const char* object = nullptr;
+    ObjectName object{std::string_view{}};
     double x = 0, y = 0;
     const char* layer = "Interaction";
     bool fresh = true;  // arrows and zones set through the fresh-object filter
@@ -84,7 +86,7 @@ struct Step {
     int z = 0;
     // The ending's exit zone starts the ghosts' clock.
     const char* resetTimer = nullptr;
-    const char* sceneVar = nullptr;
+    const SheetVar* sceneVar = nullptr;
     double sceneValue = 0;
 };
 
@@ -118,7 +120,7 @@ struct Card {
 using namespace gv;
 
 constexpr Step arrow(double x, double y, double dir, double to) {
-    return {.kind = Kind::Arrow, .when = {}, .object = "Direction", .x = x, .y = y, .action = to, .direction = dir};
+    return {.kind = Kind::Arrow, .when = {}, .object = obj::Direction::name, .x = x, .y = y, .action = to, .direction = dir};
 }
 constexpr Step arrow1(double x, double y, double dir, double to) {
     Step s = arrow(x, y, dir, to);
@@ -131,7 +133,7 @@ constexpr Step setVar(unsigned int v, double value, Cond when = {}) {
 constexpr Step setChild(unsigned int v, const char* child, double value) {
     return {.kind = Kind::Var, .when = {}, .var = v, .child = child, .value = value};
 }
-constexpr Step deleteAll(const char* object, Cond when = {}) {
+constexpr Step deleteAll(ObjectName object, Cond when = {}) {
     return {.kind = Kind::Delete, .when = {when}, .object = object};
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "scenes/rooms-common/cards.h"
+#include "sheets/catalogue/sounds.h"
+#include "scenes/rooms-ground/names.h"
 
 namespace xol::rooms {
 
@@ -15,17 +17,17 @@ inline constexpr Step r10State[] = {
 inline constexpr Step r10Objects[] = {
     setChild(teleport, "rdc", 1),
     arrow1(80, 450, 210, 20),
-    {.kind = Kind::Thing, .when = {eq(etatNomEcrit, 0), none("FantomeMaleEntree")},
-     .object = "FantomeMaleEntree", .layer = "", .animation = 4, .blend = 0},
-    {.kind = Kind::Thing, .joint = true, .object = "FantomeMaleEntreeVoltues", .layer = "", .animation = 4,
+    {.kind = Kind::Thing, .when = {eq(etatNomEcrit, 0), none(obj::FantomeMaleEntree::name)},
+     .object = obj::FantomeMaleEntree::name, .layer = "", .animation = 4, .blend = 0},
+    {.kind = Kind::Thing, .joint = true, .object = obj::FantomeMaleEntreeVoltues::name, .layer = "", .animation = 4,
      .blend = 1},
     // The ending, once the name is written.
-    deleteAll("Direction", eq(etatNomEcrit, 1)),
-    {.kind = Kind::Thing, .when = {eq(etatNomEcrit, 1), none("FantomesFin")}, .object = "FantomesFin", .layer = ""},
+    deleteAll(obj::Direction::name, eq(etatNomEcrit, 1)),
+    {.kind = Kind::Thing, .when = {eq(etatNomEcrit, 1), none(obj::FantomesFin::name)}, .object = obj::FantomesFin::name, .layer = ""},
     setVar(interfaceVisible, 0, eq(etatNomEcrit, 1)),
-    setVar(musiqueDemandee, 8, eq(etatNomEcrit, 1)),
-    {.kind = Kind::Zone, .when = {eq(etatNomEcrit, 1)}, .object = "ZoneAction", .x = 50, .y = 50, .action = 9999,
-     .lock = 1, .scaleX = 20, .scaleY = 9, .resetTimer = "attenteFantome", .sceneVar = "TimeurFantomes",
+    setVar(musiqueDemandee, music::kEndingMix, eq(etatNomEcrit, 1)),
+    {.kind = Kind::Zone, .when = {eq(etatNomEcrit, 1)}, .object = obj::ZoneAction::name, .x = 50, .y = 50, .action = 9999,
+     .lock = 1, .scaleX = 20, .scaleY = 9, .resetTimer = "attenteFantome", .sceneVar = &scenevar::RoomsGround::TimeurFantomes,
      .sceneValue = 4},
 };
 
@@ -36,7 +38,7 @@ inline constexpr Step r20Objects[] = {
     arrow(80, 350, -60, 30),
     arrow(500, 350, 30, 40),
     arrow1(200, 450, 180, 10),
-    {.kind = Kind::Zone, .when = {eq(carteTrouve, 0)}, .object = "ZoneAction", .x = 190, .y = 154, .action = 6029,
+    {.kind = Kind::Zone, .when = {eq(carteTrouve, 0)}, .object = obj::ZoneAction::name, .x = 190, .y = 154, .action = 6029,
      .scaleY = 2},
 };
 
@@ -47,13 +49,13 @@ inline constexpr Step r30Objects[] = {
     arrow1(500, 400, 70, 20),
     arrow(40, 200, -30, 50),
     arrow1(40, 400, -75, 70),
-    {.kind = Kind::Thing, .when = {lt(indice1, 2)}, .object = "TasPrets", .x = 280, .y = 375, .opacity = 200,
+    {.kind = Kind::Thing, .when = {lt(indice1, 2)}, .object = obj::TasPrets::name, .x = 280, .y = 375, .opacity = 200,
      .zFrom = Z::Set, .z = 100},
-    {.kind = Kind::Zone, .object = "ZoneAction", .x = 575, .y = 270, .action = 1030, .scale = 1.5,
+    {.kind = Kind::Zone, .object = obj::ZoneAction::name, .x = 575, .y = 270, .action = 1030, .scale = 1.5,
      .zFrom = Z::Set, .z = 120},
-    {.kind = Kind::Thing, .when = {ne(horlogeAccueil, 9999)}, .object = "HorlogeFond", .x = 515, .y = 5,
+    {.kind = Kind::Thing, .when = {ne(horlogeAccueil, 9999)}, .object = obj::HorlogeFond::name, .x = 515, .y = 5,
      .animation = 1, .scale = 0.4, .zFrom = Z::Set, .z = 100},
-    {.kind = Kind::Thing, .joint = true, .object = "ChainesAccueil", .x = 10, .y = 100, .layer = "Decor",
+    {.kind = Kind::Thing, .joint = true, .object = obj::ChainesAccueil::name, .x = 10, .y = 100, .layer = "Decor",
      .zFrom = Z::AboveDecor, .z = 5},
 };
 
@@ -61,7 +63,7 @@ inline constexpr Step r30Objects[] = {
 inline constexpr Task r40Done[] = {{{eq(indice2, 2)}}};
 inline constexpr Variant r40Variants[] = {{1, {lt(indice2, 2)}}};
 inline constexpr Step r40Objects[] = {
-    {.kind = Kind::Thing, .when = {lt(indice2, 2)}, .object = "TableauxPoses", .x = 150, .y = 380},
+    {.kind = Kind::Thing, .when = {lt(indice2, 2)}, .object = obj::TableauxPoses::name, .x = 150, .y = 380},
     arrow1(500, 450, 140, 20),
 };
 
@@ -74,7 +76,7 @@ inline constexpr Variant r50Variants[] = {
 inline constexpr Step r50Objects[] = {
     arrow(50, 400, -60, 60),
     arrow1(550, 400, 110, 30),
-    {.kind = Kind::Arrow, .when = {decorFrameSet}, .object = "Direction", .x = 350, .y = 350, .action = 90,
+    {.kind = Kind::Arrow, .when = {decorFrameSet}, .object = obj::Direction::name, .x = 350, .y = 350, .action = 90,
      .direction = 0},
 };
 
@@ -84,23 +86,23 @@ inline constexpr Task r60Done[] = {
     {{gt(porteMultimediaOuverte, 0), gt(indice3, 1)}},
 };
 inline constexpr Step r60Objects[] = {
-    {.kind = Kind::Thing, .when = {eq(porteMultimediaOuverte, 0)}, .object = "DecorMultimediaAllume",
+    {.kind = Kind::Thing, .when = {eq(porteMultimediaOuverte, 0)}, .object = obj::DecorMultimediaAllume::name,
      .layer = "Decor", .zFrom = Z::AboveOwn, .z = 5},
-    {.kind = Kind::Zone, .when = {eq(porteMultimediaOuverte, 0)}, .object = "ZoneAction", .x = 210, .y = 270,
+    {.kind = Kind::Zone, .when = {eq(porteMultimediaOuverte, 0)}, .object = obj::ZoneAction::name, .x = 210, .y = 270,
      .fresh = false, .action = 61, .scaleX = 0.6, .scaleY = 1.5},
     arrow1(500, 450, 160, 50),
     arrow(200, 450, 200, 71),
     arrow(550, 250, 90, 80),
-    {.kind = Kind::Zone, .when = {lt(indice3, 2)}, .object = "ZoneAction", .x = 335, .y = 380, .action = 62,
+    {.kind = Kind::Zone, .when = {lt(indice3, 2)}, .object = obj::ZoneAction::name, .x = 335, .y = 380, .action = 62,
      .lock = 1, .unlockWhen = gt(porteMultimediaOuverte, 0), .scaleX = 0.8, .scaleY = 2},
-    {.kind = Kind::Zone, .when = {eq(indicesCaches, "Wikipedia", 0)}, .object = "ZoneAction", .x = 200, .y = 130,
+    {.kind = Kind::Zone, .when = {eq(indicesCaches, "Wikipedia", 0)}, .object = obj::ZoneAction::name, .x = 200, .y = 130,
      .action = 6021, .scaleX = 2, .scaleY = 1},
 };
 
 // ---- Rooms 70 and 71: press corner ----
 inline constexpr Task r70Done[] = {{{eq(stylo, 1)}}};
 inline constexpr Step r70Objects[] = {
-    {.kind = Kind::Thing, .when = {eq(stylo, 0)}, .object = "StyloTable", .x = 480, .y = 328, .opacity = 200},
+    {.kind = Kind::Thing, .when = {eq(stylo, 0)}, .object = obj::StyloTable::name, .x = 480, .y = 328, .opacity = 200},
     arrow1(450, 450, 120, 30),
     arrow(550, 400, 30, 71),
 };
@@ -108,7 +110,7 @@ inline constexpr Task r71Done[] = {{{eq(indicesCaches, "AmanDeLaPerfidie", 1)}}}
 inline constexpr Step r71Objects[] = {
     arrow1(150, 450, 210, 70),
     arrow(650, 400, 20, 60),
-    {.kind = Kind::Zone, .when = {eq(indicesCaches, "AmanDeLaPerfidie", 0)}, .object = "ZoneAction", .x = 350,
+    {.kind = Kind::Zone, .when = {eq(indicesCaches, "AmanDeLaPerfidie", 0)}, .object = obj::ZoneAction::name, .x = 350,
      .y = 120, .action = 6071, .scaleX = 1, .scaleY = 1},
 };
 
@@ -116,7 +118,7 @@ inline constexpr Step r71Objects[] = {
 inline constexpr Step r80Objects[] = {arrow1(350, 450, 200, 60), arrow(50, 350, 350, 81), arrow(500, 350, 10, 86)};
 inline constexpr Step r81Objects[] = {
     arrow(550, 400, 90, 82),
-    {.kind = Kind::Arrow, .object = "Direction", .x = 50, .y = 400, .action = 80, .direction = 270,
+    {.kind = Kind::Arrow, .object = obj::Direction::name, .x = 50, .y = 400, .action = 80, .direction = 270,
      .animation = 1, .frame = 1},
 };
 inline constexpr Step r82Objects[] = {arrow(550, 400, 120, 83), arrow1(50, 400, 270, 81)};
@@ -125,7 +127,7 @@ inline constexpr Variant r83Variants[] = {{4, {lt(indice4, 2)}}};
 inline constexpr Step r83Objects[] = {
     arrow1(550, 400, 60, 84),
     arrow1(50, 400, 320, 82),
-    {.kind = Kind::Zone, .when = {lt(indice4, 2)}, .object = "ZoneAction", .x = 20, .y = 200, .fresh = false,
+    {.kind = Kind::Zone, .when = {lt(indice4, 2)}, .object = obj::ZoneAction::name, .x = 20, .y = 200, .fresh = false,
      .action = 89, .lock = 0, .scaleX = 10, .scaleY = 1},
 };
 inline constexpr Step r84Objects[] = {arrow(550, 400, 60, 85), arrow1(50, 400, 220, 83)};
@@ -138,9 +140,9 @@ inline constexpr Variant r90Variants[] = {{1, {eq(porteSousSolOuverte, 0)}}};
 inline constexpr Step r90Objects[] = {
     arrow(550, 400, 90, 100),
     arrow1(50, 400, 270, 50),
-    {.kind = Kind::Arrow, .when = {eq(porteSousSolOuverte, 1)}, .object = "Direction", .x = 350, .y = 450,
+    {.kind = Kind::Arrow, .when = {eq(porteSousSolOuverte, 1)}, .object = obj::Direction::name, .x = 350, .y = 450,
      .action = 91, .direction = 0, .animation = 1},
-    {.kind = Kind::Zone, .when = {eq(porteSousSolOuverte, 0)}, .object = "ZoneAction", .x = 250, .y = 200,
+    {.kind = Kind::Zone, .when = {eq(porteSousSolOuverte, 0)}, .object = obj::ZoneAction::name, .x = 250, .y = 200,
      .fresh = false, .action = 99, .scale = 5},
 };
 
@@ -155,7 +157,7 @@ inline constexpr Step r92State[] = {setVar(fantomeFemelle, 0)};
 inline constexpr Step r92Objects[] = {arrow(350, 350, 0, 93), arrow1(350, 450, 180, 91)};
 
 constexpr Step closeUpZone(double x, double y, double sx, double sy, double code) {
-    return {.kind = Kind::Zone, .when = {}, .object = "ZoneAction", .x = x, .y = y, .fresh = false, .action = code, .lock = 0,
+    return {.kind = Kind::Zone, .when = {}, .object = obj::ZoneAction::name, .x = x, .y = y, .fresh = false, .action = code, .lock = 0,
             .scaleX = sx, .scaleY = sy};
 }
 inline constexpr Task ghostDone[] = {{{gt(etatNomEcrit, 0)}}};
@@ -164,10 +166,10 @@ inline constexpr Step r93State[] = {
     setVar(nbreNuagesVoulu, 7),
     setVar(nbreNuagesVoulu, 0, eq(etatNomEcrit, 1)),
     setVar(fantomeFemelle, 3, ne(fantomeFemelle, 4)),
-    {.kind = Kind::Thing, .when = {ne(fantomeFemelle, 4), none("FantomeFemelle93")}, .object = "FantomeFemelle93",
+    {.kind = Kind::Thing, .when = {ne(fantomeFemelle, 4), none(obj::FantomeFemelle93::name)}, .object = obj::FantomeFemelle93::name,
      .layer = ""},
     setVar(fantomeFemelle, 0, gt(etatNomEcrit, 0)),
-    deleteAll("FantomeFemelle93", gt(etatNomEcrit, 0)),
+    deleteAll(obj::FantomeFemelle93::name, gt(etatNomEcrit, 0)),
 };
 inline constexpr Step r93Objects[] = {
     arrow1(350, 450, 180, 92),
@@ -178,10 +180,10 @@ inline constexpr Step r93Objects[] = {
 };
 inline constexpr Step r94State[] = {
     setVar(fantomeFemelle, 2, ne(fantomeFemelle, 4)),
-    {.kind = Kind::Thing, .when = {ne(fantomeFemelle, 4), none("FantomeFemelle94")}, .object = "FantomeFemelle94",
+    {.kind = Kind::Thing, .when = {ne(fantomeFemelle, 4), none(obj::FantomeFemelle94::name)}, .object = obj::FantomeFemelle94::name,
      .layer = ""},
     setVar(fantomeFemelle, 0, gt(etatNomEcrit, 0)),
-    deleteAll("FantomeFemelle94", gt(etatNomEcrit, 0)),
+    deleteAll(obj::FantomeFemelle94::name, gt(etatNomEcrit, 0)),
 };
 inline constexpr Step r94Objects[] = {
     arrow1(350, 450, 180, 93),
@@ -195,34 +197,34 @@ inline constexpr Step r100Objects[] = {arrow(350, 450, 0, 110), arrow1(50, 400, 
 
 // In the builder's order.
 inline constexpr Card cards[] = {
-    {.room = 10, .afterPlace = r10Place, .music = 2, .state = r10State, .animation = 13, .objects = r10Objects},
-    {.room = 20, .tasks = 1, .done = r20Done, .music = 2, .animation = 12, .variants = r20Variants,
+    {.room = 10, .afterPlace = r10Place, .music = music::kWelcome, .state = r10State, .animation = 13, .objects = r10Objects},
+    {.room = 20, .tasks = 1, .done = r20Done, .music = music::kWelcome, .animation = 12, .variants = r20Variants,
      .objects = r20Objects},
-    {.room = 30, .tasks = 2, .done = r30Done, .music = 2, .state = r30State, .piece = 1, .animation = 14,
+    {.room = 30, .tasks = 2, .done = r30Done, .music = music::kWelcome, .state = r30State, .piece = 1, .animation = 14,
      .objects = r30Objects},
-    {.room = 40, .tasks = 1, .done = r40Done, .music = 2, .piece = 2, .animation = 0, .variants = r40Variants,
+    {.room = 40, .tasks = 1, .done = r40Done, .music = music::kWelcome, .piece = 2, .animation = 0, .variants = r40Variants,
      .objects = r40Objects},
-    {.room = 50, .music = 2, .state = r50State, .animation = 4, .variants = r50Variants, .objects = r50Objects},
-    {.room = 60, .tasks = 2, .done = r60Done, .music = 3, .piece = 3, .animation = 3, .objects = r60Objects},
-    {.room = 70, .tasks = 1, .done = r70Done, .music = 2, .animation = 2, .objects = r70Objects},
-    {.room = 71, .tasks = 1, .done = r71Done, .music = 2, .animation = 2, .frame = 1, .objects = r71Objects},
-    {.room = 80, .tasks = 0, .music = 3, .animation = 1, .frame = 0, .objects = r80Objects},
-    {.room = 81, .tasks = 0, .music = 3, .animation = 1, .frame = 1, .objects = r81Objects},
-    {.room = 82, .tasks = 0, .music = 3, .animation = 1, .frame = 2, .objects = r82Objects},
-    {.room = 83, .tasks = 1, .done = r83Done, .music = 3, .piece = 4, .animation = 1, .frame = 3,
+    {.room = 50, .music = music::kWelcome, .state = r50State, .animation = 4, .variants = r50Variants, .objects = r50Objects},
+    {.room = 60, .tasks = 2, .done = r60Done, .music = music::kMultimedia, .piece = 3, .animation = 3, .objects = r60Objects},
+    {.room = 70, .tasks = 1, .done = r70Done, .music = music::kWelcome, .animation = 2, .objects = r70Objects},
+    {.room = 71, .tasks = 1, .done = r71Done, .music = music::kWelcome, .animation = 2, .frame = 1, .objects = r71Objects},
+    {.room = 80, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 0, .objects = r80Objects},
+    {.room = 81, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 1, .objects = r81Objects},
+    {.room = 82, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 2, .objects = r82Objects},
+    {.room = 83, .tasks = 1, .done = r83Done, .music = music::kMultimedia, .piece = 4, .animation = 1, .frame = 3,
      .variants = r83Variants, .objects = r83Objects},
-    {.room = 84, .tasks = 0, .music = 3, .animation = 1, .frame = 5, .objects = r84Objects},
-    {.room = 85, .tasks = 0, .music = 3, .animation = 1, .frame = 6, .objects = r85Objects},
-    {.room = 86, .tasks = 0, .music = 3, .animation = 1, .frame = 7, .objects = r86Objects},
-    {.room = 90, .tasks = 1, .done = r90Done, .music = 1, .animation = 5, .variants = r90Variants,
+    {.room = 84, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 5, .objects = r84Objects},
+    {.room = 85, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 6, .objects = r85Objects},
+    {.room = 86, .tasks = 0, .music = music::kMultimedia, .animation = 1, .frame = 7, .objects = r86Objects},
+    {.room = 90, .tasks = 1, .done = r90Done, .music = music::kCommon, .animation = 5, .variants = r90Variants,
      .objects = r90Objects},
-    {.room = 91, .tasks = 0, .music = 7, .state = r91State, .animation = 6, .frame = 0, .objects = r91Objects},
-    {.room = 92, .tasks = 0, .music = 7, .state = r92State, .animation = 6, .frame = 1, .objects = r92Objects},
-    {.room = 93, .first = r93First, .tasks = 1, .done = ghostDone, .music = 7, .state = r93State, .animation = 6,
+    {.room = 91, .tasks = 0, .music = music::kBasement, .state = r91State, .animation = 6, .frame = 0, .objects = r91Objects},
+    {.room = 92, .tasks = 0, .music = music::kBasement, .state = r92State, .animation = 6, .frame = 1, .objects = r92Objects},
+    {.room = 93, .first = r93First, .tasks = 1, .done = ghostDone, .music = music::kBasement, .state = r93State, .animation = 6,
      .frame = 2, .objects = r93Objects},
-    {.room = 94, .tasks = 1, .done = ghostDone, .music = 7, .state = r94State, .animation = 6, .frame = 3,
+    {.room = 94, .tasks = 1, .done = ghostDone, .music = music::kBasement, .state = r94State, .animation = 6, .frame = 3,
      .objects = r94Objects},
-    {.room = 100, .tasks = 0, .music = 1, .animation = 7, .variants = r100Variants, .objects = r100Objects},
+    {.room = 100, .tasks = 0, .music = music::kCommon, .animation = 7, .variants = r100Variants, .objects = r100Objects},
 };
 
 }  // namespace xol::rooms

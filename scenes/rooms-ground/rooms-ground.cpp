@@ -1,10 +1,16 @@
 // The scene Pieces1: rooms 10 to 100, built from piecesAllerA in the first
 // frame; then, every frame, the ending at the main door and the loan label.
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-ground/cards.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/rooms-ground/names.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::rooms {
 namespace {
@@ -17,13 +23,14 @@ void ending(RuntimeContext& ctx) {
         Event fade(e);
         if (fade.game(gv::etatNomEcrit).GetValue() == 1) {
             Event step(fade);
-            if (step.count("FantomesFin") > 0 &&
-                TimerElapsedTime(step.scene(), step.sceneVar("TimeurFantomes").GetValue(), "attenteFantome")) {
-                step.sceneVar("TimeurFantomes") = 0.03;
+            if (step.count(obj::FantomesFin::name) > 0 &&
+                TimerElapsedTime(step.scene(), sceneVar(step, scenevar::RoomsGround::TimeurFantomes).GetValue(),
+                                 "attenteFantome")) {
+                sceneVar(step, scenevar::RoomsGround::TimeurFantomes) = 0.03;
                 ResetTimer(step.scene(), "attenteFantome");
                 {
                     Event sub(step);
-                    List& ghosts = sub.objects("FantomesFin");
+                    List& ghosts = sub.objects(obj::FantomesFin::name);
                     if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) > 0; })) {
                         Event::each(ghosts, [](RuntimeObject& o) {
                             setOpacity(o, static_cast<float>(opacity(o) - 3));
@@ -37,9 +44,9 @@ void ending(RuntimeContext& ctx) {
                 }
                 {
                     Event sub(step);
-                    List& ghosts = sub.objects("FantomesFin");
+                    List& ghosts = sub.objects(obj::FantomesFin::name);
                     if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; })) {
-                        Event::each(ghosts, [&](RuntimeObject& o) { o.DeleteFromScene(sub.scene()); });
+                        deletePicked(sub, ghosts);
                         sub.game(gv::etatNomEcrit) = 2;
                     }
                 }
@@ -48,16 +55,16 @@ void ending(RuntimeContext& ctx) {
     }
     {
         Event open(e);
-        List& zones = open.objects("ZoneAction");
+        List& zones = open.objects(obj::ZoneAction::name);
         if (open.game(gv::etatNomEcrit).GetValue() == 2) {
             open.game(gv::etatNomEcrit) = 3;
-            Event::each(zones, [](RuntimeObject& o) { var(o, 0u) = 0; });
-            open.sceneVar("zoomCamera") = 1;
+            Event::each(zones, [](RuntimeObject& o) { var(o, obj::ZoneAction::Verrouille) = 0; });
+            sceneVar(open, sheetvar::zoomCamera) = 1;
         }
     }
 }
 
-bool isLoanZone(RuntimeObject& o) { return var(o, 2u).GetValue() == 1030; }
+bool isLoanZone(RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == 1030; }
 
 // The loan label of the reception follows the cursor on and off the loan zone.
 void loanLabel(RuntimeContext& ctx) {
@@ -65,18 +72,18 @@ void loanLabel(RuntimeContext& ctx) {
     if (e.game(gv::piecesAllerA).GetValue() != 30) return;
     {
         Event show(e);
-        if (show.collide("Curseur", "ZoneAction") && Event::keep(show.objects("ZoneAction"), isLoanZone) &&
-            show.count("AffichePret") == 0) {
-            show.game(gv::effetSonore) = 1;
-            show.create("AffichePret", 50, 40, "Interface");
+        if (show.collide(obj::Curseur::name, obj::ZoneAction::name) &&
+            Event::keep(show.objects(obj::ZoneAction::name), isLoanZone) && show.count(obj::AffichePret::name) == 0) {
+            show.game(gv::effetSonore) = sound::kBookFall;
+            show.create(obj::AffichePret::name, 50, 40, "Interface");
         }
     }
     {
         Event hide(e);
-        if (Event::keep(hide.objects("ZoneAction"), isLoanZone) && hide.collide("Curseur", "ZoneAction", true) &&
-            hide.count("AffichePret") > 0) {
-            hide.game(gv::effetSonore) = 2;
-            Event::each(hide.objects("AffichePret"), [&](RuntimeObject& o) { o.DeleteFromScene(hide.scene()); });
+        if (Event::keep(hide.objects(obj::ZoneAction::name), isLoanZone) &&
+            hide.collide(obj::Curseur::name, obj::ZoneAction::name, true) && hide.count(obj::AffichePret::name) > 0) {
+            hide.game(gv::effetSonore) = sound::kCancel;
+            deletePicked(hide, obj::AffichePret::name);
         }
     }
 }
@@ -90,4 +97,4 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace
 }  // namespace xol::rooms
 
-XOL_EXPORT int GDSceneEventsPieces1(RuntimeContext* ctx) { return xol::frame::runInGame(ctx, xol::rooms::ownEvents); }
+XOL_EXPORT int GDSceneEventsPieces1(RuntimeContext* ctx) { return xol::runInGame(ctx, xol::rooms::ownEvents); }

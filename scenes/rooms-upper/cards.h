@@ -3,31 +3,33 @@
 #pragma once
 
 #include "scenes/rooms-common/cards.h"
+#include "scenes/rooms-upper/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::rooms::upper {
 
 inline constexpr Step unusedCleared[] = {setVar(inutilisee19, 0)};
 
 constexpr Step zone(double x, double y, double code, Cond when) {
-    return {.kind = Kind::Zone, .when = {when}, .object = "ZoneAction", .x = x, .y = y, .action = code,
+    return {.kind = Kind::Zone, .when = {when}, .object = obj::ZoneAction::name, .x = x, .y = y, .action = code,
             .scaleX = 1, .scaleY = 1};
 }
 // The way in while a section's clock is not set: a locked zone and the
 // zone to the clock close-up.
 constexpr Step lockedEntrance(Cond when) {
-    return {.kind = Kind::Zone, .when = {when}, .object = "ZoneAction", .x = 250, .y = 250, .action = 151,
+    return {.kind = Kind::Zone, .when = {when}, .object = obj::ZoneAction::name, .x = 250, .y = 250, .action = 151,
             .lock = 1, .scale = 4};
 }
 constexpr Step clockZone(Cond when, bool joint) {
-    return {.kind = Kind::Zone, .when = {when}, .joint = joint, .object = "ZoneAction", .x = 10, .y = 20,
+    return {.kind = Kind::Zone, .when = {when}, .joint = joint, .object = obj::ZoneAction::name, .x = 10, .y = 20,
             .action = 31, .lock = 0, .scaleX = 4};
 }
-constexpr Step lying(const char* object, double x, double y, Cond when) {
+constexpr Step lying(ObjectName object, double x, double y, Cond when) {
     return {.kind = Kind::Thing, .when = {when}, .object = object, .x = x, .y = y, .opacity = 200};
 }
 // A record sleeve's hiding place: made at the origin, then shaped and placed.
 constexpr Step sleeveZone(const char* album, double x, double y, double sx, double sy) {
-    return {.kind = Kind::Zone, .when = {lt(phonoAlbums, album, 1)}, .object = "ZoneAction", .x = 0, .y = 0,
+    return {.kind = Kind::Zone, .when = {lt(phonoAlbums, album, 1)}, .object = obj::ZoneAction::name, .x = 0, .y = 0,
             .early = true, .moveX = x, .moveY = y, .action = -1, .scaleX = sx, .scaleY = sy};
 }
 
@@ -37,7 +39,7 @@ inline constexpr Task r110Done[] = {{{youthClock(9999)}}};
 inline constexpr Step r110Clock[] = {setVar(horlogeEtage, 1)};
 inline constexpr Variant r110Variants[] = {{1, {youthClock(800)}}};
 inline constexpr Step r110Objects[] = {
-    {.kind = Kind::Arrow, .when = {youthClock(9999)}, .object = "Direction", .x = 350, .y = 400, .action = 111,
+    {.kind = Kind::Arrow, .when = {youthClock(9999)}, .object = obj::Direction::name, .x = 350, .y = 400, .action = 111,
      .direction = 0},
     arrow1(50, 400, -60, 130),
     arrow1(550, 400, 140, 100),
@@ -53,40 +55,40 @@ inline constexpr Variant r112Variants[] = {{4, {lt(indice6, 2)}}};
 inline constexpr Step r112Objects[] = {
     arrow1(50, 400, 240, 111),
     arrow(550, 400, 120, 113),
-    {.kind = Kind::Zone, .when = {lt(indice6, 2)}, .object = "ZoneAction", .x = 300, .y = 200, .early = true,
+    {.kind = Kind::Zone, .when = {lt(indice6, 2)}, .object = obj::ZoneAction::name, .x = 300, .y = 200, .early = true,
      .action = 122, .lock = 0, .scale = 3},
 };
 
 constexpr Cond book(const char* child, double v) { return eq(jeunesseLivres, child, v); }
 inline constexpr Task r113Done[] = {{{gt(jeunesseLivres, "Roman", 0)}}};
-inline constexpr Step r113Objects[] = {arrow1(50, 400, 200, 112), lying("RomanCouche", 350, 300, book("Roman", 0))};
+inline constexpr Step r113Objects[] = {arrow1(50, 400, 200, 112), lying(obj::RomanCouche::name, 350, 300, book("Roman", 0))};
 
 inline constexpr Task r115Done[] = {{{book("Roman", 1)}, 1}, {{book("BD", 1)}, 1}};
 inline constexpr Step r115Objects[] = {
     arrow1(50, 400, 200, 111),
     arrow1(550, 400, 110, 116),
-    {.kind = Kind::Zone, .when = {book("Roman", 1)}, .object = "ZoneAction", .x = 100, .y = 200,
+    {.kind = Kind::Zone, .when = {book("Roman", 1)}, .object = obj::ZoneAction::name, .x = 100, .y = 200,
      .freshBy = Fresh::Mark, .mark = 1, .scaleY = 5},
-    {.kind = Kind::Zone, .when = {book("BD", 1)}, .object = "ZoneAction", .x = 600, .y = 200,
+    {.kind = Kind::Zone, .when = {book("BD", 1)}, .object = obj::ZoneAction::name, .x = 600, .y = 200,
      .freshBy = Fresh::Mark, .mark = 2, .scaleX = 2, .scaleY = 4},
 };
 
 inline constexpr Task r116Done[] = {{{eq(indice5, 2)}}};
 inline constexpr Step r116Objects[] = {
-    {.kind = Kind::Thing, .when = {lt(indice5, 1)}, .object = "Feuille", .x = 150, .y = 150, .layer = "Decor",
+    {.kind = Kind::Thing, .when = {lt(indice5, 1)}, .object = obj::Feuille::name, .x = 150, .y = 150, .layer = "Decor",
      .zFrom = Z::AboveDecor, .z = 5},
-    {.kind = Kind::Thing, .joint = true, .object = "LivresAtrouver", .x = 270, .y = 350, .layer = "Decor",
+    {.kind = Kind::Thing, .joint = true, .object = obj::LivresAtrouver::name, .x = 270, .y = 350, .layer = "Decor",
      .animationOf = jeunesseLivresEnPlace, .zFrom = Z::AboveDecor, .z = 10},
-    {.kind = Kind::Thing, .when = {lt(indice5, 2), eq(jeunesseLivresEnPlace, 0)}, .object = "Indice5Bureau",
+    {.kind = Kind::Thing, .when = {lt(indice5, 2), eq(jeunesseLivresEnPlace, 0)}, .object = obj::Indice5Bureau::name,
      .x = 330, .y = 350},
-    {.kind = Kind::Delete, .joint = true, .object = "Feuille"},
+    {.kind = Kind::Delete, .joint = true, .object = obj::Feuille::name},
     arrow1(50, 400, -110, 115),
     arrow1(550, 400, 110, 117),
 };
 
 inline constexpr Task r117Done[] = {{{book("BD", 0)}, 1, true}};
 inline constexpr Step r117Objects[] = {
-    lying("BDcouche", 380, 340, book("BD", 0)),
+    lying(obj::BDcouche::name, 380, 340, book("BD", 0)),
     arrow1(350, 450, 180, 116),
     arrow(50, 400, -20, 118),
     arrow(550, 400, 90, 119),
@@ -94,18 +96,18 @@ inline constexpr Step r117Objects[] = {
 
 inline constexpr Task r118Done[] = {{{book("Encyclopedie", 1)}, 1}, {{book("Theatre", 0)}, 1}};
 inline constexpr Step r118Objects[] = {
-    lying("TheatreCouche", 650, 400, book("Theatre", 0)),
+    lying(obj::TheatreCouche::name, 650, 400, book("Theatre", 0)),
     arrow1(350, 450, 180, 117),
-    {.kind = Kind::Zone, .when = {book("Encyclopedie", 1)}, .object = "ZoneAction", .x = 50, .y = 175,
+    {.kind = Kind::Zone, .when = {book("Encyclopedie", 1)}, .object = obj::ZoneAction::name, .x = 50, .y = 175,
      .fresh = false, .scaleX = 4},
 };
 
 inline constexpr Task r119Done[] = {{{gt(jeunesseLivres, "Encyclopedie", 0), ne(jeunesseLivres, "Theatre", 1)}}};
 inline constexpr Step r119Objects[] = {
-    lying("EncycloCouche", 520, 470, book("Encyclopedie", 0)),
+    lying(obj::EncycloCouche::name, 520, 470, book("Encyclopedie", 0)),
     arrow(20, 150, -90, 120),
     arrow1(350, 450, 180, 117),
-    {.kind = Kind::Zone, .when = {book("Theatre", 1)}, .object = "ZoneAction", .x = 500, .y = 250,
+    {.kind = Kind::Zone, .when = {book("Theatre", 1)}, .object = obj::ZoneAction::name, .x = 500, .y = 250,
      .fresh = false, .scaleX = 4},
 };
 
@@ -113,7 +115,7 @@ inline constexpr Task r120Done[] = {{{eq(indice7, 2)}}, {{eq(indicesCaches, "Kam
 inline constexpr Step r120Objects[] = {
     setVar(indice7, 1, lt(indice7, 2)),
     arrow1(500, 450, 150, 119),
-    {.kind = Kind::Zone, .when = {ne(indice7, 2)}, .object = "ZoneAction", .x = 300, .y = 250, .action = 121,
+    {.kind = Kind::Zone, .when = {ne(indice7, 2)}, .object = obj::ZoneAction::name, .x = 300, .y = 250, .action = 121,
      .lock = 0, .scale = 1},
 };
 
@@ -126,7 +128,7 @@ inline constexpr Step r131Clock[] = {setVar(horlogeEtage, 2)};
 inline constexpr Variant r131Variants[] = {{1, {adultClock(800)}}};
 inline constexpr Step r131Objects[] = {
     {.kind = Kind::Arrow, .when = {ne(horlogesSections, "Adulte", 800)}, .var = teleport, .value = 1,
-     .object = "Direction", .x = 300, .y = 400, .setsChild = "adulte", .action = 132, .direction = 0,
+     .object = obj::Direction::name, .x = 300, .y = 400, .setsChild = "adulte", .action = 132, .direction = 0,
      .animation = 1},
     arrow(50, 400, -60, 150),
     arrow1(550, 400, 120, 130),
@@ -140,7 +142,7 @@ inline constexpr Step r132Objects[] = {
     arrow1(350, 450, 180, 131),
     arrow(50, 400, -90, 134),
     arrow1(550, 400, 90, 136),
-    {.kind = Kind::Zone, .when = {lt(indice8, 2)}, .object = "ZoneAction", .x = 210, .y = 340, .early = true,
+    {.kind = Kind::Zone, .when = {lt(indice8, 2)}, .object = obj::ZoneAction::name, .x = 210, .y = 340, .early = true,
      .action = 133, .lock = 0, .scale = 1},
 };
 
@@ -148,7 +150,7 @@ inline constexpr const char* adultBooks[] = {"VizizQuenteval1810", "VizizQuentev
                                              "DictionnaireLangueFrancaise", "ProtestantsDanslOuest",
                                              "DudevuruMorvex"};
 constexpr Step putDown(const char* child, double x, double y, std::optional<double> anim) {
-    return {.kind = Kind::Thing, .when = {lt(indice8, 2), eq(adulteLivres, child, 1)}, .object = "LivresAdultePoses",
+    return {.kind = Kind::Thing, .when = {lt(indice8, 2), eq(adulteLivres, child, 1)}, .object = obj::LivresAdultePoses::name,
             .x = x, .y = y, .freshBy = anim ? Fresh::Animation : Fresh::Code, .animation = anim};
 }
 inline constexpr Step r133Objects[] = {
@@ -159,8 +161,8 @@ inline constexpr Step r133Objects[] = {
     putDown("DudevuruMorvex", 580, 400, std::nullopt),
     // All five found: the cover of the piece instead of the books.
     {.kind = Kind::Frame, .when = {lt(indice8, 2), allEq(adulteLivres, adultBooks, 1)}, .value = 12},
-    {.kind = Kind::Thing, .joint = true, .object = "IndiceCouche", .x = 500, .y = 277},
-    {.kind = Kind::Delete, .joint = true, .object = "LivresAdultePoses"},
+    {.kind = Kind::Thing, .joint = true, .object = obj::IndiceCouche::name, .x = 500, .y = 277},
+    {.kind = Kind::Delete, .joint = true, .object = obj::LivresAdultePoses::name},
     arrow1(350, 450, 180, 132),
 };
 
@@ -220,7 +222,7 @@ inline constexpr Task r151Done[] = {{{phonoClock(9999)}}};
 inline constexpr Step r151Clock[] = {setVar(horlogeEtage, 3)};
 inline constexpr Variant r151Variants[] = {{1, {phonoClock(800)}}};
 inline constexpr Step r151Objects[] = {
-    {.kind = Kind::Arrow, .when = {phonoClock(9999)}, .object = "Direction", .x = 350, .y = 350, .action = 152,
+    {.kind = Kind::Arrow, .when = {phonoClock(9999)}, .object = obj::Direction::name, .x = 350, .y = 350, .action = 152,
      .direction = 0},
     arrow1(500, 450, 180, 150),
     lockedEntrance(phonoClock(800)),
@@ -272,7 +274,7 @@ inline constexpr Step r159Objects[] = {
 inline constexpr Task r160Done[] = {{{eq(indice10, 2)}}};
 inline constexpr Step r160Objects[] = {
     arrow1(550, 400, 140, 152),
-    {.kind = Kind::Zone, .when = {lt(indice10, 2)}, .object = "ZoneAction", .x = 350, .y = 220, .early = true,
+    {.kind = Kind::Zone, .when = {lt(indice10, 2)}, .object = obj::ZoneAction::name, .x = 350, .y = 220, .early = true,
      .action = 161, .lock = 0, .scale = 4},
 };
 
@@ -291,57 +293,57 @@ constexpr Card with(Card c, auto change) {
 
 // In the builder's order.
 inline constexpr Card cards[] = {
-    with(card(110, 1, r110Done, 1, youth, 0, r110Objects), [](Card& c) {
+    with(card(110, 1, r110Done, music::kCommon, youth, 0, r110Objects), [](Card& c) {
         c.beforeMusic = r110Clock;
         c.variants = r110Variants;
     }),
-    with(card(111, 0, {}, 4, youth, 2, r111Objects), [](Card& c) { c.first = r111First; }),
-    with(card(112, 1, r112Done, 4, youth, 3, r112Objects), [](Card& c) {
+    with(card(111, 0, {}, music::kYouth, youth, 2, r111Objects), [](Card& c) { c.first = r111First; }),
+    with(card(112, 1, r112Done, music::kYouth, youth, 3, r112Objects), [](Card& c) {
         c.piece = 6;
         c.variants = r112Variants;
     }),
-    card(113, 1, r113Done, 4, youth, 5, r113Objects),
-    card(115, 0, r115Done, 4, youth, 6, r115Objects),
-    with(card(116, 1, r116Done, 4, youth, 7, r116Objects), [](Card& c) { c.piece = 5; }),
-    card(117, 0, r117Done, 4, youth, 8, r117Objects),
-    card(118, 0, r118Done, 4, youth, 9, r118Objects),
-    card(119, 1, r119Done, 4, youth, 10, r119Objects),
-    with(card(120, 2, r120Done, 4, youth, 11, r120Objects), [](Card& c) { c.piece = 7; }),
-    card(130, 0, {}, 1, stairs, 2, r130Objects),
-    with(card(131, 1, r131Done, 1, adult, 0, r131Objects), [](Card& c) {
+    card(113, 1, r113Done, music::kYouth, youth, 5, r113Objects),
+    card(115, 0, r115Done, music::kYouth, youth, 6, r115Objects),
+    with(card(116, 1, r116Done, music::kYouth, youth, 7, r116Objects), [](Card& c) { c.piece = 5; }),
+    card(117, 0, r117Done, music::kYouth, youth, 8, r117Objects),
+    card(118, 0, r118Done, music::kYouth, youth, 9, r118Objects),
+    card(119, 1, r119Done, music::kYouth, youth, 10, r119Objects),
+    with(card(120, 2, r120Done, music::kYouth, youth, 11, r120Objects), [](Card& c) { c.piece = 7; }),
+    card(130, 0, {}, music::kCommon, stairs, 2, r130Objects),
+    with(card(131, 1, r131Done, music::kCommon, adult, 0, r131Objects), [](Card& c) {
         c.beforeMusic = r131Clock;
         c.variants = r131Variants;
     }),
-    with(card(132, 1, r132Done, 5, adult, 2, r132Objects), [](Card& c) {
+    with(card(132, 1, r132Done, music::kAdult, adult, 2, r132Objects), [](Card& c) {
         c.first = r132First;
         c.piece = 8;
     }),
-    with(card(133, -1, {}, 5, adult, 13, r133Objects), [](Card& c) {
+    with(card(133, -1, {}, music::kAdult, adult, 13, r133Objects), [](Card& c) {
         c.interface = 0;
         c.piece = 8;
     }),
-    card(134, 2, r134Done, 5, adult, 3, r134Objects),
-    card(135, 1, r135Done, 5, adult, 4, r135Objects),
-    card(136, 1, r136Done, 5, adult, 5, r136Objects),
-    card(137, 1, r137Done, 5, adult, 6, r137Objects),
-    card(138, 1, r138Done, 5, adult, 7, r138Objects),
-    card(139, 1, r139Done, 5, adult, 8, r139Objects),
-    card(140, 1, r140Done, 5, adult, 9, r140Objects),
-    card(141, 0, {}, 5, adult, 10, r141Objects),
-    card(142, 0, {}, 5, adult, 11, r142Objects),
-    card(150, 0, {}, 1, stairs, 3, r150Objects),
-    with(card(151, 1, r151Done, 1, sound, 0, r151Objects), [](Card& c) {
+    card(134, 2, r134Done, music::kAdult, adult, 3, r134Objects),
+    card(135, 1, r135Done, music::kAdult, adult, 4, r135Objects),
+    card(136, 1, r136Done, music::kAdult, adult, 5, r136Objects),
+    card(137, 1, r137Done, music::kAdult, adult, 6, r137Objects),
+    card(138, 1, r138Done, music::kAdult, adult, 7, r138Objects),
+    card(139, 1, r139Done, music::kAdult, adult, 8, r139Objects),
+    card(140, 1, r140Done, music::kAdult, adult, 9, r140Objects),
+    card(141, 0, {}, music::kAdult, adult, 10, r141Objects),
+    card(142, 0, {}, music::kAdult, adult, 11, r142Objects),
+    card(150, 0, {}, music::kCommon, stairs, 3, r150Objects),
+    with(card(151, 1, r151Done, music::kCommon, sound, 0, r151Objects), [](Card& c) {
         c.beforeMusic = r151Clock;
         c.variants = r151Variants;
     }),
-    with(card(152, 0, {}, 6, sound, 2, r152Objects), [](Card& c) { c.first = r152First; }),
-    card(154, 1, r154Done, 6, sound, 9, r154Objects),
-    card(155, 1, r155Done, 6, sound, 5, r155Objects),
-    card(156, 1, r156Done, 6, sound, 6, r156Objects),
-    card(157, 1, r157Done, 6, sound, 7, r157Objects),
-    card(158, 1, r158Done, 6, sound, 8, r158Objects),
-    card(159, 1, r159Done, 6, sound, 10, r159Objects),
-    with(card(160, 1, r160Done, 6, repair, 0, r160Objects), [](Card& c) { c.piece = 10; }),
+    with(card(152, 0, {}, music::kSoundLibrary, sound, 2, r152Objects), [](Card& c) { c.first = r152First; }),
+    card(154, 1, r154Done, music::kSoundLibrary, sound, 9, r154Objects),
+    card(155, 1, r155Done, music::kSoundLibrary, sound, 5, r155Objects),
+    card(156, 1, r156Done, music::kSoundLibrary, sound, 6, r156Objects),
+    card(157, 1, r157Done, music::kSoundLibrary, sound, 7, r157Objects),
+    card(158, 1, r158Done, music::kSoundLibrary, sound, 8, r158Objects),
+    card(159, 1, r159Done, music::kSoundLibrary, sound, 10, r159Objects),
+    with(card(160, 1, r160Done, music::kSoundLibrary, repair, 0, r160Objects), [](Card& c) { c.piece = 10; }),
 };
 
 }  // namespace xol::rooms::upper

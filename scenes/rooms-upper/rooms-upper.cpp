@@ -2,35 +2,37 @@
 // frame; then, every frame, the youth books, the adult books and the record
 // sleeves.
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
 #include "scenes/rooms-upper/cards.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/rooms-upper/names.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::rooms::upper {
 namespace {
 
 bool leftDown(Event& e) { return MouseButtonPressed(e.scene(), "Left"); }
 
-void deleteAll(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
-void oneLessToDo(Event& e) { e.sceneVar("FlammeAction") -= 1; }
+void oneLessToDo(Event& e) { sceneVar(e, sheetvar::FlammeAction) -= 1; }
 
 // ---- Youth books ----
 struct YouthBook {
-    const char* child;
-    const char* lying;
-    const char* carried;
+    const char* child;  // of jeunesseLivres
+    ObjectName lying;
+    ObjectName carried;
     double x, y;
 };
 // In the order of their pick-up.
 inline constexpr YouthBook youthBooks[] = {
-    {"Roman", "RomanCouche", "LivreArangerRoman", 280, 370},
-    {"BD", "BDcouche", "LivreArangerBD", 480, 370},
-    {"Theatre", "TheatreCouche", "LivreArangerTheatre", 380, 370},
-    {"Encyclopedie", "EncycloCouche", "LivreArangerEncyclopedie", 150, 370},
+    {"Roman", obj::RomanCouche::name, obj::LivreArangerRoman::name, 280, 370},
+    {"BD", obj::BDcouche::name, obj::LivreArangerBD::name, 480, 370},
+    {"Theatre", obj::TheatreCouche::name, obj::LivreArangerTheatre::name, 380, 370},
+    {"Encyclopedie", obj::EncycloCouche::name, obj::LivreArangerEncyclopedie::name, 150, 370},
 };
 // The carried books are shown in this order.
 inline constexpr int carriedOrder[] = {3, 0, 2, 1};
@@ -45,17 +47,19 @@ inline constexpr double shelfRooms[] = {115, 118, 119};
 
 gd::Variable& youthBook(Event& e, int book) { return e.game(jeunesseLivres).GetChild(youthBooks[book].child); }
 
-void shelve(Event& e, const Shelf& s) {
-    Event sub(e);
-    List& zones = sub.objects("ZoneAction");
-    if (sub.collide("Curseur", "ZoneAction") && youthBook(sub, s.book).GetValue() == 1 && leftDown(sub) &&
-        (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) { return var(o, 1u).GetValue() == s.mark; }))) {
+void shelve(Within e, const Shelf& s) {
+    Event sub(e.event());
+    List& zones = sub.objects(obj::ZoneAction::name);
+    if (sub.collide(obj::Curseur::name, obj::ZoneAction::name) && youthBook(sub, s.book).GetValue() == 1 &&
+        leftDown(sub) && (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) {
+                              return var(o, obj::ZoneAction::rayonLivre).GetValue() == s.mark;
+                          }))) {
         oneLessToDo(sub);
         youthBook(sub, s.book) = 2;
         sub.game(jeunesseLivresEnPlace) -= 1;
-        deleteAll(sub, zones);
-        deleteAll(sub, sub.objects(youthBooks[s.book].carried));
-        sub.game(effetSonore) = 16;
+        deletePicked(sub, zones);
+        deletePicked(sub, sub.objects(youthBooks[s.book].carried));
+        sub.game(effetSonore) = sound::kPut;
     }
 }
 
@@ -66,27 +70,29 @@ void youthSection(RuntimeContext& ctx) {
     for (int b = 0; b < 4; ++b) {
         Event sub(e);
         const YouthBook& book = youthBooks[b];
-        if (sub.collide("Curseur", book.lying) && leftDown(sub) && youthBook(sub, b).GetValue() == 0) {
+        if (sub.collide(obj::Curseur::name, book.lying) && leftDown(sub) && youthBook(sub, b).GetValue() == 0) {
             youthBook(sub, b) = 1;
-            deleteAll(sub, sub.objects(book.lying));
+            deletePicked(sub, book.lying);
             oneLessToDo(sub);
-            sub.game(effetSonore) = 16;
+            sub.game(effetSonore) = sound::kPut;
         }
     }
     for (double shelfRoom : shelfRooms) {
         Event sub(e);
-        if (sub.game(piecesAllerA).GetValue() == shelfRoom && !sub.objects("ZoneAction").empty())
+        if (sub.game(piecesAllerA).GetValue() == shelfRoom && !sub.objects(obj::ZoneAction::name).empty())
             for (const Shelf& s : shelves)
                 if (s.room == shelfRoom) shelve(sub, s);
     }
     {
         // The desk of room 116 opens on poem piece 5.
         Event sub(e);
-        if (sub.collide("Curseur", "Indice5Bureau") && leftDown(sub) && sub.count("Indice5Bureau") == 1) {
-            deleteAll(sub, sub.objects("Indice5Bureau"));
-            sub.create("Indice5", 300, 50, "Interaction");
+        if (sub.collide(obj::Curseur::name, obj::Indice5Bureau::name) && leftDown(sub) &&
+            sub.count(obj::Indice5Bureau::name) == 1) {
+            deletePicked(sub, obj::Indice5Bureau::name);
+            sub.create(obj::Indice5::name, 300, 50, "Interaction");
             oneLessToDo(sub);
-            Event::each(sub.objects("Indice5"), [](RuntimeObject& o) { var(o, 1u) = 11162; });
+            Event::each(sub.objects(obj::Indice5::name),
+                        [](RuntimeObject& o) { var(o, obj::Indice5::Action) = 11162; });
         }
     }
     {
@@ -99,16 +105,18 @@ void youthSection(RuntimeContext& ctx) {
                     Event open(taken);
                     if (open.game(indicesCaches).GetChild("Kamishibai").GetValue() == 0) {
                         Event make(open);
-                        if (make.count("MorceauKami") == 0) {
-                            make.create("MorceauKami", 370, 320, "Interaction");
-                            RuntimeObject* piece = make.first("MorceauKami");
+                        if (make.count(obj::MorceauKami::name) == 0) {
+                            make.create(obj::MorceauKami::name, 370, 320, "Interaction");
+                            RuntimeObject* piece = make.first(obj::MorceauKami::name);
                             RuntimeSpriteObject* sp = sprite(piece);
-                            make.create("ZoneAction", sp ? sp->GetPointX("") : 0, sp ? sp->GetPointY("") : 0,
+                            make.create(obj::ZoneAction::name, sp ? sp->GetPointX("") : 0, sp ? sp->GetPointY("") : 0,
                                         "Interaction");
                             Event code(make);
-                            List& zones = code.objects("ZoneAction");
-                            if (Event::keep(zones, [](RuntimeObject& o) { return var(o, 2u).GetValue() == 0; }))
-                                Event::each(zones, [](RuntimeObject& o) { var(o, 2u) = 6061; });
+                            List& zones = code.objects(obj::ZoneAction::name);
+                            if (Event::keep(zones, [](RuntimeObject& o) {
+                                    return var(o, obj::ZoneAction::Action).GetValue() == 0;
+                                }))
+                                Event::each(zones, [](RuntimeObject& o) { var(o, obj::ZoneAction::Action) = 6061; });
                         }
                     }
                 }
@@ -116,7 +124,8 @@ void youthSection(RuntimeContext& ctx) {
                     Event done(taken);
                     if (done.game(indicesCaches).GetChild("Kamishibai").GetValue() == 1) {
                         Event gone(done);
-                        if (gone.count("MorceauKami") > 0) deleteAll(gone, gone.objects("MorceauKami"));
+                        if (gone.count(obj::MorceauKami::name) > 0)
+                            deletePicked(gone, obj::MorceauKami::name);
                     }
                 }
             }
@@ -131,7 +140,7 @@ void youthSection(RuntimeContext& ctx) {
                 const YouthBook& book = youthBooks[b];
                 if (youthBook(show, b).GetValue() == 1 && show.count(book.carried) == 0) {
                     show.create(book.carried, book.x, book.y, "Decor");
-                    RuntimeObject* decor = show.first("Decor");
+                    RuntimeObject* decor = show.first(obj::Decor::name);
                     const int z = (decor ? decor->GetZOrder() : 0) + 100;
                     Event::each(show.objects(book.carried), [&](RuntimeObject& o) {
                         o.SetZOrder(z);
@@ -165,57 +174,56 @@ double scaleX(RuntimeObject& o) {
     return sp ? sp->GetScaleX() : 0;
 }
 
-void adultBook(Event& room, const AdultBook& b) {
+void adultBook(Within room, const AdultBook& b) {
     {
-        Event click(room);
+        Event click(room.event());
         if (leftDown(click) && TimerElapsedTime(click.scene(), 0.5, "clicLivreAdulte")) {
             ResetTimer(click.scene(), "clicLivreAdulte");
             {
                 Event find(click);
-                List& zones = find.objects("ZoneAction");
+                List& zones = find.objects(obj::ZoneAction::name);
                 gd::Variable& state = find.game(adulteLivres).GetChild(b.child);
-                if (state.GetValue() == 0 && find.collide("Curseur", "ZoneAction") &&
-                    Event::keep(zones, [&](RuntimeObject& o) { return var(o, "Action").GetValue() == b.code; })) {
-                    deleteAll(find, zones);
-                    find.create("LivresAdulte", b.x, b.y, "Interaction");
-                    List& shown = find.objects("LivresAdulte");
+                if (state.GetValue() == 0 && find.collide(obj::Curseur::name, obj::ZoneAction::name) &&
+                    Event::keep(zones, [&](RuntimeObject& o) {
+                        return var(o, obj::ZoneAction::Action).GetValue() == b.code;
+                    })) {
+                    deletePicked(find, zones);
+                    find.create(obj::LivresAdulte::name, b.x, b.y, "Interaction");
+                    List& shown = find.objects(obj::LivresAdulte::name);
                     Event::each(shown, [&](RuntimeObject& o) { setAnimation(o, b.animation); });
-                    Event::each(shown, [](RuntimeObject& o) { var(o, 1u) = -1; });
-                    Event::each(shown, [](RuntimeObject& o) {
-                        if (auto* sp = sprite(&o)) sp->ChangeScale(0.5, "=");
-                    });
-                    find.game(effetSonore) = 1;
+                    Event::each(shown, [](RuntimeObject& o) { var(o, obj::LivresAdulte::Action) = -1; });
+                    Event::each(shown, [](RuntimeObject& o) { setScale(o, 0.5); });
+                    find.game(effetSonore) = sound::kBookFall;
                     state = 1;
                 }
             }
             {
                 Event take(click);
-                List& books = take.objects("LivresAdulte");
-                if (take.collide("Curseur", "LivresAdulte") &&
+                List& books = take.objects(obj::LivresAdulte::name);
+                if (take.collide(obj::Curseur::name, obj::LivresAdulte::name) &&
                     Event::keep(books, [](RuntimeObject& o) { return scaleX(o) == 0.5; })) {
-                    take.game(effetSonore) = 6;
-                    Event::each(books, [](RuntimeObject& o) {
-                        if (auto* sp = sprite(&o)) sp->ChangeScale(0.51, "=");
-                    });
+                    take.game(effetSonore) = sound::kClue;
+                    Event::each(books, [](RuntimeObject& o) { setScale(o, 0.51); });
                 }
             }
         }
     }
     {
         // A sent book grows and fades, then counts as done.
-        Event flight(room);
-        List& books = flight.objects("LivresAdulte");
+        Event flight(room.event());
+        List& books = flight.objects(obj::LivresAdulte::name);
         if (Event::keep(books, [](RuntimeObject& o) { return scaleX(o) > 0.5; }) &&
-            Event::keep(books, [](RuntimeObject& o) { return opacity(o) > 0; }) && flight.count("LivresAdulte") > 0) {
+            Event::keep(books, [](RuntimeObject& o) { return opacity(o) > 0; }) &&
+            flight.count(obj::LivresAdulte::name) > 0) {
             Event::each(books, [](RuntimeObject& o) {
                 if (auto* sp = sprite(&o)) sp->ChangeScale(0.01, "+");
                 setOpacity(o, opacity(o) - 10);
             });
             Event gone(flight);
-            List& faded = gone.objects("LivresAdulte");
+            List& faded = gone.objects(obj::LivresAdulte::name);
             if (Event::keep(faded, [](RuntimeObject& o) { return opacity(o) <= 0; })) {
                 oneLessToDo(gone);
-                deleteAll(gone, faded);
+                deletePicked(gone, faded);
             }
         }
     }
@@ -243,26 +251,26 @@ inline constexpr Sleeve sleeves[] = {
     {159, "PiccoloSaxo", 350, 300, 4},
 };
 
-void sleeve(Event& room, const Sleeve& s) {
+void sleeve(Within room, const Sleeve& s) {
     {
-        Event pick(room);
+        Event pick(room.event());
         if (leftDown(pick)) {
             {
                 Event touch(pick);
-                if (touch.collide("Curseur", "ZoneAction")) {
-                    touch.game(effetSonore) = 1;
-                    deleteAll(touch, touch.objects("ZoneAction"));
-                    touch.create("AlbumsPochette", s.x, s.y, "Interaction");
-                    Event::each(touch.objects("AlbumsPochette"),
+                if (touch.collide(obj::Curseur::name, obj::ZoneAction::name)) {
+                    touch.game(effetSonore) = sound::kBookFall;
+                    deletePicked(touch, obj::ZoneAction::name);
+                    touch.create(obj::AlbumsPochette::name, s.x, s.y, "Interaction");
+                    Event::each(touch.objects(obj::AlbumsPochette::name),
                                 [&](RuntimeObject& o) { setAnimation(o, s.animation); });
                 }
             }
             {
                 Event take(pick);
-                List& shown = take.objects("AlbumsPochette");
+                List& shown = take.objects(obj::AlbumsPochette::name);
                 if (Event::keep(shown, [](RuntimeObject& o) { return opacity(o) == 255; }) &&
-                    take.collide("Curseur", "AlbumsPochette")) {
-                    take.game(effetSonore) = 6;
+                    take.collide(obj::Curseur::name, obj::AlbumsPochette::name)) {
+                    take.game(effetSonore) = sound::kClue;
                     Event::each(shown, [](RuntimeObject& o) { setOpacity(o, opacity(o) - 5); });
                     take.game(phonoAlbums).GetChild(s.child) = 1;
                 }
@@ -270,11 +278,11 @@ void sleeve(Event& room, const Sleeve& s) {
         }
     }
     {
-        Event fade(room);
-        if (Event::keep(fade.objects("AlbumsPochette"), [](RuntimeObject& o) { return opacity(o) < 255; })) {
+        Event fade(room.event());
+        if (Event::keep(fade.objects(obj::AlbumsPochette::name), [](RuntimeObject& o) { return opacity(o) < 255; })) {
             {
                 Event step(fade);
-                List& fading = step.objects("AlbumsPochette");
+                List& fading = step.objects(obj::AlbumsPochette::name);
                 if (Event::keep(fading, [](RuntimeObject& o) { return opacity(o) >= 10; }))
                     Event::each(fading, [](RuntimeObject& o) {
                         setOpacity(o, opacity(o) - 5);
@@ -284,10 +292,10 @@ void sleeve(Event& room, const Sleeve& s) {
             }
             {
                 Event gone(fade);
-                List& faded = gone.objects("AlbumsPochette");
+                List& faded = gone.objects(obj::AlbumsPochette::name);
                 if (Event::keep(faded, [](RuntimeObject& o) { return opacity(o) < 10; })) {
                     oneLessToDo(gone);
-                    deleteAll(gone, faded);
+                    deletePicked(gone, faded);
                 }
             }
         }
@@ -313,6 +321,4 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace
 }  // namespace xol::rooms::upper
 
-XOL_EXPORT int GDSceneEventsPieces2(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::rooms::upper::ownEvents);
-}
+XOL_EXPORT int GDSceneEventsPieces2(RuntimeContext* ctx) { return xol::runInGame(ctx, xol::rooms::upper::ownEvents); }

@@ -3,27 +3,34 @@
 // computer; ten good choices open the door, five bad ones fail, and either
 // way a sign shows before the way back to room 60.
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/verbs.h"
+#include "frame/export.h"
+#include "scenes/in-game/in-game.h"
+#include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/tiles/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::tiles {
 namespace {
 
 // Object variables of a tile.
-constexpr unsigned int kWord = 0;       // mot
-constexpr unsigned int kNumber = 1;     // numeroTuile
-constexpr unsigned int kCountdown = 2;  // compteARebours, in frames
-constexpr unsigned int kValue = 3;      // valeurMot: +1 good use, -1 otherwise
+constexpr ObjectVar kWord = obj::Tile::mot;
+constexpr ObjectVar kNumber = obj::Tile::numeroTuile;
+constexpr ObjectVar kCountdown = obj::Tile::compteARebours;  // in frames
+constexpr ObjectVar kValue = obj::Tile::valeurMot;           // +1 good use, -1 otherwise
 // Object variable of a tile's text.
-constexpr unsigned int kTile = 0;  // tuileAssociee
+constexpr ObjectVar kTile = obj::TileText::tuileAssociee;
 // Object variable of the signs.
-constexpr unsigned int kSignFrames = 0;  // decompteSortie
+constexpr ObjectVar kSignFrames = obj::OK::decompteSortie;
+static_assert(obj::Denied::decompteSortie.index == kSignFrames.index);
 
 // Declared scene variables.
-constexpr unsigned int kTileCounter = 1;  // tiles dealt; in the cycle, "this tile has flipped"
-constexpr unsigned int kGood = 2;         // bonsChoix
-constexpr unsigned int kBad = 3;          // mauvaisChoix
+constexpr SceneVar kTileCounter =
+    scenevar::Tiles::compteurTuiles;  // tiles dealt; in the cycle, "this tile has flipped"
+constexpr SceneVar kGood = scenevar::Tiles::bonsChoix;
+constexpr SceneVar kBad = scenevar::Tiles::mauvaisChoix;
 
 constexpr double kGoodToWin = 10, kBadToLose = 5;
 constexpr int kLastWordFace = 8;  // faces 0 to 8 carry a word, 9 to 13 are blank
@@ -49,12 +56,7 @@ constexpr Use kUses[] = {
 };
 constexpr double kLastBadUse = 5;
 
-gd::Variable& sceneVar(Event& e, unsigned int index) { return e.ctx().GetSceneVariables().Get(index); }
-double num(RuntimeObject& o, unsigned int index) { return var(o, index).GetValue(); }
-
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
+double num(RuntimeObject& o, ObjectVar v) { return var(o, v).GetValue(); }
 
 void setText(List& texts, const std::string& s) {
     Event::each(texts, [&](RuntimeObject& o) {
@@ -74,19 +76,18 @@ void drawWord(Event& e, RuntimeObject& tile) {
 
 double newCountdown() { return 100 + 3 * GDpriv::CommonInstructions::Random(60); }
 
-void deal(Event& start) {
+void deal(Within start) {
     for (int pass = 0; pass < 12; ++pass) {
-        Event one(start);
+        Event one(start.event());
         const double c = sceneVar(one, kTileCounter).GetValue();
-        RuntimeObject* tile =
-            one.create("Tile", 75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
-                       30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
+        RuntimeObject* tile = one.create(obj::Tile::name, 75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
+                                         30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
         setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(12)));
         var(tile, kValue) = -1;
         var(tile, kNumber) = c;
         auto* s = sprite(tile);
-        RuntimeObject* label = one.create("TileText", (s ? s->GetPointX("") : 0) + 10,
-                                          (s ? s->GetPointY("") : 0) + 50, "");
+        RuntimeObject* label =
+            one.create(obj::TileText::name, (s ? s->GetPointX("") : 0) + 10, (s ? s->GetPointY("") : 0) + 50, "");
         if (label) label->SetZOrder((tile ? tile->GetZOrder() : 0) + 5);
         var(label, kTile) = var(tile, kNumber).GetValue();
         sceneVar(one, kTileCounter) = sceneVar(one, kTileCounter).GetValue() + 1;
@@ -106,19 +107,20 @@ void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     e.game(gv::phaseTransition) = 1;
-    e.game(gv::musiqueDemandee) = 3;
+    e.game(gv::musiqueDemandee) = music::kMultimedia;
     e.game(gv::inutilisee19) = 0;
     e.game(gv::lieuActuel) = 0;
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
-    e.create("Decor", 0, 0, "Decor");
-    RuntimeObject* back = e.create("ScoreFond", 75, 525, "");
+    e.create(obj::Decor::name, 0, 0, "Decor");
+    RuntimeObject* back = e.create(obj::ScoreFond::name, 75, 525, "");
     auto* b = sprite(back);
     const double px = b ? b->GetPointX("") : 0, py = b ? b->GetPointY("") : 0;
     const int z = back ? back->GetZOrder() : 0;
-    if (RuntimeObject* good = e.create("ScoreBon", px, py + 5, "")) good->SetZOrder(z + 5);
-    if (RuntimeObject* bad = e.create("ScoreMauvais", px + 250, py + 5, "")) bad->SetZOrder(z + 5);
-    if (RuntimeObject* front = e.create("Foreground", 0, 0, "Interaction")) front->SetZOrder(front->GetZOrder() + 50);
+    if (RuntimeObject* good = e.create(obj::ScoreBon::name, px, py + 5, "")) good->SetZOrder(z + 5);
+    if (RuntimeObject* bad = e.create(obj::ScoreMauvais::name, px + 250, py + 5, "")) bad->SetZOrder(z + 5);
+    if (RuntimeObject* front = e.create(obj::Foreground::name, 0, 0, "Interaction"))
+        front->SetZOrder(front->GetZOrder() + 50);
     PauseTimer(e.scene(), kEndTimer);
     clicks::placeArrow(e, 600, 520, "Interaction", 60, 180);
     {
@@ -127,93 +129,93 @@ void setUp(RuntimeContext& ctx) {
     }
 }
 
-void scoreBars(Event& gate) {
-    Event bars(gate);
+void scoreBars(Within gate) {
+    Event bars(gate.event());
     const double good = sceneVar(bars, kGood).GetValue(), bad = sceneVar(bars, kBad).GetValue();
     if (!(good < kGoodToWin && bad < kBadToLose)) return;
-    auto* back = sprite(bars.first("ScoreFond"));
+    auto* back = sprite(bars.first(obj::ScoreFond::name));
     const double p = back ? back->GetPointX("") : 0;
-    Event::each(bars.objects("ScoreBon"), [&](RuntimeObject& o) {
+    Event::each(bars.objects(obj::ScoreBon::name), [&](RuntimeObject& o) {
         auto* s = sprite(&o);
         if (!s) return;
         s->SetScaleX(static_cast<float>(good / 11 + 0.1));
         o.SetX(static_cast<float>(p + (1 - s->GetScaleX()) * kBarWidth));
     });
-    Event::each(bars.objects("ScoreMauvais"), [&](RuntimeObject& o) {
+    Event::each(bars.objects(obj::ScoreMauvais::name), [&](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetScaleX(static_cast<float>(bad / 6 + 0.1));
         o.SetX(static_cast<float>(p + 235));
     });
 }
 
-void endTrigger(Event& gate) {
-    Event trigger(gate);
+void endTrigger(Within gate) {
+    Event trigger(gate.event());
     if (!TimerPaused(trigger.scene(), kEndTimer)) return;
     if (sceneVar(trigger, kGood).GetValue() >= kGoodToWin) {
         UnPauseTimer(trigger.scene(), kEndTimer);
-        trigger.game(gv::effetSonore) = 15;
+        trigger.game(gv::effetSonore) = sound::kLockOpen;
     }
     if (sceneVar(trigger, kBad).GetValue() >= kBadToLose) {
         UnPauseTimer(trigger.scene(), kEndTimer);
-        trigger.game(gv::effetSonore) = 2;
+        trigger.game(gv::effetSonore) = sound::kCancel;
     }
 }
 
 // One sign of the end: shown once, counted down, then the way back.
-void sign(Event& end, const char* name, bool success) {
+void sign(Within end, ObjectName name, bool success) {
     {
-        Event show(end);
+        Event show(end.event());
         if (show.count(name) == 0) {
             RuntimeObject* made = show.create(name, 75, 50, "");
-            if (auto* s = sprite(made)) s->ChangeScale(0.8, "=");
+            setScale(made, 0.8);
         }
     }
-    Event shown(end);
+    Event shown(end.event());
     if (shown.count(name) == 0) return;
     Event::each(shown.objects(name), [](RuntimeObject& o) { var(o, kSignFrames) = num(o, kSignFrames) - 1; });
     Event over(shown);
     List& done = over.objects(name);
     if (!Event::keep(done, [](RuntimeObject& o) { return num(o, kSignFrames) <= 0; })) return;
-    remove(over, done);
+    deletePicked(over, done);
     over.game(gv::phaseTransition) = 2;
     over.game(gv::actionDestination) = 60;
     if (success)
         over.game(gv::porteMultimediaOuverte) = 1;
     else
-        over.game(gv::effetSonore) = 2;
+        over.game(gv::effetSonore) = sound::kCancel;
 }
 
-void end(Event& gate) {
-    Event end(gate);
+void end(Within gate) {
+    Event end(gate.event());
     if (!TimerElapsedTime(end.scene(), kEndSeconds, kEndTimer)) return;
-    for (const char* name : {"Tile", "TileText"}) {
+    for (ObjectName name : {obj::Tile::name, obj::TileText::name}) {
         end.pickAll(name);
-        remove(end, end.objects(name));
+        deletePicked(end, name);
     }
     {
         Event success(end);
-        if (sceneVar(success, kGood).GetValue() >= kGoodToWin) sign(success, "OK", true);
+        if (sceneVar(success, kGood).GetValue() >= kGoodToWin) sign(success, obj::OK::name, true);
     }
     {
         Event failure(end);
-        if (sceneVar(failure, kBad).GetValue() >= kBadToLose) sign(failure, "Denied", false);
+        if (sceneVar(failure, kBad).GetValue() >= kBadToLose) sign(failure, obj::Denied::name, false);
     }
 }
 
-void tileClick(Event& present) {
-    Event click(present);
-    if (!(click.collide("Curseur", "Tile") && TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) &&
-          MouseButtonPressed(click.scene(), "Left")))
+void tileClick(Within present) {
+    Event click(present.event());
+    if (!(click.collide(obj::Curseur::name, obj::Tile::name) &&
+          TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) && MouseButtonPressed(click.scene(), "Left")))
         return;
     ResetTimer(click.scene(), kClickTimer);
     struct Choice {
         double sign;
-        unsigned int count;
+        SceneVar count;
         double sound;
     };
-    constexpr Choice kChoices[] = {{1, kGood, 1}, {-1, kBad, 2}};
+    constexpr Choice kChoices[] = {{1, kGood, sound::kBookFall}, {-1, kBad, sound::kCancel}};
     for (const Choice& c : kChoices) {
         Event choice(click);
-        List& tiles = choice.objects("Tile");
+        List& tiles = choice.objects(obj::Tile::name);
         if (!Event::keep(tiles, [&](RuntimeObject& o) { return num(o, kValue) * c.sign > 0; })) continue;
         sceneVar(choice, c.count) = sceneVar(choice, c.count).GetValue() + 1;
         Event::each(tiles, [](RuntimeObject& o) { var(o, kCountdown) = 0; });
@@ -221,17 +223,17 @@ void tileClick(Event& present) {
     }
 }
 
-void tileCycle(Event& present) {
-    Event cycle(present);
-    List all = cycle.objects("Tile");
+void tileCycle(Within present) {
+    Event cycle(present.event());
+    List all = cycle.objects(obj::Tile::name);
     for (RuntimeObject* one : all) {
         Event turn(cycle);
-        turn.objects("Tile") = List{one};
+        turn.objects(obj::Tile::name) = List{one};
         RuntimeObject& tile = *one;
         gd::Variable& flipped = sceneVar(turn, kTileCounter);
         flipped = 0;
         var(tile, kCountdown) = num(tile, kCountdown) - 1;
-        List texts = turn.ctx().GetObjectsRawPointers("TileText");
+        List texts = everyInstance(turn, obj::TileText::name);
         if (!Event::keep(texts, [&](RuntimeObject& t) { return num(t, kTile) == num(tile, kNumber); })) continue;
         if (num(tile, kCountdown) > 0) continue;
         if (animation(tile) <= kLastWordFace && flipped.GetValue() == 0) {
@@ -261,7 +263,7 @@ void ownEvents(RuntimeContext& ctx) {
     endTrigger(gate);
     end(gate);
     Event present(gate);
-    if (present.count("Tile") <= 0) return;
+    if (present.count(obj::Tile::name) <= 0) return;
     tileClick(present);
     tileCycle(present);
 }
@@ -270,5 +272,5 @@ void ownEvents(RuntimeContext& ctx) {
 }  // namespace xol::tiles
 
 XOL_EXPORT int GDSceneEventsS61_45MultimediaMiniJeu(RuntimeContext* ctx) {
-    return xol::frame::runInGame(ctx, xol::tiles::ownEvents);
+    return xol::runInGame(ctx, xol::tiles::ownEvents);
 }

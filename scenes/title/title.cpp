@@ -2,18 +2,24 @@
 // credits line.
 #include <cmath>
 
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/export.h"
+#include "sheets/prologue/prologue.h"
+#include "sheets/reset/reset.h"
+#include "frame/verbs.h"
+#include "sheets/variables/variables.h"
 #include "sheets/ambience/ambience.h"
 #include "sheets/cursor/cursor.h"
 #include "sheets/routing/routing.h"
+#include "sheets/catalogue/objects.h"
+#include "scenes/title/names.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::title {
 
 namespace {
 
 constexpr const char* kSaveFile = "Sauvegarde.cfg";
-constexpr unsigned int kGlowRate = 0;  // scene variable vitesseLueurTitre
+constexpr SceneVar kGlowRate = scenevar::Title::vitesseLueurTitre;
 
 // Game variables set on arrival, in this order.
 struct Setting {
@@ -21,53 +27,58 @@ struct Setting {
     double value;
 };
 constexpr Setting kArrival[] = {
-    {gv::musiqueDemandee, 1}, {gv::remiseAZero, 1},      {gv::lieuActuel, 0},      {gv::inutilisee19, 0},
-    {gv::modeCurseur, 1},     {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0},
+    {gv::musiqueDemandee, music::kCommon},
+    {gv::remiseAZero, 1},
+    {gv::lieuActuel, 0},
+    {gv::inutilisee19, 0},
+    {gv::modeCurseur, 1},
+    {gv::nbreNuagesVoulu, 0},
+    {gv::interfaceVisible, 0},
 };
 
 // Objects laid out on arrival, in this order; NAN leaves a setting alone.
 struct Placed {
-    const char* name;
+    ObjectName name;
     const char* layer;
     double x, y;
     double z, opacity, blend, scale;
 };
 constexpr Placed kLayout[] = {
-    {"Transition", "Transition", 0, 0, NAN, 0, NAN, NAN},
-    {"FantomeMaleTitre", "Brouillard", 0, 0, 1, 150, 0, NAN},
-    {"FantomeMaleVolutes", "Brouillard", 0, 0, 5, 100, 1, NAN},
-    {"BrouillardFond", "Brouillard", -170, -270, 1, 100, NAN, NAN},
-    {"Brouillard2", "", -500, -350, 10, 200, NAN, 1.3},
-    {"Brouillard1", "Brouillard", -400, -300, 20, 255, NAN, 1.4},
-    {"TitreFond", "Titre", 50, 50, NAN, NAN, NAN, NAN},
-    {"Titre", "Titre", 50, 50, NAN, NAN, NAN, NAN},
-    {"Start", "", 600, 450, NAN, NAN, NAN, NAN},
-    {"StartText", "Titre", 600, 400, NAN, 0, NAN, NAN},
-    {"Load", "", 900, 230, NAN, NAN, NAN, NAN},
-    {"LoadText", "Titre", 630, 150, NAN, 0, NAN, NAN},
+    {obj::Transition::name, "Transition", 0, 0, NAN, 0, NAN, NAN},
+    {obj::FantomeMaleTitre::name, "Brouillard", 0, 0, 1, 150, 0, NAN},
+    {obj::FantomeMaleVolutes::name, "Brouillard", 0, 0, 5, 100, 1, NAN},
+    {obj::BrouillardFond::name, "Brouillard", -170, -270, 1, 100, NAN, NAN},
+    {obj::Brouillard2::name, "", -500, -350, 10, 200, NAN, 1.3},
+    {obj::Brouillard1::name, "Brouillard", -400, -300, 20, 255, NAN, 1.4},
+    {obj::TitreFond::name, "Titre", 50, 50, NAN, NAN, NAN, NAN},
+    {obj::Titre::name, "Titre", 50, 50, NAN, NAN, NAN, NAN},
+    {obj::Start::name, "", 600, 450, NAN, NAN, NAN, NAN},
+    {obj::StartText::name, "Titre", 600, 400, NAN, 0, NAN, NAN},
+    {obj::Load::name, "", 900, 230, NAN, NAN, NAN, NAN},
+    {obj::LoadText::name, "Titre", 630, 150, NAN, 0, NAN, NAN},
 };
 constexpr double kLoadScale = 0.7;  // set once LoadText exists
 
 // The credits line of each language.
 struct CreditsLine {
     double langue;
-    const char* name;
+    ObjectName name;
 };
-constexpr CreditsLine kCreditsLines[] = {{0, "Credits"}, {1, "CreditsEN"}};
+constexpr CreditsLine kCreditsLines[] = {{0, obj::Credits::name}, {1, obj::CreditsEN::name}};
 
 // English captions; the French ones are the objects' own texts.
 struct Caption {
-    const char* name;
+    ObjectName name;
     const char* english;
 };
-constexpr Caption kCaptions[] = {{"StartText", "Start"}, {"LoadText", "Load"}};
+constexpr Caption kCaptions[] = {{obj::StartText::name, "Start"}, {obj::LoadText::name, "Load"}};
 
 // A button and the caption that rises while the cursor rests on it.
 struct Hover {
-    const char* button;
-    const char* caption;
+    ObjectName button;
+    ObjectName caption;
 };
-constexpr Hover kHovers[] = {{"Start", "StartText"}, {"Load", "LoadText"}};
+constexpr Hover kHovers[] = {{obj::Start::name, obj::StartText::name}, {obj::Load::name, obj::LoadText::name}};
 
 constexpr double kRise = 50;   // opacity per second
 constexpr double kFall = 80;   // opacity per second
@@ -90,13 +101,11 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
         if (auto* s = sprite(o)) {
             if (!std::isnan(p.blend)) s->SetBlendMode(toInt(p.blend));
-            if (!std::isnan(p.scale)) s->ChangeScale(p.scale, "=");
+            if (!std::isnan(p.scale)) setScale(o, p.scale);
         }
     }
-    Event::each(e.objects("Load"), [](RuntimeObject& o) {
-        if (auto* s = sprite(&o)) s->ChangeScale(kLoadScale, "=");
-    });
-    if (auto* v = text(e.create("Version", 20, 560, "Titre"))) {
+    Event::each(e.objects(obj::Load::name), [](RuntimeObject& o) { setScale(o, kLoadScale); });
+    if (auto* v = text(e.create(obj::Version::name, 20, 560, "Titre"))) {
         auto& vars = ctx.GetGameVariables();
         v->SetString(GetVariableString(vars.Get(gv::version)) + " - " + GetVariableString(vars.Get(gv::dateVersion)) +
                      GDpriv::StringTools::NewLine() + GetVariableString(vars.Get(gv::licence)));
@@ -105,7 +114,7 @@ void arrival(RuntimeContext& ctx) {
         Event lang(e);
         if (lang.game(gv::langue).GetValue() == c.langue) setOpacity(lang.create(c.name, 50, 210, "Titre"), 0);
     }
-    e.create("Help", 770, 20, "");
+    e.create(obj::Help::name, 770, 20, "");
     {
         Event english(e);
         if (english.game(gv::langue).GetValue() == 1)
@@ -119,7 +128,7 @@ void arrival(RuntimeContext& ctx) {
 // Load comes into view, one second into the visit, when a save exists.
 void saveCheck(RuntimeContext& ctx) {
     Event e(ctx);
-    if (Event::keep(e.objects("Load"), [](RuntimeObject& o) { return o.GetX() > kLoadShownX; }) &&
+    if (Event::keep(e.objects(obj::Load::name), [](RuntimeObject& o) { return o.GetX() > kLoadShownX; }) &&
         TimerElapsedTime(e.scene(), 1, "attenteVerifFichier")) {
         ResetTimer(e.scene(), "attenteVerifFichier");
         PauseTimer(e.scene(), "attenteVerifFichier");
@@ -127,7 +136,7 @@ void saveCheck(RuntimeContext& ctx) {
         {
             Event found(e);
             if (GroupExists(kSaveFile, "Root/IdJoueur", found.scene()))
-                Event::each(found.objects("Load"), [](RuntimeObject& o) { o.SetX(kLoadShownX); });
+                Event::each(found.objects(obj::Load::name), [](RuntimeObject& o) { o.SetX(kLoadShownX); });
         }
         {
             Event close(e);
@@ -143,7 +152,7 @@ void hoverTexts(RuntimeContext& ctx) {
         if (e.game(gv::phaseTransition).GetValue() == 0) {
             {
                 Event onTitle(e);
-                if (onTitle.collide("Titre", "Curseur"))
+                if (onTitle.collide(obj::Titre::name, obj::Curseur::name))
                     for (const CreditsLine& c : kCreditsLines) {
                         Event line(onTitle);
                         if (line.game(gv::langue).GetValue() == c.langue &&
@@ -153,7 +162,7 @@ void hoverTexts(RuntimeContext& ctx) {
             }
             for (const Hover& h : kHovers) {
                 Event on(e);
-                if (on.collide(h.button, "Curseur") &&
+                if (on.collide(h.button, obj::Curseur::name) &&
                     Event::keep(on.objects(h.caption), [](RuntimeObject& o) { return opacity(o) < 255; }))
                     changeOpacity(on.objects(h.caption), kRise * dt(on));
             }
@@ -162,7 +171,7 @@ void hoverTexts(RuntimeContext& ctx) {
     {
         Event e(ctx);
         bool leaving = e.game(gv::phaseTransition).GetValue() > 0;
-        bool offTitle = e.collide("Titre", "Curseur", true);
+        bool offTitle = e.collide(obj::Titre::name, obj::Curseur::name, true);
         if (leaving || offTitle)
             for (const CreditsLine& c : kCreditsLines) {
                 Event line(e);
@@ -174,7 +183,7 @@ void hoverTexts(RuntimeContext& ctx) {
     for (const Hover& h : kHovers) {
         Event e(ctx);
         bool leaving = e.game(gv::phaseTransition).GetValue() > 0;
-        bool off = e.collide(h.button, "Curseur", true);
+        bool off = e.collide(h.button, obj::Curseur::name, true);
         if ((leaving || off) && Event::keep(e.objects(h.caption), [](RuntimeObject& o) { return opacity(o) > 0; }))
             changeOpacity(e.objects(h.caption), -kFall * dt(e));
     }
@@ -183,15 +192,17 @@ void hoverTexts(RuntimeContext& ctx) {
 // The halo behind the title picture swings between 150 and 254.
 void glow(RuntimeContext& ctx) {
     Event e(ctx);
-    gd::Variable& rate = ctx.GetSceneVariables().Get(kGlowRate);
-    changeOpacity(e.objects("TitreFond"), rate.GetValue() * dt(e));
+    gd::Variable& rate = sceneVar(ctx, kGlowRate);
+    changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
     {
         Event low(e);
-        if (Event::keep(low.objects("TitreFond"), [](RuntimeObject& o) { return opacity(o) < 150; })) rate *= -1;
+        if (Event::keep(low.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) < 150; }))
+            rate *= -1;
     }
     {
         Event high(e);
-        if (Event::keep(high.objects("TitreFond"), [](RuntimeObject& o) { return opacity(o) > 254; })) rate *= -1;
+        if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; }))
+            rate *= -1;
     }
 }
 
@@ -199,17 +210,17 @@ void glow(RuntimeContext& ctx) {
 void helpHover(RuntimeContext& ctx) {
     {
         Event e(ctx);
-        if (e.collide("Curseur", "Help") &&
-            Event::keep(e.objects("Help"), [](RuntimeObject& o) { return opacity(o) < 255; })) {
-            Event::each(e.objects("Help"), [](RuntimeObject& o) { setOpacity(o, 255); });
-            e.game(gv::effetSonore) = 16;
+        if (e.collide(obj::Curseur::name, obj::Help::name) &&
+            Event::keep(e.objects(obj::Help::name), [](RuntimeObject& o) { return opacity(o) < 255; })) {
+            Event::each(e.objects(obj::Help::name), [](RuntimeObject& o) { setOpacity(o, 255); });
+            e.game(gv::effetSonore) = sound::kPut;
         }
     }
     {
         Event e(ctx);
-        if (e.collide("Curseur", "Help", true) &&
-            Event::keep(e.objects("Help"), [](RuntimeObject& o) { return opacity(o) == 255; }))
-            Event::each(e.objects("Help"), [](RuntimeObject& o) { setOpacity(o, 100); });
+        if (e.collide(obj::Curseur::name, obj::Help::name, true) &&
+            Event::keep(e.objects(obj::Help::name), [](RuntimeObject& o) { return opacity(o) == 255; }))
+            Event::each(e.objects(obj::Help::name), [](RuntimeObject& o) { setOpacity(o, 100); });
     }
 }
 
@@ -220,7 +231,7 @@ void helpHover(RuntimeContext& ctx) {
 XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) {
     using namespace xol;
     ctx->StartNewFrame();
-    frame::prologue(*ctx);
+    prologue::sheet(*ctx);
     title::arrival(*ctx);
     title::saveCheck(*ctx);
     ambience::fogRotation(*ctx);

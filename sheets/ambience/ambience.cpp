@@ -1,8 +1,12 @@
 #include "sheets/ambience/ambience.h"
+#include "frame/verbs.h"
 
 #include <string>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::ambience {
 
@@ -12,33 +16,6 @@ using namespace GDpriv::CommonInstructions;
 
 // ---- Catalogues ----
 
-// Sound numbers 1..16. The pitch 0.8 is drawn at each play as 0.8 + Random(0).
-struct SoundRow {
-    int number;
-    const char* file;
-    unsigned int channel;
-    float volume;
-    float pitch;
-};
-constexpr float drawnPitch = 0.8f;
-constexpr SoundRow catalogueSons[] = {
-    {1, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
-    {2, "XOL-Cancel.wav", 15, 100, 1},
-    {3, "sonquarry__footsteps.wav", 9, 80, drawnPitch},
-    {4, "Cles-sonquarry__door-int-op-cl-w-keys.wav", 8, 70, 1},
-    {5, "Ecriture-sonquarry__ubn-finger-surface-f-48.wav", 8, 70, 1},
-    {6, "Indice-sonquarry__ubn-vodederov-2-24-96.wav", 10, 70, drawnPitch},
-    {7, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
-    {8, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
-    {9, "PieceRoule-sonquarry__vq-coin-spinning-on-table.wav", 8, 70, 1},
-    {10, "sonquarry__LivreTombe.wav", 15, 80, drawnPitch},
-    {11, "Porte-sonquarry__qd-doorhingesqueak.wav", 15, 70, 1},
-    {12, "PorteCoulissanteFermee-sonquarry__wm-window.wav", 8, 70, 1},
-    {13, "PorteCoulissanteOuverte-sonquarry__wm-window.wav", 8, 70, 1},
-    {14, "Rature-sonquarry__kwp-squirrel-run.wav", 8, 70, 1.2f},
-    {15, "SerrureOuverte-sonquarry__door-int-op-cl-w-keys.wav", 8, 70, 1},
-    {16, "Pose-sonquarry__kwp-antexplode.wav", 8, 70, drawnPitch},
-};
 constexpr const char* soundFallbackSuffix = ".MP3";
 constexpr float soundFallbackVolume = 80;
 
@@ -46,18 +23,12 @@ float pitch08() { return static_cast<float>(0.8 + Random(0)); }
 
 // Music tracks 1..7: "XOL-" + label + ".ogg", fallback ".mp3"; the crossfade
 // plays track k on channel k - 1.
-constexpr const char* trackLabels[] = {"FondCommun", "Accueil",     "Multimedia", "Jeunesse",
-                                       "Adulte",     "Phonotheque", "SousSol"};
-constexpr int commonTrack = 1, youthTrack = 4, soundLibraryTrack = 6;
-constexpr int endingMix = 8, silence = 9;
 constexpr float directVolume = 50;
 constexpr double directSettings[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 constexpr double fadeFrames = 60;
 constexpr double mixOffset = 5;
 
-std::string trackFile(int track, const char* ext) {
-    return std::string("XOL-") + trackLabels[track - 1] + ext;
-}
+std::string trackFile(int track, const char* ext) { return std::string("XOL-") + music::kTrackLabels[track - 1] + ext; }
 
 // Window-title suffixes by destination range (bounds included).
 struct TitleRow {
@@ -90,27 +61,31 @@ constexpr const char* licenceText = "";
 constexpr const char* firstTitleSuffix = " - Languages";
 
 // Clouds.
-constexpr const char* cloudKinds[] = {"Nuages1", "Nuages2", "Nuages3", "Nuages4"};
+constexpr ObjectName cloudKinds[] = {obj::Nuages1::name, obj::Nuages2::name, obj::Nuages3::name, obj::Nuages4::name};
 constexpr double cloudBaseY = 415, cloudStepY = 3;
 constexpr double cloudSpeedStep = 0.3;
-constexpr unsigned int vitesseNuage = 0;  // first variable of the cloud types
+constexpr ObjectVar vitesseNuage = obj::Nuages1::vitesseNuage;  // every cloud type has it there
+static_assert(obj::Nuages2::vitesseNuage.index == vitesseNuage.index &&
+              obj::Nuages3::vitesseNuage.index == vitesseNuage.index &&
+              obj::Nuages4::vitesseNuage.index == vitesseNuage.index);
 const std::string decorLayer = "Decor";
 
 // Fog sprites: turn per second, departure force.
 struct FogRow {
-    const char* name;
+    ObjectName name;
     double turn;
     double forceAngle, forceLength;
 };
 constexpr FogRow fogSprites[] = {
-    {"Brouillard1", 10, 180, 5},
-    {"Brouillard2", -5, 200, 7},
-    {"BrouillardFond", 2, 225, 9},
+    {obj::Brouillard1::name, 10, 180, 5},
+    {obj::Brouillard2::name, -5, 200, 7},
+    {obj::BrouillardFond::name, 2, 225, 9},
 };
 constexpr double fogDamping = 0.5, fogSwell = 0.01, fogWrapAbove = 359, fogTurn = 360;
 constexpr double fadeStep = 10;
-constexpr const char* creditsFaded[] = {"Titre", "Start"};
-constexpr const char* titleFaded[] = {"Titre", "Start", "Load", "Version", "Help"};
+constexpr ObjectName creditsFaded[] = {obj::Titre::name, obj::Start::name};
+constexpr ObjectName titleFaded[] = {obj::Titre::name, obj::Start::name, obj::Load::name, obj::Version::name,
+                                     obj::Help::name};
 
 void debugAppend(Event& e, const std::string& line) {
     Event::each(e.objects("Debug"), [&](RuntimeObject& o) {
@@ -146,7 +121,7 @@ void versionTexts(RuntimeContext& ctx) {
 void windowTitle(RuntimeContext& ctx) {
     {
         Event e(ctx);
-        auto& veils = e.objects("Transition");
+        auto& veils = e.objects(obj::Transition::name);
         if (Event::keep(veils, [](RuntimeObject& o) { return opacity(o) < 100; }) &&
             Event::keep(veils, [](RuntimeObject& o) { return opacity(o) > 90; }))
             SetWindowTitle(e.scene(), e.game(gv::titreFenetre).GetString());
@@ -173,12 +148,12 @@ void clouds(RuntimeContext& ctx) {
     {
         Event e(ctx);
         double wanted = e.game(gv::nbreNuagesVoulu).GetValue();
-        if (wanted > 0 && e.count("Interface") > 0) {
+        if (wanted > 0 && e.count(obj::Interface::name) > 0) {
             {
                 Event add(e);
-                auto& built = add.sceneVar("nbreNuages");
+                auto& built = sceneVar(add, sheetvar::nbreNuages);
                 if (built.GetValue() < add.game(gv::nbreNuagesVoulu).GetValue()) {
-                    auto& draw = add.sceneVar("nuagesAleatoire");
+                    auto& draw = sceneVar(add, sheetvar::nuagesAleatoire);
                     draw = Random(3);
                     built += 1;
                     double n = built.GetValue();
@@ -197,8 +172,8 @@ void clouds(RuntimeContext& ctx) {
             }
             {
                 Event scroll(e);
-                if (scroll.sceneVar("nbreNuages").GetValue() == scroll.game(gv::nbreNuagesVoulu).GetValue()) {
-                    for (const char* kind : cloudKinds)
+                if (sceneVar(scroll, sheetvar::nbreNuages).GetValue() == scroll.game(gv::nbreNuagesVoulu).GetValue()) {
+                    for (ObjectName kind : cloudKinds)
                         Event::each(scroll.objects(kind), [](RuntimeObject& o) {
                             if (auto* t = tiled(&o))
                                 t->SetXOffset(static_cast<float>(t->GetXOffset() + var(o, vitesseNuage).GetValue()));
@@ -210,11 +185,10 @@ void clouds(RuntimeContext& ctx) {
     }
     {
         Event e(ctx);
-        auto& built = e.sceneVar("nbreNuages");
+        auto& built = sceneVar(e, sheetvar::nbreNuages);
         if (built.GetValue() > e.game(gv::nbreNuagesVoulu).GetValue()) {
             built = 0;
-            for (const char* kind : cloudKinds)
-                Event::each(e.objects(kind), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+            for (ObjectName kind : cloudKinds) deletePicked(e, kind);
         }
     }
 }
@@ -227,7 +201,7 @@ void directMusic(RuntimeContext& ctx) {
     auto& requested = e.game(gv::musiqueDemandee);
     auto& current = e.game(gv::musiqueActuelle);
     if (!(e.game(gv::sansCodeDll).GetValue() == 1 && requested.GetValue() != current.GetValue())) return;
-    auto& changing = e.sceneVar("RemiseFadeInAzero");
+    auto& changing = sceneVar(e, sheetvar::RemiseFadeInAzero);
     double d = requested.GetValue();
 
     if (changing.GetValue() == 0) {
@@ -236,28 +210,28 @@ void directMusic(RuntimeContext& ctx) {
         StopMusicOnChannel(scene, 1);
         e.game(gv::musiqueLancee) = 1;
     }
-    if (d > 0 && d < endingMix) {
-        playTrack(scene, commonTrack, 0, ".ogg");
-        if (MusicStopped(scene, 0)) playTrack(scene, commonTrack, 0, ".mp3");
+    if (d > 0 && d < music::kEndingMix) {
+        playTrack(scene, music::kCommon, 0, ".ogg");
+        if (MusicStopped(scene, 0)) playTrack(scene, music::kCommon, 0, ".mp3");
         for (int track = 2; track <= 7; ++track) {
             if (d != track) continue;
             playTrack(scene, track, 1, ".ogg");
             if (MusicStopped(scene, 1)) playTrack(scene, track, 1, ".mp3");
         }
     }
-    if (d == endingMix) {
-        playTrack(scene, youthTrack, 1, ".ogg");
-        playTrack(scene, soundLibraryTrack, 0, ".ogg");
+    if (d == music::kEndingMix) {
+        playTrack(scene, music::kYouth, 1, ".ogg");
+        playTrack(scene, music::kSoundLibrary, 0, ".ogg");
         if (MusicStopped(scene, 1)) {
-            playTrack(scene, youthTrack, 1, ".mp3");
-            playTrack(scene, soundLibraryTrack, 0, ".mp3");
+            playTrack(scene, music::kYouth, 1, ".mp3");
+            playTrack(scene, music::kSoundLibrary, 0, ".mp3");
         }
     }
-    if (d == silence) {
+    if (d == music::kSilence) {
         StopMusicOnChannel(scene, 0);
         StopMusicOnChannel(scene, 1);
     }
-    if (MusicPlaying(scene, 0) || d == silence) {
+    if (MusicPlaying(scene, 0) || d == music::kSilence) {
         current = requested.GetValue();
         changing = 0;
         if (e.game(gv::sansCodeDll).GetValue() == 1) {
@@ -279,10 +253,10 @@ void crossfade(RuntimeContext& ctx) {
     auto& requested = e.game(gv::musiqueDemandee);
     auto& current = e.game(gv::musiqueActuelle);
     if (!(e.game(gv::sansCodeDll).GetValue() == 0 && requested.GetValue() != current.GetValue())) return;
-    auto& changing = e.sceneVar("RemiseFadeInAzero");
-    auto& fadeIn = e.sceneVar("MusiqueFadeIn");
-    auto& fadeOut = e.sceneVar("MusiqueFadeOut");
-    auto& channel = e.sceneVar("tempMusiqueFade");
+    auto& changing = sceneVar(e, sheetvar::RemiseFadeInAzero);
+    auto& fadeIn = sceneVar(e, sheetvar::MusiqueFadeIn);
+    auto& fadeOut = sceneVar(e, sheetvar::MusiqueFadeOut);
+    auto& channel = sceneVar(e, sheetvar::tempMusiqueFade);
     auto setVolume = [&](double ch, double v) {
         SetMusicVolumeOnChannel(scene, static_cast<unsigned int>(toInt(ch)), static_cast<float>(v));
     };
@@ -302,11 +276,11 @@ void crossfade(RuntimeContext& ctx) {
         fadeIn += 1;
         channel = requested.GetValue() - 1;
         double d = requested.GetValue();
-        if (d > 0 && d < endingMix) {
+        if (d > 0 && d < music::kEndingMix) {
             setVolume(channel.GetValue(), fadeIn.GetValue());
             if (fadeIn.GetValue() > channel0()) setVolume(0, fadeIn.GetValue());
         }
-        if (d == endingMix) {
+        if (d == music::kEndingMix) {
             setVolume(3, fadeIn.GetValue() + mixOffset);
             setVolume(5, fadeIn.GetValue() + mixOffset);
         }
@@ -315,15 +289,15 @@ void crossfade(RuntimeContext& ctx) {
         fadeOut -= 1;
         channel = current.GetValue() - 1;
         double a = current.GetValue();
-        if (a > 1 && a < endingMix) setVolume(channel.GetValue(), fadeOut.GetValue());
-        if (requested.GetValue() == endingMix) setVolume(0, fadeOut.GetValue() - mixOffset);
-        if (a == endingMix) {
+        if (a > 1 && a < music::kEndingMix) setVolume(channel.GetValue(), fadeOut.GetValue());
+        if (requested.GetValue() == music::kEndingMix) setVolume(0, fadeOut.GetValue() - mixOffset);
+        if (a == music::kEndingMix) {
             setVolume(3, fadeOut.GetValue() - mixOffset);
             setVolume(5, fadeOut.GetValue() - mixOffset);
             if (fadeOut.GetValue() > channel0()) setVolume(0, fadeOut.GetValue());
         }
     }
-    if (requested.GetValue() == silence) {
+    if (requested.GetValue() == music::kSilence) {
         for (int ch = 0; ch <= 6; ++ch) setVolume(ch, 0);
         fadeIn = fadeFrames;
     }
@@ -345,9 +319,9 @@ void soundEffects(RuntimeContext& ctx) {
     auto& request = e.game(gv::effetSonore);
     if (!(request.GetValue() > 0)) return;
     RuntimeScene& scene = e.scene();
-    for (const auto& row : catalogueSons) {
+    for (const auto& row : sound::kSounds) {
         if (request.GetValue() != row.number) continue;
-        float pitch = row.pitch == drawnPitch ? pitch08() : row.pitch;
+        float pitch = row.pitch == sound::kDrawnPitch ? pitch08() : row.pitch;
         PlaySoundOnChannel(scene, row.file, row.channel, false, row.volume, pitch);
         if (SoundStopped(scene, row.channel)) {
             float fallbackPitch = pitch08();
@@ -435,7 +409,7 @@ void fogDrift(RuntimeContext& ctx, FogScene which) {
         });
     };
     auto fade = [&](const auto& names) {
-        for (const char* name : names)
+        for (ObjectName name : names)
             Event::each(e.objects(name), [](RuntimeObject& o) {
                 setOpacity(o, static_cast<float>(opacity(o) - fadeStep));
             });

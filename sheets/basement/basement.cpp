@@ -1,16 +1,19 @@
 #include "sheets/basement/basement.h"
+#include "frame/verbs.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::basement {
 
 namespace {
 
-const std::string kClickables = "ObjetsCliquables";
+constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 
-// ZoneAction variables by position.
-constexpr unsigned int kZoneLock = 0;
-constexpr unsigned int kZoneCode = 2;
+// Zone variables.
+constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
+constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
 constexpr double kInert = 2;
 
 // The shelf close-ups of rooms 93 and 94, in the order they are tested. Each
@@ -19,17 +22,16 @@ struct CloseUp {
     double openCode;
     double frameOffset;  // Decor frame while open: langue + offset
     double roomFrame;    // Decor frame once closed
-    const char* ghost;
+    ObjectName ghost;
 };
 constexpr CloseUp kCloseUps[] = {
-    {10933, 4, 2, "FantomeFemelle93"},
-    {10931, 6, 2, "FantomeFemelle93"},
-    {10943, 8, 3, "FantomeFemelle94"},
-    {10941, 10, 3, "FantomeFemelle94"},
+    {10933, 4, 2, obj::FantomeFemelle93::name},
+    {10931, 6, 2, obj::FantomeFemelle93::name},
+    {10943, 8, 3, obj::FantomeFemelle94::name},
+    {10941, 10, 3, obj::FantomeFemelle94::name},
 };
 constexpr double kCloseUpAnimation = 6;
 constexpr double kCloseX = 50, kCloseY = 50, kCloseScaleX = 14, kCloseScaleY = 6;
-constexpr double kOpenSound = 1, kCloseSound = 16;
 constexpr double kArrowsOpen = 2, kArrowsClosed = 0;
 
 // The three strokes of the ghost's name.
@@ -44,44 +46,44 @@ struct Stroke {
     double nextX, nextY;
 };
 constexpr Stroke kStrokes[] = {
-    {10951, 1, 1, true, true, true, true, 490, 235},
-    {10952, 5, 2, true, true, false, true, 490, 290},
-    {10953, 14, 3, false, false, false, false, 0, 0},
+    {10951, sound::kBookFall, 1, true, true, true, true, 490, 235},
+    {10952, sound::kWriting, 2, true, true, false, true, 490, 290},
+    {10953, sound::kScratch, 3, false, false, false, false, 0, 0},
 };
 const char* const kNameTimer = "nomEcrit";
 
-double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
+double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
 
 bool keepCode(Group& kept, double wanted) {
     return Event::keep(kept, [&](RuntimeObject& o) { return code(o) == wanted; });
 }
 
 void everyDecor(Event& e, double animation) {
-    e.pickAll("Decor");
-    Event::each(e.objects("Decor"), [&](RuntimeObject& o) { setAnimation(o, animation); });
+    e.pickAll(obj::Decor::name);
+    Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setAnimation(o, animation); });
 }
 
 void decorFrame(Event& e, double frame) {
-    e.pickAll("Decor");
-    Event::each(e.objects("Decor"), [&](RuntimeObject& o) { setFrame(o, toInt(frame)); });
+    e.pickAll(obj::Decor::name);
+    Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, toInt(frame)); });
 }
 
-void ghostOpacity(Event& e, const char* ghost, double value) {
+void ghostOpacity(Event& e, ObjectName ghost, double value) {
     e.pickAll(ghost);
     Event::each(e.objects(ghost), [&](RuntimeObject& o) { setOpacity(o, value); });
 }
 
-void arrows(Event& parent, double animation) {
-    Event e(parent);
-    e.pickAll("Direction");
-    Event::each(e.objects("Direction"), [&](RuntimeObject& o) { setAnimation(o, animation); });
+void arrows(Within parent, double animation) {
+    Event e(parent.event());
+    e.pickAll(obj::Direction::name);
+    Event::each(e.objects(obj::Direction::name), [&](RuntimeObject& o) { setAnimation(o, animation); });
 }
 
 // Gives the zone just created (the one still reading code 0) its code.
 template <class Fn>
-void nameNewZone(Event& parent, double newCode, Fn more) {
-    Event e(parent);
-    List& zones = e.objects("ZoneAction");
+void nameNewZone(Within parent, double newCode, Fn more) {
+    Event e(parent.event());
+    List& zones = e.objects(obj::ZoneAction::name);
     if (!Event::keep(zones, [](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == 0; })) return;
     Event::each(zones, [&](RuntimeObject& o) {
         var(o, kZoneCode) = newCode;
@@ -89,16 +91,16 @@ void nameNewZone(Event& parent, double newCode, Fn more) {
     });
 }
 
-void open(Event& clicked, const CloseUp& c) {
-    Event e(clicked);
+void open(Within clicked, const CloseUp& c) {
+    Event e(clicked.event());
     Group kept = e.group(kClickables);
     if (!keepCode(kept, c.openCode)) return;
-    e.game(gv::effetSonore) = kOpenSound;
+    e.game(gv::effetSonore) = sound::kBookFall;
     everyDecor(e, kCloseUpAnimation);
     ghostOpacity(e, c.ghost, 0);
-    e.pickAll("ZoneAction");
-    Event::each(e.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = kInert; });
-    e.create("ZoneAction", kCloseX, kCloseY, "");
+    e.pickAll(obj::ZoneAction::name);
+    Event::each(e.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = kInert; });
+    e.create(obj::ZoneAction::name, kCloseX, kCloseY, "");
     decorFrame(e, e.game(gv::langue).GetValue() + c.frameOffset);
     arrows(e, kArrowsOpen);
     nameNewZone(e, c.openCode + 1, [](RuntimeObject& o) {
@@ -110,37 +112,37 @@ void open(Event& clicked, const CloseUp& c) {
     });
 }
 
-void close(Event& clicked, const CloseUp& c) {
-    Event e(clicked);
+void close(Within clicked, const CloseUp& c) {
+    Event e(clicked.event());
     Group kept = e.group(kClickables);
     const double closeCode = c.openCode + 1;
     if (!keepCode(kept, closeCode)) return;
-    e.game(gv::effetSonore) = kCloseSound;
+    e.game(gv::effetSonore) = sound::kPut;
     decorFrame(e, c.roomFrame);
     ghostOpacity(e, c.ghost, 255);
     arrows(e, kArrowsClosed);
     {
         Event zones(e);
-        zones.pickAll("ZoneAction");
-        Event::each(zones.objects("ZoneAction"), [](RuntimeObject& o) { var(o, kZoneLock) = 0; });
+        zones.pickAll(obj::ZoneAction::name);
+        Event::each(zones.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = 0; });
     }
     {
         Event closing(e);
-        List& zones = closing.objects("ZoneAction");
+        List& zones = closing.objects(obj::ZoneAction::name);
         if (Event::keep(zones, [&](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == closeCode; }))
-            Event::each(zones, [&](RuntimeObject& o) { o.DeleteFromScene(closing.scene()); });
+            deletePicked(closing, zones);
     }
 }
 
-void stroke(Event& writing, const Stroke& s) {
-    Event e(writing);
+void stroke(Within writing, const Stroke& s) {
+    Event e(writing.event());
     Group kept = e.group(kClickables);
     if (!keepCode(kept, s.code)) return;
     e.game(gv::effetSonore) = s.sound;
     everyDecor(e, s.decorAnimation);
-    if (s.hidesGhost) ghostOpacity(e, "FantomeFemelle95", 0);
-    Event::each(e.objects("ZoneAction"), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-    if (s.next) e.create("ZoneAction", s.nextX, s.nextY, "");
+    if (s.hidesGhost) ghostOpacity(e, obj::FantomeFemelle95::name, 0);
+    deletePicked(e, obj::ZoneAction::name);
+    if (s.next) e.create(obj::ZoneAction::name, s.nextX, s.nextY, "");
     if (s.frameByLanguage) decorFrame(e, e.game(gv::langue).GetValue());
     if (!s.next) {
         ResetTimer(e.scene(), kNameTimer);

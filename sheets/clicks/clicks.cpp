@@ -1,26 +1,26 @@
 #include "sheets/clicks/clicks.h"
+#include "frame/verbs.h"
 
 #include <limits>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/basement/basement.h"
 #include "sheets/documents/documents.h"
 #include "sheets/pieces/pieces.h"
 #include "sheets/system/system.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::clicks {
 
 namespace {
 
-const std::string kClickables = "ObjetsCliquables";
+constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 const char* const kDebounce = "SourisClicGauche";
 constexpr double kDebounceSeconds = 0.2;
 
-constexpr double kFootsteps = 3;
-constexpr double kRefusal = 2;
-
-double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
-double lock(RuntimeObject& o) { return var(o, "Verrouille").GetValue(); }
+double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
+double lock(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Verrouille).GetValue(); }
 
 // Movement by code range (both bounds strict): a destination, a teleport
 // (the place is the code less 5000) and the footsteps of any place code.
@@ -34,25 +34,25 @@ struct Move {
 };
 constexpr Move kMoves[] = {
     {-kNoBound, 998, true, 0, 0},
-    {5000, 5200, true, 5000, kFootsteps},
-    {9, 900, false, 0, kFootsteps},
+    {5000, 5200, true, 5000, sound::kFootsteps},
+    {9, 900, false, 0, sound::kFootsteps},
 };
 
-void move(Event& clicked, const Move& m) {
-    Event e(clicked);
+void move(Within clicked, const Move& m) {
+    Event e(clicked.event());
     Group kept = e.group(kClickables);
     if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) > m.above; })) return;
     if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) < m.below; })) return;
     if (m.setsDestination) {
-        e.game(gv::actionDestination) = var(Event::first(kept), "Action").GetValue() - m.minus;
+        e.game(gv::actionDestination) = var(Event::first(kept), obj::ObjetsCliquables::Action).GetValue() - m.minus;
         e.game(gv::phaseTransition) = 2;
     }
     if (m.sound > 0) e.game(gv::effetSonore) = m.sound;
 }
 
 // The children of a free click, in their order.
-void freeClick(Event& coded) {
-    Event free(coded);
+void freeClick(Within coded) {
+    Event free(coded.event());
     Group kept = free.group(kClickables);
     if (!Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 0; })) return;
     pieces::clicksFirst(free);
@@ -64,22 +64,21 @@ void freeClick(Event& coded) {
 }
 
 // A locked object answers with the refusal sound only.
-void refusal(Event& coded) {
-    Event locked(coded);
+void refusal(Within coded) {
+    Event locked(coded.event());
     Group kept = locked.group(kClickables);
-    if (Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 1; }))
-        locked.game(gv::effetSonore) = kRefusal;
+    if (Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 1; })) locked.game(gv::effetSonore) = sound::kCancel;
 }
 
 }  // namespace
 
-void clickEvent(Event& cursorEvent) {
-    Event click(cursorEvent);
+void clickEvent(Within cursorEvent) {
+    Event click(cursorEvent.event());
     RuntimeScene& scene = click.scene();
     if (click.game(gv::phaseTransition).GetValue() != 0) return;
     if (!TimerElapsedTime(scene, kDebounceSeconds, kDebounce)) return;
     Group members = click.group(kClickables);
-    if (!click.collide("Curseur", members)) return;
+    if (!click.collide(obj::Curseur::name, members)) return;
     if (!MouseButtonPressed(scene, "Left")) return;
     ResetTimer(scene, kDebounce);
 
@@ -90,14 +89,14 @@ void clickEvent(Event& cursorEvent) {
     refusal(coded);
 }
 
-void placeArrow(Event& parent, double x, double y, const std::string& layer, double destination,
-                double direction, int animation) {
-    Event arrow(parent);
-    arrow.create("Direction", x, y, layer);
-    List& made = arrow.objects("Direction");
-    if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
+void placeArrow(Within parent, double x, double y, const std::string& layer, double destination, double direction,
+                int animation) {
+    Event arrow(parent.event());
+    arrow.create(obj::Direction::name, x, y, layer);
+    List& made = arrow.objects(obj::Direction::name);
+    if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::Direction::Action).GetValue() == 0; }))
         Event::each(made, [&](RuntimeObject& o) {
-            var(o, 1u) = destination;
+            var(o, obj::Direction::Action) = destination;
             if (animation >= 0) setAnimation(o, animation);
             if (auto* s = sprite(&o)) s->SetDirection(direction);
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 
 namespace xol::clicks {
 
@@ -14,12 +15,12 @@ namespace xol::clicks {
 // lists hold the cursors that touch a member and the free members touched,
 // and opens its own sub-events. Then locked ones (Verrouille 1) request the
 // refusal sound.
-void clickEvent(Event& cursorEvent);
+void clickEvent(Within cursorEvent);
 
 // An arrow created by a sub-event of `parent` at (x, y) on the layer; while its
 // Action still reads 0 (a new instance), it takes the destination, the
 // animation (none when negative) and the direction.
-void placeArrow(Event& parent, double x, double y, const std::string& layer, double destination,
+void placeArrow(Within parent, double x, double y, const std::string& layer, double destination,
                 double direction, int animation = 1);
 
 }  // namespace xol::clicks

@@ -1,14 +1,17 @@
 #include "sheets/cursor/cursor.h"
+#include "frame/verbs.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::cursor {
 
 namespace {
 
-const std::string kCursor = "Curseur";
-const std::string kClickables = "ObjetsCliquables";
+constexpr ObjectName kCursor = obj::Curseur::name;
+constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 
 // Cursor animations.
 constexpr double kPlain = 0;
@@ -29,7 +32,7 @@ constexpr LockLook kLockLooks[] = {
 };
 
 // Buttons that light up (animation 1) under the cursor.
-const char* const kButtons[] = {"Start", "Load", "Quit"};
+constexpr ObjectName kButtons[] = {obj::Start::name, obj::Load::name, obj::Quit::name};
 
 // Step of the pulse: the opacity turns at or below the low bound and at or
 // above the high bound.
@@ -42,11 +45,8 @@ float scaleX(RuntimeObject& o) {
     auto* s = sprite(&o);
     return s ? static_cast<float>(s->GetScaleX()) : 0.0f;
 }
-void setScale(RuntimeObject& o, double v) {
-    if (auto* s = sprite(&o)) s->ChangeScale(v, "=");
-}
 
-gd::Variable& pulseStep(RuntimeObject& cursor) { return var(cursor, 0u); }
+gd::Variable& pulseStep(RuntimeObject& cursor) { return var(cursor, obj::Curseur::pasPulsation); }
 
 void flipPulse(Event& parent, bool (*atBound)(double)) {
     Event sub(parent);
@@ -66,8 +66,8 @@ void follow(Event& e) {
     });
 }
 
-void pulse(Event& parent) {
-    Event e(parent);
+void pulse(Within parent) {
+    Event e(parent.event());
     Event::each(e.objects(kCursor), [](RuntimeObject& c) {
         setOpacity(c, static_cast<float>(opacity(c)) + pulseStep(c).GetValue());
     });
@@ -75,18 +75,20 @@ void pulse(Event& parent) {
     flipPulse(e, [](double o) { return static_cast<float>(o) >= kPulseHigh; });
 }
 
-void hoverFeedback(Event& parent) {
-    Event e(parent);
+void hoverFeedback(Within parent) {
+    Event e(parent.event());
     Group members = e.group(kClickables);
     if (!e.collide(kCursor, members)) return;
     for (const LockLook& look : kLockLooks) {
         Event state(e);
         Group kept = state.group(kClickables);
-        if (!Event::keep(kept, [&](RuntimeObject& o) { return var(o, "Verrouille").GetValue() == look.verrouille; }))
+        if (!Event::keep(kept, [&](RuntimeObject& o) {
+                return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
+            }))
             continue;
         Event::each(state.objects(kCursor), [&](RuntimeObject& c) { setAnimation(c, look.animation); });
         if (!look.lightsButtons) continue;
-        for (const char* button : kButtons) {
+        for (ObjectName button : kButtons) {
             Event lit(state);
             if (lit.collide(kCursor, button))
                 Event::each(lit.objects(button), [](RuntimeObject& b) { setAnimation(b, 1); });
@@ -94,14 +96,14 @@ void hoverFeedback(Event& parent) {
     }
 }
 
-void hoverLeave(Event& parent) {
-    Event e(parent);
+void hoverLeave(Within parent) {
+    Event e(parent.event());
     Group members = e.group(kClickables);
     if (!e.collide(kCursor, members, true)) return;
     List& cursors = e.objects(kCursor);
     if (!Event::keep(cursors, [](RuntimeObject& c) { return animation(c) != 0; })) return;
     Event::each(cursors, [](RuntimeObject& c) { setAnimation(c, kPlain); });
-    for (const char* button : kButtons) {
+    for (ObjectName button : kButtons) {
         Event off(e);
         if (off.count(button) > 0)
             Event::each(off.objects(button), [](RuntimeObject& b) { setAnimation(b, 0); });
@@ -124,8 +126,7 @@ void sheet(RuntimeContext& ctx) {
     if (!(present.count(kCursor) > 0)) return;
     {
         Event remove(present);
-        if (remove.game(gv::modeCurseur).GetValue() == 9)
-            Event::each(remove.objects(kCursor), [&](RuntimeObject& c) { c.DeleteFromScene(remove.scene()); });
+        if (remove.game(gv::modeCurseur).GetValue() == 9) deletePicked(remove, kCursor);
     }
     Event active(present);
     if (active.game(gv::modeCurseur).GetValue() != 1) return;
@@ -138,22 +139,22 @@ void sheet(RuntimeContext& ctx) {
 
 void arrowHover(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!(e.count("Direction") > 0)) return;
+    if (!(e.count(obj::Direction::name) > 0)) return;
     if (!TimerElapsedTime(e.scene(), 0.25, "animDirections")) return;
     ResetTimer(e.scene(), "animDirections");
     {
         Event away(e);
-        if (away.collide(kCursor, "Direction", true)) {
+        if (away.collide(kCursor, obj::Direction::name, true)) {
             Event shrink(away);
-            Event::each(shrink.objects("Direction"), [](RuntimeObject& a) { setScale(a, 0.6); });
+            Event::each(shrink.objects(obj::Direction::name), [](RuntimeObject& a) { setScale(a, 0.6); });
         }
     }
     Event under(e);
-    if (!under.collide(kCursor, "Direction")) return;
+    if (!under.collide(kCursor, obj::Direction::name)) return;
     Event grow(under);
-    List& arrows = grow.objects("Direction");
+    List& arrows = grow.objects(obj::Direction::name);
     if (!Event::keep(arrows, [](RuntimeObject& a) { return scaleX(a) != 1.0f; })) return;
-    grow.game(gv::effetSonore) = 15;
+    grow.game(gv::effetSonore) = sound::kLockOpen;
     Event::each(arrows, [](RuntimeObject& a) { setScale(a, 1); });
 }
 

@@ -1,100 +1,94 @@
 #include "sheets/documents/documents.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/scene-variables.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::documents {
 
 namespace {
 
-const std::string kClickables = "ObjetsCliquables";
+constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 
 constexpr double kMapCode = 6029;
 constexpr double kPenCode = 10701;
-constexpr double kRevealSound = 16;
-constexpr double kTakeSound = 9;
 
-// The seven hidden documents; a document's number is its row, which is the
-// animation of its view and of its inventory icon.
-struct Document {
-    const char* flag;  // child of indicesCaches
-    double revealCode;  // the zone's code
-    double takeCode;    // the view's code
-    double x, y;        // the view, on "Interaction"
-};
-constexpr Document kDocuments[] = {
-    {"AeuDeuxEnfants", 6140, 6240, 200, 200},   {"AmanDeLaPerfidie", 6071, 6171, 400, 300},
-    {"Deborah", 6137, 6237, 350, 200},          {"Etymologie", 6154, 6254, 300, 100},
-    {"Kamishibai", 6061, 6062, 200, 200},       {"PremiereTragedie", 6234, 6334, 200, 200},
-    {"Wikipedia", 6021, 6022, 300, 200},
-};
-
-double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
+double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
 
 // Keeps the clicked members that carry the code.
 bool keepCode(Group& kept, double wanted) {
     return Event::keep(kept, [&](RuntimeObject& o) { return code(o) == wanted; });
 }
 
-void deleteAll(Event& e, std::string_view name) {
-    Event::each(e.objects(name), [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
-
-void mapItem(Event& container) {
-    Event e(container);
-    e.pickAll("Decor");
+void mapItem(Within container) {
+    Event e(container.event());
+    e.pickAll(obj::Decor::name);
     Group kept = e.group(kClickables);
     if (!keepCode(kept, kMapCode)) return;
-    e.game(gv::effetSonore) = kTakeSound;
-    Event::each(e.objects("Decor"), [](RuntimeObject& o) { setFrame(o, 0); });
+    e.game(gv::effetSonore) = sound::kCoinSpin;
+    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) { setFrame(o, 0); });
     e.game(gv::carteTrouve) = 1;
     e.game(gv::planAffiche) = 0;
-    e.sceneVar("FlammeAction") -= 1;
-    deleteAll(e, "ZoneAction");
+    sceneVar(e, sheetvar::FlammeAction) -= 1;
+    deletePicked(e, obj::ZoneAction::name);
 }
 
-void take(Event& container, const Document& d) {
-    Event e(container);
+void take(Within container, const Document& d) {
+    Event e(container.event());
     Group kept = e.group(kClickables);
     if (!keepCode(kept, d.takeCode)) return;
-    e.sceneVar("FlammeAction") -= 1;
-    e.game(gv::effetSonore) = kTakeSound;
+    sceneVar(e, sheetvar::FlammeAction) -= 1;
+    e.game(gv::effetSonore) = sound::kCoinSpin;
     e.game(gv::indicesCaches).GetChild(d.flag) = 1;
-    deleteAll(e, "IndiceCache");
+    deletePicked(e, obj::IndiceCache::name);
 }
 
-void reveal(Event& container, const Document& d, int number) {
-    Event e(container);
+void reveal(Within container, const Document& d, int number) {
+    Event e(container.event());
     Group kept = e.group(kClickables);
     if (!keepCode(kept, d.revealCode)) return;
-    e.game(gv::effetSonore) = kRevealSound;
-    e.create("IndiceCache", d.x, d.y, "Interaction");
-    deleteAll(e, "ZoneAction");
+    e.game(gv::effetSonore) = sound::kPut;
+    e.create(obj::IndiceCache::name, d.revealX, d.revealY, "Interaction");
+    deletePicked(e, obj::ZoneAction::name);
     Event view(e);
-    List& views = view.objects("IndiceCache");
-    if (!Event::keep(views, [](RuntimeObject& o) { return var(o, 0u).GetValue() == 0; })) return;
+    List& views = view.objects(obj::IndiceCache::name);
+    if (!Event::keep(views, [](RuntimeObject& o) { return var(o, obj::IndiceCache::Action).GetValue() == 0; })) return;
     const double langue = view.game(gv::langue).GetValue();
     Event::each(views, [&](RuntimeObject& o) {
         setAnimation(o, number);
-        var(o, 0u) = d.takeCode;
-        var(o, 1u) = 0;
+        var(o, obj::IndiceCache::Action) = d.takeCode;
+        var(o, obj::IndiceCache::Verrouille) = 0;
         setFrame(o, toInt(langue));
     });
 }
 
-void pen(Event& clicked) {
-    Event e(clicked);
+void pen(Within clicked) {
+    Event e(clicked.event());
     Group kept = e.group(kClickables);
     if (!keepCode(kept, kPenCode)) return;
-    deleteAll(e, "StyloTable");
-    e.sceneVar("FlammeAction") -= 1;
+    deletePicked(e, obj::StyloTable::name);
+    sceneVar(e, sheetvar::FlammeAction) -= 1;
     e.game(gv::stylo) = 1;
 }
 
 }  // namespace
 
-void clicks(Event& clicked) {
+bool found(Event& e, const Document& d) { return e.game(gv::indicesCaches).GetChild(d.flag).GetValue() == 1; }
+
+RuntimeObject* createView(Event& e, int number) {
+    const Document& d = kDocuments[number];
+    RuntimeObject* view = e.create(obj::IndiceCache::name, d.viewX, d.viewY, "Interface");
+    if (view) {
+        view->SetZOrder(static_cast<int>(d.viewZ));
+        setAnimation(view, number);
+    }
+    return view;
+}
+
+void clicks(Within clicked) {
     {
-        Event container(clicked);
+        Event container(clicked.event());
         Group kept = container.group(kClickables);
         if (Event::keep(kept, [](RuntimeObject& o) { return code(o) > 6000; }) &&
             Event::keep(kept, [](RuntimeObject& o) { return code(o) < 7000; })) {
@@ -106,7 +100,7 @@ void clicks(Event& clicked) {
             }
         }
     }
-    pen(clicked);
+    pen(clicked.event());
 }
 
 }  // namespace xol::documents

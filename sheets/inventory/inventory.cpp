@@ -1,25 +1,32 @@
 #include "sheets/inventory/inventory.h"
 
-#include "frame/variables.h"
+#include <iterator>
+
+#include "frame/verbs.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/scene-variables.h"
+#include "sheets/documents/documents.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::inventory {
 
 namespace {
 
 const std::string kLayer = "Interface";
-const std::string kBar = "Interface";
-const std::string kBag = "InterfaceInvent";
-const std::string kGlow = "LueurIndication";
-const std::string kVolume = "Save";
-const std::string kQuit = "Quit";
-const std::string kPanel = "InterfaceInvFond";
-const std::string kTeleport = "InterfaceInvBouton";
-const std::string kIcon = "InventaireIndice";
-const std::string kPen = "StyloInterface";
-const std::string kView = "IndiceCache";
-const std::string kCursor = "Curseur";
-const std::string kMap = "PlanEtages";
-const std::string kMarker = "PlanEtagesJoueur";
+constexpr ObjectName kBar = obj::Interface::name;
+constexpr ObjectName kBag = obj::InterfaceInvent::name;
+constexpr ObjectName kGlow = obj::LueurIndication::name;
+constexpr ObjectName kVolume = obj::Save::name;
+constexpr ObjectName kQuit = obj::Quit::name;
+constexpr ObjectName kPanel = obj::InterfaceInvFond::name;
+constexpr ObjectName kTeleport = obj::InterfaceInvBouton::name;
+constexpr ObjectName kIcon = obj::InventaireIndice::name;
+constexpr ObjectName kPen = obj::StyloInterface::name;
+constexpr ObjectName kView = obj::IndiceCache::name;
+constexpr ObjectName kCursor = obj::Curseur::name;
+constexpr ObjectName kMap = obj::PlanEtages::name;
+constexpr ObjectName kMarker = obj::PlanEtagesJoueur::name;
 const char* const kPanelTimer = "chronoInterfaceInvent";
 constexpr double kPanelPeriod = 0.5;
 
@@ -28,22 +35,20 @@ constexpr int kClosed = 0;
 constexpr int kOpen = 1;
 
 // Sound requests.
-constexpr double kPanelSound = 1;
-constexpr double kPreviewSound = 7;
 
 // The ten poem-piece slots, left to right 10, 9, 1 .. 8.
 struct Slot {
-    const char* name;
+    ObjectName name;
     unsigned int piece;
     double x;
 };
 constexpr double kSlotY = 520;
 constexpr Slot kSlots[] = {
-    {"InterfaceIndice1", gv::indice(1), 213},  {"InterfaceIndice2", gv::indice(2), 268},
-    {"InterfaceIndice3", gv::indice(3), 323},  {"InterfaceIndice4", gv::indice(4), 378},
-    {"InterfaceIndice5", gv::indice(5), 433},  {"InterfaceIndice6", gv::indice(6), 488},
-    {"InterfaceIndice7", gv::indice(7), 543},  {"InterfaceIndice8", gv::indice(8), 598},
-    {"InterfaceIndice9", gv::indice(9), 158},  {"InterfaceIndice10", gv::indice(10), 103},
+    {obj::InterfaceIndice1::name, gv::indice(1), 213}, {obj::InterfaceIndice2::name, gv::indice(2), 268},
+    {obj::InterfaceIndice3::name, gv::indice(3), 323}, {obj::InterfaceIndice4::name, gv::indice(4), 378},
+    {obj::InterfaceIndice5::name, gv::indice(5), 433}, {obj::InterfaceIndice6::name, gv::indice(6), 488},
+    {obj::InterfaceIndice7::name, gv::indice(7), 543}, {obj::InterfaceIndice8::name, gv::indice(8), 598},
+    {obj::InterfaceIndice9::name, gv::indice(9), 158}, {obj::InterfaceIndice10::name, gv::indice(10), 103},
 };
 
 // Teleport buttons, top to bottom, placed from the panel's point.
@@ -58,23 +63,6 @@ constexpr double kUnlockedShift = 30;
 constexpr Teleport kTeleports[] = {
     {55, 5153, "phono", 5},  {97, 5132, "adulte", 4}, {138, 5111, "jeunesse", 3},
     {180, 5030, "rdc", 2},   {220, 5092, "SousSol", 1},
-};
-
-// The seven documents, in the order of their icons and views.
-struct Document {
-    const char* name;  // child of indicesCaches
-    double iconX, iconY, iconZ;  // icon Z above the bag
-    double viewX, viewY, viewZ;
-    double animation;
-};
-constexpr Document kDocuments[] = {
-    {"AeuDeuxEnfants", 655, 210, 6, 365, 10, 35, 0},
-    {"AmanDeLaPerfidie", 665, 215, 4, 10, 10, 35, 1},
-    {"Deborah", 675, 210, 2, 25, 280, 35, 2},
-    {"Etymologie", 685, 210, 7, 280, 105, 32, 3},
-    {"Kamishibai", 695, 215, 4, 175, 140, 33, 4},
-    {"PremiereTragedie", 705, 210, 8, 300, 125, 35, 5},
-    {"Wikipedia", 715, 215, 3, 310, 300, 30, 6},
 };
 
 // The panel's area on the HUD layer: no right or lower bound.
@@ -114,9 +102,6 @@ constexpr MapSpot kSpotAfterFind = {5, 155, 450, 40};
 constexpr double kMapX = 40, kMapY = 200;
 constexpr int kLayerRise = 5;
 
-void setScale(RuntimeObject& o, double v) {
-    if (auto* s = sprite(&o)) s->ChangeScale(v, "=");
-}
 double pointX(RuntimeObject* o) {
     auto* s = sprite(o);
     return s ? s->GetPointX("") : 0;
@@ -127,26 +112,19 @@ double pointY(RuntimeObject* o) {
 }
 int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 
-// Every live instance of an object in the scene, whatever the event picked.
-List all(Event& e, const std::string& name) { return e.ctx().GetObjectsRawPointers(name); }
-
-void removeAll(Event& e, const std::string& name) {
-    for (RuntimeObject* o : all(e, name)) o->DeleteFromScene(e.scene());
-}
-
 bool isOpen(RuntimeObject& bar, int state) { return animation(bar) == state; }
 
 // ---- Bar ----
 
-void build(Event& visible) {
-    Event e(visible);
+void build(Within visible) {
+    Event e(visible.event());
     if (e.count(kBar) != 0) return;
     RuntimeObject* bar = e.create(kBar, 0, 0, kLayer);
     RuntimeObject* bag = e.create(kBag, 630, 490, kLayer);
     e.create(kGlow, -25, 430, kLayer);
     if (bag) bag->SetZOrder(5);
     if (bar) bar->SetZOrder(1);
-    for (RuntimeObject* g : all(e, kGlow)) g->SetZOrder(6);
+    for (RuntimeObject* g : everyInstance(e, kGlow)) g->SetZOrder(6);
     for (const Slot& s : kSlots)
         if (RuntimeObject* slot = e.create(s.name, s.x, kSlotY, kLayer)) slot->SetZOrder(4);
     if (RuntimeObject* v = e.create(kVolume, 671, 552, kLayer)) {
@@ -161,9 +139,9 @@ void build(Event& visible) {
     }
 }
 
-void glow(Event& upkeep) {
-    Event e(upkeep);
-    if (e.sceneVar("FlammeAction").GetValue() != 0) return;
+void glow(Within upkeep) {
+    Event e(upkeep.event());
+    if (sceneVar(e, sheetvar::FlammeAction).GetValue() != 0) return;
     List& glows = e.objects(kGlow);
     if (!Event::keep(glows, [](RuntimeObject& g) { return opacity(g) != 150; })) return;
     Event::each(glows, [](RuntimeObject& g) {
@@ -173,17 +151,17 @@ void glow(Event& upkeep) {
     });
 }
 
-void volumeIcon(Event& upkeep) {
-    Event e(upkeep);
+void volumeIcon(Within upkeep) {
+    Event e(upkeep.event());
     const double step = GDpriv::MathematicalTools::floor(e.game(gv::volumeSonore).GetValue() / 10);
     List& buttons = e.objects(kVolume);
     if (Event::keep(buttons, [&](RuntimeObject& b) { return animation(b) != step; }))
         Event::each(buttons, [&](RuntimeObject& b) { setAnimation(b, step); });
 }
 
-void slots(Event& upkeep) {
+void slots(Within upkeep) {
     for (const Slot& s : kSlots) {
-        Event e(upkeep);
+        Event e(upkeep.event());
         const double state = e.game(s.piece).GetValue();
         List& list = e.objects(s.name);
         if (Event::keep(list, [&](RuntimeObject& o) { return animation(o) != state; }))
@@ -193,8 +171,8 @@ void slots(Event& upkeep) {
 
 // ---- Inventory panel ----
 
-void buildPanel(Event& opening) {
-    Event e(opening);
+void buildPanel(Within opening) {
+    Event e(opening.event());
     if (e.count(kPanel) != 0) return;
     RuntimeObject* panel = e.create(kPanel, 655, 210, kLayer);
     if (panel) panel->SetZOrder(zOf(e.first(kBar)) + 5);
@@ -204,33 +182,36 @@ void buildPanel(Event& opening) {
         RuntimeObject* b = row.create(kTeleport, pointX(panel) + kTeleportDx, pointY(panel) + t.dy, kLayer);
         if (!b) continue;
         b->SetZOrder(zOf(panel) + 5);
-        if (var(b, "Action").GetValue() != 0) continue;
-        var(b, "Action") = t.code;
+        if (var(b, obj::InterfaceInvBouton::Action).GetValue() != 0) continue;
+        var(b, obj::InterfaceInvBouton::Action) = t.code;
         if (unlocked.GetChild(t.floor).GetValue() > 0) {
             setAnimation(b, t.animation);
-            var(b, "Verrouille") = 0;
+            var(b, obj::InterfaceInvBouton::Verrouille) = 0;
             b->SetX(b->GetX() + kUnlockedShift);
         }
     }
-    for (RuntimeObject* b : all(e, kTeleport)) setOpacity(b, 180);
+    for (RuntimeObject* b : everyInstance(e, kTeleport)) setOpacity(b, 180);
 }
 
-void buildIcons(Event& opening, RuntimeObject* bag) {
-    Event e(opening);
+void buildIcons(Within opening, RuntimeObject* bag) {
+    Event e(opening.event());
     if (e.count(kIcon) != 0) return;
     gd::Variable& found = e.game(gv::indicesCaches);
-    for (const Document& d : kDocuments) {
-        if (found.GetChild(d.name).GetValue() != 1) continue;
-        Event row(e);
-        if (RuntimeObject* icon = row.create(kIcon, d.iconX, d.iconY, kLayer)) {
-            icon->SetZOrder(zOf(bag) + static_cast<int>(d.iconZ));
-            setAnimation(icon, d.animation);
+    int number = 0;
+    for (const documents::Document& d : documents::kDocuments) {
+        if (found.GetChild(d.flag).GetValue() == 1) {
+            Event row(e);
+            if (RuntimeObject* icon = row.create(kIcon, d.iconX, d.iconY, kLayer)) {
+                icon->SetZOrder(zOf(bag) + static_cast<int>(d.iconZ));
+                setAnimation(icon, number);
+            }
         }
+        ++number;
     }
 }
 
-void buildPen(Event& opening, RuntimeObject* bag) {
-    Event e(opening);
+void buildPen(Within opening, RuntimeObject* bag) {
+    Event e(opening.event());
     if (e.game(gv::stylo).GetValue() != 1 || e.count(kPen) != 0) return;
     if (RuntimeObject* pen = e.create(kPen, 680, 210, kLayer)) {
         setScale(*pen, 0.8);
@@ -238,12 +219,12 @@ void buildPen(Event& opening, RuntimeObject* bag) {
     }
 }
 
-void opening(Event& check) {
-    Event e(check);
+void opening(Within check) {
+    Event e(check.event());
     if (!e.collide(kCursor, kBag)) return;
     List& bars = e.objects(kBar);
     if (!Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kClosed); })) return;
-    e.game(gv::effetSonore) = kPanelSound;
+    e.game(gv::effetSonore) = sound::kBookFall;
     Event::each(bars, [](RuntimeObject& b) { setAnimation(b, kOpen); });
     RuntimeObject* bag = e.first(kBag);
     buildPanel(e);
@@ -253,48 +234,38 @@ void opening(Event& check) {
 
 // ---- Document preview ----
 
-void preview(Event& open) {
-    Event e(open);
+void preview(Within open) {
+    Event e(open.event());
     if (!(e.count(kIcon) > 0)) return;
     if (!e.collide(kCursor, kIcon)) return;
     {
         Event views(e);
         if (views.count(kView) == 0) {
-            views.game(gv::effetSonore) = kPreviewSound;
-            gd::Variable& found = views.game(gv::indicesCaches);
-            for (const Document& d : kDocuments) {
-                if (found.GetChild(d.name).GetValue() != 1) continue;
-                views.create(kView, d.viewX, d.viewY, kLayer);
-                Event made(views);
-                List& list = made.objects(kView);
-                if (Event::keep(list, [&](RuntimeObject& v) { return v.GetX() == d.viewX; }))
-                    Event::each(list, [&](RuntimeObject& v) {
-                        v.SetZOrder(static_cast<int>(d.viewZ));
-                        setAnimation(v, d.animation);
-                    });
-            }
+            views.game(gv::effetSonore) = sound::kBookFall7;
+            for (int number = 0; number < static_cast<int>(std::size(documents::kDocuments)); ++number)
+                if (documents::found(views, documents::kDocuments[number])) documents::createView(views, number);
         }
     }
     const double language = e.game(gv::langue).GetValue();
-    for (RuntimeObject* v : all(e, kView)) setFrame(v, language);
+    for (RuntimeObject* v : everyInstance(e, kView)) setFrame(v, language);
 }
 
-void closing(Event& open) {
-    Event e(open);
+void closing(Within open) {
+    Event e(open.event());
     const double mx = GetCursorXPosition(e.scene(), kLayer, 0);
     const double my = GetCursorYPosition(e.scene(), kLayer, 0);
     if (!(mx < kAreaLeft || my < kAreaTop)) return;
-    e.game(gv::effetSonore) = kPanelSound;
+    e.game(gv::effetSonore) = sound::kBookFall;
     Event::each(e.objects(kBar), [](RuntimeObject& b) { setAnimation(b, kClosed); });
-    removeAll(e, kPanel);
-    removeAll(e, kTeleport);
-    removeAll(e, kView);
-    removeAll(e, kIcon);
-    if (e.game(gv::stylo).GetValue() == 1) removeAll(e, kPen);
+    deleteEveryInstance(e, kPanel);
+    deleteEveryInstance(e, kTeleport);
+    deleteEveryInstance(e, kView);
+    deleteEveryInstance(e, kIcon);
+    if (e.game(gv::stylo).GetValue() == 1) deleteEveryInstance(e, kPen);
 }
 
-void inventoryCheck(Event& upkeep) {
-    Event e(upkeep);
+void inventoryCheck(Within upkeep) {
+    Event e(upkeep.event());
     if (!TimerElapsedTime(e.scene(), kPanelPeriod, kPanelTimer)) return;
     ResetTimer(e.scene(), kPanelTimer);
     opening(e);
@@ -307,8 +278,8 @@ void inventoryCheck(Event& upkeep) {
 
 // ---- Floor map ----
 
-void createMap(Event& parent, bool found) {
-    Event e(parent);
+void createMap(Within parent, bool found) {
+    Event e(parent.event());
     const double place = e.game(gv::lieuActuel).GetValue();
     RuntimeObject* map = e.create(kMap, kMapX, kMapY, kLayer);
     if (map) map->SetZOrder(map->GetZOrder() + kLayerRise);
@@ -327,16 +298,16 @@ void createMap(Event& parent, bool found) {
     }
 }
 
-void removeMap(Event& parent) {
-    Event e(parent);
+void removeMap(Within parent) {
+    Event e(parent.event());
     if (e.game(gv::planAffiche).GetValue() == 0 && e.count(kMap) > 0) {
-        removeAll(e, kMap);
-        removeAll(e, kMarker);
+        deleteEveryInstance(e, kMap);
+        deleteEveryInstance(e, kMarker);
     }
 }
 
-void beforeFind(Event& parent) {
-    Event e(parent);
+void beforeFind(Within parent) {
+    Event e(parent.event());
     gd::Variable& shown = e.game(gv::planAffiche);
     if (shown.GetValue() > 0) {
         {
@@ -348,8 +319,8 @@ void beforeFind(Event& parent) {
     removeMap(e);
 }
 
-void afterFind(Event& parent) {
-    Event e(parent);
+void afterFind(Within parent) {
+    Event e(parent.event());
     gd::Variable& shown = e.game(gv::planAffiche);
     {
         Event closed(e);
@@ -391,8 +362,8 @@ void bar(RuntimeContext& ctx) {
     }
     Event removal(e);
     if (removal.game(gv::interfaceVisible).GetValue() == 0 && removal.count(kBar) > 0) {
-        Group members = removal.group("ObjetsInterface");
-        Event::each(members, [&](RuntimeObject& o) { o.DeleteFromScene(removal.scene()); });
+        Group members = removal.group(obj::ObjetsInterface::name);
+        deletePicked(removal, members);
     }
 }
 

@@ -1,10 +1,13 @@
 // The inner monologue: once per visit of a place, a panel slides down after
 // 20 s, the line chosen on entering fades in over it, and at 40 s both go.
 #include "sheets/monologue/monologue.h"
+#include "frame/verbs.h"
 
 #include <string>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::monologue {
 namespace {
@@ -142,7 +145,7 @@ const Line kGeneral[] = {
 bool holds(Event& e, const Cond& c) {
     double v = 0;
     if (c.src == Src::flame) {
-        v = e.sceneVar("FlammeAction").GetValue();
+        v = sceneVar(e, sheetvar::FlammeAction).GetValue();
     } else {
         gd::Variable& g = e.game(c.index);
         v = c.child ? g.GetChild(c.child).GetValue() : g.GetValue();
@@ -157,17 +160,17 @@ bool holds(Event& e, const Cond& c) {
 }
 
 void setLine(Event& e, const char* fr, const char* en) {
-    List& lines = e.objects("Monologue");
+    List& lines = e.objects(obj::Monologue::name);
     Event::each(lines, [&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(fr); });
     if (e.game(gv::langue).GetValue() == 1)
         Event::each(lines, [&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(en); });
 }
 
-gd::Variable& phase(Event& e) { return e.sceneVar("phaseMonologue"); }
+gd::Variable& phase(Event& e) { return sceneVar(e, sheetvar::phaseMonologue); }
 
-void placeLines(Event& parent) {
+void placeLines(Within parent) {
     for (const Row& row : kRows) {
-        Event e(parent);
+        Event e(parent.event());
         if (e.game(gv::cleMonologue).GetValue() != row.key) continue;
         bool all = true;
         for (int i = 0; i < row.nConds && all; ++i) all = holds(e, row.conds[i]);
@@ -184,72 +187,72 @@ void generalLine(Event& e) {
 
 // Two characters or fewer: draw a general line.
 void lengthTest(Event& e) {
-    RuntimeTextObject* line = text(e.first("Monologue"));
+    RuntimeTextObject* line = text(e.first(obj::Monologue::name));
     double length = line ? GDpriv::StringTools::StrLen(line->GetString()) : 0;
-    e.sceneVar("comptageTexte") = length;
+    sceneVar(e, sheetvar::comptageTexte) = length;
     phase(e) = length <= 2 ? 8 : 2;
 }
 
-void panel(Event& parent) {
+void panel(Within parent) {
     {
-        Event e(parent);
-        if (e.count("MonologueFond") == 0) {
-            RuntimeObject* fond = e.create("MonologueFond", 20, kPanelRest, kLayer);
-            RuntimeObject* line = e.first("Monologue");
+        Event e(parent.event());
+        if (e.count(obj::MonologueFond::name) == 0) {
+            RuntimeObject* fond = e.create(obj::MonologueFond::name, 20, kPanelRest, kLayer);
+            RuntimeObject* line = e.first(obj::Monologue::name);
             if (fond) fond->SetZOrder((line ? line->GetZOrder() : 0) - 5);
         }
     }
-    Event e(parent);
+    Event e(parent.event());
     if (!TimerElapsedTime(e.scene(), kShowSeconds, kTimer)) return;
     {
         Event down(e);
-        List& fonds = down.objects("MonologueFond");
+        List& fonds = down.objects(obj::MonologueFond::name);
         if (Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() == kPanelRest; }))
             Event::each(fonds, [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(90, 100, 1); });
     }
     {
         Event stop(e);
-        List& fonds = stop.objects("MonologueFond");
+        List& fonds = stop.objects(obj::MonologueFond::name);
         if (Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() > kPanelStop && !o.IsStopped(); }))
             Event::each(fonds, [](RuntimeObject& o) { o.ClearForce(); });
     }
     Event rest(e);
-    if (!Event::keep(rest.objects("MonologueFond"), [](RuntimeObject& o) { return o.IsStopped(); })) return;
+    if (!Event::keep(rest.objects(obj::MonologueFond::name), [](RuntimeObject& o) { return o.IsStopped(); })) return;
     {
         Event fade(rest);
-        List& lines = fade.objects("Monologue");
+        List& lines = fade.objects(obj::Monologue::name);
         if (Event::keep(lines, [](RuntimeObject& o) { return opacity(o) < kFull; }))
             Event::each(lines, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
     }
     Event done(rest);
-    if (Event::keep(done.objects("Monologue"), [](RuntimeObject& o) { return opacity(o) >= kFull; }))
+    if (Event::keep(done.objects(obj::Monologue::name), [](RuntimeObject& o) { return opacity(o) >= kFull; }))
         phase(done) = 3;
 }
 
-void leave(Event& parent) {
+void leave(Within parent) {
     {
-        Event e(parent);
-        if (e.count("Monologue") > 0) {
-            List& lines = e.objects("Monologue");
+        Event e(parent.event());
+        if (e.count(obj::Monologue::name) > 0) {
+            List& lines = e.objects(obj::Monologue::name);
             Event::each(lines, [](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(""); });
-            Event::each(lines, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-            Event::each(e.objects("MonologueFond"),
+            deletePicked(e, lines);
+            Event::each(e.objects(obj::MonologueFond::name),
                         [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-90, 100, 2); });
         }
     }
-    Event e(parent);
-    List& fonds = e.objects("MonologueFond");
+    Event e(parent.event());
+    List& fonds = e.objects(obj::MonologueFond::name);
     if (!Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() < kPanelGone; })) return;
-    Event::each(fonds, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    deletePicked(e, fonds);
     e.game(gv::cleMonologue) = 0;
     phase(e) = 0;
-    e.sceneVar("MonologueDejaFait") = 1;
+    sceneVar(e, sheetvar::MonologueDejaFait) = 1;
 }
 
 void reset(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    e.sceneVar("MonologueDejaFait") = 0;
+    sceneVar(e, sheetvar::MonologueDejaFait) = 0;
     phase(e) = 0;
     e.game(gv::cleMonologue) = 0;
     if (e.game(gv::lieuActuel).GetValue() != 0) e.game(gv::cleMonologue) = e.game(gv::lieuActuel).GetValue();
@@ -258,12 +261,12 @@ void reset(RuntimeContext& ctx) {
 
 void cycle(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!(e.game(gv::cleMonologue).GetValue() > 0 && e.sceneVar("MonologueDejaFait").GetValue() == 0)) return;
+    if (!(e.game(gv::cleMonologue).GetValue() > 0 && sceneVar(e, sheetvar::MonologueDejaFait).GetValue() == 0)) return;
     {
         Event start(e);
-        if (phase(start).GetValue() == 0 && start.count("Monologue") == 0) {
+        if (phase(start).GetValue() == 0 && start.count(obj::Monologue::name) == 0) {
             ResetTimer(start.scene(), kTimer);
-            setOpacity(start.create("Monologue", 85, 5, kLayer), 0);
+            setOpacity(start.create(obj::Monologue::name, 85, 5, kLayer), 0);
             phase(start) = 1;
             start.game(gv::cleMonologue) = start.game(gv::cleMonologue).GetValue() + kPlaceKey;
         }

@@ -2,8 +2,12 @@
 // refresh of which pieces lie in the current place, and the clicks that
 // reveal and take them.
 #include "sheets/pieces/pieces.h"
+#include "frame/verbs.h"
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
 
 namespace xol::pieces {
 
@@ -11,27 +15,24 @@ namespace {
 
 constexpr double kTaken = 2;
 constexpr double kHere = 1;
-constexpr double kChime = 6;
 
 const char* const kRefreshTimer = "chronoIndiceAffichageInterface";
 constexpr double kRefreshSeconds = 1;
 
-double code(RuntimeObject& o) { return var(o, "Action").GetValue(); }
-
-void remove(Event& e, List& list) {
-    Event::each(list, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
-}
+double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
 
 // Pieces taken by a hit of the cursor on their object, whatever its code.
 struct Hit {
     int piece;
-    const char* object;
+    ObjectName object;
 };
-constexpr Hit kHits[] = {{1, "Indice1"}, {2, "Indice2"}, {3, "Indice3"}, {4, "Indice4"}};
+constexpr Hit kHits[] = {
+    {1, obj::Indice1::name}, {2, obj::Indice2::name}, {3, obj::Indice3::name}, {4, obj::Indice4::name}};
 
 // The click codes of pieces 5 to 10, in their order. A take plays the chime,
 // records the piece, sends the player on (destination 0: stay) and deletes
 // the clicked piece; the two reveals show a piece that a later click takes.
+constexpr ObjectName kNone{""};  // no object
 struct Code;
 using Act = void (*)(Event&, const Code&);
 struct Code {
@@ -39,8 +40,8 @@ struct Code {
     Act act;
     int piece;            // taken piece (0: none)
     double destination;   // 0: none
-    const char* object;   // deleted: the taken piece, or the cover of a reveal
-    const char* reveals;  // piece shown by a reveal
+    ObjectName object;    // deleted: the taken piece, or the cover of a reveal
+    ObjectName reveals;   // piece shown by a reveal
     double x, y;
     double newCode;       // code of the revealed piece
     double sound;
@@ -49,69 +50,70 @@ struct Code {
 void soundOnly(Event& e, const Code& c) { e.game(gv::effetSonore) = c.sound; }
 
 void take(Event& e, const Code& c) {
-    e.game(gv::effetSonore) = kChime;
+    e.game(gv::effetSonore) = sound::kClue;
     e.game(gv::indice(c.piece)) = kTaken;
     if (c.destination > 0) {
         e.game(gv::actionDestination) = c.destination;
         e.game(gv::phaseTransition) = 2;
     }
-    remove(e, e.objects(c.object));
+    deletePicked(e, c.object);
 }
 
 // The broken kamishibai decor: its zone gives way to piece 7.
 void revealUnderDecor(Event& e, const Code& c) {
-    remove(e, e.objects(c.object));
+    deletePicked(e, c.object);
     Event sub(e);
     if (sub.count(c.reveals) != 0) return;
-    Event::each(sub.objects("Decor"), [](RuntimeObject& o) { setAnimation(o, 9); });
+    Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 9); });
     sub.create(c.reveals, c.x, c.y, "Interaction");
     {
         Event fresh(sub);
         List& made = fresh.objects(c.reveals);
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, 1u).GetValue() == 0; }))
-            Event::each(made, [&](RuntimeObject& o) { var(o, 1u) = c.newCode; });
+        if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::PoemPiece::Action).GetValue() == 0; }))
+            Event::each(made, [&](RuntimeObject& o) { var(o, obj::PoemPiece::Action) = c.newCode; });
     }
 }
 
 // A cover lifted: one thing less to do, and the piece under it.
-void revealUnderCover(Event& e, const Code& c) {
-    Event sub(e);
+void revealUnderCover(Within e, const Code& c) {
+    Event sub(e.event());
     if (sub.count(c.reveals) != 0) return;
     sub.game(gv::effetSonore) = c.sound;
-    sub.sceneVar("FlammeAction") = sub.sceneVar("FlammeAction").GetValue() - 1;
-    remove(sub, sub.objects(c.object));
+    sceneVar(sub, sheetvar::FlammeAction) = sceneVar(sub, sheetvar::FlammeAction).GetValue() - 1;
+    deletePicked(sub, c.object);
     sub.create(c.reveals, c.x, c.y, "Interaction");
-    Event::each(sub.objects(c.reveals), [&](RuntimeObject& o) { var(o, 1u) = c.newCode; });
+    Event::each(sub.objects(c.reveals), [&](RuntimeObject& o) { var(o, obj::PoemPiece::Action) = c.newCode; });
 }
 
 constexpr Code kCodes[] = {
-    {11161, soundOnly, 0, 0, nullptr, nullptr, 0, 0, 0, 1},
-    {11162, take, 5, 0, "Indice5", nullptr, 0, 0, 0, 0},
-    {101229, take, 6, 112, "Indice6", nullptr, 0, 0, 0, 0},
-    {11212, revealUnderDecor, 0, 0, "ZoneAction", "Indice7", 200, 400, 11219, 0},
-    {11219, take, 7, 120, "Indice7", nullptr, 0, 0, 0, 0},
-    {11330, revealUnderCover, 0, 0, "IndiceCouche", "Indice8", 200, 50, 11331, 16},
-    {11331, take, 8, 0, "Indice8", nullptr, 0, 0, 0, 0},
-    {11539, take, 9, 0, "Indice9", nullptr, 0, 0, 0, 0},
-    {11619, take, 10, 160, "Indice10", nullptr, 0, 0, 0, 0},
+    {11161, soundOnly, 0, 0, kNone, kNone, 0, 0, 0, sound::kBookFall},
+    {11162, take, 5, 0, obj::Indice5::name, kNone, 0, 0, 0, 0},
+    {101229, take, 6, 112, obj::Indice6::name, kNone, 0, 0, 0, 0},
+    {11212, revealUnderDecor, 0, 0, obj::ZoneAction::name, obj::Indice7::name, 200, 400, 11219, 0},
+    {11219, take, 7, 120, obj::Indice7::name, kNone, 0, 0, 0, 0},
+    {11330, [](Event& e, const Code& c) { revealUnderCover(e, c); }, 0, 0, obj::IndiceCouche::name, obj::Indice8::name,
+     200, 50, 11331, sound::kPut},
+    {11331, take, 8, 0, obj::Indice8::name, kNone, 0, 0, 0, 0},
+    {11539, take, 9, 0, obj::Indice9::name, kNone, 0, 0, 0, 0},
+    {11619, take, 10, 160, obj::Indice10::name, kNone, 0, 0, 0, 0},
 };
 
 }  // namespace
 
-void clicksFirst(Event& clicked) {
+void clicksFirst(Within clicked) {
     for (const Hit& h : kHits) {
-        Event hit(clicked);
-        if (hit.collide("Curseur", h.object)) {
-            hit.game(gv::effetSonore) = kChime;
+        Event hit(clicked.event());
+        if (hit.collide(obj::Curseur::name, h.object)) {
+            hit.game(gv::effetSonore) = sound::kClue;
             hit.game(gv::indice(h.piece)) = kTaken;
         }
     }
 }
 
-void clicksLast(Event& clicked) {
+void clicksLast(Within clicked) {
     for (const Code& c : kCodes) {
-        Event child(clicked);
-        Group kept = child.group("ObjetsCliquables");
+        Event child(clicked.event());
+        Group kept = child.group(obj::ObjetsCliquables::name);
         if (Event::keep(kept, [&](RuntimeObject& o) { return code(o) == c.code; })) c.act(child, c);
     }
 }
@@ -125,7 +127,8 @@ void hintRefresh(RuntimeContext& ctx) {
         if (piece.game(gv::indice(k)).GetValue() == kTaken) continue;
         piece.game(gv::indice(k)) = 0;
         Event here(piece);
-        if (Event::keep(here.objects("Decor"), [k](RuntimeObject& o) { return var(o, 0u).GetValue() == k; }))
+        if (Event::keep(here.objects(obj::Decor::name),
+                        [k](RuntimeObject& o) { return var(o, obj::Decor::numeroIndice).GetValue() == k; }))
             here.game(gv::indice(k)) = kHere;
     }
 }

@@ -1,12 +1,17 @@
 // Moves between scenes behind the veil, the dispatcher with its place table,
 // the autosave once per visit of a place, and the load of the save file.
 #include "sheets/routing/routing.h"
+#include "frame/verbs.h"
 
 #include <iterator>
 #include <string>
 #include <string_view>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
+#include "sheets/catalogue/scene-variables.h"
+#include "sheets/routing/names.h"
 
 namespace xol::routing {
 
@@ -175,7 +180,7 @@ void loadKey(Event& e, const SaveKey& k, gd::Variable& buffer) {
 
 struct Form {
     bool saves;                 // autosave trigger and save at the end
-    bool bufferAtPosition4;     // the load buffer: declared scene variable 4, else "tempChargement"
+    bool bufferByPosition;      // the load buffer: the title's declared tempChargement, else by name
     const char* restartOnRefusal;  // a save that leads nowhere: start this scene anew; none: fade back in
 };
 
@@ -194,8 +199,8 @@ void sceneStartReset(RuntimeContext& ctx) {
 // The load of the save (destination 997). Returns false, having changed no
 // variable, when the save is unreadable or leads nowhere.
 bool load(Event& e, const Form& form) {
-    RuntimeVariablesContainer& sceneVars = e.ctx().GetSceneVariables();
-    gd::Variable& buffer = form.bufferAtPosition4 ? sceneVars.Get(4u) : sceneVars.Get("tempChargement");
+    gd::Variable& buffer = form.bufferByPosition ? sceneVar(e, scenevar::RoutingTitle::tempChargement)
+                                                 : sceneVar(e, sheetvar::tempChargement);
     gd::Variable& destination = e.game(gv::actionDestination);
     gd::Variable& room = e.game(gv::piecesAllerA);
     RuntimeScene& scene = e.scene();
@@ -240,7 +245,7 @@ void dispatcher(RuntimeContext& ctx, const Form& form) {
     bool refused = false;
     if (destination.GetValue() == 997) refused = !load(e, form);
     if (destination.GetValue() == 1) {
-        e.game(gv::musiqueDemandee) = 9;
+        e.game(gv::musiqueDemandee) = music::kSilence;
         if (e.game(gv::sansCodeDll).GetValue() == 0) StopMusicOnChannel(e.scene(), 15);
         ChangeScene(e.scene(), "S00-Titre");
     }
@@ -275,9 +280,9 @@ void fades(RuntimeContext& ctx) {
     if (!(phase.GetValue() > 0)) return;
     {
         Event sub(e);
-        if (sub.count("Transition") == 0) {
-            RuntimeObject* veil = sub.create("Transition", 0, 0, "Interaction");
-            if (auto* s = sprite(veil)) s->ChangeScale(1, "=");
+        if (sub.count(obj::Transition::name) == 0) {
+            RuntimeObject* veil = sub.create(obj::Transition::name, 0, 0, "Interaction");
+            setScale(veil, 1);
             if (veil) veil->SetZOrder(300);
         }
     }
@@ -289,60 +294,60 @@ void fades(RuntimeContext& ctx) {
         Event sub(e);
         {
             Event step(sub);
-            List& veils = step.objects("Transition");
+            List& veils = step.objects(obj::Transition::name);
             if (Event::keep(veils, above0))
                 Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) - 10); });
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects("Transition"), atMost0)) phase = 0;
+            if (Event::keep(end.objects(obj::Transition::name), atMost0)) phase = 0;
         }
     }
     if (phase.GetValue() == 2) {
         Event sub(e);
         {
             Event step(sub);
-            List& veils = step.objects("Transition");
+            List& veils = step.objects(obj::Transition::name);
             if (Event::keep(veils, below255))
                 Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects("Transition"), atLeast255)) phase = 3;
+            if (Event::keep(end.objects(obj::Transition::name), atLeast255)) phase = 3;
         }
     }
     if (phase.GetValue() == 8) {
         Event sub(e);
         {
             Event look(sub);
-            List& veils = look.objects("Transition");
+            List& veils = look.objects(obj::Transition::name);
             if (Event::keep(veils, [](RuntimeObject& o) { return animation(o) == 0; })) {
-                look.game(gv::effetSonore) = 3;
+                look.game(gv::effetSonore) = sound::kFootsteps;
                 Event::each(veils, [](RuntimeObject& o) { setAnimation(o, 1); });
             }
         }
         {
             Event step(sub);
-            List& veils = step.objects("Transition");
+            List& veils = step.objects(obj::Transition::name);
             if (Event::keep(veils, below255)) {
                 Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
-                gd::Variable& zoom = step.sceneVar("zoomCamera");
+                gd::Variable& zoom = sceneVar(step, sheetvar::zoomCamera);
                 zoom += 0.004;
                 SetCameraZoom(step.scene(), static_cast<float>(zoom.GetValue()), "Decor", 0);
             }
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects("Transition"), atLeast255)) phase = 3;
+            if (Event::keep(end.objects(obj::Transition::name), atLeast255)) phase = 3;
         }
     }
 }
 
 void autosaveTrigger(RuntimeContext& ctx) {
     Event e(ctx);
-    if (e.game(gv::lieuActuel).GetValue() > 0 && e.sceneVar("sauvegardeFaite").GetValue() == 0) {
+    if (e.game(gv::lieuActuel).GetValue() > 0 && sceneVar(e, sheetvar::sauvegardeFaite).GetValue() == 0) {
         e.game(gv::sauvegardeDemandee) = 1;
-        e.sceneVar("sauvegardeFaite") = 1;
+        sceneVar(e, sheetvar::sauvegardeFaite) = 1;
     }
 }
 
@@ -351,7 +356,7 @@ void save(RuntimeContext& ctx) {
     if (!(e.game(gv::sauvegardeDemandee).GetValue() > 0 && e.game(gv::phaseTransition).GetValue() == 0))
         return;
     e.game(gv::sauvegardeDemandee) = 0;
-    gd::Variable& id = e.sceneVar("GenerationId");
+    gd::Variable& id = sceneVar(e, sheetvar::GenerationId);
     id = GDpriv::CommonInstructions::Random(9999) + 1;
     LoadFileInMemory(e.scene(), kFile);
     WriteValueInFile(kFile, kGroup, id.GetValue(), e.scene());

@@ -1,26 +1,31 @@
 #include "sheets/system/system.h"
+#include "frame/verbs.h"
 
 #include <string>
 #include <string_view>
 
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/sounds.h"
 
 namespace xol::system {
 
 namespace {
 
 // The clicked code, read the way a value is read from the group.
-double clickedCode(const Group& clicked) { return var(Event::first(clicked), "Action").GetValue(); }
+double clickedCode(const Group& clicked) {
+    return var(Event::first(clicked), obj::ObjetsCliquables::Action).GetValue();
+}
 
 void volumeStep(Event& e, Group&) {
-    e.game(gv::effetSonore) = 16;
+    e.game(gv::effetSonore) = sound::kPut;
     e.game(gv::volumeSonore) += 10;
     Event sub(e);
     if (sub.game(gv::volumeSonore).GetValue() >= 71) sub.game(gv::volumeSonore) = 0;
 }
 
 void backToTitle(Event& e, Group& clicked) {
-    e.game(gv::effetSonore) = 16;
+    e.game(gv::effetSonore) = sound::kPut;
     e.game(gv::phaseTransition) = 2;
     e.game(gv::actionDestination) = clickedCode(clicked);
 }
@@ -48,7 +53,7 @@ std::string webSite(RuntimeScene& scene) {
 void manual(Event& e, Group&) {
     e.game(gv::phaseTransition) = 0;
     e.game(gv::actionDestination) = 0;
-    e.game(gv::effetSonore) = 6;
+    e.game(gv::effetSonore) = sound::kClue;
     for (const Manual& m : kManuals) {
         Event lang(e);
         if (lang.game(gv::langue).GetValue() != m.langue) continue;
@@ -67,19 +72,19 @@ void manual(Event& e, Group&) {
 }
 
 void slidingDoorToTitle(Event& e, Group& clicked) {
-    e.game(gv::effetSonore) = 12;
+    e.game(gv::effetSonore) = sound::kSlidingDoorClosed;
     e.game(gv::phaseTransition) = 2;
     e.game(gv::actionDestination) = clickedCode(clicked);
 }
 
 void credits(Event& e, Group& clicked) {
     e.game(gv::modeCurseur) = 9;
-    e.game(gv::effetSonore) = 15;
+    e.game(gv::effetSonore) = sound::kLockOpen;
     e.game(gv::actionDestination) = clickedCode(clicked);
     e.game(gv::phaseTransition) = 8;
 }
 
-void scratch(Event& e, Group&) { e.game(gv::effetSonore) = 14; }
+void scratch(Event& e, Group&) { e.game(gv::effetSonore) = sound::kScratch; }
 
 void toRoom83(Event& e, Group&) {
     e.game(gv::actionDestination) = 83;
@@ -88,17 +93,17 @@ void toRoom83(Event& e, Group&) {
 
 // A flag chosen: the arrow to the title replaces it.
 void languageChosen(Event& e, Group&) {
-    e.game(gv::effetSonore) = 15;
-    e.create("Direction", 650, 400, "");
-    List& arrows = e.objects("Direction");
-    Event::each(arrows, [](RuntimeObject& o) { var(o, 1u) = 999; });
+    e.game(gv::effetSonore) = sound::kLockOpen;
+    e.create(obj::Direction::name, 650, 400, "");
+    List& arrows = e.objects(obj::Direction::name);
+    Event::each(arrows, [](RuntimeObject& o) { var(o, obj::Direction::Action) = 999; });
     Event::each(arrows, [](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetDirection(90);
     });
     Event::each(arrows, [](RuntimeObject& o) { setOpacity(o, 0); });
-    List& flags = e.objects("Langage");
-    Event::each(flags, [](RuntimeObject& o) { var(o, 1u) = 2; });
-    Event::each(flags, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    List& flags = e.objects(obj::Langage::name);
+    Event::each(flags, [](RuntimeObject& o) { var(o, obj::Langage::Verrouille) = 2; });
+    deletePicked(e, flags);
 }
 
 struct FixedCode {
@@ -112,11 +117,12 @@ constexpr FixedCode kFixedCodes[] = {
 
 }  // namespace
 
-void fixedCodes(Event& clicked) {
+void fixedCodes(Within clicked) {
     for (const FixedCode& f : kFixedCodes) {
-        Event child(clicked);
-        Group kept = child.group("ObjetsCliquables");
-        if (Event::keep(kept, [&](RuntimeObject& o) { return var(o, "Action").GetValue() == f.code; }))
+        Event child(clicked.event());
+        Group kept = child.group(obj::ObjetsCliquables::name);
+        if (Event::keep(kept,
+                        [&](RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue() == f.code; }))
             f.act(child, kept);
     }
 }

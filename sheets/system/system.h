@@ -1,10 +1,11 @@
 #pragma once
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 
 namespace xol::system {
 
 // Child of the click event: the fixed codes.
-void fixedCodes(Event& clicked);
+void fixedCodes(Within clicked);
 
 }  // namespace xol::system

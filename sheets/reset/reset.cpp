@@ -1,7 +1,8 @@
 // The reset of the progress variables, asked for by the title scene.
+#include "sheets/reset/reset.h"
+
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ struct ResetRow {
     unsigned int position;
     const char* child;  // nullptr: the variable itself
     double value;
-    bool text;          // the empty text instead of a number
+    bool text;  // the empty text instead of a number
 };
 
 constexpr ResetRow kReset[] = {
@@ -81,7 +82,9 @@ void GDExternalEventsRemiseAzeroDesVariables(RuntimeContext* ctx) {
     if (!(e.game(xol::gv::remiseAZero).GetValue() > 0)) return;
     for (const ResetRow& row : kReset) {
         gd::Variable& v = row.child ? e.game(row.position).GetChild(row.child) : e.game(row.position);
-        if (row.text) v = std::string();
-        else v = row.value;
+        if (row.text)
+            v = std::string();
+        else
+            v = row.value;
     }
 }

@@ -1,7 +1,7 @@
 // The black routing scene: sends the room to build to the scene that draws it.
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "frame/export.h"
+#include "sheets/variables/variables.h"
 
 XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) {
     ctx->StartNewFrame();

@@ -1,16 +1,17 @@
-#include "frame/scene.h"
+#include "scenes/in-game/in-game.h"
 
 #include "sheets/ambience/ambience.h"
 #include "sheets/cursor/cursor.h"
 #include "sheets/inventory/inventory.h"
 #include "sheets/monologue/monologue.h"
+#include "sheets/prologue/prologue.h"
 #include "sheets/routing/routing.h"
 
-namespace xol::frame {
+namespace xol {
 
 int runInGame(RuntimeContext* ctx, Sheet ownEvents) {
     ctx->StartNewFrame();
-    prologue(*ctx);
+    prologue::sheet(*ctx);
     if (ownEvents) ownEvents(*ctx);
     ambience::titles(*ctx);
     cursor::sheet(*ctx);
@@ -23,4 +24,4 @@ int runInGame(RuntimeContext* ctx, Sheet ownEvents) {
     return 0;
 }
 
-}  // namespace xol::frame
+}  // namespace xol

@@ -1,10 +1,12 @@
+#include "sheets/prologue/prologue.h"
+
 #include "frame/events.h"
-#include "frame/scene.h"
-#include "frame/variables.h"
+#include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
-namespace xol::frame {
+namespace xol::prologue {
 
-void prologue(RuntimeContext& ctx) {
+void sheet(RuntimeContext& ctx) {
     {
         Event e(ctx);
         if (SceneJustBegins(e.scene())) {
@@ -18,11 +20,11 @@ void prologue(RuntimeContext& ctx) {
         // Action zones are clickable areas that never show.
         Event e(ctx);
         if (e.game(gv::niveauDebug).GetValue() == 0) {
-            List& zones = e.objects("ZoneAction");
+            List& zones = e.objects(xol::obj::ZoneAction::name);
             if (Event::keep(zones, [](RuntimeObject& o) { return opacity(o) > 0; }))
                 Event::each(zones, [](RuntimeObject& o) { setOpacity(o, 0); });
         }
     }
 }
 
-}  // namespace xol::frame
+}  // namespace xol::prologue

@@ -1,0 +1,78 @@
+// Toolkit verbs on declared names: variables by declared position or name,
+// deleting instances, scaling, and the form of a sub-event. Header-only.
+//
+//   void take(Within clicked) {          // opens its own sub-event of clicked
+//       Event e(clicked.event());
+//       ...
+//   }
+//   void mark(Event& e);                 // acts inside the caller's event
+//
+// A caller passes its event to either form; only the signature differs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "frame/events.h"
+#include "frame/names.h"
+
+namespace xol {
+
+// The caller's event, for a function that opens its own sub-event of it.
+class Within {
+public:
+    Within(Event& parent) : parent_(parent) {}  // NOLINT: taken from the caller's event
+    Event& event() const { return parent_; }
+
+private:
+    Event& parent_;
+};
+
+// A variable of an instance (or of the placeholder) at its declared position.
+inline gd::Variable& var(RuntimeObject* o, ObjectVar v) { return var(o, v.index); }
+inline gd::Variable& var(RuntimeObject& o, ObjectVar v) { return var(&o, v.index); }
+
+// A variable read by name, on an instance of any type that declares it.
+inline gd::Variable& var(RuntimeObject* o, NamedVar v) { return var(o, std::string(v.name)); }
+inline gd::Variable& var(RuntimeObject& o, NamedVar v) { return var(&o, v); }
+
+// A scene variable at its declared position in the running scene.
+inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) { return ctx.GetSceneVariables().Get(v.index); }
+inline gd::Variable& sceneVar(Event& e, SceneVar v) { return sceneVar(e.ctx(), v); }
+// A scene variable a shared sheet reads by name.
+inline gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(std::string(v.name)); }
+
+// Deletes the instances in the event's list (those its conditions picked).
+inline void deletePicked(Event& e, List& picked) {
+    Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+inline void deletePicked(Event& e, std::string_view object) { deletePicked(e, e.objects(object)); }
+inline void deletePicked(Event& e, Group& picked) {
+    Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+}
+// Every live instance of the object, whatever the event picked.
+inline List everyInstance(Event& e, std::string_view object) {
+    return e.ctx().GetObjectsRawPointers(std::string(object));
+}
+// Deletes every live instance of the object, whatever the event picked.
+inline void deleteEveryInstance(Event& e, std::string_view object) {
+    for (RuntimeObject* o : everyInstance(e, object)) o->DeleteFromScene(e.scene());
+}
+
+// Declared names as strings, for groups a scene builds from its own lists.
+template <std::size_t N>
+std::array<std::string, N> nameStrings(const ObjectName (&names)[N]) {
+    std::array<std::string, N> out;
+    for (std::size_t i = 0; i < N; ++i) out[i] = std::string(names[i].text);
+    return out;
+}
+
+// Sets both scales of a sprite; other kinds ignore it.
+inline void setScale(RuntimeObject* o, double scale) {
+    if (auto* s = sprite(o)) s->ChangeScale(scale, "=");
+}
+inline void setScale(RuntimeObject& o, double scale) { setScale(&o, scale); }
+
+}  // namespace xol

@@ -1,0 +1,23 @@
+// The names that only this scene's events use: its object types with their
+// variables at their positions, and its scene variables.
+#pragma once
+
+#include "frame/names.h"
+
+namespace xol::obj {
+
+struct IndicePorte {
+    static constexpr ObjectName name{"IndicePorte"};
+};
+
+using DoorClueTypes = Types<IndicePorte>;
+
+}  // namespace xol::obj
+
+namespace xol::scenevar {
+
+struct DoorClue {
+    static constexpr std::string_view scene = "S62-MultimediaPorteOuverte";
+};
+
+}  // namespace xol::scenevar

@@ -1,0 +1,45 @@
+// The names that only this scene's events use: its object types with their
+// variables at their positions, and its scene variables.
+#pragma once
+
+#include "frame/names.h"
+
+namespace xol::obj {
+
+struct bb03 {
+    static constexpr ObjectName name{"bb03"};
+    static constexpr ObjectVar niveauArret{0, "niveauArret"};
+    static constexpr ObjectVar rayonCible{1, "rayonCible"};
+    static constexpr ObjectVar variables[] = {niveauArret, rayonCible};
+};
+struct bb36 {
+    static constexpr ObjectName name{"bb36"};
+    static constexpr ObjectVar niveauArret{0, "niveauArret"};
+    static constexpr ObjectVar rayonCible{1, "rayonCible"};
+    static constexpr ObjectVar variables[] = {niveauArret, rayonCible};
+};
+struct bbindice {
+    static constexpr ObjectName name{"bbindice"};
+    static constexpr ObjectVar etatBbindice{0, "etatBbindice"};
+    static constexpr ObjectVar revelationEnAttente{1, "revelationEnAttente"};
+    static constexpr ObjectVar variables[] = {etatBbindice, revelationEnAttente};
+};
+
+using FallingBooksTypes = Types<bb03, bb36, bbindice>;
+
+}  // namespace xol::obj
+
+namespace xol::scenevar {
+
+struct FallingBooks {
+    static constexpr std::string_view scene = "S122-JeunesseBB1-MiniJeu";
+    static constexpr SceneVar FlammeAction{0, "FlammeAction"};
+    static constexpr SceneVar livresTousRanges{1, "livresTousRanges"};
+    static constexpr SceneVar compteurLivres{2, "compteurLivres"};
+    static constexpr SceneVar tirageLivre{3, "tirageLivre"};
+    static constexpr SceneVar nbreLivresRanges{4, "nbreLivresRanges"};
+    static constexpr SceneVar variables[] = {FlammeAction, livresTousRanges, compteurLivres, tirageLivre,
+                                             nbreLivresRanges};
+};
+
+}  // namespace xol::scenevar

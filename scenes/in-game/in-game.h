@@ -1,0 +1,15 @@
+// The composition of an in-game frame (rooms, close-ups, credits): the
+// prologue, the scene's own events, then the shared sheets in their fixed
+// order.
+#pragma once
+
+#include "runtime/RuntimeContext.h"
+
+namespace xol {
+
+using Sheet = void (*)(RuntimeContext&);
+
+// One frame of an in-game scene.
+int runInGame(RuntimeContext* ctx, Sheet ownEvents);
+
+}  // namespace xol

@@ -1,0 +1,34 @@
+// The names that only this scene's events use: its object types with their
+// variables at their positions, and its scene variables.
+#pragma once
+
+#include "frame/names.h"
+
+namespace xol::obj {
+
+struct Dates {
+    static constexpr ObjectName name{"Dates"};
+    static constexpr ObjectVar etat{0, "etat"};
+    static constexpr ObjectVar decompte{1, "decompte"};
+    static constexpr ObjectVar bonneAnimation{2, "bonneAnimation"};
+    static constexpr ObjectVar variables[] = {etat, decompte, bonneAnimation};
+};
+struct IndiceCoince {
+    static constexpr ObjectName name{"IndiceCoince"};
+};
+
+using NewspapersTypes = Types<Dates, IndiceCoince>;
+
+}  // namespace xol::obj
+
+namespace xol::scenevar {
+
+struct Newspapers {
+    static constexpr std::string_view scene = "S89-PatrimonialeJournaux-MiniJeu";
+    static constexpr SceneVar FlammeAction{0, "FlammeAction"};
+    static constexpr SceneVar valeurTiree{1, "valeurTiree"};
+    static constexpr SceneVar clicsReussis{2, "clicsReussis"};
+    static constexpr SceneVar variables[] = {FlammeAction, valeurTiree, clicsReussis};
+};
+
+}  // namespace xol::scenevar

@@ -1,0 +1,49 @@
+// The names that only this scene's events use: its object types with their
+// variables at their positions, and its scene variables.
+#pragma once
+
+#include "frame/names.h"
+
+namespace xol::obj {
+
+struct AffichePret {
+    static constexpr ObjectName name{"AffichePret"};
+};
+struct ChainesAccueil {
+    static constexpr ObjectName name{"ChainesAccueil"};
+};
+struct DecorMultimediaAllume {
+    static constexpr ObjectName name{"DecorMultimediaAllume"};
+};
+struct FantomeMaleEntree {
+    static constexpr ObjectName name{"FantomeMaleEntree"};
+};
+struct FantomeMaleEntreeVoltues {
+    static constexpr ObjectName name{"FantomeMaleEntreeVoltues"};
+};
+struct FantomesFin {
+    static constexpr ObjectName name{"FantomesFin"};
+};
+struct TasPrets {
+    static constexpr ObjectName name{"TasPrets"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+
+using RoomsGroundTypes = Types<AffichePret, ChainesAccueil, DecorMultimediaAllume, FantomeMaleEntree,
+                               FantomeMaleEntreeVoltues, FantomesFin, TasPrets>;
+
+}  // namespace xol::obj
+
+namespace xol::scenevar {
+
+struct RoomsGround {
+    static constexpr std::string_view scene = "Pieces1";
+    // Made at 0 by its first use.
+    static constexpr SheetVar TimeurFantomes{"TimeurFantomes"};
+    static constexpr SceneVar FlammeAction{0, "FlammeAction"};
+    static constexpr SceneVar variables[] = {FlammeAction};
+};
+
+}  // namespace xol::scenevar

@@ -1,0 +1,342 @@
+// The object types and groups that several sheets and scenes share, each
+// with its variables at their positions in the project data.
+#pragma once
+
+#include "frame/names.h"
+
+namespace xol::obj {
+
+struct ObjetsCliquables {
+    static constexpr ObjectName name{"ObjetsCliquables"};
+    // Read by name on any member; a member that lacks one reads 0.
+    static constexpr NamedVar Action{"Action"};
+    static constexpr NamedVar Verrouille{"Verrouille"};
+    static constexpr NamedVar variables[] = {Action, Verrouille};
+};
+struct ObjetsInterface {
+    static constexpr ObjectName name{"ObjetsInterface"};
+};
+
+struct AlbumsPochette {
+    static constexpr ObjectName name{"AlbumsPochette"};
+};
+struct BD {
+    static constexpr ObjectName name{"BD"};
+};
+struct Brouillard1 {
+    static constexpr ObjectName name{"Brouillard1"};
+};
+struct Brouillard2 {
+    static constexpr ObjectName name{"Brouillard2"};
+};
+struct BrouillardFond {
+    static constexpr ObjectName name{"BrouillardFond"};
+};
+struct Credits {
+    static constexpr ObjectName name{"Credits"};
+};
+struct CreditsEN {
+    static constexpr ObjectName name{"CreditsEN"};
+};
+struct Curseur {
+    static constexpr ObjectName name{"Curseur"};
+    static constexpr ObjectVar pasPulsation{0, "pasPulsation"};
+    static constexpr ObjectVar variables[] = {pasPulsation};
+};
+struct Decor {
+    static constexpr ObjectName name{"Decor"};
+    static constexpr ObjectVar numeroIndice{0, "numeroIndice"};
+    static constexpr ObjectVar variables[] = {numeroIndice};
+};
+struct Direction {
+    static constexpr ObjectName name{"Direction"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct FantomeFemelle93 {
+    static constexpr ObjectName name{"FantomeFemelle93"};
+};
+struct FantomeFemelle94 {
+    static constexpr ObjectName name{"FantomeFemelle94"};
+};
+struct FantomeFemelle95 {
+    static constexpr ObjectName name{"FantomeFemelle95"};
+};
+struct Help {
+    static constexpr ObjectName name{"Help"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct HorlogeFond {
+    static constexpr ObjectName name{"HorlogeFond"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice1 {
+    static constexpr ObjectName name{"Indice1"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice10 {
+    static constexpr ObjectName name{"Indice10"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice2 {
+    static constexpr ObjectName name{"Indice2"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice3 {
+    static constexpr ObjectName name{"Indice3"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice4 {
+    static constexpr ObjectName name{"Indice4"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice5 {
+    static constexpr ObjectName name{"Indice5"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice6 {
+    static constexpr ObjectName name{"Indice6"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice7 {
+    static constexpr ObjectName name{"Indice7"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice8 {
+    static constexpr ObjectName name{"Indice8"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Indice9 {
+    static constexpr ObjectName name{"Indice9"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct IndiceCache {
+    static constexpr ObjectName name{"IndiceCache"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct IndiceCouche {
+    static constexpr ObjectName name{"IndiceCouche"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct Interface {
+    static constexpr ObjectName name{"Interface"};
+};
+struct InterfaceIndice1 {
+    static constexpr ObjectName name{"InterfaceIndice1"};
+};
+struct InterfaceIndice10 {
+    static constexpr ObjectName name{"InterfaceIndice10"};
+};
+struct InterfaceIndice2 {
+    static constexpr ObjectName name{"InterfaceIndice2"};
+};
+struct InterfaceIndice3 {
+    static constexpr ObjectName name{"InterfaceIndice3"};
+};
+struct InterfaceIndice4 {
+    static constexpr ObjectName name{"InterfaceIndice4"};
+};
+struct InterfaceIndice5 {
+    static constexpr ObjectName name{"InterfaceIndice5"};
+};
+struct InterfaceIndice6 {
+    static constexpr ObjectName name{"InterfaceIndice6"};
+};
+struct InterfaceIndice7 {
+    static constexpr ObjectName name{"InterfaceIndice7"};
+};
+struct InterfaceIndice8 {
+    static constexpr ObjectName name{"InterfaceIndice8"};
+};
+struct InterfaceIndice9 {
+    static constexpr ObjectName name{"InterfaceIndice9"};
+};
+struct InterfaceInvBouton {
+    static constexpr ObjectName name{"InterfaceInvBouton"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct InterfaceInvFond {
+    static constexpr ObjectName name{"InterfaceInvFond"};
+};
+struct InterfaceInvent {
+    static constexpr ObjectName name{"InterfaceInvent"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct InventaireIndice {
+    static constexpr ObjectName name{"InventaireIndice"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct Langage {
+    static constexpr ObjectName name{"Langage"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct Livre {
+    static constexpr ObjectName name{"Livre"};
+};
+struct Load {
+    static constexpr ObjectName name{"Load"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct LueurIndication {
+    static constexpr ObjectName name{"LueurIndication"};
+};
+struct Monologue {
+    static constexpr ObjectName name{"Monologue"};
+};
+struct MonologueFond {
+    static constexpr ObjectName name{"MonologueFond"};
+};
+struct Nuages1 {
+    static constexpr ObjectName name{"Nuages1"};
+    static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
+    static constexpr ObjectVar variables[] = {vitesseNuage};
+};
+struct Nuages2 {
+    static constexpr ObjectName name{"Nuages2"};
+    static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
+    static constexpr ObjectVar variables[] = {vitesseNuage};
+};
+struct Nuages3 {
+    static constexpr ObjectName name{"Nuages3"};
+    static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
+    static constexpr ObjectVar variables[] = {vitesseNuage};
+};
+struct Nuages4 {
+    static constexpr ObjectName name{"Nuages4"};
+    static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
+    static constexpr ObjectVar variables[] = {vitesseNuage};
+};
+struct PlanEtages {
+    static constexpr ObjectName name{"PlanEtages"};
+};
+struct PlanEtagesJoueur {
+    static constexpr ObjectName name{"PlanEtagesJoueur"};
+};
+struct Quit {
+    static constexpr ObjectName name{"Quit"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct Save {
+    static constexpr ObjectName name{"Save"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct Start {
+    static constexpr ObjectName name{"Start"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct StyloInterface {
+    static constexpr ObjectName name{"StyloInterface"};
+};
+struct StyloTable {
+    static constexpr ObjectName name{"StyloTable"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct TableauxPoses {
+    static constexpr ObjectName name{"TableauxPoses"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar Action{1, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, Action};
+};
+struct Titre {
+    static constexpr ObjectName name{"Titre"};
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+struct TitreFond {
+    static constexpr ObjectName name{"TitreFond"};
+};
+struct Transition {
+    static constexpr ObjectName name{"Transition"};
+};
+struct Version {
+    static constexpr ObjectName name{"Version"};
+};
+struct ZoneAction {
+    static constexpr ObjectName name{"ZoneAction"};
+    static constexpr ObjectVar Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar rayonLivre{1, "rayonLivre"};
+    static constexpr ObjectVar Action{2, "Action"};
+    static constexpr ObjectVar variables[] = {Verrouille, rayonLivre, Action};
+};
+
+// The ten poem pieces, Indice1 .. Indice10; they keep their variables at the
+// same positions.
+inline constexpr ObjectName kPoemPieces[] = {Indice1::name, Indice2::name, Indice3::name, Indice4::name,
+                                             Indice5::name, Indice6::name, Indice7::name, Indice8::name,
+                                             Indice9::name, Indice10::name};
+using PoemPiece = Indice1;
+constexpr bool kPiecesAlike = [] {
+    const ObjectVar actions[] = {Indice2::Action, Indice3::Action, Indice4::Action, Indice5::Action, Indice6::Action,
+                                 Indice7::Action, Indice8::Action, Indice9::Action, Indice10::Action};
+    const ObjectVar locks[] = {Indice2::Verrouille, Indice3::Verrouille, Indice4::Verrouille,
+                               Indice5::Verrouille, Indice6::Verrouille, Indice7::Verrouille,
+                               Indice8::Verrouille, Indice9::Verrouille, Indice10::Verrouille};
+    for (const ObjectVar& v : actions)
+        if (v.index != PoemPiece::Action.index) return false;
+    for (const ObjectVar& v : locks)
+        if (v.index != PoemPiece::Verrouille.index) return false;
+    return true;
+}();
+static_assert(kPiecesAlike);
+
+// Everything declared here, for the check of the names.
+using SharedGroups = Types<ObjetsCliquables, ObjetsInterface>;
+using SharedTypes =
+    Types<AlbumsPochette, BD, Brouillard1, Brouillard2, BrouillardFond, Credits, CreditsEN, Curseur, Decor, Direction,
+          FantomeFemelle93, FantomeFemelle94, FantomeFemelle95, Help, HorlogeFond, Indice1, Indice10, Indice2, Indice3,
+          Indice4, Indice5, Indice6, Indice7, Indice8, Indice9, IndiceCache, IndiceCouche, Interface, InterfaceIndice1,
+          InterfaceIndice10, InterfaceIndice2, InterfaceIndice3, InterfaceIndice4, InterfaceIndice5, InterfaceIndice6,
+          InterfaceIndice7, InterfaceIndice8, InterfaceIndice9, InterfaceInvBouton, InterfaceInvFond, InterfaceInvent,
+          InventaireIndice, Langage, Livre, Load, LueurIndication, Monologue, MonologueFond, Nuages1, Nuages2, Nuages3,
+          Nuages4, PlanEtages, PlanEtagesJoueur, Quit, Save, Start, StyloInterface, StyloTable, TableauxPoses, Titre,
+          TitreFond, Transition, Version, ZoneAction>;
+
+}  // namespace xol::obj

@@ -1,0 +1,133 @@
+// The declared names and positions against the project data: the real data
+// passes; a copy with a name misspelt or two positions swapped is refused,
+// naming what is wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/fixture.h"
+#include "tests/names_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+// A copy of the repository's data in a folder of its own.
+fs::path dataCopy() {
+    fs::path dir = xoltest::freshDir("names");
+    fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
+    return dir;
+}
+
+// Every quoted occurrence of the name in every data file, renamed.
+void rename(const fs::path& dir, const std::string& from, const std::string& to) {
+    for (const auto& f : fs::recursive_directory_iterator(dir)) {
+        if (f.path().extension() != ".json") continue;
+        std::string text = read(f.path());
+        const std::string a = "\"" + from + "\"", b = "\"" + to + "\"";
+        for (std::size_t at = text.find(a); at != std::string::npos; at = text.find(a, at + b.size()))
+            text.replace(at, a.size(), b);
+        write(f.path(), text);
+    }
+}
+
+// In the file, after the anchor, the first declarations named a and b swap.
+void swapAfter(const fs::path& file, const std::string& anchor, const std::string& a, const std::string& b) {
+    std::string text = read(file);
+    const std::size_t from = text.find(anchor);
+    ASSERT_NE(from, std::string::npos) << anchor;
+    const std::string da = "\"name\": \"" + a + "\"", db = "\"name\": \"" + b + "\"";
+    const std::size_t pa = text.find(da, from), pb = text.find(db, from);
+    ASSERT_NE(pa, std::string::npos) << a;
+    ASSERT_NE(pb, std::string::npos) << b;
+    // The later one first, so that the earlier position still holds.
+    if (pa > pb) {
+        text.replace(pa, da.size(), db);
+        text.replace(pb, db.size(), da);
+    } else {
+        text.replace(pb, db.size(), da);
+        text.replace(pa, da.size(), db);
+    }
+    write(file, text);
+}
+
+std::string refusal(const fs::path& data) {
+    try {
+        xol::names::checkDeclared(host::loadProject(data.string()));
+    } catch (const xol::names::NameError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(Names, EveryDeclaredNameAndPositionHoldsOnTheProjectData) {
+    const host::Project project = host::loadProject(XOL_DATA_DIR);
+    xol::names::Checker check(project);
+    xol::names::visitDeclared(check);
+    EXPECT_TRUE(check.faults().empty()) << ::testing::PrintToString(check.faults());
+}
+
+TEST(Names, AMisspeltNameIsRefusedNamingIt) {
+    struct Case {
+        std::string from, to, expected;
+    };
+    const Case cases[] = {
+        {"ZoneAction", "ZoneActoin", "object ZoneAction is not in the data"},
+        {"Dates", "Date", "object Dates of scene S89-PatrimonialeJournaux-MiniJeu is not in the data"},
+        {"ObjetsCliquables", "ObjetCliquables", "group ObjetsCliquables is not in the data"},
+        {"heureAffichee", "heureAfichee",
+         "scene variable heureAffichee of scene S31-AccueilHorloge is not at position 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        fs::path data = dataCopy();
+        rename(data, c.from, c.to);
+        const std::string message = refusal(data);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        fs::remove_all(data);
+    }
+}
+
+TEST(Names, TwoSwappedPositionsAreRefusedNamingBoth) {
+    struct Case {
+        std::string file, anchor, a, b;
+        std::string expectedA, expectedB;
+    };
+    const Case cases[] = {
+        {"objects/clickables.json", "\"Direction\": {", "Verrouille", "Action",
+         "variable Verrouille of object Direction is not at position 0 (it holds Action)",
+         "variable Action of object Direction is not at position 1 (it holds Verrouille)"},
+        {"objects/clickables.json", "\"ZoneAction\": {", "rayonLivre", "Action",
+         "variable rayonLivre of object ZoneAction is not at position 1 (it holds Action)",
+         "variable Action of object ZoneAction is not at position 2 (it holds rayonLivre)"},
+        {"project.json", "\"variables\"", "langue", "prenomTrouve",
+         "game variable langue is not at position 27 (it holds prenomTrouve)",
+         "game variable prenomTrouve is not at position 28 (it holds langue)"},
+        {"scenes/S31-AccueilHorloge.json", "\"variables\"", "etatHorloge", "chiffrePrecedent",
+         "scene variable etatHorloge of scene S31-AccueilHorloge is not at position 0 (it holds chiffrePrecedent)",
+         "scene variable chiffrePrecedent of scene S31-AccueilHorloge is not at position 1 (it holds etatHorloge)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        fs::path data = dataCopy();
+        swapAfter(data / c.file, c.anchor, c.a, c.b);
+        const std::string message = refusal(data);
+        EXPECT_NE(message.find(c.expectedA), std::string::npos) << message;
+        EXPECT_NE(message.find(c.expectedB), std::string::npos) << message;
+        fs::remove_all(data);
+    }
+}
+
+}  // namespace
