@@ -61,6 +61,7 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
     project_ = loadProject(settings_.dataDir);
     for (const auto& [name, value] : project_.gameVariables) gameVars_.Declare(name, value);
+    registerNames();
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
@@ -75,6 +76,70 @@ Game::~Game() {
     scene_.reset();
     if (library_) dlclose(library_);
     if (g_current == this) g_current = nullptr;
+}
+
+void Game::registerNames() {
+    for (const auto& [group, members] : project_.groups) {
+        handle(group);
+        for (const auto& m : members) handle(m);
+    }
+    for (const auto& [name, type] : project_.objects) handle(name);
+    for (const auto& [sceneName, def] : project_.scenes)
+        for (const auto& [name, type] : def.objects) handle(name);
+    for (const auto& [group, members] : project_.groups) {
+        Named& g = names_[handle(group)];
+        g.positions.assign(names_.size(), -1);
+        for (const auto& m : members) {
+            ObjectHandle h = handle(m);
+            if (g.positions[h] < 0) g.positions[h] = static_cast<int>(g.members.size());
+            g.members.push_back(h);
+        }
+    }
+}
+
+ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
+    auto it = byHash_.find(hash);
+    if (it != byHash_.end()) {
+        if (names_[it->second].text == name) return it->second;
+        auto c = collided_.find(name);
+        if (c != collided_.end()) return c->second;
+    }
+    const auto h = static_cast<ObjectHandle>(names_.size());
+    names_.push_back({std::string(name), {}, {}});
+    if (it == byHash_.end()) byHash_.emplace(hash, h);
+    else collided_.emplace(std::string(name), h);
+    return h;
+}
+
+std::string_view Game::nameOf(ObjectHandle h) const {
+    return h < names_.size() ? std::string_view(names_[h].text) : std::string_view();
+}
+
+std::span<const ObjectHandle> Game::groupMembers(ObjectHandle group) const {
+    if (group >= names_.size()) return {};
+    return names_[group].members;
+}
+
+int Game::groupPosition(ObjectHandle group, ObjectHandle member) const {
+    if (group >= names_.size()) return -1;
+    const auto& p = names_[group].positions;
+    return member < p.size() ? p[member] : -1;
+}
+
+RuntimeObjList* Game::takeList() {
+    if (freeLists_.empty()) {
+        lists_.push_back(std::make_unique<RuntimeObjList>());
+        return lists_.back().get();
+    }
+    RuntimeObjList* list = freeLists_.back();
+    freeLists_.pop_back();
+    list->clear();
+    return list;
+}
+
+void Game::giveBackList(RuntimeObjList* list) {
+    if (freeLists_.capacity() < lists_.size()) freeLists_.reserve(lists_.size());
+    freeLists_.push_back(list);
 }
 
 void Game::rescanAssets() {

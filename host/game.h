@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <span>
+#include <string_view>
+#include <unordered_map>
 #include <functional>
 #include <map>
 #include <memory>
@@ -114,7 +118,21 @@ public:
 
     static Game* current();
 
+    // Names by handle: every object and group of the project has one from the
+    // start; another name gets the next one when first asked for.
+    ObjectHandle handle(std::string_view name, std::uint64_t hash);
+    ObjectHandle handle(std::string_view name) { return handle(name, ObjectNameHash(name)); }
+    std::size_t handleCount() const { return names_.size(); }
+    std::string_view nameOf(ObjectHandle h) const;
+    std::span<const ObjectHandle> groupMembers(ObjectHandle group) const;
+    int groupPosition(ObjectHandle group, ObjectHandle member) const;
+
+    // Working lists handed to the events, kept with their capacity.
+    RuntimeObjList* takeList();
+    void giveBackList(RuntimeObjList* list);
+
 private:
+    void registerNames();
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
     void closeAllValueFiles();
@@ -141,6 +159,17 @@ private:
     std::mt19937_64 rng_;
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;
+
+    struct Named {
+        std::string text;
+        std::vector<ObjectHandle> members;  // of a group
+        std::vector<int> positions;         // a member's position, by handle; -1 otherwise
+    };
+    std::deque<Named> names_;
+    std::unordered_map<std::uint64_t, ObjectHandle> byHash_;
+    std::map<std::string, ObjectHandle, std::less<>> collided_;  // names sharing a hash
+    std::vector<std::unique_ptr<RuntimeObjList>> lists_;
+    std::vector<RuntimeObjList*> freeLists_;
 };
 
 }  // namespace host

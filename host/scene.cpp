@@ -6,21 +6,25 @@
 #include "host/game.h"
 
 RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d) : game(g), def(d) {
+    live_.resize(game.handleCount());
     for (const auto& [name, value] : def.variables) variables.Declare(name, value);
 }
 
 RuntimeScene::~RuntimeScene() = default;
 
-RuntimeScene::Timer& RuntimeScene::timer(const std::string& name) { return timers_[name]; }
+RuntimeScene::Timer& RuntimeScene::timer(std::string_view name) {
+    auto it = timers_.find(name);
+    if (it == timers_.end()) it = timers_.emplace(std::string(name), Timer{}).first;
+    return it->second;
+}
 
 void RuntimeScene::advanceTimers(std::int64_t micros) {
     for (auto& [name, t] : timers_)
         if (!t.paused) t.micros += micros;
 }
 
-RuntimeObject* RuntimeScene::create(const std::string& name, double x, double y,
-                                    const std::string& layer) {
-    const host::ObjectType* type = game.project().type(def, name);
+RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, std::string_view layer) {
+    const host::ObjectType* type = game.project().type(def, std::string(name));
     if (!type) return nullptr;
     std::unique_ptr<RuntimeObject> o;
     switch (type->kind) {
@@ -30,22 +34,25 @@ RuntimeObject* RuntimeScene::create(const std::string& name, double x, double y,
     }
     o->x_ = x;
     o->y_ = y;
-    o->layer_ = layer;
+    o->layer_ = std::string(layer);
+    o->handle_ = game.handle(name);
     RuntimeObject* raw = o.get();
     instances_.push_back(std::move(o));
-    live_[name].push_back(raw);
+    if (live_.size() <= raw->handle_) live_.resize(raw->handle_ + 1);
+    live_[raw->handle_].push_back(raw);
     return raw;
 }
 
-const RuntimeObjList& RuntimeScene::live(const std::string& name) const {
+const RuntimeObjList& RuntimeScene::live(ObjectHandle object) const {
     static const RuntimeObjList none;
-    auto it = live_.find(name);
-    return it == live_.end() ? none : it->second;
+    return object < live_.size() ? live_[object] : none;
 }
+
+const RuntimeObjList& RuntimeScene::live(std::string_view name) const { return live(game.handle(name)); }
 
 void RuntimeScene::remove(RuntimeObject* o) {
     o->deleted_ = true;
-    auto& list = live_[o->GetName()];
+    auto& list = live_[o->handle_];
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
     if (dragged_ == o) dragged_ = nullptr;
 }
@@ -107,11 +114,17 @@ void RuntimeScene::freeDeleted() {
                      instances_.end());
 }
 
-double RuntimeScene::zoom(const std::string& layer, unsigned int camera) const {
-    auto it = zooms_.find({layer, camera});
-    return it == zooms_.end() ? 1.0 : it->second;
+double RuntimeScene::zoom(std::string_view layer, unsigned int camera) const {
+    for (const Zoom& c : zooms_)
+        if (c.camera == camera && c.layer == layer) return c.z;
+    return 1.0;
 }
 
-void RuntimeScene::setZoom(const std::string& layer, unsigned int camera, double z) {
-    zooms_[{layer, camera}] = z;
+void RuntimeScene::setZoom(std::string_view layer, unsigned int camera, double z) {
+    for (Zoom& c : zooms_)
+        if (c.camera == camera && c.layer == layer) {
+            c.z = z;
+            return;
+        }
+    zooms_.push_back({std::string(layer), camera, z});
 }

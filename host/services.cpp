@@ -74,23 +74,37 @@ RuntimeContext* RuntimeContext::StartNewFrame() { return this; }
 RuntimeVariablesContainer& RuntimeContext::GetGameVariables() { return scene->game.gameVariables(); }
 RuntimeVariablesContainer& RuntimeContext::GetSceneVariables() { return scene->variables; }
 
-RuntimeObjList RuntimeContext::GetObjectsRawPointers(const std::string& name) {
+RuntimeObjList RuntimeContext::GetObjectsRawPointers(std::string_view name) {
     return scene->live(name);
 }
 
-const std::vector<std::string>& RuntimeContext::GetGroupMembers(const std::string& group) {
+const std::vector<std::string>& RuntimeContext::GetGroupMembers(std::string_view group) {
     static const std::vector<std::string> none;
     const auto& groups = scene->game.project().groups;
-    auto it = groups.find(group);
+    auto it = groups.find(std::string(group));
     return it == groups.end() ? none : it->second;
 }
+
+ObjectHandle RuntimeContext::GetObjectHandle(std::string_view name, std::uint64_t hash) {
+    return scene->game.handle(name, hash);
+}
+std::string_view RuntimeContext::GetObjectName(ObjectHandle object) { return scene->game.nameOf(object); }
+const RuntimeObjList& RuntimeContext::GetLiveObjects(ObjectHandle object) { return scene->live(object); }
+std::span<const ObjectHandle> RuntimeContext::GetGroupMemberHandles(ObjectHandle group) {
+    return scene->game.groupMembers(group);
+}
+int RuntimeContext::GetGroupMemberPosition(ObjectHandle group, ObjectHandle member) {
+    return scene->game.groupPosition(group, member);
+}
+RuntimeObjList* RuntimeContext::TakeWorkingList() { return scene->game.takeList(); }
+void RuntimeContext::GiveBackWorkingList(RuntimeObjList* list) { scene->game.giveBackList(list); }
 
 RuntimeContext& RuntimeContext::ClearObjectListsMap() {
     building_.clear();
     return *this;
 }
 
-RuntimeContext& RuntimeContext::AddObjectListToMap(const std::string& name, RuntimeObjList& list) {
+RuntimeContext& RuntimeContext::AddObjectListToMap(std::string_view name, RuntimeObjList& list) {
     building_[name] = &list;
     return *this;
 }
@@ -101,18 +115,78 @@ ObjectListsMap RuntimeContext::ReturnObjectListsMap() {
     return built;
 }
 
+// --- object-list maps ---
+
+ObjectListsMap& ObjectListsMap::operator=(const ObjectListsMap& other) {
+    if (this == &other) return *this;
+    std::deque<std::string> names;
+    std::vector<ObjectListsMapEntry> owned;
+    for (const auto& [name, list] : other) {
+        names.emplace_back(name);
+        owned.push_back({names.back(), list});
+    }
+    names_ = std::move(names);
+    owned_ = std::move(owned);
+    data_ = owned_.data();
+    size_ = owned_.size();
+    return *this;
+}
+
+ObjectListsMap& ObjectListsMap::operator=(ObjectListsMap&& other) noexcept {
+    if (this == &other) return *this;
+    const bool owning = other.data_ == other.owned_.data();
+    names_ = std::move(other.names_);
+    owned_ = std::move(other.owned_);
+    data_ = owning ? owned_.data() : other.data_;
+    size_ = other.size_;
+    other.clear();
+    return *this;
+}
+
+void ObjectListsMap::own() {
+    if (data_ == owned_.data()) return;
+    ObjectListsMap copy(*this);
+    *this = std::move(copy);
+}
+
+RuntimeObjList*& ObjectListsMap::operator[](std::string_view name) {
+    own();
+    auto at = std::lower_bound(owned_.begin(), owned_.end(), name,
+                               [](const ObjectListsMapEntry& e, std::string_view n) { return e.first < n; });
+    if (at == owned_.end() || at->first != name) {
+        names_.emplace_back(name);
+        at = owned_.insert(at, {names_.back(), nullptr});
+        data_ = owned_.data();
+        size_ = owned_.size();
+    }
+    return at->second;
+}
+
+ObjectListsMap::const_iterator ObjectListsMap::find(std::string_view name) const {
+    for (auto it = begin(); it != end(); ++it)
+        if (it->first == name) return it;
+    return end();
+}
+
+void ObjectListsMap::clear() {
+    names_.clear();
+    owned_.clear();
+    data_ = owned_.data();
+    size_ = 0;
+}
+
 // --- scene, window, input ---
 
 bool SceneJustBegins(RuntimeScene& scene) { return scene.firstFrame; }
-void ChangeScene(RuntimeScene& scene, const std::string& name) { game(scene).requestScene(name); }
-void SetWindowTitle(RuntimeScene& scene, const std::string& title) { game(scene).setWindowTitle(title); }
-void SetCameraZoom(RuntimeScene& scene, double zoom, const std::string& layer, unsigned int camera) {
+void ChangeScene(RuntimeScene& scene, std::string_view name) { game(scene).requestScene(std::string(name)); }
+void SetWindowTitle(RuntimeScene& scene, std::string_view title) { game(scene).setWindowTitle(std::string(title)); }
+void SetCameraZoom(RuntimeScene& scene, double zoom, std::string_view layer, unsigned int camera) {
     scene.setZoom(layer, camera, zoom);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", zoom);
-    game(scene).record("zoom \"" + host::cp1252ToUtf8(layer) + "\" " + buf, true);
+    game(scene).record("zoom \"" + host::cp1252ToUtf8(std::string(layer)) + "\" " + buf, true);
 }
-double GetCameraZoom(RuntimeScene& scene, const std::string& layer, unsigned int camera) {
+double GetCameraZoom(RuntimeScene& scene, std::string_view layer, unsigned int camera) {
     return scene.zoom(layer, camera);
 }
 double GetElapsedTimeInSeconds(RuntimeScene& scene) {
@@ -120,27 +194,27 @@ double GetElapsedTimeInSeconds(RuntimeScene& scene) {
 }
 
 // The mouse in a layer's coordinates: a camera zoom scales about the window's centre.
-double GetCursorXPosition(RuntimeScene& scene, const std::string& layer, unsigned int camera) {
+double GetCursorXPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera) {
     double c = game(scene).project().windowWidth / 2, z = scene.zoom(layer, camera);
     return z == 0 ? game(scene).mouseX() : c + (game(scene).mouseX() - c) / z;
 }
-double GetCursorYPosition(RuntimeScene& scene, const std::string& layer, unsigned int camera) {
+double GetCursorYPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera) {
     double c = game(scene).project().windowHeight / 2, z = scene.zoom(layer, camera);
     return z == 0 ? game(scene).mouseY() : c + (game(scene).mouseY() - c) / z;
 }
-bool MouseButtonPressed(RuntimeScene& scene, const std::string& button) {
+bool MouseButtonPressed(RuntimeScene& scene, std::string_view button) {
     return button == "Left" && game(scene).button();
 }
 
 // --- timers ---
 
-void ResetTimer(RuntimeScene& scene, const std::string& name) { scene.timer(name).micros = 0; }
-bool TimerElapsedTime(RuntimeScene& scene, double seconds, const std::string& name) {
+void ResetTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).micros = 0; }
+bool TimerElapsedTime(RuntimeScene& scene, double seconds, std::string_view name) {
     return static_cast<double>(scene.timer(name).micros) / 1e6 >= seconds;
 }
-void PauseTimer(RuntimeScene& scene, const std::string& name) { scene.timer(name).paused = true; }
-void UnPauseTimer(RuntimeScene& scene, const std::string& name) { scene.timer(name).paused = false; }
-bool TimerPaused(RuntimeScene& scene, const std::string& name) { return scene.timer(name).paused; }
+void PauseTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).paused = true; }
+void UnPauseTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).paused = false; }
+bool TimerPaused(RuntimeScene& scene, std::string_view name) { return scene.timer(name).paused; }
 
 // --- objects ---
 
@@ -149,7 +223,8 @@ void PickAllObjects(RuntimeScene& scene, const ObjectListsMap& objects) {
 }
 
 void PickRandomObject(RuntimeScene& scene, const ObjectListsMap& objects) {
-    std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> all;
+    thread_local std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> all;
+    all.clear();
     for (auto& [name, list] : objects)
         for (auto* o : *list)
             if (alive(o)) all.emplace_back(list, o);
@@ -167,49 +242,71 @@ double PickedObjectsCount(const ObjectListsMap& objects) {
     return n;
 }
 
-bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted) {
-    std::vector<RuntimeObject*> bs;
-    for (auto& [name, list] : second)
+namespace {
+
+// Keeps, in order, the live instances for which keep() holds.
+template <class Keep>
+void narrow(RuntimeObjList& list, Keep keep) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (alive(list[i]) && keep(list[i])) list[out++] = list[i];
+    list.resize(out);
+}
+
+// Working storage of the collision test, kept between calls.
+thread_local std::vector<RuntimeObject*> g_firstLive, g_secondLive;
+
+void collectLive(const ObjectListsMap& objects, std::vector<RuntimeObject*>& out) {
+    out.clear();
+    for (auto& [name, list] : objects)
         for (auto* o : *list)
-            if (alive(o)) bs.push_back(o);
-    std::vector<RuntimeObject*> touchedB;
+            if (alive(o)) out.push_back(o);
+}
+
+}  // namespace
+
+bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted) {
+    // Both sides as they are before either is narrowed.
+    collectLive(first, g_firstLive);
+    collectLive(second, g_secondLive);
+    const auto& as = g_firstLive;
+    const auto& bs = g_secondLive;
     bool any = false;
     for (auto& [name, list] : first) {
-        RuntimeObjList kept;
-        for (auto* a : *list) {
-            if (!alive(a)) continue;
+        narrow(*list, [&](RuntimeObject* a) {
             bool hit = false;
             for (auto* b : bs)
                 if (a != b && overlap(a, b)) {
                     hit = true;
-                    if (std::find(touchedB.begin(), touchedB.end(), b) == touchedB.end()) touchedB.push_back(b);
+                    break;
                 }
-            if (hit != inverted) kept.push_back(a);
-        }
-        any = any || !kept.empty();
-        *list = std::move(kept);
+            return hit != inverted;
+        });
+        any = any || !list->empty();
     }
     for (auto& [name, list] : second) {
-        RuntimeObjList kept;
-        for (auto* b : *list) {
-            if (!alive(b)) continue;
-            bool touched = std::find(touchedB.begin(), touchedB.end(), b) != touchedB.end();
-            if (touched != inverted) kept.push_back(b);
-        }
-        *list = std::move(kept);
+        narrow(*list, [&](RuntimeObject* b) {
+            bool touched = false;
+            for (auto* a : as)
+                if (a != b && overlap(a, b)) {
+                    touched = true;
+                    break;
+                }
+            return touched != inverted;
+        });
     }
     return any;
 }
 
 void CreateObjectOnScene(RuntimeScene& scene, const ObjectListsMap& objects, double x, double y,
-                         const std::string& layer) {
+                         std::string_view layer) {
     if (objects.empty()) return;
     auto& [name, list] = *objects.begin();
     if (RuntimeObject* o = scene.create(name, x, y, layer)) list->push_back(o);
 }
 
-void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& objects, const std::string& name,
-                                  double x, double y, const std::string& layer) {
+void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& objects, std::string_view name,
+                                  double x, double y, std::string_view layer) {
     auto it = objects.find(name);
     if (it == objects.end()) return;
     if (RuntimeObject* o = scene.create(name, x, y, layer)) it->second->push_back(o);
@@ -217,13 +314,13 @@ void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& obj
 
 // --- audio ---
 
-void PlaySoundOnChannel(RuntimeScene& scene, const std::string& file, unsigned int channel, bool repeat,
+void PlaySoundOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel, bool repeat,
                         float volume, float pitch) {
-    game(scene).play(false, file, channel, repeat, volume, pitch);
+    game(scene).play(false, std::string(file), channel, repeat, volume, pitch);
 }
-void PlayMusicOnChannel(RuntimeScene& scene, const std::string& file, unsigned int channel, bool repeat,
+void PlayMusicOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel, bool repeat,
                         float volume, float pitch) {
-    game(scene).play(true, file, channel, repeat, volume, pitch);
+    game(scene).play(true, std::string(file), channel, repeat, volume, pitch);
 }
 void StopSoundOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(false, channel); }
 void StopMusicOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(true, channel); }
@@ -248,14 +345,14 @@ float GetGlobalVolume(RuntimeScene& scene) { return game(scene).globalVolume(); 
 
 // --- files ---
 
-std::string GetProjectSetting(RuntimeScene& scene, const std::string& name) {
+std::string GetProjectSetting(RuntimeScene& scene, std::string_view name) {
     const auto& settings = game(scene).project().settings;
-    auto it = settings.find(name);
+    auto it = settings.find(std::string(name));
     return it == settings.end() ? std::string() : it->second;
 }
 
-bool FileExists(RuntimeScene& scene, const std::string& file) { return game(scene).fileExists(file); }
-void LaunchFile(RuntimeScene& scene, const std::string& file) { game(scene).launch(file); }
+bool FileExists(RuntimeScene& scene, std::string_view file) { return game(scene).fileExists(std::string(file)); }
+void LaunchFile(RuntimeScene& scene, std::string_view file) { game(scene).launch(std::string(file)); }
 
 void LoadFileInMemory(RuntimeScene& scene, const std::string& file) { game(scene).valueFile(file); }
 void UnloadFileFromMemory(RuntimeScene& scene, const std::string& file) { game(scene).closeValueFile(file); }
@@ -339,7 +436,7 @@ double mod(double value, double modulo) { return value - modulo * std::floor(val
 }  // namespace MathematicalTools
 
 namespace StringTools {
-unsigned int StrLen(const std::string& text) { return static_cast<unsigned int>(text.size()); }
+unsigned int StrLen(std::string_view text) { return static_cast<unsigned int>(text.size()); }
 std::string NewLine() { return "\n"; }
 }  // namespace StringTools
 

@@ -13,7 +13,7 @@ Variable::Variable(const Variable& other) { *this = other; }
 Variable& Variable::operator=(const Variable& other) {
     if (this == &other) return *this;
     // Copy everything first: other may be one of this variable's children.
-    std::map<std::string, std::unique_ptr<Variable>> children;
+    std::map<std::string, std::unique_ptr<Variable>, std::less<>> children;
     for (const auto& [name, child] : other.children_)
         children[name] = std::make_unique<Variable>(*child);
     double value = other.value_;
@@ -54,13 +54,14 @@ Variable& Variable::operator+=(const std::string& text) {
     return *this;
 }
 
-Variable& Variable::GetChild(const std::string& name) {
-    auto& slot = children_[name];
-    if (!slot) slot = std::make_unique<Variable>();
-    return *slot;
+Variable& Variable::GetChild(std::string_view name) {
+    auto it = children_.find(name);
+    if (it == children_.end()) it = children_.emplace(std::string(name), nullptr).first;
+    if (!it->second) it->second = std::make_unique<Variable>();
+    return *it->second;
 }
 
-bool Variable::HasChild(const std::string& name) const { return children_.count(name) > 0; }
+bool Variable::HasChild(std::string_view name) const { return children_.find(name) != children_.end(); }
 
 std::vector<std::string> Variable::GetChildNames() const {
     std::vector<std::string> names;
@@ -83,11 +84,11 @@ RuntimeVariablesContainer& RuntimeVariablesContainer::operator=(const RuntimeVar
 }
 RuntimeVariablesContainer::~RuntimeVariablesContainer() = default;
 
-gd::Variable& RuntimeVariablesContainer::Get(const std::string& name) {
+gd::Variable& RuntimeVariablesContainer::Get(std::string_view name) {
     if (this == &GetBadVariablesContainer()) return GetBadVariable();
     for (auto& [n, v] : ordered_)
         if (n == name) return *v;
-    ordered_.emplace_back(name, std::make_unique<gd::Variable>());
+    ordered_.emplace_back(std::string(name), std::make_unique<gd::Variable>());
     return *ordered_.back().second;
 }
 
@@ -96,7 +97,7 @@ gd::Variable& RuntimeVariablesContainer::Get(unsigned int index) {
     return *ordered_[index].second;
 }
 
-bool RuntimeVariablesContainer::Has(const std::string& name) const {
+bool RuntimeVariablesContainer::Has(std::string_view name) const {
     for (const auto& [n, v] : ordered_)
         if (n == name) return true;
     return false;

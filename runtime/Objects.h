@@ -1,8 +1,14 @@
 // Runtime object instances: the common object, sprites, texts, tiled sprites.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Variable.h"
@@ -11,8 +17,51 @@ class RuntimeScene;
 class RuntimeObject;
 
 using RuntimeObjList = std::vector<RuntimeObject*>;
-// Object name -> one working list, built for one service call.
-using ObjectListsMap = std::map<std::string, RuntimeObjList*>;
+
+// An object or group name resolved by the runtime: the same name has the same
+// handle for the whole run, whether or not the project declares it.
+using ObjectHandle = std::uint32_t;
+
+// Object name -> one working list, for one service call: a flat view of
+// entries, or entries of its own kept in name order.
+struct ObjectListsMapEntry {
+    std::string_view first;
+    RuntimeObjList* second;
+};
+
+class ObjectListsMap {
+public:
+    using const_iterator = const ObjectListsMapEntry*;
+
+    ObjectListsMap() = default;
+    // A view of entries the caller keeps alive for the call.
+    ObjectListsMap(const ObjectListsMapEntry* entries, std::size_t count) : data_(entries), size_(count) {}
+    ObjectListsMap(std::initializer_list<std::pair<std::string_view, RuntimeObjList*>> entries) {
+        for (const auto& [name, list] : entries) (*this)[name] = list;
+    }
+    ObjectListsMap(const ObjectListsMap& other) { *this = other; }
+    ObjectListsMap& operator=(const ObjectListsMap& other);
+    ObjectListsMap(ObjectListsMap&& other) noexcept { *this = std::move(other); }
+    ObjectListsMap& operator=(ObjectListsMap&& other) noexcept;
+
+    // The entry of a name, added (at nullptr) when missing.
+    RuntimeObjList*& operator[](std::string_view name);
+    const_iterator find(std::string_view name) const;
+
+    const_iterator begin() const { return data_; }
+    const_iterator end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear();
+
+private:
+    void own();
+
+    const ObjectListsMapEntry* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::deque<std::string> names_;            // owned entries' names
+    std::vector<ObjectListsMapEntry> owned_;
+};
 
 namespace host { struct ObjectType; }
 
@@ -72,6 +121,7 @@ protected:
     const host::ObjectType& type_;
     RuntimeScene& scene_;
     std::string name_;
+    ObjectHandle handle_ = 0;
     double x_ = 0, y_ = 0;
     std::string layer_;
     int zOrder_ = 0;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gd {
@@ -38,8 +39,8 @@ public:
     Variable& operator+=(const char* text) { return *this += std::string(text); }
 
     // Structure children; GetChild creates a missing child at 0.
-    Variable& GetChild(const std::string& name);
-    bool HasChild(const std::string& name) const;
+    Variable& GetChild(std::string_view name);
+    bool HasChild(std::string_view name) const;
     bool IsStructure() const { return !children_.empty(); }
     std::vector<std::string> GetChildNames() const;
 
@@ -47,7 +48,7 @@ private:
     double value_ = 0;
     mutable std::string text_;
     bool isText_ = false;
-    std::map<std::string, std::unique_ptr<Variable>> children_;
+    std::map<std::string, std::unique_ptr<Variable>, std::less<>> children_;
 };
 
 }  // namespace gd
@@ -60,10 +61,10 @@ public:
     ~RuntimeVariablesContainer();
 
     // By name: a missing variable is created at 0.
-    gd::Variable& Get(const std::string& name);
+    gd::Variable& Get(std::string_view name);
     // By position among the declared variables; past them, the placeholder.
     gd::Variable& Get(unsigned int index);
-    bool Has(const std::string& name) const;
+    bool Has(std::string_view name) const;
     unsigned int Count() const { return static_cast<unsigned int>(ordered_.size()); }
     const std::string& NameAt(unsigned int index) const;
 
