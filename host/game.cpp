@@ -98,17 +98,30 @@ void Game::registerNames() {
 }
 
 ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
-    auto it = byHash_.find(hash);
-    if (it != byHash_.end()) {
-        if (names_[it->second].text == name) return it->second;
-        auto c = collided_.find(name);
-        if (c != collided_.end()) return c->second;
+    if (byHash_.empty()) rehash(1024);
+    std::size_t mask = byHash_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
+    for (;; i = (i + 1) & mask) {
+        const HashSlot& slot = byHash_[i];
+        if (slot.handle == kNoHandle) break;
+        if (slot.hash == hash && names_[slot.handle].text == name) return slot.handle;
     }
     const auto h = static_cast<ObjectHandle>(names_.size());
     names_.push_back({std::string(name), {}, {}});
-    if (it == byHash_.end()) byHash_.emplace(hash, h);
-    else collided_.emplace(std::string(name), h);
+    byHash_[i] = {hash, h};
+    if (names_.size() * 2 > byHash_.size()) rehash(byHash_.size() * 2);
     return h;
+}
+
+void Game::rehash(std::size_t size) {
+    std::vector<HashSlot> old = std::move(byHash_);
+    byHash_.assign(size, {0, kNoHandle});
+    for (const HashSlot& slot : old) {
+        if (slot.handle == kNoHandle) continue;
+        std::size_t i = static_cast<std::size_t>(slot.hash ^ (slot.hash >> 29)) & (size - 1);
+        while (byHash_[i].handle != kNoHandle) i = (i + 1) & (size - 1);
+        byHash_[i] = slot;
+    }
 }
 
 std::string_view Game::nameOf(ObjectHandle h) const {

@@ -5,7 +5,6 @@
 #include <deque>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <functional>
 #include <map>
 #include <memory>
@@ -166,8 +165,13 @@ private:
         std::vector<int> positions;         // a member's position, by handle; -1 otherwise
     };
     std::deque<Named> names_;
-    std::unordered_map<std::uint64_t, ObjectHandle> byHash_;
-    std::map<std::string, ObjectHandle, std::less<>> collided_;  // names sharing a hash
+    struct HashSlot {
+        std::uint64_t hash;
+        ObjectHandle handle;  // kNoHandle: free
+    };
+    static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
+    std::vector<HashSlot> byHash_;  // open addressing, a power of two long
+    void rehash(std::size_t size);
     std::vector<std::unique_ptr<RuntimeObjList>> lists_;
     std::vector<RuntimeObjList*> freeLists_;
 };

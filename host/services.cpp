@@ -119,11 +119,11 @@ ObjectListsMap RuntimeContext::ReturnObjectListsMap() {
 
 ObjectListsMap& ObjectListsMap::operator=(const ObjectListsMap& other) {
     if (this == &other) return *this;
-    std::deque<std::string> names;
+    std::forward_list<std::string> names;
     std::vector<ObjectListsMapEntry> owned;
     for (const auto& [name, list] : other) {
-        names.emplace_back(name);
-        owned.push_back({names.back(), list});
+        names.emplace_front(name);
+        owned.push_back({names.front(), list});
     }
     names_ = std::move(names);
     owned_ = std::move(owned);
@@ -154,8 +154,8 @@ RuntimeObjList*& ObjectListsMap::operator[](std::string_view name) {
     auto at = std::lower_bound(owned_.begin(), owned_.end(), name,
                                [](const ObjectListsMapEntry& e, std::string_view n) { return e.first < n; });
     if (at == owned_.end() || at->first != name) {
-        names_.emplace_back(name);
-        at = owned_.insert(at, {names_.back(), nullptr});
+        names_.emplace_front(name);
+        at = owned_.insert(at, {names_.front(), nullptr});
         data_ = owned_.data();
         size_ = owned_.size();
     }

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -59,7 +59,7 @@ private:
 
     const ObjectListsMapEntry* data_ = nullptr;
     std::size_t size_ = 0;
-    std::deque<std::string> names_;            // owned entries' names
+    std::forward_list<std::string> names_;  // owned entries' names
     std::vector<ObjectListsMapEntry> owned_;
 };
 
