@@ -136,6 +136,25 @@ void Event::adopt(ObjectHandle g) {
             }
             if (p == holder) break;
         }
+    } else if (!holder && !groupsBelow) {
+        // Only members listed on the way up or with live instances can differ from empty.
+        auto consider = [&](ObjectHandle h) {
+            if (findSlot(h) || (!groups_.empty() && implicit(h))) return;
+            if (masks & bit(h)) {
+                bool found = false;
+                const List* nearest = lookup(h, parent_, found);
+                if (found) {
+                    if (nearest && !nearest->empty()) addSlot(h) = *nearest;
+                    return;
+                }
+            }
+            const List& live = ctx_.GetLiveObjects(h);
+            if (!live.empty()) addSlot(h) = live;
+        };
+        for (Event* p = parent_; p; p = p->parent_)
+            for (std::size_t i = 0; i < p->slots_.size(); ++i)
+                if (ctx_.GetGroupMemberPosition(g, p->slots_[i].handle) >= 0) consider(p->slots_[i].handle);
+        for (ObjectHandle h : ctx_.GetGroupLiveMembers(g)) consider(h);
     } else {
         for (ObjectHandle h : members) {
             if (findSlot(h) || (!groups_.empty() && implicit(h))) continue;

@@ -39,6 +39,7 @@ RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, s
     RuntimeObject* raw = o.get();
     instances_.push_back(std::move(o));
     if (live_.size() <= raw->handle_) live_.resize(raw->handle_ + 1);
+    if (live_[raw->handle_].empty()) liveMembersStale_ = true;
     live_[raw->handle_].push_back(raw);
     return raw;
 }
@@ -48,12 +49,29 @@ const RuntimeObjList& RuntimeScene::live(ObjectHandle object) const {
     return object < live_.size() ? live_[object] : none;
 }
 
+std::span<const ObjectHandle> RuntimeScene::liveMembers(ObjectHandle group) {
+    if (liveMembersStale_) {
+        for (auto& l : liveMembers_) l.fresh = false;
+        liveMembersStale_ = false;
+    }
+    if (group >= liveMembers_.size()) liveMembers_.resize(group + 1);
+    auto& l = liveMembers_[group];
+    if (!l.fresh) {
+        l.members.clear();
+        for (ObjectHandle m : game.groupMembers(group))
+            if (!live(m).empty()) l.members.push_back(m);
+        l.fresh = true;
+    }
+    return l.members;
+}
+
 const RuntimeObjList& RuntimeScene::live(std::string_view name) const { return live(game.handle(name)); }
 
 void RuntimeScene::remove(RuntimeObject* o) {
     o->deleted_ = true;
     auto& list = live_[o->handle_];
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    if (list.empty()) liveMembersStale_ = true;
     if (dragged_ == o) dragged_ = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     RuntimeObject* create(std::string_view name, double x, double y, std::string_view layer);
     const RuntimeObjList& live(std::string_view name) const;
     const RuntimeObjList& live(ObjectHandle object) const;
+    // A group's members that have live instances, in declared order.
+    std::span<const ObjectHandle> liveMembers(ObjectHandle group);
     void remove(RuntimeObject* o);
     // After the entry function: motion, drag, freeing deleted instances.
     void endFrame(double mouseX, double mouseY, bool button);
@@ -48,6 +51,12 @@ public:
 private:
     std::vector<std::unique_ptr<RuntimeObject>> instances_;
     std::vector<RuntimeObjList> live_;  // by handle
+    struct LiveMembers {
+        bool fresh = false;
+        std::vector<ObjectHandle> members;
+    };
+    std::vector<LiveMembers> liveMembers_;  // by group handle
+    bool liveMembersStale_ = true;  // an object gained its first or lost its last instance
     std::map<std::string, Timer, std::less<>> timers_;
     struct Zoom {
         std::string layer;

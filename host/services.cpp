@@ -96,6 +96,9 @@ std::span<const ObjectHandle> RuntimeContext::GetGroupMemberHandles(ObjectHandle
 int RuntimeContext::GetGroupMemberPosition(ObjectHandle group, ObjectHandle member) {
     return scene->game.groupPosition(group, member);
 }
+std::span<const ObjectHandle> RuntimeContext::GetGroupLiveMembers(ObjectHandle group) {
+    return scene->liveMembers(group);
+}
 RuntimeObjList* RuntimeContext::TakeWorkingList() { return scene->game.takeList(); }
 void RuntimeContext::GiveBackWorkingList(RuntimeObjList* list) { scene->game.giveBackList(list); }
 

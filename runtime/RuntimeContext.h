@@ -50,6 +50,8 @@ public:
     // and a member's position among them (-1 for a non-member).
     std::span<const ObjectHandle> GetGroupMemberHandles(ObjectHandle group);
     int GetGroupMemberPosition(ObjectHandle group, ObjectHandle member);
+    // The members that have live instances, in declared order.
+    std::span<const ObjectHandle> GetGroupLiveMembers(ObjectHandle group);
 
     // Working lists for the events, kept by the runtime between frames with
     // their capacity: a list taken is empty and stays the caller's until given back.
