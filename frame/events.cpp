@@ -96,6 +96,15 @@ List& Event::take(ObjectHandle h, bool live) {
     return list;
 }
 
+List& Event::copyOf(const List& list) {
+    List* held = ctx_.TakeWorkingList();
+    slots_.push_back({kApart, held});
+    *held = list;
+    return *held;
+}
+
+List& Event::allLive(Name name) { return copyOf(ctx_.GetLiveObjects(handle(name))); }
+
 List& Event::objects(Name name) { return take(handle(name), true); }
 List& Event::forCreation(Name name) { return take(handle(name), false); }
 

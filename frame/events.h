@@ -146,6 +146,10 @@ public:
     List& forCreation(Name name);
     // The lists of every member of a group, in the group's member order.
     Group group(Name groupName);
+    // Working lists held apart from the event's lists until the event ends: a
+    // copy of a list, and every live instance of an object whatever was picked.
+    List& copyOf(const List& list);
+    List& allLive(Name name);
 
     // Conditions: keep the instances that pass, true when one remains.
     template <class Pred> static bool keep(List& list, Pred pred);
@@ -182,6 +186,7 @@ private:
         ObjectHandle handle;
         List* list;
     };
+    static constexpr ObjectHandle kApart = ~ObjectHandle{0};  // a held list's slot
     static std::uint64_t bit(ObjectHandle h) { return std::uint64_t{1} << (h & 63u); }
     ObjectHandle handle(const Name& n) const { return ctx_.GetObjectHandle(n.text, n.hash); }
     Slot* findSlot(ObjectHandle h);

@@ -154,7 +154,7 @@ void frames(RuntimeContext& ctx) {
                 Event caption(over);
                 List& zones = caption.objects("TableauAction");
                 if (Event::keep(zones, [](RuntimeObject& o) { return index(o) < kSpotIndex; })) {
-                    const std::string legend = var(zones.front(), kCaption).GetString();
+                    const std::string& legend = var(zones.front(), kCaption).GetString();
                     Event::each(caption.objects("TableauTexte"), [&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(legend);
                     });

@@ -75,11 +75,11 @@ bool fixedShowing(RuntimeObject& o, double value) {
 // fixed date shows.
 void flicker(Event& puzzle) {
     Event dates(puzzle);
-    List all = dates.objects("Dates");
+    List& all = dates.copyOf(dates.objects("Dates"));
     const double dt = GetElapsedTimeInSeconds(puzzle.scene());
     for (RuntimeObject* one : all) {
         Event date(dates);
-        date.objects("Dates") = List{one};
+        date.objects("Dates").assign(1, one);
         RuntimeObject& d = *one;
         if (var(d, kState).GetValue() == kFlickering) {
             setOpacity(d, 190 + GDpriv::CommonInstructions::Random(10));

@@ -223,15 +223,15 @@ void tileClick(Event& present) {
 
 void tileCycle(Event& present) {
     Event cycle(present);
-    List all = cycle.objects("Tile");
+    List& all = cycle.copyOf(cycle.objects("Tile"));
     for (RuntimeObject* one : all) {
         Event turn(cycle);
-        turn.objects("Tile") = List{one};
+        turn.objects("Tile").assign(1, one);
         RuntimeObject& tile = *one;
         gd::Variable& flipped = sceneVar(turn, kTileCounter);
         flipped = 0;
         var(tile, kCountdown) = num(tile, kCountdown) - 1;
-        List texts = turn.ctx().GetObjectsRawPointers("TileText");
+        List& texts = turn.allLive("TileText");
         if (!Event::keep(texts, [&](RuntimeObject& t) { return num(t, kTile) == num(tile, kNumber); })) continue;
         if (num(tile, kCountdown) > 0) continue;
         if (animation(tile) <= kLastWordFace && flipped.GetValue() == 0) {
