@@ -26,17 +26,17 @@ void RuntimeScene::advanceTimers(std::int64_t micros) {
 RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, std::string_view layer) {
     const host::ObjectType* type = game.project().type(def, std::string(name));
     if (!type) return nullptr;
-    std::unique_ptr<RuntimeObject> o;
+    std::unique_ptr<host::Object> o;
     switch (type->kind) {
-        case host::Kind::Sprite: o = std::make_unique<RuntimeSpriteObject>(*type, *this); break;
-        case host::Kind::Text: o = std::make_unique<RuntimeTextObject>(*type, *this); break;
-        case host::Kind::TiledSprite: o = std::make_unique<RuntimeTiledSpriteObject>(*type, *this); break;
+        case host::Kind::Sprite: o = std::make_unique<host::Sprite>(*type, *this); break;
+        case host::Kind::Text: o = std::make_unique<host::Text>(*type, *this); break;
+        case host::Kind::TiledSprite: o = std::make_unique<host::TiledSprite>(*type, *this); break;
     }
     o->x_ = x;
     o->y_ = y;
     o->layer_ = std::string(layer);
     o->handle_ = game.handle(name);
-    RuntimeObject* raw = o.get();
+    host::Object* raw = o.get();
     instances_.push_back(std::move(o));
     if (live_.size() <= raw->handle_) live_.resize(raw->handle_ + 1);
     if (live_[raw->handle_].empty()) liveMembersStale_ = true;
@@ -67,7 +67,7 @@ std::span<const ObjectHandle> RuntimeScene::liveMembers(ObjectHandle group) {
 
 const RuntimeObjList& RuntimeScene::live(std::string_view name) const { return live(game.handle(name)); }
 
-void RuntimeScene::remove(RuntimeObject* o) {
+void RuntimeScene::remove(host::Object* o) {
     o->deleted_ = true;
     auto& list = live_[o->handle_];
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
@@ -99,7 +99,7 @@ void RuntimeScene::endFrame(double mouseX, double mouseY, bool button) {
             f.y *= p;
         }
         fs.erase(std::remove_if(fs.begin(), fs.end(),
-                                [](const RuntimeObject::Force& f) { return f.x == 0 && f.y == 0; }),
+                                [](const host::Object::Force& f) { return f.x == 0 && f.y == 0; }),
                  fs.end());
     }
     // Drag behaviour: a press over an instance that has it active picks the
@@ -128,7 +128,7 @@ void RuntimeScene::endFrame(double mouseX, double mouseY, bool button) {
 
 void RuntimeScene::freeDeleted() {
     instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
-                                    [](const std::unique_ptr<RuntimeObject>& o) { return o->deleted_; }),
+                                    [](const std::unique_ptr<host::Object>& o) { return o->deleted_; }),
                      instances_.end());
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/project.h"
-#include "runtime/Objects.h"
+#include "host/objects.h"
 #include "runtime/Variable.h"
 
 namespace host { class Game; }
@@ -39,7 +39,7 @@ public:
     const RuntimeObjList& live(ObjectHandle object) const;
     // A group's members that have live instances, in declared order.
     std::span<const ObjectHandle> liveMembers(ObjectHandle group);
-    void remove(RuntimeObject* o);
+    void remove(host::Object* o);
     // After the entry function: motion, drag, freeing deleted instances.
     void endFrame(double mouseX, double mouseY, bool button);
     void freeDeleted();
@@ -49,7 +49,7 @@ public:
     void setZoom(std::string_view layer, unsigned int camera, double z);
 
 private:
-    std::vector<std::unique_ptr<RuntimeObject>> instances_;
+    std::vector<std::unique_ptr<host::Object>> instances_;
     std::vector<RuntimeObjList> live_;  // by handle
     struct LiveMembers {
         bool fresh = false;
@@ -64,7 +64,7 @@ private:
         double z;
     };
     std::vector<Zoom> zooms_;
-    RuntimeObject* dragged_ = nullptr;
+    host::Object* dragged_ = nullptr;
     bool wasDown_ = false;
     double lastMouseX_ = 0, lastMouseY_ = 0;
 };
