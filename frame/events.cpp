@@ -258,9 +258,9 @@ RuntimeObject* Event::first(const Group& group) {
     return nullptr;
 }
 
-RuntimeSpriteObject* sprite(RuntimeObject* o) { return dynamic_cast<RuntimeSpriteObject*>(o); }
-RuntimeTextObject* text(RuntimeObject* o) { return dynamic_cast<RuntimeTextObject*>(o); }
-RuntimeTiledSpriteObject* tiled(RuntimeObject* o) { return dynamic_cast<RuntimeTiledSpriteObject*>(o); }
+RuntimeSpriteObject* sprite(RuntimeObject* o) { return o ? o->AsSprite() : nullptr; }
+RuntimeTextObject* text(RuntimeObject* o) { return o ? o->AsText() : nullptr; }
+RuntimeTiledSpriteObject* tiled(RuntimeObject* o) { return o ? o->AsTiledSprite() : nullptr; }
 
 gd::Variable& var(RuntimeObject* o, unsigned int index) {
     return o ? o->GetVariables().Get(index)

@@ -87,7 +87,7 @@ void Game::registerNames() {
     for (const auto& [sceneName, def] : project_.scenes)
         for (const auto& [name, type] : def.objects) handle(name);
     for (const auto& [group, members] : project_.groups) {
-        Named& g = names_[handle(group)];
+        Named& g = *names_[handle(group)];
         g.positions.assign(names_.size(), -1);
         for (const auto& m : members) {
             ObjectHandle h = handle(m);
@@ -104,10 +104,10 @@ ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
     for (;; i = (i + 1) & mask) {
         const HashSlot& slot = byHash_[i];
         if (slot.handle == kNoHandle) break;
-        if (slot.hash == hash && names_[slot.handle].text == name) return slot.handle;
+        if (slot.hash == hash && names_[slot.handle]->text == name) return slot.handle;
     }
     const auto h = static_cast<ObjectHandle>(names_.size());
-    names_.push_back({std::string(name), {}, {}});
+    names_.push_back(std::make_unique<Named>(Named{std::string(name), {}, {}}));
     byHash_[i] = {hash, h};
     if (names_.size() * 2 > byHash_.size()) rehash(byHash_.size() * 2);
     return h;
@@ -125,17 +125,17 @@ void Game::rehash(std::size_t size) {
 }
 
 std::string_view Game::nameOf(ObjectHandle h) const {
-    return h < names_.size() ? std::string_view(names_[h].text) : std::string_view();
+    return h < names_.size() ? std::string_view(names_[h]->text) : std::string_view();
 }
 
 std::span<const ObjectHandle> Game::groupMembers(ObjectHandle group) const {
     if (group >= names_.size()) return {};
-    return names_[group].members;
+    return names_[group]->members;
 }
 
 int Game::groupPosition(ObjectHandle group, ObjectHandle member) const {
     if (group >= names_.size()) return -1;
-    const auto& p = names_[group].positions;
+    const auto& p = names_[group]->positions;
     return member < p.size() ? p[member] : -1;
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string_view>
 #include <functional>
@@ -164,7 +163,7 @@ private:
         std::vector<ObjectHandle> members;  // of a group
         std::vector<int> positions;         // a member's position, by handle; -1 otherwise
     };
-    std::deque<Named> names_;
+    std::vector<std::unique_ptr<Named>> names_;
     struct HashSlot {
         std::uint64_t hash;
         ObjectHandle handle;  // kNoHandle: free

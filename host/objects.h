@@ -69,6 +69,7 @@ protected:
 class Sprite final : public Object, public RuntimeSpriteObject {
 public:
     Sprite(const ObjectType& type, RuntimeScene& scene);
+    RuntimeSpriteObject* AsSprite() override { return this; }
 
     void SetCurrentAnimation(int animation) override;
     int GetCurrentAnimation() const override { return animation_; }
@@ -113,6 +114,7 @@ private:
 class Text final : public Object, public RuntimeTextObject {
 public:
     Text(const ObjectType& type, RuntimeScene& scene);
+    RuntimeTextObject* AsText() override { return this; }
 
     void SetString(const std::string& text) override;
     const std::string& GetString() const override { return text_; }
@@ -135,6 +137,7 @@ private:
 class TiledSprite final : public Object, public RuntimeTiledSpriteObject {
 public:
     TiledSprite(const ObjectType& type, RuntimeScene& scene);
+    RuntimeTiledSpriteObject* AsTiledSprite() override { return this; }
 
     void SetXOffset(double offset) override { if (live()) xOffset_ = offset; }
     double GetXOffset() const override { return xOffset_; }

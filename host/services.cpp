@@ -26,10 +26,6 @@ Box box(const RuntimeObject* o) {
     return {x, y, w, h};
 }
 
-bool overlap(const RuntimeObject* a, const RuntimeObject* b) {
-    Box p = box(a), q = box(b);
-    return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
-}
 
 // Splits "Root/IdJoueur/Action" into its parts.
 std::vector<std::string> parts(const std::string& path) {
@@ -226,7 +222,7 @@ void PickAllObjects(RuntimeScene& scene, const ObjectListsMap& objects) {
 }
 
 void PickRandomObject(RuntimeScene& scene, const ObjectListsMap& objects) {
-    thread_local std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> all;
+    static std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> all;
     all.clear();
     for (auto& [name, list] : objects)
         for (auto* o : *list)
@@ -256,14 +252,30 @@ void narrow(RuntimeObjList& list, Keep keep) {
     list.resize(out);
 }
 
-// Working storage of the collision test, kept between calls.
-thread_local std::vector<RuntimeObject*> g_firstLive, g_secondLive;
+bool overlap(const Box& p, const Box& q) {
+    return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+}
 
-void collectLive(const ObjectListsMap& objects, std::vector<RuntimeObject*>& out) {
+struct Boxed {
+    RuntimeObject* o;
+    Box b;
+};
+
+// Working storage of the collision test, kept between calls.
+std::vector<Boxed> g_firstLive, g_secondLive;
+
+void collectLive(const ObjectListsMap& objects, std::vector<Boxed>& out) {
     out.clear();
     for (auto& [name, list] : objects)
         for (auto* o : *list)
-            if (alive(o)) out.push_back(o);
+            if (alive(o)) out.push_back({o, box(o)});
+}
+
+bool touches(RuntimeObject* o, const std::vector<Boxed>& others) {
+    const Box b = box(o);
+    for (const Boxed& other : others)
+        if (other.o != o && overlap(b, other.b)) return true;
+    return false;
 }
 
 }  // namespace
@@ -272,32 +284,13 @@ bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second
     // Both sides as they are before either is narrowed.
     collectLive(first, g_firstLive);
     collectLive(second, g_secondLive);
-    const auto& as = g_firstLive;
-    const auto& bs = g_secondLive;
     bool any = false;
     for (auto& [name, list] : first) {
-        narrow(*list, [&](RuntimeObject* a) {
-            bool hit = false;
-            for (auto* b : bs)
-                if (a != b && overlap(a, b)) {
-                    hit = true;
-                    break;
-                }
-            return hit != inverted;
-        });
+        narrow(*list, [&](RuntimeObject* a) { return touches(a, g_secondLive) != inverted; });
         any = any || !list->empty();
     }
-    for (auto& [name, list] : second) {
-        narrow(*list, [&](RuntimeObject* b) {
-            bool touched = false;
-            for (auto* a : as)
-                if (a != b && overlap(a, b)) {
-                    touched = true;
-                    break;
-                }
-            return touched != inverted;
-        });
-    }
+    for (auto& [name, list] : second)
+        narrow(*list, [&](RuntimeObject* b) { return touches(b, g_firstLive) != inverted; });
     return any;
 }
 

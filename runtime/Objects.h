@@ -16,6 +16,9 @@
 
 class RuntimeScene;
 class RuntimeObject;
+class RuntimeSpriteObject;
+class RuntimeTextObject;
+class RuntimeTiledSpriteObject;
 
 using RuntimeObjList = std::vector<RuntimeObject*>;
 
@@ -69,6 +72,11 @@ public:
     virtual ~RuntimeObject() = default;
 
     virtual const std::string& GetName() const = 0;
+
+    // The instance as its kind, or nullptr for another kind.
+    virtual RuntimeSpriteObject* AsSprite() { return nullptr; }
+    virtual RuntimeTextObject* AsText() { return nullptr; }
+    virtual RuntimeTiledSpriteObject* AsTiledSprite() { return nullptr; }
 
     virtual double GetX() const = 0;
     virtual double GetY() const = 0;
