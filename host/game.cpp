@@ -95,6 +95,16 @@ void Game::registerNames() {
             g.members.push_back(h);
         }
     }
+    for (const auto& [sceneName, def] : project_.scenes) {
+        auto& types = types_[&def];
+        for (const auto& named : names_) types.push_back(project_.type(def, named->text));
+    }
+}
+
+const ObjectType* Game::typeOf(const SceneDef& scene, ObjectHandle object) const {
+    auto it = types_.find(&scene);
+    if (it != types_.end() && object < it->second.size()) return it->second[object];
+    return project_.type(scene, std::string(nameOf(object)));
 }
 
 ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {

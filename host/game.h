@@ -124,6 +124,8 @@ public:
     std::string_view nameOf(ObjectHandle h) const;
     std::span<const ObjectHandle> groupMembers(ObjectHandle group) const;
     int groupPosition(ObjectHandle group, ObjectHandle member) const;
+    // The type an object has in a scene, or nullptr.
+    const ObjectType* typeOf(const SceneDef& scene, ObjectHandle object) const;
 
     // Working lists handed to the events, kept with their capacity.
     RuntimeObjList* takeList();
@@ -164,6 +166,7 @@ private:
         std::vector<int> positions;         // a member's position, by handle; -1 otherwise
     };
     std::vector<std::unique_ptr<Named>> names_;
+    std::map<const SceneDef*, std::vector<const ObjectType*>> types_;  // by handle, per scene
     struct HashSlot {
         std::uint64_t hash;
         ObjectHandle handle;  // kNoHandle: free

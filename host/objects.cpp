@@ -13,6 +13,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 Object::Object(const ObjectType& type, RuntimeScene& scene)
     : type_(type), scene_(scene), name_(type.name) {
+    variables_.Reserve(type.variables.size());
     for (const auto& [name, value] : type.variables) variables_.Declare(name, value);
     for (const auto& b : type.behaviours) behaviours_[b] = true;
 }

@@ -7,6 +7,7 @@
 
 RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d) : game(g), def(d) {
     live_.resize(game.handleCount());
+    variables.Reserve(def.variables.size());
     for (const auto& [name, value] : def.variables) variables.Declare(name, value);
 }
 
@@ -24,7 +25,8 @@ void RuntimeScene::advanceTimers(std::int64_t micros) {
 }
 
 RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, std::string_view layer) {
-    const host::ObjectType* type = game.project().type(def, std::string(name));
+    const ObjectHandle handle = game.handle(name);
+    const host::ObjectType* type = game.typeOf(def, handle);
     if (!type) return nullptr;
     std::unique_ptr<host::Object> o;
     switch (type->kind) {
@@ -35,7 +37,7 @@ RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, s
     o->x_ = x;
     o->y_ = y;
     o->layer_ = std::string(layer);
-    o->handle_ = game.handle(name);
+    o->handle_ = handle;
     host::Object* raw = o.get();
     instances_.push_back(std::move(o));
     if (live_.size() <= raw->handle_) live_.resize(raw->handle_ + 1);

@@ -77,40 +77,52 @@ RuntimeVariablesContainer::RuntimeVariablesContainer(const RuntimeVariablesConta
 }
 RuntimeVariablesContainer& RuntimeVariablesContainer::operator=(const RuntimeVariablesContainer& other) {
     if (this == &other) return *this;
-    ordered_.clear();
-    for (const auto& [name, v] : other.ordered_)
-        ordered_.emplace_back(name, std::make_unique<gd::Variable>(*v));
+    declared_ = other.declared_;
+    added_.clear();
+    for (const auto& [name, v] : other.added_) added_.emplace_back(name, std::make_unique<gd::Variable>(*v));
     return *this;
 }
 RuntimeVariablesContainer::~RuntimeVariablesContainer() = default;
 
 gd::Variable& RuntimeVariablesContainer::Get(std::string_view name) {
     if (this == &GetBadVariablesContainer()) return GetBadVariable();
-    for (auto& [n, v] : ordered_)
+    for (auto& [n, v] : declared_)
+        if (n == name) return v;
+    for (auto& [n, v] : added_)
         if (n == name) return *v;
-    ordered_.emplace_back(std::string(name), std::make_unique<gd::Variable>());
-    return *ordered_.back().second;
+    added_.emplace_back(std::string(name), std::make_unique<gd::Variable>());
+    return *added_.back().second;
 }
 
 gd::Variable& RuntimeVariablesContainer::Get(unsigned int index) {
-    if (index >= ordered_.size()) return GetBadVariable();
-    return *ordered_[index].second;
+    if (index < declared_.size()) return declared_[index].second;
+    index -= static_cast<unsigned int>(declared_.size());
+    if (index >= added_.size()) return GetBadVariable();
+    return *added_[index].second;
 }
 
 bool RuntimeVariablesContainer::Has(std::string_view name) const {
-    for (const auto& [n, v] : ordered_)
+    for (const auto& [n, v] : declared_)
+        if (n == name) return true;
+    for (const auto& [n, v] : added_)
         if (n == name) return true;
     return false;
 }
 
 const std::string& RuntimeVariablesContainer::NameAt(unsigned int index) const {
     static const std::string none;
-    return index < ordered_.size() ? ordered_[index].first : none;
+    if (index < declared_.size()) return declared_[index].first;
+    index -= static_cast<unsigned int>(declared_.size());
+    return index < added_.size() ? added_[index].first : none;
 }
 
 gd::Variable& RuntimeVariablesContainer::Declare(const std::string& name, const gd::Variable& value) {
-    ordered_.emplace_back(name, std::make_unique<gd::Variable>(value));
-    return *ordered_.back().second;
+    if (!added_.empty()) {
+        added_.emplace_back(name, std::make_unique<gd::Variable>(value));
+        return *added_.back().second;
+    }
+    declared_.emplace_back(name, value);
+    return declared_.back().second;
 }
 
 RuntimeVariablesContainer& RuntimeVariablesContainer::GetBadVariablesContainer() {

@@ -65,18 +65,22 @@ public:
     // By position among the declared variables; past them, the placeholder.
     gd::Variable& Get(unsigned int index);
     bool Has(std::string_view name) const;
-    unsigned int Count() const { return static_cast<unsigned int>(ordered_.size()); }
+    unsigned int Count() const { return static_cast<unsigned int>(declared_.size() + added_.size()); }
     const std::string& NameAt(unsigned int index) const;
 
     // Declares a variable at the next position (used when a container is built).
     gd::Variable& Declare(const std::string& name, const gd::Variable& value);
+    void Reserve(std::size_t count) { declared_.reserve(count); }
 
     // Stands in for the variables of an absent instance; reads 0 each time.
     static RuntimeVariablesContainer& GetBadVariablesContainer();
     static gd::Variable& GetBadVariable();
 
 private:
-    std::vector<std::pair<std::string, std::unique_ptr<gd::Variable>>> ordered_;
+    // Declared variables in one block, then those made by name later (which
+    // never move, so references to them stay valid).
+    std::vector<std::pair<std::string, gd::Variable>> declared_;
+    std::vector<std::pair<std::string, std::unique_ptr<gd::Variable>>> added_;
 };
 
 gd::Variable& ReturnVariable(gd::Variable& variable);
