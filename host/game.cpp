@@ -62,6 +62,14 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     project_ = loadProject(settings_.dataDir);
     for (const auto& [name, value] : project_.gameVariables) gameVars_.Declare(name, value);
     registerNames();
+    // Working lists for the events, ready before the first frame.
+    constexpr std::size_t kLists = 64, kListCapacity = 32;
+    freeLists_.reserve(kLists);
+    for (std::size_t i = 0; i < kLists; ++i) {
+        lists_.push_back(std::make_unique<RuntimeObjList>());
+        lists_.back()->reserve(kListCapacity);
+        freeLists_.push_back(lists_.back().get());
+    }
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {

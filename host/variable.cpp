@@ -12,6 +12,13 @@ Variable::Variable(const Variable& other) { *this = other; }
 
 Variable& Variable::operator=(const Variable& other) {
     if (this == &other) return *this;
+    if (other.children_.empty()) {
+        value_ = other.value_;
+        text_ = other.text_;
+        isText_ = other.isText_;
+        children_.clear();
+        return *this;
+    }
     // Copy everything first: other may be one of this variable's children.
     std::map<std::string, std::unique_ptr<Variable>, std::less<>> children;
     for (const auto& [name, child] : other.children_)
