@@ -169,7 +169,8 @@ private:
     std::map<const SceneDef*, std::vector<const ObjectType*>> types_;  // by handle, per scene
     struct HashSlot {
         std::uint64_t hash;
-        ObjectHandle handle;  // kNoHandle: free
+        std::string_view text;  // the name's, kept in names_
+        ObjectHandle handle;    // kNoHandle: free
     };
     static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
     std::vector<HashSlot> byHash_;  // open addressing, a power of two long

@@ -271,11 +271,36 @@ void collectLive(const ObjectListsMap& objects, std::vector<Boxed>& out) {
             if (alive(o)) out.push_back({o, box(o)});
 }
 
-bool touches(RuntimeObject* o, const std::vector<Boxed>& others) {
-    const Box b = box(o);
+bool touches(RuntimeObject* o, const Box& b, const std::vector<Boxed>& others) {
     for (const Boxed& other : others)
         if (other.o != o && overlap(b, other.b)) return true;
     return false;
+}
+
+// Whether a list appears twice among both maps' entries.
+bool aliased(const ObjectListsMap& first, const ObjectListsMap& second) {
+    std::size_t n = 0;
+    const RuntimeObjList* seen[16];
+    for (const auto* m : {&first, &second})
+        for (auto& e : *m) {
+            if (n == 16) return true;
+            for (std::size_t i = 0; i < n; ++i)
+                if (seen[i] == e.second) return true;
+            seen[n++] = e.second;
+        }
+    return false;
+}
+
+// Narrows the lists of a map whose live instances were collected, in order,
+// into `mine`: each keeps those for which touches(...) != inverted.
+void narrowSide(const ObjectListsMap& side, const std::vector<Boxed>& mine, const std::vector<Boxed>& others,
+                bool inverted, bool reuse) {
+    std::size_t k = 0;
+    for (auto& [name, list] : side)
+        narrow(*list, [&](RuntimeObject* o) {
+            const Box b = reuse ? mine[k++].b : box(o);
+            return touches(o, b, others) != inverted;
+        });
 }
 
 }  // namespace
@@ -284,13 +309,13 @@ bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second
     // Both sides as they are before either is narrowed.
     collectLive(first, g_firstLive);
     collectLive(second, g_secondLive);
+    // Unless a list is shared, the lists still hold their collected
+    // instances in order when they are narrowed, boxes included.
+    const bool reuse = !aliased(first, second);
+    narrowSide(first, g_firstLive, g_secondLive, inverted, reuse);
     bool any = false;
-    for (auto& [name, list] : first) {
-        narrow(*list, [&](RuntimeObject* a) { return touches(a, g_secondLive) != inverted; });
-        any = any || !list->empty();
-    }
-    for (auto& [name, list] : second)
-        narrow(*list, [&](RuntimeObject* b) { return touches(b, g_firstLive) != inverted; });
+    for (auto& e : first) any = any || !e.second->empty();
+    narrowSide(second, g_secondLive, g_firstLive, inverted, reuse);
     return any;
 }
 
