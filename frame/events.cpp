@@ -44,7 +44,7 @@ InlineVector<Member, 16>& Group::view() const {
 // --- events ---
 
 Event::~Event() {
-    for (const Slot& s : slots_) ctx_.GiveBackWorkingList(s.list);
+    for (const Slot& s : slots_) lists_.GiveBack(s.list);
 }
 
 Event::Slot* Event::findSlot(ObjectHandle h) {
@@ -76,7 +76,7 @@ List* Event::lookup(ObjectHandle h, Event* from, bool& found) {
 }
 
 List& Event::addSlot(ObjectHandle h) {
-    List* list = ctx_.TakeWorkingList();
+    List* list = lists_.Take();
     slots_.push_back({h, list});
     mask_ |= bit(h);
     return *list;
@@ -97,7 +97,7 @@ List& Event::take(ObjectHandle h, bool live) {
 }
 
 List& Event::copyOf(const List& list) {
-    List* held = ctx_.TakeWorkingList();
+    List* held = lists_.Take();
     slots_.push_back({kApart, held});
     *held = list;
     return *held;

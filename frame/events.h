@@ -129,8 +129,8 @@ private:
 
 class Event {
 public:
-    explicit Event(RuntimeContext& ctx) : ctx_(ctx), parent_(nullptr) {}
-    explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent) {}
+    explicit Event(RuntimeContext& ctx) : ctx_(ctx), parent_(nullptr), lists_(ctx.GetWorkingLists()) {}
+    explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent), lists_(parent.lists_) {}
     ~Event();
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -202,6 +202,7 @@ private:
 
     RuntimeContext& ctx_;
     Event* parent_;
+    RuntimeWorkingLists& lists_;
     std::uint64_t mask_ = 0;  // bits of the handles this event holds lists for
     InlineVector<Slot, 12> slots_;
     InlineVector<ObjectHandle, 2> groups_;

@@ -63,13 +63,9 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     for (const auto& [name, value] : project_.gameVariables) gameVars_.Declare(name, value);
     registerNames();
     // Working lists for the events, ready before the first frame.
-    constexpr std::size_t kLists = 64, kListCapacity = 32;
-    freeLists_.reserve(kLists);
-    for (std::size_t i = 0; i < kLists; ++i) {
-        lists_.push_back(std::make_unique<RuntimeObjList>());
-        lists_.back()->reserve(kListCapacity);
-        freeLists_.push_back(lists_.back().get());
-    }
+    std::vector<RuntimeObjList*> ready;
+    for (int i = 0; i < 64; ++i) ready.push_back(lists_.Take());
+    for (RuntimeObjList* list : ready) lists_.GiveBack(list);
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
@@ -155,22 +151,6 @@ int Game::groupPosition(ObjectHandle group, ObjectHandle member) const {
     if (group >= names_.size()) return -1;
     const auto& p = names_[group]->positions;
     return member < p.size() ? p[member] : -1;
-}
-
-RuntimeObjList* Game::takeList() {
-    if (freeLists_.empty()) {
-        lists_.push_back(std::make_unique<RuntimeObjList>());
-        return lists_.back().get();
-    }
-    RuntimeObjList* list = freeLists_.back();
-    freeLists_.pop_back();
-    list->clear();
-    return list;
-}
-
-void Game::giveBackList(RuntimeObjList* list) {
-    if (freeLists_.capacity() < lists_.size()) freeLists_.reserve(lists_.size());
-    freeLists_.push_back(list);
 }
 
 void Game::rescanAssets() {

@@ -128,8 +128,7 @@ public:
     const ObjectType* typeOf(const SceneDef& scene, ObjectHandle object) const;
 
     // Working lists handed to the events, kept with their capacity.
-    RuntimeObjList* takeList();
-    void giveBackList(RuntimeObjList* list);
+    RuntimeWorkingLists& workingLists() { return lists_; }
 
 private:
     void registerNames();
@@ -175,8 +174,7 @@ private:
     static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
     std::vector<HashSlot> byHash_;  // open addressing, a power of two long
     void rehash(std::size_t size);
-    std::vector<std::unique_ptr<RuntimeObjList>> lists_;
-    std::vector<RuntimeObjList*> freeLists_;
+    RuntimeWorkingLists lists_;
 };
 
 }  // namespace host

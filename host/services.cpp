@@ -95,8 +95,14 @@ int RuntimeContext::GetGroupMemberPosition(ObjectHandle group, ObjectHandle memb
 std::span<const ObjectHandle> RuntimeContext::GetGroupLiveMembers(ObjectHandle group) {
     return scene->liveMembers(group);
 }
-RuntimeObjList* RuntimeContext::TakeWorkingList() { return scene->game.takeList(); }
-void RuntimeContext::GiveBackWorkingList(RuntimeObjList* list) { scene->game.giveBackList(list); }
+RuntimeWorkingLists& RuntimeContext::GetWorkingLists() { return scene->game.workingLists(); }
+
+RuntimeObjList* RuntimeWorkingLists::Grow() {
+    all_.push_back(std::make_unique<RuntimeObjList>());
+    all_.back()->reserve(32);
+    free_.reserve(all_.size());
+    return all_.back().get();
+}
 
 RuntimeContext& RuntimeContext::ClearObjectListsMap() {
     building_.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,27 @@ constexpr std::uint64_t ObjectNameHash(std::string_view name) {
     }
     return h;
 }
+
+// Working lists kept with their capacity: a list taken is empty and stays the
+// taker's until given back.
+class RuntimeWorkingLists {
+public:
+    RuntimeObjList* Take() {
+        if (free_.empty()) return Grow();
+        RuntimeObjList* list = free_.back();
+        free_.pop_back();
+        list->clear();
+        return list;
+    }
+    void GiveBack(RuntimeObjList* list) { free_.push_back(list); }
+
+private:
+    // Makes a new list, with room to give every list back.
+    RuntimeObjList* Grow();
+
+    std::vector<RuntimeObjList*> free_;
+    std::vector<std::unique_ptr<RuntimeObjList>> all_;
+};
 
 class RuntimeContext {
 public:
@@ -53,10 +75,10 @@ public:
     // The members that have live instances, in declared order.
     std::span<const ObjectHandle> GetGroupLiveMembers(ObjectHandle group);
 
-    // Working lists for the events, kept by the runtime between frames with
-    // their capacity: a list taken is empty and stays the caller's until given back.
-    RuntimeObjList* TakeWorkingList();
-    void GiveBackWorkingList(RuntimeObjList* list);
+    // Working lists for the events, kept by the runtime between frames.
+    RuntimeWorkingLists& GetWorkingLists();
+    RuntimeObjList* TakeWorkingList() { return GetWorkingLists().Take(); }
+    void GiveBackWorkingList(RuntimeObjList* list) { GetWorkingLists().GiveBack(list); }
 
     RuntimeContext& ClearObjectListsMap();
     RuntimeContext& AddObjectListToMap(std::string_view objectName, RuntimeObjList& list);
