@@ -3,6 +3,8 @@
 // reports its heap allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -124,6 +126,16 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrame)->ArgName("room")->Arg(10)->Arg(30)->Arg(90)->Arg(110)->Arg(150)->Arg(160)
     ->UseManualTime()->Iterations(200);
+
+// The same with the game library kept loaded between the games, as a
+// runtime that plays several games in one process would keep it: the frame
+// without the cost of mapping the library's code anew.
+void BM_FirstFrameLibraryLoaded(benchmark::State& state) {
+    static void* kept = dlopen(XOL_GAME_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    benchmark::DoNotOptimize(kept);
+    BM_FirstFrame(state);
+}
+BENCHMARK(BM_FirstFrameLibraryLoaded)->ArgName("room")->Arg(30)->Arg(110)->UseManualTime()->Iterations(200);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "host/game.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,6 +46,37 @@ bool writeSynced(const fs::path& path, const std::string& text) {
     return ::close(fd) == 0 && ok;
 }
 
+// Reads one byte of every page in [start, start + size); the bytes may lie
+// in a sanitizer's redzones, so the reads are not checked.
+__attribute__((no_sanitize_address)) void touchPages(const volatile char* start, std::size_t size,
+                                                     std::size_t page) {
+    for (std::size_t at = 0; at < size; at += page) (void)start[at];
+}
+
+// Reads every page of the loaded library's code and data once, so its
+// first frame does not wait for them to be mapped.
+void touchLibrary(void* handle) {
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map) return;
+    struct Target {
+        ElfW(Addr) base;
+    } target{map->l_addr};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* t = static_cast<Target*>(data);
+            if (info->dlpi_addr != t->base) return 0;
+            const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD) continue;
+                touchPages(reinterpret_cast<const volatile char*>(info->dlpi_addr + ph.p_vaddr),
+                           static_cast<std::size_t>(ph.p_memsz), page);
+            }
+            return 1;
+        },
+        &target);
+}
+
 // Makes a rename in the folder last across a power loss.
 void syncDirectory(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -71,6 +103,7 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (!settings_.library.empty()) {
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
+        touchLibrary(library_);
     }
     g_current = this;
 }
