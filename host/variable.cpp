@@ -35,10 +35,7 @@ Variable& Variable::operator=(const Variable& other) {
 
 Variable::~Variable() = default;
 
-double Variable::GetValue() const {
-    if (!isText_) return value_;
-    return std::strtod(text_.c_str(), nullptr);
-}
+double Variable::TextValue() const { return std::strtod(text_.c_str(), nullptr); }
 
 const std::string& Variable::GetString() const {
     if (!isText_) text_ = GDpriv::CommonInstructions::ToString(value_);
@@ -101,8 +98,7 @@ gd::Variable& RuntimeVariablesContainer::Get(std::string_view name) {
     return *added_.back().second;
 }
 
-gd::Variable& RuntimeVariablesContainer::Get(unsigned int index) {
-    if (index < declared_.size()) return declared_[index].second;
+gd::Variable& RuntimeVariablesContainer::GetAdded(unsigned int index) {
     index -= static_cast<unsigned int>(declared_.size());
     if (index >= added_.size()) return GetBadVariable();
     return *added_[index].second;

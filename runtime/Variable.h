@@ -20,7 +20,7 @@ public:
 
     // A number read from a text variable parses the text; a text read from a
     // number variable formats the number.
-    double GetValue() const;
+    double GetValue() const { return isText_ ? TextValue() : value_; }
     const std::string& GetString() const;
     void SetValue(double value);
     void SetString(const std::string& text);
@@ -45,6 +45,8 @@ public:
     std::vector<std::string> GetChildNames() const;
 
 private:
+    double TextValue() const;
+
     double value_ = 0;
     mutable std::string text_;
     bool isText_ = false;
@@ -63,7 +65,9 @@ public:
     // By name: a missing variable is created at 0.
     gd::Variable& Get(std::string_view name);
     // By position among the declared variables; past them, the placeholder.
-    gd::Variable& Get(unsigned int index);
+    gd::Variable& Get(unsigned int index) {
+        return index < declared_.size() ? declared_[index].second : GetAdded(index);
+    }
     bool Has(std::string_view name) const;
     unsigned int Count() const { return static_cast<unsigned int>(declared_.size() + added_.size()); }
     const std::string& NameAt(unsigned int index) const;
@@ -77,6 +81,8 @@ public:
     static gd::Variable& GetBadVariable();
 
 private:
+    gd::Variable& GetAdded(unsigned int index);
+
     // Declared variables in one block, then those made by name later (which
     // never move, so references to them stay valid).
     std::vector<std::pair<std::string, gd::Variable>> declared_;
