@@ -2,9 +2,6 @@
 
 namespace xol {
 
-static_assert(nameHash("ObjetsCliquables") == ObjectNameHash("ObjetsCliquables"),
-              "declared names hash as the runtime does");
-
 namespace {
 
 // A view map of one list, for one service call.
@@ -132,52 +129,38 @@ void Event::adopt(ObjectHandle g) {
         }
         if (!p->groups_.empty()) groupsBelow = true;
     }
-    if (holder && !groupsBelow) {
-        // Only lists held on the way can differ from empty.
-        for (Event* p = parent_;; p = p->parent_) {
-            for (std::size_t i = 0; i < p->slots_.size(); ++i) {
-                const ObjectHandle h = p->slots_[i].handle;
-                if (ctx_.GetGroupMemberPosition(g, h) < 0) continue;
-                if (findSlot(h) || (!groups_.empty() && implicit(h))) continue;
-                bool found = false;
-                const List* nearest = lookup(h, parent_, found);
+    // This event's list of member h: a copy of the nearest enclosing list
+    // (when one may hold it), else of the live instances; nothing when empty.
+    auto consider = [&](ObjectHandle h, bool mayBeListed) {
+        if (findSlot(h) || (!groups_.empty() && implicit(h))) return;
+        if (mayBeListed) {
+            bool found = false;
+            const List* nearest = lookup(h, parent_, found);
+            if (found) {
                 if (nearest && !nearest->empty()) addSlot(h) = *nearest;
+                return;
             }
-            if (p == holder) break;
         }
-    } else if (!holder && !groupsBelow) {
-        // Only members listed on the way up or with live instances can differ from empty.
-        auto consider = [&](ObjectHandle h) {
-            if (findSlot(h) || (!groups_.empty() && implicit(h))) return;
-            if (masks & bit(h)) {
-                bool found = false;
-                const List* nearest = lookup(h, parent_, found);
-                if (found) {
-                    if (nearest && !nearest->empty()) addSlot(h) = *nearest;
-                    return;
-                }
-            }
-            const List& live = ctx_.GetLiveObjects(h);
-            if (!live.empty()) addSlot(h) = live;
-        };
-        for (Event* p = parent_; p; p = p->parent_)
+        const List& live = ctx_.GetLiveObjects(h);
+        if (!live.empty()) addSlot(h) = live;
+    };
+    // The members listed by the enclosing events, up to `last`.
+    auto listedOnTheWay = [&](const Event* last) {
+        for (Event* p = parent_; p; p = p->parent_) {
             for (std::size_t i = 0; i < p->slots_.size(); ++i)
-                if (ctx_.GetGroupMemberPosition(g, p->slots_[i].handle) >= 0) consider(p->slots_[i].handle);
-        for (ObjectHandle h : ctx_.GetGroupLiveMembers(g)) consider(h);
-    } else {
-        for (ObjectHandle h : members) {
-            if (findSlot(h) || (!groups_.empty() && implicit(h))) continue;
-            if ((masks & bit(h)) || groupsBelow || holder) {
-                bool found = false;
-                const List* nearest = lookup(h, parent_, found);
-                if (found) {
-                    if (nearest && !nearest->empty()) addSlot(h) = *nearest;
-                    continue;
-                }
-            }
-            const List& live = ctx_.GetLiveObjects(h);
-            if (!live.empty()) addSlot(h) = live;
+                if (ctx_.GetGroupMemberPosition(g, p->slots_[i].handle) >= 0) consider(p->slots_[i].handle, true);
+            if (p == last) break;
         }
+    };
+    if (groupsBelow) {
+        for (ObjectHandle h : members) consider(h, true);
+    } else if (holder) {
+        // Every member not listed on the way is empty at the holder.
+        listedOnTheWay(holder);
+    } else {
+        // Only members listed on the way up or with live instances can differ from empty.
+        listedOnTheWay(nullptr);
+        for (ObjectHandle h : ctx_.GetGroupLiveMembers(g)) consider(h, (masks & bit(h)) != 0);
     }
     groups_.push_back(g);
 }

@@ -8,20 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "NameHash.h"
 #include "Objects.h"
 #include "Variable.h"
 
 class RuntimeScene;  // the running scene; its contents are the runtime's
-
-// A name's 64-bit FNV-1a hash, as handed to GetObjectHandle.
-constexpr std::uint64_t ObjectNameHash(std::string_view name) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // Working lists kept with their capacity: a list taken is empty and stays the
 // taker's until given back.
