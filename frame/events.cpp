@@ -1,88 +1,201 @@
 #include "frame/events.h"
 
-#include <functional>
-
 namespace xol {
 
 namespace {
-std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+// A view map of one list, for one service call.
+struct One {
+    ObjectListsMapEntry entry;
+    ObjectListsMap map() const { return ObjectListsMap(&entry, 1); }
+};
+
+// A view map of a group's lists.
+struct Many {
+    InlineVector<ObjectListsMapEntry, 16> entries;
+    explicit Many(const Group& g) {
+        for (const Member& m : g) entries.push_back({m.name.text, m.list});
+    }
+    ObjectListsMap map() const { return ObjectListsMap(entries.data(), entries.size()); }
+};
+
 }  // namespace
 
-Event::Entry* Event::find(std::string_view name, std::size_t hash) {
-    for (auto& e : entries_)
-        if (e->hash == hash && e->name == name) return e.get();
+// --- groups ---
+
+InlineVector<Member, 16>& Group::view() const {
+    if (!owner_) return members_;
+    const auto& slots = owner_->slots_;
+    for (; seen_ < slots.size(); ++seen_) {
+        const auto& s = slots[seen_];
+        const int pos = owner_->ctx_.GetGroupMemberPosition(group_, s.handle);
+        if (pos < 0) continue;
+        std::size_t at = positions_.size();
+        while (at > 0 && positions_[at - 1] > pos) --at;
+        positions_.insert(at, pos);
+        members_.insert(at, {owner_->ctx_.GetObjectName(s.handle), s.list});
+    }
+    return members_;
+}
+
+// --- events ---
+
+Event::~Event() {
+    for (const Slot& s : slots_) lists_.GiveBack(s.list);
+}
+
+Event::Slot* Event::findSlot(ObjectHandle h) {
+    if (!(mask_ & bit(h))) return nullptr;
+    for (Slot& s : slots_)
+        if (s.handle == h) return &s;
     return nullptr;
 }
 
-const List* Event::inherited(std::string_view name, std::size_t hash) const {
-    for (Event* p = parent_; p; p = p->parent_)
-        if (Entry* e = p->find(name, hash)) return &e->list;
+bool Event::implicit(ObjectHandle h) const {
+    for (ObjectHandle g : groups_)
+        if (ctx_.GetGroupMemberPosition(g, h) >= 0) return true;
+    return false;
+}
+
+List* Event::lookup(ObjectHandle h, Event* from, bool& found) {
+    for (Event* p = from; p; p = p->parent_) {
+        if (Slot* s = p->findSlot(h)) {
+            found = true;
+            return s->list;
+        }
+        if (!p->groups_.empty() && p->implicit(h)) {
+            found = true;
+            return nullptr;
+        }
+    }
+    found = false;
     return nullptr;
 }
 
-List& Event::add(std::string_view name, std::size_t hash, List initial) {
-    entries_.push_back(std::make_unique<Entry>(Entry{hash, std::string(name), std::move(initial)}));
-    return entries_.back()->list;
+List& Event::addSlot(ObjectHandle h) {
+    List* list = lists_.Take();
+    slots_.push_back({h, list});
+    mask_ |= bit(h);
+    return *list;
 }
 
-List& Event::objects(std::string_view name) {
-    const std::size_t h = hashOf(name);
-    if (Entry* e = find(name, h)) return e->list;
-    if (const List* p = inherited(name, h)) return add(name, h, *p);
-    return add(name, h, ctx_.GetObjectsRawPointers(std::string(name)));
+List& Event::take(ObjectHandle h, bool live) {
+    if (Slot* s = findSlot(h)) return *s->list;
+    if (!groups_.empty() && implicit(h)) return addSlot(h);
+    bool found = false;
+    const List* inherited = lookup(h, parent_, found);
+    List& list = addSlot(h);
+    if (found) {
+        if (inherited) list = *inherited;
+    } else if (live) {
+        list = ctx_.GetLiveObjects(h);
+    }
+    return list;
 }
 
-List& Event::forCreation(std::string_view name) {
-    const std::size_t h = hashOf(name);
-    if (Entry* e = find(name, h)) return e->list;
-    if (const List* p = inherited(name, h)) return add(name, h, *p);
-    return add(name, h, {});
+List& Event::copyOf(const List& list) {
+    List* held = lists_.Take();
+    slots_.push_back({kApart, held});
+    *held = list;
+    return *held;
 }
 
-Group Event::group(std::string_view groupName) {
-    Group g;
-    for (const auto& member : ctx_.GetGroupMembers(std::string(groupName)))
-        g.push_back({&member, &objects(member)});
-    return g;
+List& Event::allLive(Name name) { return copyOf(ctx_.GetLiveObjects(handle(name))); }
+
+List& Event::objects(Name name) { return take(handle(name), true); }
+List& Event::forCreation(Name name) { return take(handle(name), false); }
+
+bool Event::hasGroup(ObjectHandle g) const {
+    for (ObjectHandle x : groups_)
+        if (x == g) return true;
+    return false;
 }
 
-Group Event::groupForCreation(std::string_view groupName) {
-    Group g;
-    for (const auto& member : ctx_.GetGroupMembers(std::string(groupName)))
-        g.push_back({&member, &forCreation(member)});
-    return g;
+// Makes this event hold, for every member of the group, what its own list
+// would be: a copy when an enclosing event's list or the live instances are
+// not empty; nothing (an implicit empty list) otherwise.
+void Event::adopt(ObjectHandle g) {
+    const auto members = ctx_.GetGroupMemberHandles(g);
+    // The nearest enclosing event that holds the group: every member not
+    // listed between here and there is empty there.
+    Event* holder = nullptr;
+    bool groupsBelow = false;  // other groups on the way, which may hide members
+    std::uint64_t masks = 0;
+    for (Event* p = parent_; p; p = p->parent_) {
+        masks |= p->mask_;
+        if (p->hasGroup(g)) {
+            holder = p;
+            break;
+        }
+        if (!p->groups_.empty()) groupsBelow = true;
+    }
+    // This event's list of member h: a copy of the nearest enclosing list
+    // (when one may hold it), else of the live instances; nothing when empty.
+    auto consider = [&](ObjectHandle h, bool mayBeListed) {
+        if (findSlot(h) || (!groups_.empty() && implicit(h))) return;
+        if (mayBeListed) {
+            bool found = false;
+            const List* nearest = lookup(h, parent_, found);
+            if (found) {
+                if (nearest && !nearest->empty()) addSlot(h) = *nearest;
+                return;
+            }
+        }
+        const List& live = ctx_.GetLiveObjects(h);
+        if (!live.empty()) addSlot(h) = live;
+    };
+    // The members listed by the enclosing events, up to `last`.
+    auto listedOnTheWay = [&](const Event* last) {
+        for (Event* p = parent_; p; p = p->parent_) {
+            for (std::size_t i = 0; i < p->slots_.size(); ++i)
+                if (ctx_.GetGroupMemberPosition(g, p->slots_[i].handle) >= 0) consider(p->slots_[i].handle, true);
+            if (p == last) break;
+        }
+    };
+    if (groupsBelow) {
+        for (ObjectHandle h : members) consider(h, true);
+    } else if (holder) {
+        // Every member not listed on the way is empty at the holder.
+        listedOnTheWay(holder);
+    } else {
+        // Only members listed on the way up or with live instances can differ from empty.
+        listedOnTheWay(nullptr);
+        for (ObjectHandle h : ctx_.GetGroupLiveMembers(g)) consider(h, (masks & bit(h)) != 0);
+    }
+    groups_.push_back(g);
 }
 
-ObjectListsMap Event::map(std::string_view name) {
+Group Event::group(Name groupName) {
+    const ObjectHandle g = handle(groupName);
+    Group out;
+    if (ctx_.GetGroupMemberHandles(g).empty()) return out;
+    if (!hasGroup(g)) adopt(g);
+    out.owner_ = this;
+    out.group_ = g;
+    return out;
+}
+
+ObjectListsMap Event::map(Name name) {
     List& list = objects(name);
-    return ctx_.ClearObjectListsMap().AddObjectListToMap(find(name, hashOf(name))->name, list).ReturnObjectListsMap();
+    ObjectListsMap m;
+    m[name.text] = &list;
+    return m;
 }
 
 ObjectListsMap Event::map(const Group& group) {
-    ctx_.ClearObjectListsMap();
-    for (const auto& m : group) ctx_.AddObjectListToMap(*m.name, *m.list);
-    return ctx_.ReturnObjectListsMap();
+    ObjectListsMap m;
+    for (const Member& member : group) m[member.name.text] = member.list;
+    return m;
 }
 
-RuntimeObject* Event::create(std::string_view name, double x, double y, const std::string& layer) {
+RuntimeObject* Event::create(Name name, double x, double y, std::string_view layer) {
     List& list = forCreation(name);
     std::size_t before = list.size();
-    CreateObjectOnScene(scene(),
-                        ctx_.ClearObjectListsMap().AddObjectListToMap(find(name, hashOf(name))->name, list).ReturnObjectListsMap(),
-                        x, y, layer);
+    CreateObjectOnScene(scene(), One{{name.text, &list}}.map(), x, y, layer);
     return list.size() > before ? list.back() : nullptr;
 }
 
-RuntimeObject* Event::createFromGroup(std::string_view groupName, const std::string& member, double x,
-                                      double y, const std::string& layer) {
-    Group g = groupForCreation(groupName);
-    List* target = nullptr;
-    for (auto& m : g)
-        if (*m.name == member) target = m.list;
-    std::size_t before = target ? target->size() : 0;
-    CreateObjectFromGroupOnScene(scene(), map(g), member, x, y, layer);
-    return target && target->size() > before ? target->back() : nullptr;
-}
+double Event::count(Name name) { return PickedObjectsCount(One{{name.text, &objects(name)}}.map()); }
 
 double Event::count(const Group& group) {
     double n = 0;
@@ -92,21 +205,32 @@ double Event::count(const Group& group) {
     return n;
 }
 
-bool Event::collide(std::string_view first, std::string_view second, bool inverted) {
-    ObjectListsMap a = map(first);
-    ObjectListsMap b = map(second);
-    return HitBoxesCollision(a, b, inverted);
+bool Event::collide(Name first, Name second, bool inverted) {
+    List& a = objects(first);
+    List& b = objects(second);
+    return HitBoxesCollision(One{{first.text, &a}}.map(), One{{second.text, &b}}.map(), inverted);
 }
 
-bool Event::collide(std::string_view first, Group& second, bool inverted) {
-    ObjectListsMap a = map(first);
-    ObjectListsMap b = map(second);
-    return HitBoxesCollision(a, b, inverted);
+bool Event::collide(Name first, Group& second, bool inverted) {
+    List& a = objects(first);
+    Many b(second);
+    return HitBoxesCollision(One{{first.text, &a}}.map(), b.map(), inverted);
 }
 
-void Event::pickAll(Group& group) { PickAllObjects(scene(), map(group)); }
+void Event::pickAll(Name name) { PickAllObjects(scene(), One{{name.text, &objects(name)}}.map()); }
 
-RuntimeObject* Event::first(std::string_view name) {
+void Event::pickAll(Group& group) {
+    // Every member takes its live instances, implicit ones included.
+    if (group.owner_)
+        for (ObjectHandle h : ctx_.GetGroupMemberHandles(group.group_))
+            if (!group.owner_->findSlot(h) && !ctx_.GetLiveObjects(h).empty()) group.owner_->addSlot(h);
+    Many all(group);
+    PickAllObjects(scene(), all.map());
+}
+
+void Event::pickRandom(Name name) { PickRandomObject(scene(), One{{name.text, &objects(name)}}.map()); }
+
+RuntimeObject* Event::first(Name name) {
     List& list = objects(name);
     return list.empty() ? nullptr : list.front();
 }
@@ -117,16 +241,16 @@ RuntimeObject* Event::first(const Group& group) {
     return nullptr;
 }
 
-RuntimeSpriteObject* sprite(RuntimeObject* o) { return dynamic_cast<RuntimeSpriteObject*>(o); }
-RuntimeTextObject* text(RuntimeObject* o) { return dynamic_cast<RuntimeTextObject*>(o); }
-RuntimeTiledSpriteObject* tiled(RuntimeObject* o) { return dynamic_cast<RuntimeTiledSpriteObject*>(o); }
+RuntimeSpriteObject* sprite(RuntimeObject* o) { return o ? o->AsSprite() : nullptr; }
+RuntimeTextObject* text(RuntimeObject* o) { return o ? o->AsText() : nullptr; }
+RuntimeTiledSpriteObject* tiled(RuntimeObject* o) { return o ? o->AsTiledSprite() : nullptr; }
 
 gd::Variable& var(RuntimeObject* o, unsigned int index) {
     return o ? o->GetVariables().Get(index)
              : RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
 }
 
-gd::Variable& var(RuntimeObject* o, const std::string& name) {
+gd::Variable& var(RuntimeObject* o, std::string_view name) {
     return o ? o->GetVariables().Get(name)
              : RuntimeVariablesContainer::GetBadVariablesContainer().Get(name);
 }

@@ -7,29 +7,131 @@
 //   if (e.keep(zones, [](RuntimeObject& o) { return opacity(o) > 0; }))
 //       e.each(zones, [](RuntimeObject& o) { setOpacity(o, 0); });
 //   { Event sub(e); ... }                            // a sub-event: copies of e's lists
+//
+// Names are resolved to the runtime's handles; an event's lists are working
+// lists the runtime keeps between frames. A group's member without instances
+// and without an enclosing event's list stays implicit: an empty list that is
+// made only when an event names that member.
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frame/names.h"
 #include "runtime/RuntimeContext.h"
 
 namespace xol {
 
 using List = RuntimeObjList;
 
+// A name as the toolkit takes it: a declared name, its hash known at compile
+// time, or any text.
+struct Name {
+    std::string_view text;
+    std::uint64_t hash;
+    constexpr Name(const ObjectName& n) : text(n.text), hash(n.hash) {}
+    constexpr Name(std::string_view t) : text(t), hash(nameHash(t)) {}
+    Name(const std::string& t) : Name(std::string_view(t)) {}
+    constexpr Name(const char* t) : Name(std::string_view(t)) {}
+};
+
+// A member's name in a group a scene puts together.
+struct MemberName {
+    std::string_view text;
+    constexpr MemberName() = default;
+    MemberName(const std::string* n) : text(*n) {}
+    constexpr MemberName(const ObjectName* n) : text(n->text) {}
+    constexpr MemberName(std::string_view n) : text(n) {}
+    constexpr MemberName(const char* n) : text(n) {}
+};
+
 struct Member {
-    const std::string* name;
+    MemberName name;
     List* list;
 };
-using Group = std::vector<Member>;
+
+// Storage that keeps its first N elements inline.
+template <class T, std::size_t N>
+class InlineVector {
+public:
+    InlineVector() = default;
+    InlineVector(const InlineVector& o) { *this = o; }
+    InlineVector& operator=(const InlineVector& o) {
+        if (this == &o) return *this;
+        clear();
+        for (const T& v : o) push_back(v);
+        return *this;
+    }
+    void push_back(const T& v) {
+        if (size_ < N) fixed_[size_] = v;
+        else if (size_ == N) {
+            more_.assign(fixed_, fixed_ + N);
+            more_.push_back(v);
+        } else more_.push_back(v);
+        ++size_;
+    }
+    void insert(std::size_t at, const T& v) {
+        push_back(v);
+        T* d = data();
+        for (std::size_t i = size_ - 1; i > at; --i) d[i] = d[i - 1];
+        d[at] = v;
+    }
+    void clear() {
+        size_ = 0;
+        more_.clear();
+    }
+    T* data() { return size_ > N ? more_.data() : fixed_; }
+    const T* data() const { return size_ > N ? more_.data() : fixed_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+
+private:
+    T fixed_[N];
+    std::size_t size_ = 0;
+    std::vector<T> more_;
+};
+
+class Event;
+
+// The lists of a group's members, in the group's member order: a view of an
+// event's lists (members it holds no list for are empty), or the members a
+// scene pushes.
+class Group {
+public:
+    Group() = default;
+    void push_back(const Member& m) { members_.push_back(m); }
+    std::size_t size() const { return view().size(); }
+    bool empty() const { return view().empty(); }
+    Member* begin() { return view().begin(); }
+    Member* end() { return view().end(); }
+    const Member* begin() const { return view().begin(); }
+    const Member* end() const { return view().end(); }
+
+private:
+    friend class Event;
+    InlineVector<Member, 16>& view() const;
+
+    Event* owner_ = nullptr;
+    ObjectHandle group_ = 0;
+    mutable std::size_t seen_ = 0;  // the owner's lists already looked at
+    mutable InlineVector<Member, 16> members_;
+    mutable InlineVector<int, 16> positions_;
+};
 
 class Event {
 public:
-    explicit Event(RuntimeContext& ctx) : ctx_(ctx), parent_(nullptr) {}
-    explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent) {}
+    explicit Event(RuntimeContext& ctx) : ctx_(ctx), parent_(nullptr), lists_(ctx.GetWorkingLists()) {}
+    explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent), lists_(parent.lists_) {}
+    ~Event();
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -38,13 +140,16 @@ public:
 
     // The event's list of an object: a copy of the nearest enclosing event's
     // list, else every live instance.
-    List& objects(std::string_view name);
+    List& objects(Name name);
     // The same for an event whose first use of the object creates it: a copy
     // of the nearest enclosing event's list, else an empty list.
-    List& forCreation(std::string_view name);
+    List& forCreation(Name name);
     // The lists of every member of a group, in the group's member order.
-    Group group(std::string_view groupName);
-    Group groupForCreation(std::string_view groupName);
+    Group group(Name groupName);
+    // Working lists held apart from the event's lists until the event ends: a
+    // copy of a list, and every live instance of an object whatever was picked.
+    List& copyOf(const List& list);
+    List& allLive(Name name);
 
     // Conditions: keep the instances that pass, true when one remains.
     template <class Pred> static bool keep(List& list, Pred pred);
@@ -53,43 +158,54 @@ public:
     template <class Fn> static void each(List& list, Fn fn);
     template <class Fn> static void each(Group& group, Fn fn);
 
-    // Maps for the runtime services.
-    ObjectListsMap map(std::string_view name);
+    // Maps for the runtime services, owning their names.
+    ObjectListsMap map(Name name);
     ObjectListsMap map(const Group& group);
 
     // Services on the event's lists.
-    RuntimeObject* create(std::string_view name, double x, double y, const std::string& layer);
-    RuntimeObject* createFromGroup(std::string_view groupName, const std::string& member,
-                                   double x, double y, const std::string& layer);
-    double count(std::string_view name) { return PickedObjectsCount(map(name)); }
+    RuntimeObject* create(Name name, double x, double y, std::string_view layer);
+    double count(Name name);
     static double count(const Group& group);
-    bool collide(std::string_view first, std::string_view second, bool inverted = false);
-    bool collide(std::string_view first, Group& second, bool inverted = false);
-    void pickAll(std::string_view name) { PickAllObjects(scene(), map(name)); }
+    bool collide(Name first, Name second, bool inverted = false);
+    bool collide(Name first, Group& second, bool inverted = false);
+    void pickAll(Name name);
     void pickAll(Group& group);
-    void pickRandom(std::string_view name) { PickRandomObject(scene(), map(name)); }
+    void pickRandom(Name name);
 
     // First-instance reads: nullptr / the placeholder when nothing is picked.
-    RuntimeObject* first(std::string_view name);
+    RuntimeObject* first(Name name);
     static RuntimeObject* first(const Group& group);
 
     // Variables.
     gd::Variable& game(unsigned int index) { return ctx_.GetGameVariables().Get(index); }
-    gd::Variable& sceneVar(const std::string& name) { return ctx_.GetSceneVariables().Get(name); }
+    gd::Variable& sceneVar(std::string_view name) { return ctx_.GetSceneVariables().Get(name); }
 
 private:
-    struct Entry {
-        std::size_t hash;  // of the name, compared first
-        std::string name;
-        List list;
+    friend class Group;
+    struct Slot {
+        ObjectHandle handle;
+        List* list;
     };
-    Entry* find(std::string_view name, std::size_t hash);
-    const List* inherited(std::string_view name, std::size_t hash) const;
-    List& add(std::string_view name, std::size_t hash, List initial);
+    static constexpr ObjectHandle kApart = ~ObjectHandle{0};  // a held list's slot
+    static std::uint64_t bit(ObjectHandle h) { return std::uint64_t{1} << (h & 63u); }
+    ObjectHandle handle(const Name& n) const { return ctx_.GetObjectHandle(n.text, n.hash); }
+    Slot* findSlot(ObjectHandle h);
+    // A member of one of this event's groups that it holds no list for.
+    bool implicit(ObjectHandle h) const;
+    // The nearest event from `from` up that holds h: its list, or nullptr
+    // with found set for an implicit member.
+    List* lookup(ObjectHandle h, Event* from, bool& found);
+    List& addSlot(ObjectHandle h);
+    List& take(ObjectHandle h, bool live);
+    bool hasGroup(ObjectHandle g) const;
+    void adopt(ObjectHandle g);
 
     RuntimeContext& ctx_;
     Event* parent_;
-    std::vector<std::unique_ptr<Entry>> entries_;
+    RuntimeWorkingLists& lists_;
+    std::uint64_t mask_ = 0;  // bits of the handles this event holds lists for
+    InlineVector<Slot, 12> slots_;
+    InlineVector<ObjectHandle, 2> groups_;
 };
 
 // Typed access; an instance of another kind reads 0 and ignores writes.
@@ -99,9 +215,11 @@ RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
 
 // Variables of an instance, or of the placeholder when there is none.
 gd::Variable& var(RuntimeObject* o, unsigned int index);
-gd::Variable& var(RuntimeObject* o, const std::string& name);
+gd::Variable& var(RuntimeObject* o, std::string_view name);
+inline gd::Variable& var(RuntimeObject* o, const ObjectVar& v) { return var(o, v.index); }
 inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, index); }
-inline gd::Variable& var(RuntimeObject& o, const std::string& name) { return var(&o, name); }
+inline gd::Variable& var(RuntimeObject& o, std::string_view name) { return var(&o, name); }
+inline gd::Variable& var(RuntimeObject& o, const ObjectVar& v) { return var(&o, v.index); }
 
 // Reads that give 0 without an instance, and writes for any kind.
 double opacity(RuntimeObject* o);

@@ -7,17 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/NameHash.h"
+
 namespace xol {
 
-// FNV-1a, so a name's hash is known at compile time.
-constexpr std::uint64_t nameHash(std::string_view s) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : s) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
+// The runtime's name hash, known at compile time.
+constexpr std::uint64_t nameHash(std::string_view s) { return ObjectNameHash(s); }
 
 // An object or group name.
 struct ObjectName {

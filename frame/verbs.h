@@ -30,19 +30,15 @@ private:
     Event& parent_;
 };
 
-// A variable of an instance (or of the placeholder) at its declared position.
-inline gd::Variable& var(RuntimeObject* o, ObjectVar v) { return var(o, v.index); }
-inline gd::Variable& var(RuntimeObject& o, ObjectVar v) { return var(&o, v.index); }
-
 // A variable read by name, on an instance of any type that declares it.
-inline gd::Variable& var(RuntimeObject* o, NamedVar v) { return var(o, std::string(v.name)); }
+inline gd::Variable& var(RuntimeObject* o, NamedVar v) { return var(o, v.name); }
 inline gd::Variable& var(RuntimeObject& o, NamedVar v) { return var(&o, v); }
 
 // A scene variable at its declared position in the running scene.
 inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) { return ctx.GetSceneVariables().Get(v.index); }
 inline gd::Variable& sceneVar(Event& e, SceneVar v) { return sceneVar(e.ctx(), v); }
 // A scene variable a shared sheet reads by name.
-inline gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(std::string(v.name)); }
+inline gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(v.name); }
 
 // Deletes the instances in the event's list (those its conditions picked).
 inline void deletePicked(Event& e, List& picked) {
@@ -52,13 +48,9 @@ inline void deletePicked(Event& e, std::string_view object) { deletePicked(e, e.
 inline void deletePicked(Event& e, Group& picked) {
     Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
 }
-// Every live instance of the object, whatever the event picked.
-inline List everyInstance(Event& e, std::string_view object) {
-    return e.ctx().GetObjectsRawPointers(std::string(object));
-}
 // Deletes every live instance of the object, whatever the event picked.
-inline void deleteEveryInstance(Event& e, std::string_view object) {
-    for (RuntimeObject* o : everyInstance(e, object)) o->DeleteFromScene(e.scene());
+inline void deleteEveryInstance(Event& e, Name object) {
+    for (RuntimeObject* o : e.allLive(object)) o->DeleteFromScene(e.scene());
 }
 
 // Declared names as strings, for groups a scene builds from its own lists.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
+#include <string_view>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,7 +121,22 @@ public:
 
     static Game* current();
 
+    // Names by handle: every object and group of the project has one from the
+    // start; another name gets the next one when first asked for.
+    ObjectHandle handle(std::string_view name, std::uint64_t hash);
+    ObjectHandle handle(std::string_view name) { return handle(name, ObjectNameHash(name)); }
+    std::size_t handleCount() const { return names_.size(); }
+    std::string_view nameOf(ObjectHandle h) const;
+    std::span<const ObjectHandle> groupMembers(ObjectHandle group) const;
+    int groupPosition(ObjectHandle group, ObjectHandle member) const;
+    // The type an object has in a scene, or nullptr.
+    const ObjectType* typeOf(const SceneDef& scene, ObjectHandle object) const;
+
+    // Working lists handed to the events, kept with their capacity.
+    RuntimeWorkingLists& workingLists() { return lists_; }
+
 private:
+    void registerNames();
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
     void closeAllValueFiles();
@@ -149,6 +166,23 @@ private:
     std::mt19937_64 rng_;
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;
+
+    struct Named {
+        std::string text;
+        std::vector<ObjectHandle> members;  // of a group
+        std::vector<int> positions;         // a member's position, by handle; -1 otherwise
+    };
+    std::vector<std::unique_ptr<Named>> names_;
+    std::map<const SceneDef*, std::vector<const ObjectType*>> types_;  // by handle, per scene
+    struct HashSlot {
+        std::uint64_t hash;
+        std::string_view text;  // the name's, kept in names_
+        ObjectHandle handle;    // kNoHandle: free
+    };
+    static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
+    std::vector<HashSlot> byHash_;  // open addressing, a power of two long
+    void rehash(std::size_t size);
+    RuntimeWorkingLists lists_;
 };
 
 }  // namespace host

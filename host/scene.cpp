@@ -6,47 +6,74 @@
 #include "host/game.h"
 
 RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d) : game(g), def(d) {
+    live_.resize(game.handleCount());
+    variables.Reserve(def.variables.size());
     for (const auto& [name, value] : def.variables) variables.Declare(name, value);
 }
 
 RuntimeScene::~RuntimeScene() = default;
 
-RuntimeScene::Timer& RuntimeScene::timer(const std::string& name) { return timers_[name]; }
+RuntimeScene::Timer& RuntimeScene::timer(std::string_view name) {
+    auto it = timers_.find(name);
+    if (it == timers_.end()) it = timers_.emplace(std::string(name), Timer{}).first;
+    return it->second;
+}
 
 void RuntimeScene::advanceTimers(std::int64_t micros) {
     for (auto& [name, t] : timers_)
         if (!t.paused) t.micros += micros;
 }
 
-RuntimeObject* RuntimeScene::create(const std::string& name, double x, double y,
-                                    const std::string& layer) {
-    const host::ObjectType* type = game.project().type(def, name);
+RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, std::string_view layer) {
+    const ObjectHandle handle = game.handle(name);
+    const host::ObjectType* type = game.typeOf(def, handle);
     if (!type) return nullptr;
-    std::unique_ptr<RuntimeObject> o;
+    std::unique_ptr<host::Object> o;
     switch (type->kind) {
-        case host::Kind::Sprite: o = std::make_unique<RuntimeSpriteObject>(*type, *this); break;
-        case host::Kind::Text: o = std::make_unique<RuntimeTextObject>(*type, *this); break;
-        case host::Kind::TiledSprite: o = std::make_unique<RuntimeTiledSpriteObject>(*type, *this); break;
+        case host::Kind::Sprite: o = std::make_unique<host::Sprite>(*type, *this); break;
+        case host::Kind::Text: o = std::make_unique<host::Text>(*type, *this); break;
+        case host::Kind::TiledSprite: o = std::make_unique<host::TiledSprite>(*type, *this); break;
     }
     o->x_ = x;
     o->y_ = y;
-    o->layer_ = layer;
-    RuntimeObject* raw = o.get();
+    o->layer_ = std::string(layer);
+    o->handle_ = handle;
+    host::Object* raw = o.get();
     instances_.push_back(std::move(o));
-    live_[name].push_back(raw);
+    if (live_.size() <= raw->handle_) live_.resize(raw->handle_ + 1);
+    if (live_[raw->handle_].empty()) liveMembersStale_ = true;
+    live_[raw->handle_].push_back(raw);
     return raw;
 }
 
-const RuntimeObjList& RuntimeScene::live(const std::string& name) const {
+const RuntimeObjList& RuntimeScene::live(ObjectHandle object) const {
     static const RuntimeObjList none;
-    auto it = live_.find(name);
-    return it == live_.end() ? none : it->second;
+    return object < live_.size() ? live_[object] : none;
 }
 
-void RuntimeScene::remove(RuntimeObject* o) {
+std::span<const ObjectHandle> RuntimeScene::liveMembers(ObjectHandle group) {
+    if (liveMembersStale_) {
+        for (auto& l : liveMembers_) l.fresh = false;
+        liveMembersStale_ = false;
+    }
+    if (group >= liveMembers_.size()) liveMembers_.resize(group + 1);
+    auto& l = liveMembers_[group];
+    if (!l.fresh) {
+        l.members.clear();
+        for (ObjectHandle m : game.groupMembers(group))
+            if (!live(m).empty()) l.members.push_back(m);
+        l.fresh = true;
+    }
+    return l.members;
+}
+
+const RuntimeObjList& RuntimeScene::live(std::string_view name) const { return live(game.handle(name)); }
+
+void RuntimeScene::remove(host::Object* o) {
     o->deleted_ = true;
-    auto& list = live_[o->GetName()];
+    auto& list = live_[o->handle_];
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    if (list.empty()) liveMembersStale_ = true;
     if (dragged_ == o) dragged_ = nullptr;
 }
 
@@ -74,7 +101,7 @@ void RuntimeScene::endFrame(double mouseX, double mouseY, bool button) {
             f.y *= p;
         }
         fs.erase(std::remove_if(fs.begin(), fs.end(),
-                                [](const RuntimeObject::Force& f) { return f.x == 0 && f.y == 0; }),
+                                [](const host::Object::Force& f) { return f.x == 0 && f.y == 0; }),
                  fs.end());
     }
     // Drag behaviour: a press over an instance that has it active picks the
@@ -103,15 +130,21 @@ void RuntimeScene::endFrame(double mouseX, double mouseY, bool button) {
 
 void RuntimeScene::freeDeleted() {
     instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
-                                    [](const std::unique_ptr<RuntimeObject>& o) { return o->deleted_; }),
+                                    [](const std::unique_ptr<host::Object>& o) { return o->deleted_; }),
                      instances_.end());
 }
 
-double RuntimeScene::zoom(const std::string& layer, unsigned int camera) const {
-    auto it = zooms_.find({layer, camera});
-    return it == zooms_.end() ? 1.0 : it->second;
+double RuntimeScene::zoom(std::string_view layer, unsigned int camera) const {
+    for (const Zoom& c : zooms_)
+        if (c.camera == camera && c.layer == layer) return c.z;
+    return 1.0;
 }
 
-void RuntimeScene::setZoom(const std::string& layer, unsigned int camera, double z) {
-    zooms_[{layer, camera}] = z;
+void RuntimeScene::setZoom(std::string_view layer, unsigned int camera, double z) {
+    for (Zoom& c : zooms_)
+        if (c.camera == camera && c.layer == layer) {
+            c.z = z;
+            return;
+        }
+    zooms_.push_back({std::string(layer), camera, z});
 }

@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "host/project.h"
-#include "runtime/Objects.h"
+#include "host/objects.h"
 #include "runtime/Variable.h"
 
 namespace host { class Game; }
@@ -28,27 +30,41 @@ public:
         std::int64_t micros = 0;
         bool paused = false;
     };
-    Timer& timer(const std::string& name);
+    Timer& timer(std::string_view name);
     void advanceTimers(std::int64_t micros);
 
     // Creates an instance, or returns nullptr for an object the scene lacks.
-    RuntimeObject* create(const std::string& name, double x, double y, const std::string& layer);
-    const RuntimeObjList& live(const std::string& name) const;
-    void remove(RuntimeObject* o);
+    RuntimeObject* create(std::string_view name, double x, double y, std::string_view layer);
+    const RuntimeObjList& live(std::string_view name) const;
+    const RuntimeObjList& live(ObjectHandle object) const;
+    // A group's members that have live instances, in declared order.
+    std::span<const ObjectHandle> liveMembers(ObjectHandle group);
+    void remove(host::Object* o);
     // After the entry function: motion, drag, freeing deleted instances.
     void endFrame(double mouseX, double mouseY, bool button);
     void freeDeleted();
     int layerIndex(const std::string& layer) const;
 
-    double zoom(const std::string& layer, unsigned int camera) const;
-    void setZoom(const std::string& layer, unsigned int camera, double z);
+    double zoom(std::string_view layer, unsigned int camera) const;
+    void setZoom(std::string_view layer, unsigned int camera, double z);
 
 private:
-    std::vector<std::unique_ptr<RuntimeObject>> instances_;
-    std::unordered_map<std::string, RuntimeObjList> live_;
-    std::map<std::string, Timer> timers_;
-    std::map<std::pair<std::string, unsigned int>, double> zooms_;
-    RuntimeObject* dragged_ = nullptr;
+    std::vector<std::unique_ptr<host::Object>> instances_;
+    std::vector<RuntimeObjList> live_;  // by handle
+    struct LiveMembers {
+        bool fresh = false;
+        std::vector<ObjectHandle> members;
+    };
+    std::vector<LiveMembers> liveMembers_;  // by group handle
+    bool liveMembersStale_ = true;  // an object gained its first or lost its last instance
+    std::map<std::string, Timer, std::less<>> timers_;
+    struct Zoom {
+        std::string layer;
+        unsigned int camera;
+        double z;
+    };
+    std::vector<Zoom> zooms_;
+    host::Object* dragged_ = nullptr;
     bool wasDown_ = false;
     double lastMouseX_ = 0, lastMouseY_ = 0;
 };

@@ -24,10 +24,6 @@ Box box(const RuntimeObject* o) {
     return {x, y, w, h};
 }
 
-bool overlap(const RuntimeObject* a, const RuntimeObject* b) {
-    Box p = box(a), q = box(b);
-    return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
-}
 
 }  // namespace
 
@@ -37,15 +33,38 @@ RuntimeContext* RuntimeContext::StartNewFrame() { return this; }
 RuntimeVariablesContainer& RuntimeContext::GetGameVariables() { return scene->game.gameVariables(); }
 RuntimeVariablesContainer& RuntimeContext::GetSceneVariables() { return scene->variables; }
 
-RuntimeObjList RuntimeContext::GetObjectsRawPointers(const std::string& name) {
+RuntimeObjList RuntimeContext::GetObjectsRawPointers(std::string_view name) {
     return scene->live(name);
 }
 
-const std::vector<std::string>& RuntimeContext::GetGroupMembers(const std::string& group) {
+const std::vector<std::string>& RuntimeContext::GetGroupMembers(std::string_view group) {
     static const std::vector<std::string> none;
     const auto& groups = scene->game.project().groups;
-    auto it = groups.find(group);
+    auto it = groups.find(std::string(group));
     return it == groups.end() ? none : it->second;
+}
+
+ObjectHandle RuntimeContext::GetObjectHandle(std::string_view name, std::uint64_t hash) {
+    return scene->game.handle(name, hash);
+}
+std::string_view RuntimeContext::GetObjectName(ObjectHandle object) { return scene->game.nameOf(object); }
+const RuntimeObjList& RuntimeContext::GetLiveObjects(ObjectHandle object) { return scene->live(object); }
+std::span<const ObjectHandle> RuntimeContext::GetGroupMemberHandles(ObjectHandle group) {
+    return scene->game.groupMembers(group);
+}
+int RuntimeContext::GetGroupMemberPosition(ObjectHandle group, ObjectHandle member) {
+    return scene->game.groupPosition(group, member);
+}
+std::span<const ObjectHandle> RuntimeContext::GetGroupLiveMembers(ObjectHandle group) {
+    return scene->liveMembers(group);
+}
+RuntimeWorkingLists& RuntimeContext::GetWorkingLists() { return scene->game.workingLists(); }
+
+RuntimeObjList* RuntimeWorkingLists::Grow() {
+    all_.push_back(std::make_unique<RuntimeObjList>());
+    all_.back()->reserve(32);
+    free_.reserve(all_.size());
+    return all_.back().get();
 }
 
 RuntimeContext& RuntimeContext::ClearObjectListsMap() {
@@ -53,7 +72,7 @@ RuntimeContext& RuntimeContext::ClearObjectListsMap() {
     return *this;
 }
 
-RuntimeContext& RuntimeContext::AddObjectListToMap(const std::string& name, RuntimeObjList& list) {
+RuntimeContext& RuntimeContext::AddObjectListToMap(std::string_view name, RuntimeObjList& list) {
     building_[name] = &list;
     return *this;
 }
@@ -64,18 +83,78 @@ ObjectListsMap RuntimeContext::ReturnObjectListsMap() {
     return built;
 }
 
+// --- object-list maps ---
+
+ObjectListsMap& ObjectListsMap::operator=(const ObjectListsMap& other) {
+    if (this == &other) return *this;
+    std::forward_list<std::string> names;
+    std::vector<ObjectListsMapEntry> owned;
+    for (const auto& [name, list] : other) {
+        names.emplace_front(name);
+        owned.push_back({names.front(), list});
+    }
+    names_ = std::move(names);
+    owned_ = std::move(owned);
+    data_ = owned_.data();
+    size_ = owned_.size();
+    return *this;
+}
+
+ObjectListsMap& ObjectListsMap::operator=(ObjectListsMap&& other) noexcept {
+    if (this == &other) return *this;
+    const bool owning = other.data_ == other.owned_.data();
+    names_ = std::move(other.names_);
+    owned_ = std::move(other.owned_);
+    data_ = owning ? owned_.data() : other.data_;
+    size_ = other.size_;
+    other.clear();
+    return *this;
+}
+
+void ObjectListsMap::own() {
+    if (data_ == owned_.data()) return;
+    ObjectListsMap copy(*this);
+    *this = std::move(copy);
+}
+
+RuntimeObjList*& ObjectListsMap::operator[](std::string_view name) {
+    own();
+    auto at = std::lower_bound(owned_.begin(), owned_.end(), name,
+                               [](const ObjectListsMapEntry& e, std::string_view n) { return e.first < n; });
+    if (at == owned_.end() || at->first != name) {
+        names_.emplace_front(name);
+        at = owned_.insert(at, {names_.front(), nullptr});
+        data_ = owned_.data();
+        size_ = owned_.size();
+    }
+    return at->second;
+}
+
+ObjectListsMap::const_iterator ObjectListsMap::find(std::string_view name) const {
+    for (auto it = begin(); it != end(); ++it)
+        if (it->first == name) return it;
+    return end();
+}
+
+void ObjectListsMap::clear() {
+    names_.clear();
+    owned_.clear();
+    data_ = owned_.data();
+    size_ = 0;
+}
+
 // --- scene, window, input ---
 
 bool SceneJustBegins(RuntimeScene& scene) { return scene.firstFrame; }
-void ChangeScene(RuntimeScene& scene, const std::string& name) { game(scene).requestScene(name); }
-void SetWindowTitle(RuntimeScene& scene, const std::string& title) { game(scene).setWindowTitle(title); }
-void SetCameraZoom(RuntimeScene& scene, double zoom, const std::string& layer, unsigned int camera) {
+void ChangeScene(RuntimeScene& scene, std::string_view name) { game(scene).requestScene(std::string(name)); }
+void SetWindowTitle(RuntimeScene& scene, std::string_view title) { game(scene).setWindowTitle(std::string(title)); }
+void SetCameraZoom(RuntimeScene& scene, double zoom, std::string_view layer, unsigned int camera) {
     scene.setZoom(layer, camera, zoom);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", zoom);
-    game(scene).record("zoom \"" + host::cp1252ToUtf8(layer) + "\" " + buf, true);
+    game(scene).record("zoom \"" + host::cp1252ToUtf8(std::string(layer)) + "\" " + buf, true);
 }
-double GetCameraZoom(RuntimeScene& scene, const std::string& layer, unsigned int camera) {
+double GetCameraZoom(RuntimeScene& scene, std::string_view layer, unsigned int camera) {
     return scene.zoom(layer, camera);
 }
 double GetElapsedTimeInSeconds(RuntimeScene& scene) {
@@ -83,27 +162,27 @@ double GetElapsedTimeInSeconds(RuntimeScene& scene) {
 }
 
 // The mouse in a layer's coordinates: a camera zoom scales about the window's centre.
-double GetCursorXPosition(RuntimeScene& scene, const std::string& layer, unsigned int camera) {
+double GetCursorXPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera) {
     double c = game(scene).project().windowWidth / 2, z = scene.zoom(layer, camera);
     return z == 0 ? game(scene).mouseX() : c + (game(scene).mouseX() - c) / z;
 }
-double GetCursorYPosition(RuntimeScene& scene, const std::string& layer, unsigned int camera) {
+double GetCursorYPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera) {
     double c = game(scene).project().windowHeight / 2, z = scene.zoom(layer, camera);
     return z == 0 ? game(scene).mouseY() : c + (game(scene).mouseY() - c) / z;
 }
-bool MouseButtonPressed(RuntimeScene& scene, const std::string& button) {
+bool MouseButtonPressed(RuntimeScene& scene, std::string_view button) {
     return button == "Left" && game(scene).button();
 }
 
 // --- timers ---
 
-void ResetTimer(RuntimeScene& scene, const std::string& name) { scene.timer(name).micros = 0; }
-bool TimerElapsedTime(RuntimeScene& scene, double seconds, const std::string& name) {
+void ResetTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).micros = 0; }
+bool TimerElapsedTime(RuntimeScene& scene, double seconds, std::string_view name) {
     return static_cast<double>(scene.timer(name).micros) / 1e6 >= seconds;
 }
-void PauseTimer(RuntimeScene& scene, const std::string& name) { scene.timer(name).paused = true; }
-void UnPauseTimer(RuntimeScene& scene, const std::string& name) { scene.timer(name).paused = false; }
-bool TimerPaused(RuntimeScene& scene, const std::string& name) { return scene.timer(name).paused; }
+void PauseTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).paused = true; }
+void UnPauseTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).paused = false; }
+bool TimerPaused(RuntimeScene& scene, std::string_view name) { return scene.timer(name).paused; }
 
 // --- objects ---
 
@@ -112,7 +191,8 @@ void PickAllObjects(RuntimeScene& scene, const ObjectListsMap& objects) {
 }
 
 void PickRandomObject(RuntimeScene& scene, const ObjectListsMap& objects) {
-    std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> all;
+    static std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> all;
+    all.clear();
     for (auto& [name, list] : objects)
         for (auto* o : *list)
             if (alive(o)) all.emplace_back(list, o);
@@ -130,49 +210,93 @@ double PickedObjectsCount(const ObjectListsMap& objects) {
     return n;
 }
 
-bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted) {
-    std::vector<RuntimeObject*> bs;
-    for (auto& [name, list] : second)
+namespace {
+
+// Keeps, in order, the live instances for which keep() holds.
+template <class Keep>
+void narrow(RuntimeObjList& list, Keep keep) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (alive(list[i]) && keep(list[i])) list[out++] = list[i];
+    list.resize(out);
+}
+
+bool overlap(const Box& p, const Box& q) {
+    return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+}
+
+struct Boxed {
+    RuntimeObject* o;
+    Box b;
+};
+
+// Working storage of the collision test, kept between calls.
+std::vector<Boxed> g_firstLive, g_secondLive;
+
+void collectLive(const ObjectListsMap& objects, std::vector<Boxed>& out) {
+    out.clear();
+    for (auto& [name, list] : objects)
         for (auto* o : *list)
-            if (alive(o)) bs.push_back(o);
-    std::vector<RuntimeObject*> touchedB;
+            if (alive(o)) out.push_back({o, box(o)});
+}
+
+bool touches(RuntimeObject* o, const Box& b, const std::vector<Boxed>& others) {
+    for (const Boxed& other : others)
+        if (other.o != o && overlap(b, other.b)) return true;
+    return false;
+}
+
+// Whether a list appears twice among both maps' entries.
+bool aliased(const ObjectListsMap& first, const ObjectListsMap& second) {
+    std::size_t n = 0;
+    const RuntimeObjList* seen[16];
+    for (const auto* m : {&first, &second})
+        for (auto& e : *m) {
+            if (n == 16) return true;
+            for (std::size_t i = 0; i < n; ++i)
+                if (seen[i] == e.second) return true;
+            seen[n++] = e.second;
+        }
+    return false;
+}
+
+// Narrows the lists of a map whose live instances were collected, in order,
+// into `mine`: each keeps those for which touches(...) != inverted.
+void narrowSide(const ObjectListsMap& side, const std::vector<Boxed>& mine, const std::vector<Boxed>& others,
+                bool inverted, bool reuse) {
+    std::size_t k = 0;
+    for (auto& [name, list] : side)
+        narrow(*list, [&](RuntimeObject* o) {
+            const Box b = reuse ? mine[k++].b : box(o);
+            return touches(o, b, others) != inverted;
+        });
+}
+
+}  // namespace
+
+bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted) {
+    // Both sides as they are before either is narrowed.
+    collectLive(first, g_firstLive);
+    collectLive(second, g_secondLive);
+    // Unless a list is shared, the lists still hold their collected
+    // instances in order when they are narrowed, boxes included.
+    const bool reuse = !aliased(first, second);
+    narrowSide(first, g_firstLive, g_secondLive, inverted, reuse);
     bool any = false;
-    for (auto& [name, list] : first) {
-        RuntimeObjList kept;
-        for (auto* a : *list) {
-            if (!alive(a)) continue;
-            bool hit = false;
-            for (auto* b : bs)
-                if (a != b && overlap(a, b)) {
-                    hit = true;
-                    if (std::find(touchedB.begin(), touchedB.end(), b) == touchedB.end()) touchedB.push_back(b);
-                }
-            if (hit != inverted) kept.push_back(a);
-        }
-        any = any || !kept.empty();
-        *list = std::move(kept);
-    }
-    for (auto& [name, list] : second) {
-        RuntimeObjList kept;
-        for (auto* b : *list) {
-            if (!alive(b)) continue;
-            bool touched = std::find(touchedB.begin(), touchedB.end(), b) != touchedB.end();
-            if (touched != inverted) kept.push_back(b);
-        }
-        *list = std::move(kept);
-    }
+    for (auto& e : first) any = any || !e.second->empty();
+    narrowSide(second, g_secondLive, g_firstLive, inverted, reuse);
     return any;
 }
 
 void CreateObjectOnScene(RuntimeScene& scene, const ObjectListsMap& objects, double x, double y,
-                         const std::string& layer) {
+                         std::string_view layer) {
     if (objects.empty()) return;
     auto& [name, list] = *objects.begin();
     if (RuntimeObject* o = scene.create(name, x, y, layer)) list->push_back(o);
 }
 
-void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& objects, const std::string& name,
-                                  double x, double y, const std::string& layer) {
+void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& objects, std::string_view name,
+                                  double x, double y, std::string_view layer) {
     auto it = objects.find(name);
     if (it == objects.end()) return;
     if (RuntimeObject* o = scene.create(name, x, y, layer)) it->second->push_back(o);
@@ -180,13 +304,13 @@ void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& obj
 
 // --- audio ---
 
-void PlaySoundOnChannel(RuntimeScene& scene, const std::string& file, unsigned int channel, bool repeat,
+void PlaySoundOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel, bool repeat,
                         float volume, float pitch) {
-    game(scene).play(false, file, channel, repeat, volume, pitch);
+    game(scene).play(false, std::string(file), channel, repeat, volume, pitch);
 }
-void PlayMusicOnChannel(RuntimeScene& scene, const std::string& file, unsigned int channel, bool repeat,
+void PlayMusicOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel, bool repeat,
                         float volume, float pitch) {
-    game(scene).play(true, file, channel, repeat, volume, pitch);
+    game(scene).play(true, std::string(file), channel, repeat, volume, pitch);
 }
 void StopSoundOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(false, channel); }
 void StopMusicOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(true, channel); }
@@ -211,14 +335,14 @@ float GetGlobalVolume(RuntimeScene& scene) { return game(scene).globalVolume(); 
 
 // --- files ---
 
-std::string GetProjectSetting(RuntimeScene& scene, const std::string& name) {
+std::string GetProjectSetting(RuntimeScene& scene, std::string_view name) {
     const auto& settings = game(scene).project().settings;
-    auto it = settings.find(name);
+    auto it = settings.find(std::string(name));
     return it == settings.end() ? std::string() : it->second;
 }
 
-bool FileExists(RuntimeScene& scene, const std::string& file) { return game(scene).fileExists(file); }
-void LaunchFile(RuntimeScene& scene, const std::string& file) { game(scene).launch(file); }
+bool FileExists(RuntimeScene& scene, std::string_view file) { return game(scene).fileExists(std::string(file)); }
+void LaunchFile(RuntimeScene& scene, std::string_view file) { game(scene).launch(std::string(file)); }
 
 void LoadFileInMemory(RuntimeScene& scene, const std::string& file) { game(scene).valueFile(file); }
 void UnloadFileFromMemory(RuntimeScene& scene, const std::string& file) { game(scene).closeValueFile(file); }
@@ -297,7 +421,7 @@ double mod(double value, double modulo) { return value - modulo * std::floor(val
 }  // namespace MathematicalTools
 
 namespace StringTools {
-unsigned int StrLen(const std::string& text) { return static_cast<unsigned int>(text.size()); }
+unsigned int StrLen(std::string_view text) { return static_cast<unsigned int>(text.size()); }
 std::string NewLine() { return "\n"; }
 }  // namespace StringTools
 

@@ -12,8 +12,15 @@ Variable::Variable(const Variable& other) { *this = other; }
 
 Variable& Variable::operator=(const Variable& other) {
     if (this == &other) return *this;
+    if (other.children_.empty()) {
+        value_ = other.value_;
+        text_ = other.text_;
+        isText_ = other.isText_;
+        children_.clear();
+        return *this;
+    }
     // Copy everything first: other may be one of this variable's children.
-    std::map<std::string, std::unique_ptr<Variable>> children;
+    std::map<std::string, std::unique_ptr<Variable>, std::less<>> children;
     for (const auto& [name, child] : other.children_)
         children[name] = std::make_unique<Variable>(*child);
     double value = other.value_;
@@ -28,10 +35,7 @@ Variable& Variable::operator=(const Variable& other) {
 
 Variable::~Variable() = default;
 
-double Variable::GetValue() const {
-    if (!isText_) return value_;
-    return std::strtod(text_.c_str(), nullptr);
-}
+double Variable::TextValue() const { return std::strtod(text_.c_str(), nullptr); }
 
 const std::string& Variable::GetString() const {
     if (!isText_) text_ = GDpriv::CommonInstructions::ToString(value_);
@@ -54,13 +58,14 @@ Variable& Variable::operator+=(const std::string& text) {
     return *this;
 }
 
-Variable& Variable::GetChild(const std::string& name) {
-    auto& slot = children_[name];
-    if (!slot) slot = std::make_unique<Variable>();
-    return *slot;
+Variable& Variable::GetChild(std::string_view name) {
+    auto it = children_.find(name);
+    if (it == children_.end()) it = children_.emplace(std::string(name), nullptr).first;
+    if (!it->second) it->second = std::make_unique<Variable>();
+    return *it->second;
 }
 
-bool Variable::HasChild(const std::string& name) const { return children_.count(name) > 0; }
+bool Variable::HasChild(std::string_view name) const { return children_.find(name) != children_.end(); }
 
 std::vector<std::string> Variable::GetChildNames() const {
     std::vector<std::string> names;
@@ -76,40 +81,51 @@ RuntimeVariablesContainer::RuntimeVariablesContainer(const RuntimeVariablesConta
 }
 RuntimeVariablesContainer& RuntimeVariablesContainer::operator=(const RuntimeVariablesContainer& other) {
     if (this == &other) return *this;
-    ordered_.clear();
-    for (const auto& [name, v] : other.ordered_)
-        ordered_.emplace_back(name, std::make_unique<gd::Variable>(*v));
+    declared_ = other.declared_;
+    added_.clear();
+    for (const auto& [name, v] : other.added_) added_.emplace_back(name, std::make_unique<gd::Variable>(*v));
     return *this;
 }
 RuntimeVariablesContainer::~RuntimeVariablesContainer() = default;
 
-gd::Variable& RuntimeVariablesContainer::Get(const std::string& name) {
+gd::Variable& RuntimeVariablesContainer::Get(std::string_view name) {
     if (this == &GetBadVariablesContainer()) return GetBadVariable();
-    for (auto& [n, v] : ordered_)
+    for (auto& [n, v] : declared_)
+        if (n == name) return v;
+    for (auto& [n, v] : added_)
         if (n == name) return *v;
-    ordered_.emplace_back(name, std::make_unique<gd::Variable>());
-    return *ordered_.back().second;
+    added_.emplace_back(std::string(name), std::make_unique<gd::Variable>());
+    return *added_.back().second;
 }
 
-gd::Variable& RuntimeVariablesContainer::Get(unsigned int index) {
-    if (index >= ordered_.size()) return GetBadVariable();
-    return *ordered_[index].second;
+gd::Variable& RuntimeVariablesContainer::GetAdded(unsigned int index) {
+    index -= static_cast<unsigned int>(declared_.size());
+    if (index >= added_.size()) return GetBadVariable();
+    return *added_[index].second;
 }
 
-bool RuntimeVariablesContainer::Has(const std::string& name) const {
-    for (const auto& [n, v] : ordered_)
+bool RuntimeVariablesContainer::Has(std::string_view name) const {
+    for (const auto& [n, v] : declared_)
+        if (n == name) return true;
+    for (const auto& [n, v] : added_)
         if (n == name) return true;
     return false;
 }
 
 const std::string& RuntimeVariablesContainer::NameAt(unsigned int index) const {
     static const std::string none;
-    return index < ordered_.size() ? ordered_[index].first : none;
+    if (index < declared_.size()) return declared_[index].first;
+    index -= static_cast<unsigned int>(declared_.size());
+    return index < added_.size() ? added_[index].first : none;
 }
 
 gd::Variable& RuntimeVariablesContainer::Declare(const std::string& name, const gd::Variable& value) {
-    ordered_.emplace_back(name, std::make_unique<gd::Variable>(value));
-    return *ordered_.back().second;
+    if (!added_.empty()) {
+        added_.emplace_back(name, std::make_unique<gd::Variable>(value));
+        return *added_.back().second;
+    }
+    declared_.emplace_back(name, value);
+    return declared_.back().second;
 }
 
 RuntimeVariablesContainer& RuntimeVariablesContainer::GetBadVariablesContainer() {

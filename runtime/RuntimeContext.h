@@ -1,13 +1,39 @@
 // The context handed to every entry function, and the runtime services.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "NameHash.h"
 #include "Objects.h"
 #include "Variable.h"
 
 class RuntimeScene;  // the running scene; its contents are the runtime's
+
+// Working lists kept with their capacity: a list taken is empty and stays the
+// taker's until given back.
+class RuntimeWorkingLists {
+public:
+    RuntimeObjList* Take() {
+        if (free_.empty()) return Grow();
+        RuntimeObjList* list = free_.back();
+        free_.pop_back();
+        list->clear();
+        return list;
+    }
+    void GiveBack(RuntimeObjList* list) { free_.push_back(list); }
+
+private:
+    // Makes a new list, with room to give every list back.
+    RuntimeObjList* Grow();
+
+    std::vector<RuntimeObjList*> free_;
+    std::vector<std::unique_ptr<RuntimeObjList>> all_;
+};
 
 class RuntimeContext {
 public:
@@ -21,14 +47,32 @@ public:
     RuntimeVariablesContainer& GetSceneVariables();
 
     // Every live instance of the object, in creation order.
-    RuntimeObjList GetObjectsRawPointers(const std::string& objectName);
+    RuntimeObjList GetObjectsRawPointers(std::string_view objectName);
 
     // Member names of an object group, in the group's declared order
     // (empty for an unknown group).
-    const std::vector<std::string>& GetGroupMembers(const std::string& groupName);
+    const std::vector<std::string>& GetGroupMembers(std::string_view groupName);
+
+    // Names by handle. hash is ObjectNameHash(name).
+    ObjectHandle GetObjectHandle(std::string_view name, std::uint64_t hash);
+    std::string_view GetObjectName(ObjectHandle object);
+    // The live instances of an object, in creation order; the list changes
+    // with every creation and deletion of its instances.
+    const RuntimeObjList& GetLiveObjects(ObjectHandle object);
+    // A group's members in declared order (none for a name that is no group),
+    // and a member's position among them (-1 for a non-member).
+    std::span<const ObjectHandle> GetGroupMemberHandles(ObjectHandle group);
+    int GetGroupMemberPosition(ObjectHandle group, ObjectHandle member);
+    // The members that have live instances, in declared order.
+    std::span<const ObjectHandle> GetGroupLiveMembers(ObjectHandle group);
+
+    // Working lists for the events, kept by the runtime between frames.
+    RuntimeWorkingLists& GetWorkingLists();
+    RuntimeObjList* TakeWorkingList() { return GetWorkingLists().Take(); }
+    void GiveBackWorkingList(RuntimeObjList* list) { GetWorkingLists().GiveBack(list); }
 
     RuntimeContext& ClearObjectListsMap();
-    RuntimeContext& AddObjectListToMap(const std::string& objectName, RuntimeObjList& list);
+    RuntimeContext& AddObjectListToMap(std::string_view objectName, RuntimeObjList& list);
     // Hands over the map built since the last clear.
     ObjectListsMap ReturnObjectListsMap();
 
@@ -38,21 +82,21 @@ private:
 
 // Scene, window and input.
 bool SceneJustBegins(RuntimeScene& scene);
-void ChangeScene(RuntimeScene& scene, const std::string& sceneName);
-void SetWindowTitle(RuntimeScene& scene, const std::string& title);
-void SetCameraZoom(RuntimeScene& scene, double zoom, const std::string& layer, unsigned int camera);
-double GetCameraZoom(RuntimeScene& scene, const std::string& layer, unsigned int camera);
+void ChangeScene(RuntimeScene& scene, std::string_view sceneName);
+void SetWindowTitle(RuntimeScene& scene, std::string_view title);
+void SetCameraZoom(RuntimeScene& scene, double zoom, std::string_view layer, unsigned int camera);
+double GetCameraZoom(RuntimeScene& scene, std::string_view layer, unsigned int camera);
 double GetElapsedTimeInSeconds(RuntimeScene& scene);
-double GetCursorXPosition(RuntimeScene& scene, const std::string& layer, unsigned int camera);
-double GetCursorYPosition(RuntimeScene& scene, const std::string& layer, unsigned int camera);
-bool MouseButtonPressed(RuntimeScene& scene, const std::string& button);
+double GetCursorXPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera);
+double GetCursorYPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera);
+bool MouseButtonPressed(RuntimeScene& scene, std::string_view button);
 
 // Named timers of the running scene.
-void ResetTimer(RuntimeScene& scene, const std::string& name);
-bool TimerElapsedTime(RuntimeScene& scene, double seconds, const std::string& name);
-void PauseTimer(RuntimeScene& scene, const std::string& name);
-void UnPauseTimer(RuntimeScene& scene, const std::string& name);
-bool TimerPaused(RuntimeScene& scene, const std::string& name);
+void ResetTimer(RuntimeScene& scene, std::string_view name);
+bool TimerElapsedTime(RuntimeScene& scene, double seconds, std::string_view name);
+void PauseTimer(RuntimeScene& scene, std::string_view name);
+void UnPauseTimer(RuntimeScene& scene, std::string_view name);
+bool TimerPaused(RuntimeScene& scene, std::string_view name);
 
 // Objects and picking.
 void PickAllObjects(RuntimeScene& scene, const ObjectListsMap& objects);
@@ -60,15 +104,15 @@ void PickRandomObject(RuntimeScene& scene, const ObjectListsMap& objects);
 double PickedObjectsCount(const ObjectListsMap& objects);
 bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted);
 void CreateObjectOnScene(RuntimeScene& scene, const ObjectListsMap& objects, double x, double y,
-                         const std::string& layer);
+                         std::string_view layer);
 void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& objects,
-                                  const std::string& objectName, double x, double y,
-                                  const std::string& layer);
+                                  std::string_view objectName, double x, double y,
+                                  std::string_view layer);
 
 // Audio: sound channels and music channels are separate numbered sets.
-void PlaySoundOnChannel(RuntimeScene& scene, const std::string& file, unsigned int channel,
+void PlaySoundOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel,
                         bool repeat, float volume, float pitch);
-void PlayMusicOnChannel(RuntimeScene& scene, const std::string& file, unsigned int channel,
+void PlayMusicOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel,
                         bool repeat, float volume, float pitch);
 void StopSoundOnChannel(RuntimeScene& scene, unsigned int channel);
 void StopMusicOnChannel(RuntimeScene& scene, unsigned int channel);
@@ -82,11 +126,11 @@ void SetGlobalVolume(RuntimeScene& scene, float volume);
 float GetGlobalVolume(RuntimeScene& scene);
 
 // A setting of the project data ("settings" in project.json); "" when absent.
-std::string GetProjectSetting(RuntimeScene& scene, const std::string& name);
+std::string GetProjectSetting(RuntimeScene& scene, std::string_view name);
 
 // Files, relative to the working directory.
-bool FileExists(RuntimeScene& scene, const std::string& file);
-void LaunchFile(RuntimeScene& scene, const std::string& file);
+bool FileExists(RuntimeScene& scene, std::string_view file);
+void LaunchFile(RuntimeScene& scene, std::string_view file);
 
 // Value files: hierarchical paths such as "Root/IdJoueur/Action".
 void LoadFileInMemory(RuntimeScene& scene, const std::string& file);
@@ -113,7 +157,7 @@ double floor(double value);
 double mod(double value, double modulo);
 }  // namespace MathematicalTools
 namespace StringTools {
-unsigned int StrLen(const std::string& text);
+unsigned int StrLen(std::string_view text);
 std::string NewLine();
 }  // namespace StringTools
 }  // namespace GDpriv

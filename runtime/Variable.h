@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gd {
@@ -19,7 +20,7 @@ public:
 
     // A number read from a text variable parses the text; a text read from a
     // number variable formats the number.
-    double GetValue() const;
+    double GetValue() const { return isText_ ? TextValue() : value_; }
     const std::string& GetString() const;
     void SetValue(double value);
     void SetString(const std::string& text);
@@ -38,16 +39,18 @@ public:
     Variable& operator+=(const char* text) { return *this += std::string(text); }
 
     // Structure children; GetChild creates a missing child at 0.
-    Variable& GetChild(const std::string& name);
-    bool HasChild(const std::string& name) const;
+    Variable& GetChild(std::string_view name);
+    bool HasChild(std::string_view name) const;
     bool IsStructure() const { return !children_.empty(); }
     std::vector<std::string> GetChildNames() const;
 
 private:
+    double TextValue() const;
+
     double value_ = 0;
     mutable std::string text_;
     bool isText_ = false;
-    std::map<std::string, std::unique_ptr<Variable>> children_;
+    std::map<std::string, std::unique_ptr<Variable>, std::less<>> children_;
 };
 
 }  // namespace gd
@@ -60,22 +63,30 @@ public:
     ~RuntimeVariablesContainer();
 
     // By name: a missing variable is created at 0.
-    gd::Variable& Get(const std::string& name);
+    gd::Variable& Get(std::string_view name);
     // By position among the declared variables; past them, the placeholder.
-    gd::Variable& Get(unsigned int index);
-    bool Has(const std::string& name) const;
-    unsigned int Count() const { return static_cast<unsigned int>(ordered_.size()); }
+    gd::Variable& Get(unsigned int index) {
+        return index < declared_.size() ? declared_[index].second : GetAdded(index);
+    }
+    bool Has(std::string_view name) const;
+    unsigned int Count() const { return static_cast<unsigned int>(declared_.size() + added_.size()); }
     const std::string& NameAt(unsigned int index) const;
 
     // Declares a variable at the next position (used when a container is built).
     gd::Variable& Declare(const std::string& name, const gd::Variable& value);
+    void Reserve(std::size_t count) { declared_.reserve(count); }
 
     // Stands in for the variables of an absent instance; reads 0 each time.
     static RuntimeVariablesContainer& GetBadVariablesContainer();
     static gd::Variable& GetBadVariable();
 
 private:
-    std::vector<std::pair<std::string, std::unique_ptr<gd::Variable>>> ordered_;
+    gd::Variable& GetAdded(unsigned int index);
+
+    // Declared variables in one block, then those made by name later (which
+    // never move, so references to them stay valid).
+    std::vector<std::pair<std::string, gd::Variable>> declared_;
+    std::vector<std::pair<std::string, std::unique_ptr<gd::Variable>>> added_;
 };
 
 gd::Variable& ReturnVariable(gd::Variable& variable);

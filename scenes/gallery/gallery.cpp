@@ -157,7 +157,7 @@ void frames(RuntimeContext& ctx) {
                 Event caption(over);
                 List& zones = caption.objects(obj::TableauAction::name);
                 if (Event::keep(zones, [](RuntimeObject& o) { return index(o) < kSpotIndex; })) {
-                    const std::string legend = var(zones.front(), kCaption).GetString();
+                    const std::string& legend = var(zones.front(), kCaption).GetString();
                     Event::each(caption.objects(obj::TableauTexte::name), [&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(legend);
                     });

@@ -75,11 +75,11 @@ bool fixedShowing(RuntimeObject& o, double value) {
 // fixed date shows.
 void flicker(Event& puzzle) {
     Event dates(puzzle);
-    List all = dates.objects(obj::Dates::name);
+    List& all = dates.copyOf(dates.objects(obj::Dates::name));
     const double dt = GetElapsedTimeInSeconds(puzzle.scene());
     for (RuntimeObject* one : all) {
         Event date(dates);
-        date.objects(obj::Dates::name) = List{one};
+        date.objects(obj::Dates::name).assign(1, one);
         RuntimeObject& d = *one;
         if (var(d, kState).GetValue() == kFlickering) {
             setOpacity(d, 190 + GDpriv::CommonInstructions::Random(10));

@@ -225,15 +225,15 @@ void tileClick(Within present) {
 
 void tileCycle(Within present) {
     Event cycle(present.event());
-    List all = cycle.objects(obj::Tile::name);
+    List& all = cycle.copyOf(cycle.objects(obj::Tile::name));
     for (RuntimeObject* one : all) {
         Event turn(cycle);
-        turn.objects(obj::Tile::name) = List{one};
+        turn.objects(obj::Tile::name).assign(1, one);
         RuntimeObject& tile = *one;
         gd::Variable& flipped = sceneVar(turn, kTileCounter);
         flipped = 0;
         var(tile, kCountdown) = num(tile, kCountdown) - 1;
-        List texts = everyInstance(turn, obj::TileText::name);
+        List& texts = turn.allLive(obj::TileText::name);
         if (!Event::keep(texts, [&](RuntimeObject& t) { return num(t, kTile) == num(tile, kNumber); })) continue;
         if (num(tile, kCountdown) > 0) continue;
         if (animation(tile) <= kLastWordFace && flipped.GetValue() == 0) {

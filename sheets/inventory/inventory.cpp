@@ -124,7 +124,7 @@ void build(Within visible) {
     e.create(kGlow, -25, 430, kLayer);
     if (bag) bag->SetZOrder(5);
     if (bar) bar->SetZOrder(1);
-    for (RuntimeObject* g : everyInstance(e, kGlow)) g->SetZOrder(6);
+    for (RuntimeObject* g : e.allLive(kGlow)) g->SetZOrder(6);
     for (const Slot& s : kSlots)
         if (RuntimeObject* slot = e.create(s.name, s.x, kSlotY, kLayer)) slot->SetZOrder(4);
     if (RuntimeObject* v = e.create(kVolume, 671, 552, kLayer)) {
@@ -190,7 +190,7 @@ void buildPanel(Within opening) {
             b->SetX(b->GetX() + kUnlockedShift);
         }
     }
-    for (RuntimeObject* b : everyInstance(e, kTeleport)) setOpacity(b, 180);
+    for (RuntimeObject* b : e.allLive(kTeleport)) setOpacity(b, 180);
 }
 
 void buildIcons(Within opening, RuntimeObject* bag) {
@@ -247,7 +247,7 @@ void preview(Within open) {
         }
     }
     const double language = e.game(gv::langue).GetValue();
-    for (RuntimeObject* v : everyInstance(e, kView)) setFrame(v, language);
+    for (RuntimeObject* v : e.allLive(kView)) setFrame(v, language);
 }
 
 void closing(Within open) {

@@ -1,0 +1,154 @@
+// The host's instances: the state behind the runtime's object interface.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/project.h"
+#include "runtime/Objects.h"
+
+namespace host {
+
+// What every kind of instance keeps.
+class Object : public virtual RuntimeObject {
+public:
+    Object(const ObjectType& type, RuntimeScene& scene);
+
+    const std::string& GetName() const override { return name_; }
+
+    double GetX() const override { return x_; }
+    double GetY() const override { return y_; }
+    void SetX(double x) override;
+    void SetY(double y) override;
+    void SetXY(double x, double y) override;
+    void PutAroundAPosition(double x, double y, double distance, double angleInDegrees) override;
+
+    const std::string& GetLayer() const override { return layer_; }
+    void SetLayer(std::string_view layer) override;
+    int GetZOrder() const override { return zOrder_; }
+    void SetZOrder(int z) override;
+
+    RuntimeVariablesContainer& GetVariables() override { return variables_; }
+
+    void DeleteFromScene(RuntimeScene& scene) override;
+    bool IsDeleted() const override { return deleted_; }
+
+    void AddForce(double x, double y, double persistence) override;
+    void AddForceUsingPolarCoordinates(double angleInDegrees, double length, double persistence) override;
+    void ClearForce() override;
+    bool IsStopped() const override;
+
+    void ActivateAutomatism(std::string_view behaviour, bool active) override;
+    bool AutomatismActivated(std::string_view behaviour) const override;
+
+    double GetDrawableX() const override;
+    double GetDrawableY() const override;
+    double GetWidth() const override;
+    double GetHeight() const override;
+
+    struct Force { double x, y, persistence; };
+
+    const ObjectType& type_;
+    RuntimeScene& scene_;
+    std::string name_;
+    ObjectHandle handle_ = 0;
+    double x_ = 0, y_ = 0;
+    std::string layer_;
+    int zOrder_ = 0;
+    bool deleted_ = false;
+    RuntimeVariablesContainer variables_;
+    std::vector<Force> forces_;
+    std::map<std::string, bool, std::less<>> behaviours_;
+
+protected:
+    bool live() const { return !deleted_; }
+};
+
+class Sprite final : public Object, public RuntimeSpriteObject {
+public:
+    Sprite(const ObjectType& type, RuntimeScene& scene);
+    RuntimeSpriteObject* AsSprite() override { return this; }
+
+    void SetCurrentAnimation(int animation) override;
+    int GetCurrentAnimation() const override { return animation_; }
+    void SetSprite(int frame) override;
+    int GetSprite() const override { return frame_; }
+    void StopAnimation() override { animationStopped_ = true; }
+    bool AnimationStopped() const override { return animationStopped_; }
+
+    void SetDirection(double direction) override { if (live()) direction_ = direction; }
+    double GetCurrentDirectionOrAngle() const override { return direction_; }
+
+    void ChangeScale(double value, std::string_view op) override;
+    void SetScaleX(double s) override { if (live()) scaleX_ = s; }
+    void SetScaleY(double s) override { if (live()) scaleY_ = s; }
+    double GetScaleX() const override { return scaleX_; }
+    double GetScaleY() const override { return scaleY_; }
+
+    void SetOpacity(double opacity) override;
+    double GetOpacity() const override { return opacity_; }
+    void SetBlendMode(int mode) override { if (live()) blendMode_ = mode; }
+    int GetBlendMode() const override { return blendMode_; }
+
+    double GetPointX(std::string_view point) const override;
+    double GetPointY(std::string_view point) const override;
+
+    double GetDrawableX() const override;
+    double GetDrawableY() const override;
+    double GetWidth() const override;
+    double GetHeight() const override;
+
+private:
+    const Animation& current() const { return type_.animations[static_cast<std::size_t>(animation_)]; }
+
+    int animation_ = 0, frame_ = 0;
+    bool animationStopped_ = false;
+    double direction_ = 0;
+    double scaleX_ = 1, scaleY_ = 1;
+    double opacity_ = 255;
+    int blendMode_ = 0;
+};
+
+class Text final : public Object, public RuntimeTextObject {
+public:
+    Text(const ObjectType& type, RuntimeScene& scene);
+    RuntimeTextObject* AsText() override { return this; }
+
+    void SetString(const std::string& text) override;
+    const std::string& GetString() const override { return text_; }
+    void SetCharacterSize(double size) override { if (live()) characterSize_ = size; }
+    double GetCharacterSize() const override { return characterSize_; }
+    void SetOpacity(double opacity) override;
+    double GetOpacity() const override { return opacity_; }
+
+    double GetDrawableX() const override;
+    double GetDrawableY() const override;
+    double GetWidth() const override;
+    double GetHeight() const override;
+
+private:
+    std::string text_;
+    double characterSize_ = 20;
+    double opacity_ = 255;
+};
+
+class TiledSprite final : public Object, public RuntimeTiledSpriteObject {
+public:
+    TiledSprite(const ObjectType& type, RuntimeScene& scene);
+    RuntimeTiledSpriteObject* AsTiledSprite() override { return this; }
+
+    void SetXOffset(double offset) override { if (live()) xOffset_ = offset; }
+    double GetXOffset() const override { return xOffset_; }
+    void SetYOffset(double offset) override { if (live()) yOffset_ = offset; }
+    double GetYOffset() const override { return yOffset_; }
+    void SetOpacity(double opacity) override;
+    double GetOpacity() const override { return opacity_; }
+
+private:
+    double xOffset_ = 0, yOffset_ = 0;
+    double opacity_ = 255;
+};
+
+}  // namespace host
