@@ -1,4 +1,5 @@
-# Checks that the game library exports every entry function and the reset events.
+# Checks that the game library exports every entry function and the reset
+# events, and needs nothing of the host.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -24,4 +25,14 @@ list(LENGTH all count)
 list(LENGTH expected want)
 if(NOT count EQUAL want)
   message(FATAL_ERROR "the game library exports ${count} functions, expected ${want}:\n${all}")
+endif()
+# The runtime's symbols are left to the loader: the library needs nothing of
+# the stand-in.
+execute_process(COMMAND readelf -d ${LIB} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${LIB}")
+endif()
+string(REGEX MATCH "NEEDED[^\n]*xolhost" host "${dynamic}")
+if(host)
+  message(FATAL_ERROR "the game library needs the host library:\n${dynamic}")
 endif()
