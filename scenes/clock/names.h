@@ -3,38 +3,27 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
 
-struct HorlogeDecaHeure {
+struct HorlogeDecaHeure : ActionThenLock {
     static constexpr ObjectName name{"HorlogeDecaHeure"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct HorlogeDecaMinutes {
+struct HorlogeDecaMinutes : ActionThenLock {
     static constexpr ObjectName name{"HorlogeDecaMinutes"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct HorlogeEtheree {
     static constexpr ObjectName name{"HorlogeEtheree"};
 };
-struct HorlogeHeure {
+struct HorlogeHeure : ActionThenLock {
     static constexpr ObjectName name{"HorlogeHeure"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct HorlogeJour {
     static constexpr ObjectName name{"HorlogeJour"};
 };
-struct HorlogeMinute {
+struct HorlogeMinute : ActionThenLock {
     static constexpr ObjectName name{"HorlogeMinute"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 
 using ClockTypes =

@@ -3,20 +3,15 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
 
-struct Albums {
+struct Albums : ActionThenLock {
     static constexpr ObjectName name{"Albums"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct NumPiste {
+struct NumPiste : ActionThenLock {
     static constexpr ObjectName name{"NumPiste"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 
 using ListeningTypes = Types<Albums, NumPiste>;

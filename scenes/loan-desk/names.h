@@ -3,17 +3,15 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
 
 struct CD {
     static constexpr ObjectName name{"CD"};
 };
-struct Carte {
+struct Carte : ActionThenLock {
     static constexpr ObjectName name{"Carte"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct DocumentsMenu {
     static constexpr ObjectName name{"DocumentsMenu"};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
 
@@ -24,11 +25,8 @@ struct FantomeMaleEntreeVoltues {
 struct FantomesFin {
     static constexpr ObjectName name{"FantomesFin"};
 };
-struct TasPrets {
+struct TasPrets : ActionThenLock {
     static constexpr ObjectName name{"TasPrets"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 
 using RoomsGroundTypes = Types<AffichePret, ChainesAccueil, DecorMultimediaAllume, FantomeMaleEntree,

@@ -3,29 +3,21 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
 
-struct BDcouche {
+struct BDcouche : ActionThenLock {
     static constexpr ObjectName name{"BDcouche"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct EncycloCouche {
+struct EncycloCouche : ActionThenLock {
     static constexpr ObjectName name{"EncycloCouche"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct Feuille {
     static constexpr ObjectName name{"Feuille"};
 };
-struct Indice5Bureau {
+struct Indice5Bureau : ActionThenLock {
     static constexpr ObjectName name{"Indice5Bureau"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct LivreArangerBD {
     static constexpr ObjectName name{"LivreArangerBD"};
@@ -52,23 +44,14 @@ struct LivresAdultePoses {
 struct LivresAtrouver {
     static constexpr ObjectName name{"LivresAtrouver"};
 };
-struct MorceauKami {
+struct MorceauKami : ActionThenLock {
     static constexpr ObjectName name{"MorceauKami"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct RomanCouche {
+struct RomanCouche : ActionThenLock {
     static constexpr ObjectName name{"RomanCouche"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct TheatreCouche {
+struct TheatreCouche : ActionThenLock {
     static constexpr ObjectName name{"TheatreCouche"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 
 using RoomsUpperTypes = Types<BDcouche, EncycloCouche, Feuille, Indice5Bureau, LivreArangerBD, LivreArangerEncyclopedie,

@@ -6,6 +6,13 @@
 
 namespace xol::obj {
 
+// The variables most clickable types declare: the click code, then the lock.
+struct ActionThenLock {
+    static constexpr ObjectVar Action{0, "Action"};
+    static constexpr ObjectVar Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar variables[] = {Action, Verrouille};
+};
+
 struct ObjetsCliquables {
     static constexpr ObjectName name{"ObjetsCliquables"};
     // Read by name on any member; a member that lacks one reads 0.
@@ -63,11 +70,8 @@ struct FantomeFemelle94 {
 struct FantomeFemelle95 {
     static constexpr ObjectName name{"FantomeFemelle95"};
 };
-struct Help {
+struct Help : ActionThenLock {
     static constexpr ObjectName name{"Help"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct HorlogeFond {
     static constexpr ObjectName name{"HorlogeFond"};
@@ -135,17 +139,11 @@ struct Indice9 {
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
 };
-struct IndiceCache {
+struct IndiceCache : ActionThenLock {
     static constexpr ObjectName name{"IndiceCache"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct IndiceCouche {
+struct IndiceCouche : ActionThenLock {
     static constexpr ObjectName name{"IndiceCouche"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct Interface {
     static constexpr ObjectName name{"Interface"};
@@ -180,41 +178,26 @@ struct InterfaceIndice8 {
 struct InterfaceIndice9 {
     static constexpr ObjectName name{"InterfaceIndice9"};
 };
-struct InterfaceInvBouton {
+struct InterfaceInvBouton : ActionThenLock {
     static constexpr ObjectName name{"InterfaceInvBouton"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct InterfaceInvFond {
     static constexpr ObjectName name{"InterfaceInvFond"};
 };
-struct InterfaceInvent {
+struct InterfaceInvent : ActionThenLock {
     static constexpr ObjectName name{"InterfaceInvent"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct InventaireIndice {
+struct InventaireIndice : ActionThenLock {
     static constexpr ObjectName name{"InventaireIndice"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct Langage {
+struct Langage : ActionThenLock {
     static constexpr ObjectName name{"Langage"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct Livre {
     static constexpr ObjectName name{"Livre"};
 };
-struct Load {
+struct Load : ActionThenLock {
     static constexpr ObjectName name{"Load"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct LueurIndication {
     static constexpr ObjectName name{"LueurIndication"};
@@ -251,32 +234,20 @@ struct PlanEtages {
 struct PlanEtagesJoueur {
     static constexpr ObjectName name{"PlanEtagesJoueur"};
 };
-struct Quit {
+struct Quit : ActionThenLock {
     static constexpr ObjectName name{"Quit"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct Save {
+struct Save : ActionThenLock {
     static constexpr ObjectName name{"Save"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
-struct Start {
+struct Start : ActionThenLock {
     static constexpr ObjectName name{"Start"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct StyloInterface {
     static constexpr ObjectName name{"StyloInterface"};
 };
-struct StyloTable {
+struct StyloTable : ActionThenLock {
     static constexpr ObjectName name{"StyloTable"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct TableauxPoses {
     static constexpr ObjectName name{"TableauxPoses"};
@@ -284,11 +255,8 @@ struct TableauxPoses {
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
 };
-struct Titre {
+struct Titre : ActionThenLock {
     static constexpr ObjectName name{"Titre"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
 };
 struct TitreFond {
     static constexpr ObjectName name{"TitreFond"};
