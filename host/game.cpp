@@ -145,8 +145,10 @@ void Game::rescanAssets() {
     if (!fs::is_directory(dir)) return;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) assets_[utf8ToCp1252(e.path().filename().string())] = -1;
+    // Only a regular file is read: a FIFO there would block the start.
     fs::path durations = dir / "durations.json";
-    if (fs::exists(durations)) {
+    std::error_code ec;
+    if (fs::is_regular_file(durations, ec)) {
         std::ifstream in(durations);
         json j = json::parse(in, nullptr, false);
         if (j.is_object())

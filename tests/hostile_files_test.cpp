@@ -196,6 +196,21 @@ TEST_F(HostileFilesTest, ANonRegularSaveCountsAsAbsentAndNeverBlocks) {
     EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
 }
 
+TEST_F(HostileFilesTest, ANonRegularDurationsFileIsIgnoredAndNeverBlocks) {
+    fs::path assets = xoltest::freshDir("assets");
+    fs::copy(fs::path(XOL_DATA_DIR) / "assets", assets, fs::copy_options::recursive);
+    fs::remove(assets / "durations.json");
+    ASSERT_EQ(::mkfifo((assets / "durations.json").c_str(), 0644), 0);
+    settings.assetDir = assets.string();
+    fresh();
+    game->var("piecesAllerA") = 30;
+    enter("Pieces1");
+    game->run(2);
+    EXPECT_TRUE(game->errors.empty());
+    EXPECT_TRUE(fs::is_fifo(assets / "durations.json"));
+    fs::remove_all(assets);
+}
+
 TEST_F(HostileFilesTest, ALeftoverTemporaryFileIsRemovedWhenTheGameNextStarts) {
     // What a kill during a save leaves behind: the old save and a partial temporary file.
     touch("Sauvegarde.cfg", save());
