@@ -284,12 +284,20 @@ RuntimeObjList Game::objects(const std::string& name) {
     return scene_ ? scene_->live(name) : RuntimeObjList{};
 }
 
-void Game::record(const std::string& text, bool detail) {
-    TraceLine line{frame_, cp1252ToUtf8(sceneName()), text, detail};
+void Game::record(std::string_view text, bool detail) {
+    const std::string& scene = sceneName();
+    if (sceneUtf8Of_ != &scene) {
+        sceneUtf8_ = cp1252ToUtf8(scene);
+        sceneUtf8Of_ = &scene;
+    }
+    // The line's storage is the window's (reused once it is full), or a
+    // line of its own when the window keeps none.
+    TraceLine& line = settings_.traceWindow ? trace_.next(settings_.traceWindow) : unkept_;
+    line.frame = frame_;
+    line.scene.assign(sceneUtf8_);
+    line.text.assign(text);
+    line.detail = detail;
     if (onTrace) onTrace(line);
-    if (settings_.traceWindow == 0) return;
-    if (trace_.size() >= settings_.traceWindow) trace_.pop_front();
-    trace_.push_back(std::move(line));
 }
 
 double Game::random(double max) {

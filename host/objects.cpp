@@ -157,12 +157,16 @@ Text::Text(const ObjectType& type, RuntimeScene& scene)
 void Text::SetString(const std::string& text) {
     if (!live() || text == text_) return;
     text_ = text;
-    std::string shown;
-    for (char c : cp1252ToUtf8(text)) {
-        if (c == '\n') shown += "\\n";
-        else shown += c;
+    std::string& line = scene_.game.lineBuffer();
+    line += "text ";
+    line += name_;
+    line += " \"";
+    for (char c : text) {
+        if (c == '\n') line += "\\n";
+        else appendUtf8(line, std::string_view(&c, 1));
     }
-    scene_.game.record("text " + name_ + " \"" + shown + "\"");
+    line += '"';
+    scene_.game.record(line);
 }
 
 void Text::SetOpacity(double opacity) {
