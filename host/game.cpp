@@ -102,20 +102,25 @@ ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
     std::size_t mask = byHash_.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
     for (;; i = (i + 1) & mask) {
-        const HashSlot& slot = byHash_[i];
+        HashSlot& slot = byHash_[i];
         if (slot.handle == kNoHandle) break;
-        if (slot.hash == hash && slot.text == name) return slot.handle;
+        if (slot.hash != hash || slot.text.size() != name.size()) continue;
+        if (slot.seen == name.data()) return slot.handle;
+        if (slot.text == name) {
+            slot.seen = name.data();
+            return slot.handle;
+        }
     }
     const auto h = static_cast<ObjectHandle>(names_.size());
     names_.push_back(std::make_unique<Named>(Named{std::string(name), {}, {}}));
-    byHash_[i] = {hash, names_.back()->text, h};
+    byHash_[i] = {hash, names_.back()->text, h, nullptr};
     if (names_.size() * 2 > byHash_.size()) rehash(byHash_.size() * 2);
     return h;
 }
 
 void Game::rehash(std::size_t size) {
     std::vector<HashSlot> old = std::move(byHash_);
-    byHash_.assign(size, {0, {}, kNoHandle});
+    byHash_.assign(size, {0, {}, kNoHandle, nullptr});
     for (const HashSlot& slot : old) {
         if (slot.handle == kNoHandle) continue;
         std::size_t i = static_cast<std::size_t>(slot.hash ^ (slot.hash >> 29)) & (size - 1);

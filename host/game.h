@@ -253,6 +253,9 @@ private:
         std::uint64_t hash;
         std::string_view text;  // the name's, kept in names_
         ObjectHandle handle;    // kNoHandle: free
+        // The caller's copy of the text last found equal to it (a declared
+        // name's constant): the same text again is known without comparing.
+        const char* seen = nullptr;
     };
     static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
     std::vector<HashSlot> byHash_;  // open addressing, a power of two long
