@@ -215,7 +215,10 @@ void Game::beginScene() {
             if (inst.opacity >= 0) ts->SetOpacity(inst.opacity);
         }
     }
-    record("scene " + cp1252ToUtf8(def.name));
+    std::string& line = lineBuffer();
+    line += "scene ";
+    appendUtf8(line, def.name);
+    record(line);
 }
 
 void Game::step() { runFrame(nullptr); }
@@ -343,30 +346,42 @@ Channel Game::music(unsigned int ch) const {
     return it == musics_.end() ? Channel{} : it->second;
 }
 
-void Game::play(bool isMusic, const std::string& file, unsigned int ch, bool repeat, float volume,
+void Game::play(bool isMusic, std::string_view file, unsigned int ch, bool repeat, float volume,
                 float pitch) {
     Channel& c = channel(isMusic, ch);
-    c.file = file;
+    c.file.assign(file);
     c.loop = repeat;
     c.volume = std::clamp(volume, 0.0f, 100.0f);
     c.pitch = pitch;
     auto asset = assets_.find(file);
     c.playing = asset != assets_.end();
     c.remainingMicros = c.playing && !repeat ? asset->second : -1;
-    std::string what = std::string(isMusic ? "music " : "sound ") + std::to_string(ch) + " ";
-    if (!c.playing) {
-        record(what + "cannot play \"" + cp1252ToUtf8(file) + "\"");
-        return;
+    std::string& line = lineBuffer();
+    line += isMusic ? "music " : "sound ";
+    line += std::to_string(ch);
+    line += c.playing ? " play \"" : " cannot play \"";
+    appendUtf8(line, file);
+    line += '"';
+    if (c.playing) {
+        if (repeat) line += " loop";
+        line += " volume ";
+        line += fmt(c.volume);
+        line += " pitch ";
+        line += fmt(pitch);
     }
-    record(what + "play \"" + cp1252ToUtf8(file) + "\"" + (repeat ? " loop" : "") + " volume " +
-           fmt(c.volume) + " pitch " + fmt(pitch));
+    record(line);
 }
 
 void Game::stop(bool isMusic, unsigned int ch) {
     Channel& c = channel(isMusic, ch);
     bool was = c.playing;
     c.playing = false;
-    if (was) record(std::string(isMusic ? "music " : "sound ") + std::to_string(ch) + " stop");
+    if (!was) return;
+    std::string& line = lineBuffer();
+    line += isMusic ? "music " : "sound ";
+    line += std::to_string(ch);
+    line += " stop";
+    record(line);
 }
 
 void Game::setGlobalVolume(float v) {

@@ -180,7 +180,7 @@ public:
     void setWindowTitle(const std::string& title);
     void launch(const std::string& file);
     bool fileExists(const std::string& file) const;
-    void play(bool music, const std::string& file, unsigned int channel, bool repeat,
+    void play(bool music, std::string_view file, unsigned int channel, bool repeat,
               float volume, float pitch);
     void stop(bool music, unsigned int channel);
     Channel& channel(bool music, unsigned int channel);
@@ -234,7 +234,7 @@ private:
     std::map<unsigned int, Channel> sounds_, musics_;
     float globalVolume_ = 100;
     std::vector<std::string> launched_;
-    std::map<std::string, std::int64_t> assets_;  // name -> duration (us), -1 unknown
+    std::map<std::string, std::int64_t, std::less<>> assets_;  // name -> duration (us), -1 unknown
     std::map<std::string, ValueFile> files_;
     std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
     std::string saveText_;           // reused by every save

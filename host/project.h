@@ -24,7 +24,7 @@ struct Animation {
     int frames = 1;
     double width = 0, height = 0;
     Point origin;
-    std::map<std::string, Point> points;
+    std::map<std::string, Point, std::less<>> points;
 };
 
 enum class Kind { Sprite, Text, TiledSprite };
