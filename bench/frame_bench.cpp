@@ -19,6 +19,9 @@ host::Settings settings() {
     s.dataDir = XOL_DATA_DIR;
     s.library = XOL_GAME_LIBRARY;
     s.workDir = std::filesystem::temp_directory_path().string();
+    // A short trace window, full within the warm-up frames, as a long run's
+    // window is: recording a line then reuses the storage of the oldest.
+    s.traceWindow = 16;
     return s;
 }
 

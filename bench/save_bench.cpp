@@ -37,10 +37,21 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// A memory-backed folder (tmpfs) when there is one, so that a save measures
+// the host's own document work rather than the file system's cost of
+// creating and renaming the temporary file; the temporary folder otherwise.
+// XOL_BENCH_DIR names another folder (e.g. one on the disk).
+fs::path benchFolder() {
+    if (const char* dir = std::getenv("XOL_BENCH_DIR"); dir && *dir) return dir;
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
 struct WorkDir {
     fs::path path;
     WorkDir() {
-        std::string tmpl = (fs::temp_directory_path() / "xol-save-bench-XXXXXX").string();
+        std::string tmpl = (benchFolder() / "xol-save-bench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         path = tmpl;
     }

@@ -102,20 +102,25 @@ ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
     std::size_t mask = byHash_.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
     for (;; i = (i + 1) & mask) {
-        const HashSlot& slot = byHash_[i];
+        HashSlot& slot = byHash_[i];
         if (slot.handle == kNoHandle) break;
-        if (slot.hash == hash && slot.text == name) return slot.handle;
+        if (slot.hash != hash || slot.text.size() != name.size()) continue;
+        if (slot.seen == name.data()) return slot.handle;
+        if (slot.text == name) {
+            slot.seen = name.data();
+            return slot.handle;
+        }
     }
     const auto h = static_cast<ObjectHandle>(names_.size());
     names_.push_back(std::make_unique<Named>(Named{std::string(name), {}, {}}));
-    byHash_[i] = {hash, names_.back()->text, h};
+    byHash_[i] = {hash, names_.back()->text, h, nullptr};
     if (names_.size() * 2 > byHash_.size()) rehash(byHash_.size() * 2);
     return h;
 }
 
 void Game::rehash(std::size_t size) {
     std::vector<HashSlot> old = std::move(byHash_);
-    byHash_.assign(size, {0, {}, kNoHandle});
+    byHash_.assign(size, {0, {}, kNoHandle, nullptr});
     for (const HashSlot& slot : old) {
         if (slot.handle == kNoHandle) continue;
         std::size_t i = static_cast<std::size_t>(slot.hash ^ (slot.hash >> 29)) & (size - 1);
@@ -212,7 +217,10 @@ void Game::beginScene() {
             if (inst.opacity >= 0) ts->SetOpacity(inst.opacity);
         }
     }
-    record("scene " + cp1252ToUtf8(def.name));
+    std::string& line = lineBuffer();
+    line += "scene ";
+    appendUtf8(line, def.name);
+    record(line);
 }
 
 void Game::step() { runFrame(nullptr); }
@@ -286,12 +294,20 @@ RuntimeObjList Game::objects(const std::string& name) {
     return scene_ ? scene_->live(name) : RuntimeObjList{};
 }
 
-void Game::record(const std::string& text, bool detail) {
-    TraceLine line{frame_, cp1252ToUtf8(sceneName()), text, detail};
+void Game::record(std::string_view text, bool detail) {
+    const std::string& scene = sceneName();
+    if (sceneUtf8Of_ != &scene) {
+        sceneUtf8_ = cp1252ToUtf8(scene);
+        sceneUtf8Of_ = &scene;
+    }
+    // The line's storage is the window's (reused once it is full), or a
+    // line of its own when the window keeps none.
+    TraceLine& line = settings_.traceWindow ? trace_.next(settings_.traceWindow) : unkept_;
+    line.frame = frame_;
+    line.scene.assign(sceneUtf8_);
+    line.text.assign(text);
+    line.detail = detail;
     if (onTrace) onTrace(line);
-    if (settings_.traceWindow == 0) return;
-    if (trace_.size() >= settings_.traceWindow) trace_.pop_front();
-    trace_.push_back(std::move(line));
 }
 
 double Game::random(double max) {
@@ -332,30 +348,42 @@ Channel Game::music(unsigned int ch) const {
     return it == musics_.end() ? Channel{} : it->second;
 }
 
-void Game::play(bool isMusic, const std::string& file, unsigned int ch, bool repeat, float volume,
+void Game::play(bool isMusic, std::string_view file, unsigned int ch, bool repeat, float volume,
                 float pitch) {
     Channel& c = channel(isMusic, ch);
-    c.file = file;
+    c.file.assign(file);
     c.loop = repeat;
     c.volume = std::clamp(volume, 0.0f, 100.0f);
     c.pitch = pitch;
     auto asset = assets_.find(file);
     c.playing = asset != assets_.end();
     c.remainingMicros = c.playing && !repeat ? asset->second : -1;
-    std::string what = std::string(isMusic ? "music " : "sound ") + std::to_string(ch) + " ";
-    if (!c.playing) {
-        record(what + "cannot play \"" + cp1252ToUtf8(file) + "\"");
-        return;
+    std::string& line = lineBuffer();
+    line += isMusic ? "music " : "sound ";
+    line += std::to_string(ch);
+    line += c.playing ? " play \"" : " cannot play \"";
+    appendUtf8(line, file);
+    line += '"';
+    if (c.playing) {
+        if (repeat) line += " loop";
+        line += " volume ";
+        line += fmt(c.volume);
+        line += " pitch ";
+        line += fmt(pitch);
     }
-    record(what + "play \"" + cp1252ToUtf8(file) + "\"" + (repeat ? " loop" : "") + " volume " +
-           fmt(c.volume) + " pitch " + fmt(pitch));
+    record(line);
 }
 
 void Game::stop(bool isMusic, unsigned int ch) {
     Channel& c = channel(isMusic, ch);
     bool was = c.playing;
     c.playing = false;
-    if (was) record(std::string(isMusic ? "music " : "sound ") + std::to_string(ch) + " stop");
+    if (!was) return;
+    std::string& line = lineBuffer();
+    line += isMusic ? "music " : "sound ";
+    line += std::to_string(ch);
+    line += " stop";
+    record(line);
 }
 
 void Game::setGlobalVolume(float v) {

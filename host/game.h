@@ -1,8 +1,9 @@
 // The headless host: runs the game library's scenes frame by frame.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <functional>
@@ -40,6 +41,71 @@ struct TraceLine {
     std::string scene;
     std::string text;  // UTF-8
     bool detail;       // frequent changes (volumes), hidden unless asked for
+};
+
+// The most recent trace lines, oldest first, in a ring of lines that keep
+// their storage: once the window is full (or after a clear), recording a line
+// reuses the storage of the line it replaces.
+class TraceWindow {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TraceLine;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TraceLine*;
+        using reference = const TraceLine&;
+        const_iterator() = default;
+        const_iterator(const TraceWindow* w, std::size_t i) : w_(w), i_(i) {}
+        reference operator*() const { return (*w_)[i_]; }
+        pointer operator->() const { return &(*w_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++i_;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const TraceWindow* w_ = nullptr;
+        std::size_t i_ = 0;
+    };
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const TraceLine& operator[](std::size_t i) const { return lines_[(first_ + i) % lines_.size()]; }
+    const TraceLine& front() const { return (*this)[0]; }
+    const TraceLine& back() const { return (*this)[size_ - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+    void clear() {
+        first_ = 0;
+        size_ = 0;
+    }
+    // The line to fill next, in a window of at most `window` lines (> 0): a new
+    // line while the window has room, else the oldest one, which leaves it.
+    TraceLine& next(std::size_t window) {
+        if (size_ < window) {
+            if (size_ < lines_.size()) return lines_[(first_ + size_++) % lines_.size()];
+            // Every line is in use: one more, at the end of the ring.
+            std::rotate(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(first_), lines_.end());
+            first_ = 0;
+            ++size_;
+            return lines_.emplace_back();
+        }
+        TraceLine& oldest = lines_[first_];
+        first_ = (first_ + 1) % lines_.size();
+        return oldest;
+    }
+
+private:
+    std::vector<TraceLine> lines_;
+    std::size_t first_ = 0;  // the oldest line
+    std::size_t size_ = 0;
 };
 
 struct Channel {
@@ -84,7 +150,7 @@ public:
     const std::string& windowTitle() const { return windowTitle_; }
 
     // The most recent trace lines since the last clear (at most the window).
-    const std::deque<TraceLine>& trace() const { return trace_; }
+    const TraceWindow& trace() const { return trace_; }
     void clearTrace() { trace_.clear(); }
     std::function<void(const TraceLine&)> onTrace;
     std::vector<std::string> errors;
@@ -102,14 +168,19 @@ public:
     static std::string entryName(const std::string& scene);
 
     // --- used by the runtime services ---
-    void record(const std::string& text, bool detail = false);
+    void record(std::string_view text, bool detail = false);
+    // A buffer to put a trace line together in, kept with its capacity.
+    std::string& lineBuffer() {
+        lineText_.clear();
+        return lineText_;
+    }
     std::int64_t frameMicros() const { return settings_.frameMicros; }
     double random(double max);
     void requestScene(const std::string& name);
     void setWindowTitle(const std::string& title);
     void launch(const std::string& file);
     bool fileExists(const std::string& file) const;
-    void play(bool music, const std::string& file, unsigned int channel, bool repeat,
+    void play(bool music, std::string_view file, unsigned int channel, bool repeat,
               float volume, float pitch);
     void stop(bool music, unsigned int channel);
     Channel& channel(bool music, unsigned int channel);
@@ -155,11 +226,15 @@ private:
     double mouseX_ = 0, mouseY_ = 0;
     bool button_ = false;
     std::string windowTitle_;
-    std::deque<TraceLine> trace_;
+    TraceWindow trace_;
+    TraceLine unkept_;        // a line that only goes to onTrace (no window)
+    std::string sceneUtf8_;   // the running scene's name in the trace
+    const std::string* sceneUtf8Of_ = nullptr;  // the name sceneUtf8_ converts
+    std::string lineText_;    // reused to put a trace line together
     std::map<unsigned int, Channel> sounds_, musics_;
     float globalVolume_ = 100;
     std::vector<std::string> launched_;
-    std::map<std::string, std::int64_t> assets_;  // name -> duration (us), -1 unknown
+    std::map<std::string, std::int64_t, std::less<>> assets_;  // name -> duration (us), -1 unknown
     std::map<std::string, ValueFile> files_;
     std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
     std::string saveText_;           // reused by every save
@@ -178,6 +253,9 @@ private:
         std::uint64_t hash;
         std::string_view text;  // the name's, kept in names_
         ObjectHandle handle;    // kNoHandle: free
+        // The caller's copy of the text last found equal to it (a declared
+        // name's constant): the same text again is known without comparing.
+        const char* seen = nullptr;
     };
     static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
     std::vector<HashSlot> byHash_;  // open addressing, a power of two long

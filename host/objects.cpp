@@ -12,10 +12,10 @@ constexpr double kPi = 3.14159265358979323846;
 }
 
 Object::Object(const ObjectType& type, RuntimeScene& scene)
-    : type_(type), scene_(scene), name_(type.name) {
+    : type_(type), scene_(scene) {
     variables_.Reserve(type.variables.size());
     for (const auto& [name, value] : type.variables) variables_.Declare(name, value);
-    for (const auto& b : type.behaviours) behaviours_[b] = true;
+    behaviours_.assign(type.behaviours.size(), true);
 }
 
 void Object::SetX(double x) { if (live()) x_ = x; }
@@ -34,7 +34,7 @@ void Object::PutAroundAPosition(double x, double y, double distance, double angl
     y_ += y + std::sin(a) * distance - (GetDrawableY() + GetHeight() / 2);
 }
 
-void Object::SetLayer(std::string_view layer) { if (live()) layer_ = std::string(layer); }
+void Object::SetLayer(std::string_view layer) { if (live()) layer_.assign(layer); }
 void Object::SetZOrder(int z) { if (live()) zOrder_ = z; }
 
 
@@ -63,15 +63,21 @@ bool Object::IsStopped() const {
     return x == 0 && y == 0;
 }
 
+int Object::behaviourAt(std::string_view behaviour) const {
+    for (std::size_t i = 0; i < type_.behaviours.size(); ++i)
+        if (type_.behaviours[i] == behaviour) return static_cast<int>(i);
+    return -1;
+}
+
 void Object::ActivateAutomatism(std::string_view behaviour, bool active) {
     if (!live()) return;
-    auto it = behaviours_.find(behaviour);
-    if (it != behaviours_.end()) it->second = active;
+    const int at = behaviourAt(behaviour);
+    if (at >= 0) behaviours_[static_cast<std::size_t>(at)] = active;
 }
 
 bool Object::AutomatismActivated(std::string_view behaviour) const {
-    auto it = behaviours_.find(behaviour);
-    return it != behaviours_.end() && it->second;
+    const int at = behaviourAt(behaviour);
+    return at >= 0 && behaviours_[static_cast<std::size_t>(at)];
 }
 
 double Object::GetDrawableX() const { return x_; }
@@ -122,7 +128,7 @@ void Sprite::SetOpacity(double opacity) {
 double Sprite::GetPointX(std::string_view point) const {
     if (point.empty()) return x_;
     const auto& a = current();
-    auto it = a.points.find(std::string(point));
+    auto it = a.points.find(point);
     if (point.empty() || it == a.points.end()) return x_;
     return GetDrawableX() + it->second.x * std::fabs(scaleX_);
 }
@@ -130,7 +136,7 @@ double Sprite::GetPointX(std::string_view point) const {
 double Sprite::GetPointY(std::string_view point) const {
     if (point.empty()) return y_;
     const auto& a = current();
-    auto it = a.points.find(std::string(point));
+    auto it = a.points.find(point);
     if (point.empty() || it == a.points.end()) return y_;
     return GetDrawableY() + it->second.y * std::fabs(scaleY_);
 }
@@ -157,12 +163,16 @@ Text::Text(const ObjectType& type, RuntimeScene& scene)
 void Text::SetString(const std::string& text) {
     if (!live() || text == text_) return;
     text_ = text;
-    std::string shown;
-    for (char c : cp1252ToUtf8(text)) {
-        if (c == '\n') shown += "\\n";
-        else shown += c;
+    std::string& line = scene_.game.lineBuffer();
+    line += "text ";
+    line += type_.name;
+    line += " \"";
+    for (char c : text) {
+        if (c == '\n') line += "\\n";
+        else appendUtf8(line, std::string_view(&c, 1));
     }
-    scene_.game.record("text " + name_ + " \"" + shown + "\"");
+    line += '"';
+    scene_.game.record(line);
 }
 
 void Text::SetOpacity(double opacity) {

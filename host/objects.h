@@ -16,7 +16,7 @@ class Object : public virtual RuntimeObject {
 public:
     Object(const ObjectType& type, RuntimeScene& scene);
 
-    const std::string& GetName() const override { return name_; }
+    const std::string& GetName() const override { return type_.name; }
 
     double GetX() const override { return x_; }
     double GetY() const override { return y_; }
@@ -52,7 +52,6 @@ public:
 
     const ObjectType& type_;
     RuntimeScene& scene_;
-    std::string name_;
     ObjectHandle handle_ = 0;
     double x_ = 0, y_ = 0;
     std::string layer_;
@@ -60,7 +59,10 @@ public:
     bool deleted_ = false;
     RuntimeVariablesContainer variables_;
     std::vector<Force> forces_;
-    std::map<std::string, bool, std::less<>> behaviours_;
+    // Whether each of the type's behaviours is active, by its first position
+    // there (empty for a type without behaviours).
+    std::vector<bool> behaviours_;
+    int behaviourAt(std::string_view behaviour) const;
 
 protected:
     bool live() const { return !deleted_; }

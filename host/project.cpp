@@ -488,9 +488,7 @@ std::string utf8ToCp1252(const std::string& s) {
     return out;
 }
 
-std::string cp1252ToUtf8(const std::string& s) {
-    std::string out;
-    out.reserve(s.size() + 8);
+void appendUtf8(std::string& out, std::string_view s) {
     for (unsigned char c : s) {
         char32_t cp = c;
         if (c >= 0x80 && c < 0xA0) cp = kHigh[c - 0x80] ? kHigh[c - 0x80] : U'?';
@@ -505,6 +503,12 @@ std::string cp1252ToUtf8(const std::string& s) {
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+}
+
+std::string cp1252ToUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 8);
+    appendUtf8(out, s);
     return out;
 }
 

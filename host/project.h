@@ -24,7 +24,7 @@ struct Animation {
     int frames = 1;
     double width = 0, height = 0;
     Point origin;
-    std::map<std::string, Point> points;
+    std::map<std::string, Point, std::less<>> points;
 };
 
 enum class Kind { Sprite, Text, TiledSprite };
@@ -89,5 +89,7 @@ void checkScenes(const Project& project, const std::string& folder, const std::v
 // Texts in data files are UTF-8; the runtime keeps Windows-1252.
 std::string utf8ToCp1252(const std::string& text);
 std::string cp1252ToUtf8(const std::string& text);
+// Appends the Windows-1252 text converted to UTF-8.
+void appendUtf8(std::string& out, std::string_view text);
 
 }  // namespace host

@@ -7,6 +7,7 @@
 
 RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d) : game(g), def(d) {
     live_.resize(game.handleCount());
+    instances_.reserve(def.instances.size() + 32);
     variables.Reserve(def.variables.size());
     for (const auto& [name, value] : def.variables) variables.Declare(name, value);
 }
@@ -36,7 +37,7 @@ RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, s
     }
     o->x_ = x;
     o->y_ = y;
-    o->layer_ = std::string(layer);
+    o->layer_.assign(layer);
     o->handle_ = handle;
     host::Object* raw = o.get();
     instances_.push_back(std::move(o));

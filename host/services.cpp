@@ -306,11 +306,11 @@ void CreateObjectFromGroupOnScene(RuntimeScene& scene, const ObjectListsMap& obj
 
 void PlaySoundOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel, bool repeat,
                         float volume, float pitch) {
-    game(scene).play(false, std::string(file), channel, repeat, volume, pitch);
+    game(scene).play(false, file, channel, repeat, volume, pitch);
 }
 void PlayMusicOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel, bool repeat,
                         float volume, float pitch) {
-    game(scene).play(true, std::string(file), channel, repeat, volume, pitch);
+    game(scene).play(true, file, channel, repeat, volume, pitch);
 }
 void StopSoundOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(false, channel); }
 void StopMusicOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(true, channel); }

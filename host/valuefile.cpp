@@ -19,19 +19,26 @@ namespace host {
 
 namespace {
 
-bool lessName(const ValueNode::Child& c, std::string_view name) { return std::string_view(c.name) < name; }
+// The first position in `node.order` whose child's name is not below `name`.
+std::vector<std::uint32_t>::const_iterator lowerBound(const ValueNode& node, std::string_view name) {
+    return std::lower_bound(node.order.begin(), node.order.end(), name, [&](std::uint32_t i, std::string_view n) {
+        return std::string_view(node.children[i].name) < n;
+    });
+}
 
 }  // namespace
 
 const ValueNode* ValueNode::child(std::string_view name) const {
-    auto it = std::lower_bound(children.begin(), children.end(), name, lessName);
-    return it != children.end() && it->name == name ? &it->node : nullptr;
+    auto it = lowerBound(*this, name);
+    return it != order.end() && children[*it].name == name ? &children[*it].node : nullptr;
 }
 
 ValueNode& ValueNode::make(std::string_view name) {
-    auto it = std::lower_bound(children.begin(), children.end(), name, lessName);
-    if (it != children.end() && it->name == name) return it->node;
-    return children.insert(it, Child{std::string(name), ValueNode{}})->node;
+    auto it = lowerBound(*this, name);
+    if (it != order.end() && children[*it].name == name) return children[*it].node;
+    const auto at = static_cast<std::uint32_t>(children.size());
+    order.insert(it, at);
+    return children.emplace_back(Child{std::string(name), ValueNode{}}).node;
 }
 
 namespace {
@@ -184,7 +191,11 @@ private:
         auto& c = node.children;
         bool ordered = std::find(gone.begin(), gone.end(), true) == gone.end();
         for (std::size_t i = 1; ordered && i < c.size(); ++i) ordered = c[i - 1].name < c[i].name;
-        if (ordered) return;
+        if (ordered) {
+            node.order.resize(c.size());
+            for (std::size_t i = 0; i < c.size(); ++i) node.order[i] = static_cast<std::uint32_t>(i);
+            return;
+        }
         std::vector<std::size_t> order(c.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return c[a].name < c[b].name; });
@@ -197,6 +208,8 @@ private:
             i = j + 1;
         }
         c = std::move(kept);
+        node.order.resize(c.size());
+        for (std::size_t i = 0; i < c.size(); ++i) node.order[i] = static_cast<std::uint32_t>(i);
     }
 
     // One member's value; a later duplicate key replaces an earlier one.
@@ -518,7 +531,7 @@ void writeValueDocument(const ValueNode& doc, std::string& out) {
         const ValueNode& node = *f.node;
         const bool text = node.hasText && !f.textDone;
         const bool value = node.hasValue && !f.valueDone;
-        const ValueNode::Child* child = f.next < node.children.size() ? &node.children[f.next] : nullptr;
+        const ValueNode::Child* child = f.next < node.order.size() ? &node.sorted(f.next) : nullptr;
         int which = -1;  // 0 text, 1 value, 2 child
         if (text && (!child || std::string_view("@text") < child->name)) which = 0;
         else if (value && (!child || std::string_view("@value") < child->name)) which = 1;

@@ -11,7 +11,8 @@
 namespace host {
 
 // A node: a number under "@value", a text under "@text" (UTF-8), and children
-// kept sorted by name.
+// in the order they came, with their positions in name order (so that a new
+// child moves positions, not children).
 struct ValueNode {
     struct Child;
     bool hasValue = false;
@@ -19,9 +20,12 @@ struct ValueNode {
     double value = 0;
     std::string text;
     std::vector<Child> children;
+    std::vector<std::uint32_t> order;  // children's positions, by name
 
     const ValueNode* child(std::string_view name) const;
     ValueNode& make(std::string_view name);
+    // The i-th child in name order.
+    const Child& sorted(std::size_t i) const { return children[order[i]]; }
     bool empty() const { return !hasValue && !hasText && children.empty(); }
 };
 
