@@ -25,14 +25,17 @@ struct ValueNode {
     const ValueNode* child(std::string_view name) const;
     ValueNode& make(std::string_view name);
     // The i-th child in name order.
-    const Child& sorted(std::size_t i) const { return children[order[i]]; }
-    bool empty() const { return !hasValue && !hasText && children.empty(); }
+    const Child& sorted(std::size_t i) const;
+    bool empty() const;
 };
 
 struct ValueNode::Child {
     std::string name;
     ValueNode node;
 };
+
+inline const ValueNode::Child& ValueNode::sorted(std::size_t i) const { return children[order[i]]; }
+inline bool ValueNode::empty() const { return !hasValue && !hasText && children.empty(); }
 
 // Limits past which a file reads as unreadable.
 constexpr std::size_t kValueFileMaxBytes = 1 << 20;
