@@ -1,8 +1,9 @@
 // Fuzz target: any sequence of value-file writes, reads, existence tests and
 // closes, over frames, through the runtime services the game calls. Every
 // number written on a plain path reads back exactly (NaN and infinities as 0),
-// every plain text too, in the same frame and after the save and a new read;
-// each save is a whole JSON document with nothing left beside it.
+// every plain text too, in the same frame and, since a save holds what was
+// written since the file's opening, after that save and a new read; each save
+// is a whole JSON document with nothing left beside it.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +27,8 @@ struct Bytes {
     bool empty() const { return at >= size; }
     std::uint8_t byte() { return at < size ? data[at++] : 0; }
     std::string text(std::size_t most) {
-        std::size_t n = std::min<std::size_t>(byte() % (most + 1), size - std::min(at, size));
+        const std::size_t wanted = byte() % (most + 1);  // read before the rest is measured
+        std::size_t n = std::min<std::size_t>(wanted, size - std::min(at, size));
         std::string s(reinterpret_cast<const char*>(data + at), n);
         at += n;
         return s;
@@ -59,24 +61,53 @@ struct Node {
     std::optional<double> value;
     std::optional<std::string> text;
 };
-using Model = std::map<std::string, std::map<std::string, Node>>;  // file -> path -> node
+using Paths = std::map<std::string, Node>;
 
-void checkReads(RuntimeScene& scene, const Model& model) {
-    for (const auto& [file, paths] : model)
-        for (const auto& [path, node] : paths) {
-            if (!GroupExists(file, path, scene)) xolfuzz::broken("a written path does not exist: " + path);
-            if (node.value) {
-                gd::Variable v(12345.0);
-                ReadValueFromFile(file, path, scene, v);
-                if (!(v.GetValue() == *node.value) || std::signbit(v.GetValue()) != std::signbit(*node.value))
-                    xolfuzz::broken("a number does not read back: " + path);
-            }
-            if (node.text) {
-                gd::Variable v(std::string("unread"));
-                ReadStringFromFile(file, path, scene, v);
-                if (v.GetString() != *node.text) xolfuzz::broken("a text does not read back: " + path);
-            }
+// What a file holds: on the disk, and written since it was opened. A save
+// holds exactly what was written since the opening. A write on a path that is
+// not plain may reach plain ones: what it touched is no longer checked.
+struct File {
+    Paths disk, written;
+    bool diskKnown = true, writtenKnown = true, wrote = false;
+    // The host closes the file: a save replaces the disk with the writes.
+    void close() {
+        if (wrote) {
+            disk = std::move(written);
+            diskKnown = writtenKnown;
         }
+        written.clear();
+        writtenKnown = true;
+        wrote = false;
+    }
+};
+using Model = std::map<std::string, File>;  // file -> what it holds
+
+void checkNode(RuntimeScene& scene, const std::string& file, const std::string& path, const Node& node);
+
+// Reads see the writes since the opening first, then the disk.
+void checkReads(RuntimeScene& scene, const Model& model) {
+    for (const auto& [file, f] : model) {
+        if (!f.writtenKnown) continue;
+        for (const auto& [path, node] : f.written) checkNode(scene, file, path, node);
+        if (!f.diskKnown) continue;
+        for (const auto& [path, node] : f.disk)
+            if (!f.written.count(path)) checkNode(scene, file, path, node);
+    }
+}
+
+void checkNode(RuntimeScene& scene, const std::string& file, const std::string& path, const Node& node) {
+    if (!GroupExists(file, path, scene)) xolfuzz::broken("a written path does not exist: " + path);
+    if (node.value) {
+        gd::Variable v(12345.0);
+        ReadValueFromFile(file, path, scene, v);
+        if (!(v.GetValue() == *node.value) || std::signbit(v.GetValue()) != std::signbit(*node.value))
+            xolfuzz::broken("a number does not read back: " + path);
+    }
+    if (node.text) {
+        gd::Variable v(std::string("unread"));
+        ReadStringFromFile(file, path, scene, v);
+        if (v.GetString() != *node.text) xolfuzz::broken("a text does not read back: " + path);
+    }
 }
 
 void checkFolder(const xolfuzz::fs::path& work) {
@@ -114,16 +145,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 case 0: {
                     double d = in.number();
                     WriteValueInFile(file, path, d, scene);
-                    if (checked) model[file][path].value = std::isfinite(d) ? d : 0.0;
-                    else model.erase(file);  // may reach plain paths too
+                    File& f = model[file];
+                    f.wrote = true;
+                    if (checked) f.written[path].value = std::isfinite(d) ? d : 0.0;
+                    else f.writtenKnown = false;
                     break;
                 }
                 case 1: {
                     std::string t = in.text(40);
                     WriteStringInFile(file, path, t, scene);
-                    if (!checked) model.erase(file);  // may reach plain paths too
-                    else if (plainText(t)) model[file][path].text = t;
-                    else model[file][path].text.reset();
+                    File& f = model[file];
+                    f.wrote = true;
+                    if (!checked) f.writtenKnown = false;
+                    else if (plainText(t)) f.written[path].text = t;
+                    else f.written[path].text.reset();
                     break;
                 }
                 case 2: {
@@ -141,12 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
                 case 5:
                     UnloadFileFromMemory(scene, file);
+                    model[file].close();
                     break;
                 default:
                     checkReads(scene, model);
                 }
             }
         });
+        for (auto& [file, f] : model) f.close();  // the end of the frame closes every file
         checkFolder(work);
     }
     // After the saves, a new read of each file gives back what was written.
