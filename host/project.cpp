@@ -184,38 +184,26 @@ struct Reader {
 
 constexpr int kMaxDepth = 64;
 
-// The place in a document being parsed, kept from the parser's events, in the
-// form the reader's messages use ("objects.X.animations[0]").
+// The place in a document being parsed, in the form the reader's messages
+// use ("objects.X.animations[0]"), kept from the parser's events.
 class Place {
 public:
-    bool event(int depth, json::parse_event_t ev, const json& parsed, const std::string& file) {
-        using E = json::parse_event_t;
-        switch (ev) {
-            case E::object_start:
-            case E::array_start:
-                if (depth + 1 > kMaxDepth)
-                    throw DataError(file + ": " + text() + ": nested deeper than " + std::to_string(kMaxDepth) +
-                                    " levels");
-                frames_.push_back({ev == E::array_start, 0, {}, {}});
-                break;
-            case E::key: {
-                Frame& f = frames_.back();
-                f.key = parsed.get<std::string>();
-                if (!f.keys.insert(f.key).second)
-                    throw DataError(file + ": " + text() + ": key \"" + f.key + "\" given twice");
-                break;
-            }
-            case E::object_end:
-            case E::array_end:
-                frames_.pop_back();
-                advance();
-                break;
-            case E::value:
-                advance();
-                break;
-        }
-        return true;
+    explicit Place(const std::string& file) : file_(file) {}
+    void open(bool array) {
+        if (frames_.size() + 1 > static_cast<std::size_t>(kMaxDepth))
+            throw DataError(file_ + ": " + text() + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        frames_.push_back({array, 0, {}, {}});
     }
+    void key(const std::string& k) {
+        Frame& f = frames_.back();
+        f.key = k;
+        if (!f.keys.insert(k).second) throw DataError(file_ + ": " + text() + ": key \"" + k + "\" given twice");
+    }
+    void close() {
+        frames_.pop_back();
+        advance();
+    }
+    void value() { advance(); }
     // Where the parser is: the key or element being read.
     std::string text() const {
         std::string out;
@@ -240,7 +228,39 @@ private:
     void advance() {
         if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
     }
+    const std::string& file_;
     std::vector<Frame> frames_;
+};
+
+// Builds the document as the library's plain parser does, keeping the place
+// for the messages. (The library's callback parser rescans a container at the
+// end of each object in it: quadratic on long arrays.)
+class DocumentReader {
+public:
+    DocumentReader(json& doc, const std::string& file) : dom_(doc, true), place_(file), file_(file) {}
+    bool null() { place_.value(); return dom_.null(); }
+    bool boolean(bool v) { place_.value(); return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { place_.value(); return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { place_.value(); return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const std::string& s) { place_.value(); return dom_.number_float(v, s); }
+    bool string(json::string_t& v) { place_.value(); return dom_.string(v); }
+    bool binary(json::binary_t& v) { place_.value(); return dom_.binary(v); }
+    bool start_object(std::size_t n) { place_.open(false); return dom_.start_object(n); }
+    bool key(json::string_t& k) { place_.key(k); return dom_.key(k); }
+    bool end_object() { place_.close(); return dom_.end_object(); }
+    bool start_array(std::size_t n) { place_.open(true); return dom_.start_array(n); }
+    bool end_array() { place_.close(); return dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        // A number past a double's range: the library names neither file nor place.
+        if (e.id == 406) throw DataError(file_ + ": " + place_.text() + ": number out of range");
+        throw DataError(file_ + ": not valid JSON: " + e.what());
+    }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    Place place_;
+    const std::string& file_;
 };
 
 json parseFile(const fs::path& path) {
@@ -251,20 +271,15 @@ json parseFile(const fs::path& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string file = path.string();
-    Place place;
-    json::parser_callback_t track = [&](int depth, json::parse_event_t ev, json& parsed) {
-        return place.event(depth, ev, parsed, file);
-    };
+    const std::string text = ss.str();
+    json doc;
+    DocumentReader reader(doc, file);
     try {
-        return json::parse(ss.str(), track, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        throw DataError(file + ": not valid JSON: " + e.what());
-    } catch (const json::out_of_range& e) {
-        // A number past a double's range: the parser names neither file nor place.
-        throw DataError(file + ": " + place.text() + ": number out of range");
+        json::sax_parse(text, &reader, json::input_format_t::json, true, /*ignore_comments=*/true);
     } catch (const json::exception& e) {
-        throw DataError(file + ": " + place.text() + ": " + e.what());
+        throw DataError(file + ": " + e.what());
     }
+    return doc;
 }
 
 // The .json files of a folder the project needs, sorted.
