@@ -571,6 +571,22 @@ void number(std::string& out, double v) {
 
 }  // namespace
 
+namespace {
+
+// A line's end (after a comma or not) and the next line's indent, at `depth`.
+void lineBreak(std::string& out, bool comma, std::size_t depth) {
+    static const std::string kBreak = ",\n" + std::string(128, ' ');
+    const std::size_t indent = 2 * depth;
+    if (indent <= 128) {
+        out.append(kBreak, comma ? 0 : 1, (comma ? 2 : 1) + indent);
+        return;
+    }
+    out += comma ? ",\n" : "\n";
+    out.append(indent, ' ');
+}
+
+}  // namespace
+
 void writeValueDocument(const ValueNode& doc, std::string& out) {
     // One frame per open object: its entries are "@text", "@value" and the
     // children, in name order.
@@ -602,15 +618,13 @@ void writeValueDocument(const ValueNode& doc, std::string& out) {
         else if (value && (!child || std::string_view("@value") < child->name)) which = 1;
         else if (child) which = 2;
         if (which < 0) {
-            out += '\n';
-            out.append(2 * (stack.size() - 1), ' ');
+            lineBreak(out, false, stack.size() - 1);
             out += '}';
             stack.pop_back();
             continue;
         }
-        out += f.any ? ",\n" : "\n";
+        lineBreak(out, f.any, stack.size());
         f.any = true;
-        out.append(2 * stack.size(), ' ');
         if (which == 0) {
             f.textDone = true;
             out += "\"@text\": ";
