@@ -407,12 +407,18 @@ void Game::advanceAudio() {
 Game::ValueFile& Game::valueFile(const std::string& file) {
     auto it = files_.find(file);
     if (it != files_.end()) return it->second;
-    const std::string path = valueFilePath(file);
+    std::string path = closed_ && closed_.key() == file ? std::move(closed_.mapped().path) : valueFilePath(file);
     // A temporary file left by an interrupted save is never read; it goes.
     if (cleaned_.insert(file).second) ::unlink((path + ".tmp").c_str());
-    ValueFile vf;
-    vf.path = path;
-    return files_.emplace(file, std::move(vf)).first->second;
+    if (!closed_) {
+        ValueFile vf;
+        vf.path = std::move(path);
+        return files_.emplace(file, std::move(vf)).first->second;
+    }
+    // The last closed file's nodes and entry serve again.
+    closed_.key() = file;
+    closed_.mapped().reopen(std::move(path));
+    return files_.insert(std::move(closed_)).position->second;
 }
 
 std::string Game::valueFilePath(const std::string& file) const {
@@ -422,8 +428,8 @@ std::string Game::valueFilePath(const std::string& file) const {
 void Game::closeValueFile(std::string file) {
     auto it = files_.find(file);
     if (it == files_.end()) return;
-    ValueFile vf = std::move(it->second);
-    files_.erase(it);
+    closed_ = files_.extract(it);
+    ValueFile& vf = closed_.mapped();
     if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
     if (vf.writes == 0) return;
     // What was written since the opening goes whole to a temporary file,

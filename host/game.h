@@ -236,6 +236,7 @@ private:
     std::vector<std::string> launched_;
     std::map<std::string, std::int64_t, std::less<>> assets_;  // name -> duration (us), -1 unknown
     std::map<std::string, ValueFile> files_;
+    decltype(files_)::node_type closed_;  // the last value file closed, its storage kept for the next
     std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
     std::string saveText_;           // reused by every save
     std::mt19937_64 rng_;

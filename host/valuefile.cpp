@@ -30,15 +30,45 @@ std::vector<std::uint32_t>::const_iterator lowerBound(const ValueNode& node, std
 
 const ValueNode* ValueNode::child(std::string_view name) const {
     auto it = lowerBound(*this, name);
-    return it != order.end() && children[*it].name == name ? &children[*it].node : nullptr;
+    if (it == order.end() || children[*it].name != name) return nullptr;
+    const ValueNode& c = children[*it].node;
+    return c.live ? &c : nullptr;
 }
 
 ValueNode& ValueNode::make(std::string_view name) {
     auto it = lowerBound(*this, name);
-    if (it != order.end() && children[*it].name == name) return children[*it].node;
+    if (it != order.end() && children[*it].name == name) {
+        ValueNode& c = children[*it].node;
+        c.live = true;
+        return c;
+    }
     const auto at = static_cast<std::uint32_t>(children.size());
     order.insert(it, at);
     return children.emplace_back(Child{std::string(name), ValueNode{}}).node;
+}
+
+bool ValueNode::empty() const {
+    if (hasValue || hasText) return false;
+    for (const Child& c : children)
+        if (c.node.live) return false;
+    return true;
+}
+
+void ValueNode::clear() {
+    // Without recursion: a path may be deep.
+    std::vector<ValueNode*> todo{this};
+    while (!todo.empty()) {
+        ValueNode* n = todo.back();
+        todo.pop_back();
+        n->hasValue = n->hasText = false;
+        n->value = 0;
+        n->text.clear();
+        for (Child& c : n->children) {
+            if (!c.node.live) continue;  // cleared already, and all under it
+            c.node.live = false;
+            todo.push_back(&c.node);
+        }
+    }
 }
 
 namespace {
@@ -114,12 +144,38 @@ const std::string* ValueFile::text(std::string_view at) {
 }
 
 ValueNode& ValueFile::make(std::string_view at) {
-    ValueNode* node = &written;
-    eachPart(at, [&](std::string_view part) {
+    // Consecutive keys mostly share their parent: it is found once.
+    const std::size_t slash = at.rfind('/');
+    const std::string_view parentPath = at.substr(0, slash == std::string_view::npos ? 0 : slash);
+    ValueNode* node = nullptr;
+    if (lastParent_ && parentPath == lastParentPath_) {
+        node = lastParent_;
+    } else {
+        node = &written;
+        eachPart(parentPath, [&](std::string_view part) {
+            node = &node->make(part);
+            return true;
+        });
+        // The document itself is not remembered: it moves with the file.
+        lastParentPath_.assign(parentPath);
+        lastParent_ = node == &written ? nullptr : node;
+    }
+    // A child made here moves no node above it: the parent stays where it is.
+    eachPart(at.substr(parentPath.size()), [&](std::string_view part) {
         node = &node->make(part);
         return true;
     });
     return *node;
+}
+
+void ValueFile::reopen(std::string at) {
+    path = std::move(at);
+    writes = reads = 0;
+    written.clear();
+    written.live = true;
+    loaded_ = false;
+    disk_ = ValueNode{};
+    lastParent_ = nullptr;
 }
 
 // --- reading ---
@@ -466,6 +522,14 @@ void number(std::string& out, double v) {
         out += "0.0";
         return;
     }
+    if (v < 1e15 && v == std::trunc(v)) {
+        // A whole number: its digits and ".0".
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(v));
+        out.append(buf, r.ptr);
+        out += ".0";
+        return;
+    }
     char sci[40];
     auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
     // sci holds "d[.ddd]e[+-]xx": the digits and the exponent of the first.
@@ -507,6 +571,22 @@ void number(std::string& out, double v) {
 
 }  // namespace
 
+namespace {
+
+// A line's end (after a comma or not) and the next line's indent, at `depth`.
+void lineBreak(std::string& out, bool comma, std::size_t depth) {
+    static const std::string kBreak = ",\n" + std::string(128, ' ');
+    const std::size_t indent = 2 * depth;
+    if (indent <= 128) {
+        out.append(kBreak, comma ? 0 : 1, (comma ? 2 : 1) + indent);
+        return;
+    }
+    out += comma ? ",\n" : "\n";
+    out.append(indent, ' ');
+}
+
+}  // namespace
+
 void writeValueDocument(const ValueNode& doc, std::string& out) {
     // One frame per open object: its entries are "@text", "@value" and the
     // children, in name order.
@@ -531,21 +611,20 @@ void writeValueDocument(const ValueNode& doc, std::string& out) {
         const ValueNode& node = *f.node;
         const bool text = node.hasText && !f.textDone;
         const bool value = node.hasValue && !f.valueDone;
+        while (f.next < node.order.size() && !node.sorted(f.next).node.live) ++f.next;
         const ValueNode::Child* child = f.next < node.order.size() ? &node.sorted(f.next) : nullptr;
         int which = -1;  // 0 text, 1 value, 2 child
         if (text && (!child || std::string_view("@text") < child->name)) which = 0;
         else if (value && (!child || std::string_view("@value") < child->name)) which = 1;
         else if (child) which = 2;
         if (which < 0) {
-            out += '\n';
-            out.append(2 * (stack.size() - 1), ' ');
+            lineBreak(out, false, stack.size() - 1);
             out += '}';
             stack.pop_back();
             continue;
         }
-        out += f.any ? ",\n" : "\n";
+        lineBreak(out, f.any, stack.size());
         f.any = true;
-        out.append(2 * stack.size(), ' ');
         if (which == 0) {
             f.textDone = true;
             out += "\"@text\": ";

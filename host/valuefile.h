@@ -12,11 +12,13 @@ namespace host {
 
 // A node: a number under "@value", a text under "@text" (UTF-8), and children
 // in the order they came, with their positions in name order (so that a new
-// child moves positions, not children).
+// child moves positions, not children). A node that is not live was cleared
+// and is kept only for its storage: it reads as absent until made again.
 struct ValueNode {
     struct Child;
     bool hasValue = false;
     bool hasText = false;
+    bool live = true;
     double value = 0;
     std::string text;
     std::vector<Child> children;
@@ -27,6 +29,8 @@ struct ValueNode {
     // The i-th child in name order.
     const Child& sorted(std::size_t i) const;
     bool empty() const;
+    // Every node under this one (and this one's values) cleared, the storage kept.
+    void clear();
 };
 
 struct ValueNode::Child {
@@ -35,7 +39,6 @@ struct ValueNode::Child {
 };
 
 inline const ValueNode::Child& ValueNode::sorted(std::size_t i) const { return children[order[i]]; }
-inline bool ValueNode::empty() const { return !hasValue && !hasText && children.empty(); }
 
 // Limits past which a file reads as unreadable.
 constexpr std::size_t kValueFileMaxBytes = 1 << 20;
@@ -70,17 +73,29 @@ struct ValueFile {
     int writes = 0;
     int reads = 0;
 
+    ValueFile() = default;
+    ValueFile(ValueFile&&) = default;
+    ValueFile& operator=(ValueFile&&) = default;
+    ValueFile(const ValueFile&) = delete;  // a copy would make into the original's nodes
+    ValueFile& operator=(const ValueFile&) = delete;
+
     // What the path holds (a Windows-1252 path such as "Root/IdJoueur/Action").
     bool holds(std::string_view path);
     const double* number(std::string_view path);
     const std::string* text(std::string_view path);
     // The written node at the path, created when missing.
     ValueNode& make(std::string_view path);
+    // Open anew at a path: nothing written or read, the storage kept.
+    void reopen(std::string path);
 
 private:
     const ValueNode* onDisk(std::string_view path);
     bool loaded_ = false;
     ValueNode disk_;
+    // The parent of the last node made: its path (up to the last slash) and
+    // node, valid until the document is cleared.
+    std::string lastParentPath_;
+    ValueNode* lastParent_ = nullptr;
 };
 
 }  // namespace host

@@ -175,6 +175,35 @@ TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichAloneAre
               "    \"C\": {\n      \"@value\": 7.0\n    }\n  }\n}\n");
 }
 
+TEST_F(HostileFilesTest, ASecondOpeningSavesOnlyItsOwnWritesAndReadsNoneOfTheFirsts) {
+    game->step([](RuntimeContext& ctx) {
+        RuntimeScene& s = *ctx.scene;
+        LoadFileInMemory(s, "Sauvegarde.cfg");
+        WriteValueInFile("Sauvegarde.cfg", "Root/A/X", 1, s);
+        WriteStringInFile("Sauvegarde.cfg", "Root/B", "t", s);
+        WriteValueInFile("Sauvegarde.cfg", "Root/A/Y", 3, s);
+        UnloadFileFromMemory(s, "Sauvegarde.cfg");
+    });
+    EXPECT_TRUE(traced("save Sauvegarde.cfg: 3 keys"));
+    fs::remove(work / "Sauvegarde.cfg");
+    game->step([](RuntimeContext& ctx) {
+        RuntimeScene& s = *ctx.scene;
+        LoadFileInMemory(s, "Sauvegarde.cfg");
+        WriteValueInFile("Sauvegarde.cfg", "Root/A/Y", 4.5, s);
+        WriteValueInFile("Sauvegarde.cfg", "Root//A/Z/", 1e15, s);
+        WriteValueInFile("Sauvegarde.cfg", "Root/\xe9", 999999999999999, s);
+        EXPECT_FALSE(GroupExists("Sauvegarde.cfg", "Root/A/X", s));
+        EXPECT_FALSE(GroupExists("Sauvegarde.cfg", "Root/B", s));
+        EXPECT_TRUE(GroupExists("Sauvegarde.cfg", "Root/A/Z", s));
+        UnloadFileFromMemory(s, "Sauvegarde.cfg");
+    });
+    EXPECT_TRUE(traced("save Sauvegarde.cfg: 3 keys"));
+    EXPECT_EQ(bytes("Sauvegarde.cfg"),
+              "{\n  \"Root\": {\n    \"A\": {\n      \"Y\": {\n        \"@value\": 4.5\n      },\n"
+              "      \"Z\": {\n        \"@value\": 1e+15\n      }\n    },\n"
+              "    \"\xc3\xa9\": {\n      \"@value\": 999999999999999.0\n    }\n  }\n}\n");
+}
+
 TEST_F(HostileFilesTest, ANonRegularSaveCountsAsAbsentAndNeverBlocks) {
     // A FIFO: opening it for reading would wait for a writer.
     ASSERT_EQ(::mkfifo((work / "Sauvegarde.cfg").c_str(), 0644), 0);
