@@ -10,9 +10,6 @@
 // A caller passes its event to either form; only the signature differs.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "frame/events.h"
@@ -40,25 +37,17 @@ inline gd::Variable& sceneVar(Event& e, SceneVar v) { return sceneVar(e.ctx(), v
 // A scene variable a shared sheet reads by name.
 inline gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(v.name); }
 
-// Deletes the instances in the event's list (those its conditions picked).
+// Deletes the instances in the event's list or group (those its conditions picked).
 inline void deletePicked(Event& e, List& picked) {
     Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
 }
-inline void deletePicked(Event& e, std::string_view object) { deletePicked(e, e.objects(object)); }
 inline void deletePicked(Event& e, Group& picked) {
-    Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    for (auto& m : picked) deletePicked(e, *m.list);
 }
+inline void deletePicked(Event& e, Name object) { deletePicked(e, e.objects(object)); }
 // Deletes every live instance of the object, whatever the event picked.
 inline void deleteEveryInstance(Event& e, Name object) {
     for (RuntimeObject* o : e.allLive(object)) o->DeleteFromScene(e.scene());
-}
-
-// Declared names as strings, for groups a scene builds from its own lists.
-template <std::size_t N>
-std::array<std::string, N> nameStrings(const ObjectName (&names)[N]) {
-    std::array<std::string, N> out;
-    for (std::size_t i = 0; i < N; ++i) out[i] = std::string(names[i].text);
-    return out;
 }
 
 // Sets both scales of a sprite; other kinds ignore it.

@@ -41,8 +41,7 @@ const char* const kClickTimer = "toucheChaines";
 constexpr double kClickSeconds = 1;
 constexpr double kMissingPeriod = 2, kLightingPeriod = 0.7;
 
-const auto kPieces = nameStrings(obj::kPoemPieces);
-const std::string& piece(int k) { return kPieces[k - 1]; }
+const ObjectName& piece(int k) { return obj::kPoemPieces[k - 1]; }
 
 // Where the set-out lays the pieces, in creation order.
 struct Place {
@@ -98,7 +97,7 @@ int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 // The pieces as one group of lists, for collisions against all ten at once.
 Group pieces(Event& e) {
     Group g;
-    for (const std::string& name : kPieces) g.push_back({&name, &e.objects(name)});
+    for (const ObjectName& name : obj::kPoemPieces) g.push_back({&name, &e.objects(name)});
     return g;
 }
 
@@ -196,14 +195,14 @@ void lightingStep(Event& board) {
 void removal(Event& board) {
     sceneVar(board, kPhase) = kCleared;
     deletePicked(board, obj::Prenom::name);
-    for (const std::string& name : kPieces) deletePicked(board, name);
+    for (const ObjectName& name : obj::kPoemPieces) deletePicked(board, name);
 }
 
 void setOut(Event& empty) {
     for (const Place& p : kPlaces) empty.create(piece(p.piece), p.x, p.y, "Interaction");
-    for (const std::string& name : kPieces)
+    for (const ObjectName& name : obj::kPoemPieces)
         Event::each(empty.objects(name), [](RuntimeObject& o) { var(o, kPieceLock) = 2; });
-    for (const std::string& name : kPieces)
+    for (const ObjectName& name : obj::kPoemPieces)
         Event::each(empty.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
     empty.game(gv::effetSonore) = sound::kClue;
     sceneVar(empty, kPhase) = kNothing;
@@ -244,7 +243,7 @@ void tick(RuntimeContext& ctx) {
 
 // A free piece grows under the cursor; every piece off the cursor is at rest.
 void hover(Event& naming) {
-    for (const std::string& name : kPieces) {
+    for (const ObjectName& name : obj::kPoemPieces) {
         List all = Event(naming).objects(name);
         for (RuntimeObject* one : all) {
             {
@@ -314,7 +313,7 @@ void erase(Within click) {
     sceneVar(sign, kRight) = 0;
     sign.pickAll(obj::LettreFlamme::name);
     Event::each(touched, [](RuntimeObject& o) { setAnimation(o, 0); });
-    for (const std::string& name : kPieces) {
+    for (const ObjectName& name : obj::kPoemPieces) {
         sign.pickAll(name);
         Event::each(sign.objects(name), [](RuntimeObject& o) { setAnimation(o, kLitLook); });
     }

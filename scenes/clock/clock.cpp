@@ -68,9 +68,8 @@ constexpr Digit kDigits[] = {{obj::HorlogeDecaHeure::name, 1000},
                              {obj::HorlogeDecaMinutes::name, 10},
                              {obj::HorlogeMinute::name, 1}};
 // Where the value before a click is read: the first picked digit in this order.
-constexpr ObjectName kClickOrderNames[] = {obj::HorlogeMinute::name, obj::HorlogeDecaMinutes::name,
+constexpr ObjectName kClickOrder[] = {obj::HorlogeMinute::name, obj::HorlogeDecaMinutes::name,
                                            obj::HorlogeHeure::name, obj::HorlogeDecaHeure::name};
-const auto kClickOrder = nameStrings(kClickOrderNames);
 
 // Opening hours by day card: accepted when after < t < before; the youth
 // clock (horlogeEtage 1) opens later on some days.
@@ -167,7 +166,7 @@ void timeCheck(Within unsolved) {
 void digitClick(Within unsolved) {
     Event click(unsolved.event());
     Group digits;
-    for (const std::string& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
+    for (const ObjectName& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
     if (!(click.collide(obj::Curseur::name, digits) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kDigitSeconds, kDigitTimer)))
         return;
@@ -178,7 +177,7 @@ void digitClick(Within unsolved) {
     {
         Event wrap(click);
         Group wrapped;
-        for (const std::string& name : kClickOrder) wrapped.push_back({&name, &wrap.objects(name)});
+        for (const ObjectName& name : kClickOrder) wrapped.push_back({&name, &wrap.objects(name)});
         const double previous = sceneVar(wrap, kPrevious).GetValue();
         if (Event::keep(wrapped, [&](RuntimeObject& o) { return animation(o) == previous; }))
             Event::each(wrapped, [](RuntimeObject& o) { setAnimation(o, 0); });

@@ -45,10 +45,9 @@ constexpr Frame kFrames[] = {
     {660, 190, 2.1, "Celebre auteur de Gargantua et Pantagruel", "Famous author of Gargantua and Pantagruel"},
 };
 
-constexpr ObjectName kPortraitNames[] = {obj::Tableau0::name, obj::Tableau1::name, obj::Tableau2::name,
+constexpr ObjectName kPortraits[] = {obj::Tableau0::name, obj::Tableau1::name, obj::Tableau2::name,
                                          obj::Tableau3::name, obj::Tableau4::name, obj::Tableau5::name,
                                          obj::Tableau6::name};
-const auto kPortraits = nameStrings(kPortraitNames);
 
 double index(RuntimeObject& o) { return var(o, kIndex).GetValue(); }
 
@@ -110,7 +109,7 @@ void hangPortrait(Within click) {
     const std::string name = "Tableau" + GDpriv::CommonInstructions::ToString(index(*zones.front()));
     {
         ObjectListsMap portraits;
-        for (const std::string& p : kPortraits) portraits[p] = &expected.forCreation(p);
+        for (const ObjectName& p : kPortraits) portraits[p] = &expected.forCreation(p);
         CreateObjectFromGroupOnScene(expected.scene(), portraits, name, 0, 0, "");
     }
     deletePicked(expected, zones);

@@ -44,9 +44,8 @@ enum : int { BD, CD, Journal, Livre, Jeu, Periodique };
 constexpr int kRemovalOrder[] = {Periodique, BD, CD, Livre, Journal, Jeu};
 // The accepted card clears the desk in this order.
 constexpr int kClearingOrder[] = {BD, Journal, Jeu, CD, Livre, Periodique};
-constexpr ObjectName kDeskObjectNames[] = {obj::BD::name,    obj::CD::name,  obj::Journal::name,
+constexpr ObjectName kDeskObjects[] = {obj::BD::name,    obj::CD::name,  obj::Journal::name,
                                            obj::Livre::name, obj::Jeu::name, obj::Periodique::name};
-const auto kDeskObjects = nameStrings(kDeskObjectNames);
 
 constexpr double kDispenserX[] = {80, 270, 460};
 constexpr double kDispenserY = 700;
@@ -157,7 +156,7 @@ void addDocument(Within click) {
 void removeDocuments(Within click) {
     Event remove(click.event());
     Group desk;
-    for (const std::string& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
+    for (const ObjectName& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
     if (!remove.collide(obj::Curseur::name, desk)) return;
     if (countOf(remove, nbreDocuments) <= 0) return;
     remove.game(gv::effetSonore) = sound::kBookFall;
