@@ -49,8 +49,6 @@ std::string show(const gd::Variable& v) {
     return GDpriv::CommonInstructions::ToString(v.GetValue());
 }
 
-bool numberText(const std::string& s, double& out) { return runner::decimalNumber(s, out); }
-
 class Runner {
 public:
     Runner(host::Game& game, bool quiet) : game_(game), quiet_(quiet) {}
@@ -74,7 +72,7 @@ public:
         } else if (op == "set") {
             double n;
             gd::Variable& v = game_.var(host::utf8ToCp1252(w[1]));
-            if (numberText(w[2], n)) v = n;
+            if (runner::decimalNumber(w[2], n)) v = n;
             else v = host::utf8ToCp1252(w[2]);
         } else if (op == "touch" || op == "write") {
             fs::path path = fs::path(game_.settings().workDir) / fs::u8path(w[1]);
@@ -109,7 +107,7 @@ private:
 
     static bool matches(const gd::Variable& v, const std::string& want) {
         double n;
-        if (!v.IsText() && numberText(want, n)) return v.GetValue() == n;
+        if (!v.IsText() && runner::decimalNumber(want, n)) return v.GetValue() == n;
         return host::cp1252ToUtf8(v.GetString()) == want;
     }
 
