@@ -44,7 +44,8 @@ inline constexpr Step r20Objects[] = {
 
 // ---- Room 30: reception ----
 inline constexpr Task r30Done[] = {{{eq(indice1, 2)}}, {{eq(horlogeAccueil, 9999)}}};
-inline constexpr Step r30State[] = {setVar(fantomeFemelle, 0)};
+// The clock on the reception's wall is the reception's.
+inline constexpr Step r30State[] = {setVar(horlogeEtage, 0), setVar(fantomeFemelle, 0)};
 inline constexpr Step r30Objects[] = {
     arrow1(500, 400, 70, 20),
     arrow(40, 200, -30, 50),
