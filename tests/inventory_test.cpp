@@ -351,7 +351,7 @@ TEST_F(InventoryTest, PreviewShowsEveryFoundDocumentUntilThePanelCloses) {
     EXPECT_EQ(count("IndiceCache"), 0u);
 }
 
-TEST_F(InventoryTest, RevealedDocumentBlocksThePreviewAndGoesWithThePanel) {
+TEST_F(InventoryTest, RevealedDocumentBlocksThePreviewAndOutlivesThePanel) {
     room(80, {{"indicesCaches/Deborah", 1}, {"langue", 1}});
     frameWith([](RuntimeContext& ctx) {
         RuntimeObjList list;
@@ -368,7 +368,9 @@ TEST_F(InventoryTest, RevealedDocumentBlocksThePreviewAndGoesWithThePanel) {
     EXPECT_EQ(plays(kPanelSound), before);
     mouse(kOutside);
     check();
-    EXPECT_EQ(count("IndiceCache"), 0u);
+    EXPECT_EQ(count("InterfaceInvFond"), 0u);  // closed
+    ASSERT_EQ(count("IndiceCache"), 1u);        // the document still lies in the room
+    EXPECT_EQ(obj("IndiceCache")->GetLayer(), "Interaction");
 }
 
 // The map and its marker for a place, before the find (map switched on) and

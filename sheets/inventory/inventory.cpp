@@ -259,7 +259,9 @@ void closing(Within open) {
     Event::each(e.objects(kBar), [](RuntimeObject& b) { setAnimation(b, kClosed); });
     deleteEveryInstance(e, kPanel);
     deleteEveryInstance(e, kTeleport);
-    deleteEveryInstance(e, kView);
+    // The panel's views only: a revealed document lying in the room stays.
+    for (RuntimeObject* v : e.allLive(kView))
+        if (v->IsOnLayer(kLayer)) v->DeleteFromScene(e.scene());
     deleteEveryInstance(e, kIcon);
     if (e.game(gv::stylo).GetValue() == 1) deleteEveryInstance(e, kPen);
 }
