@@ -91,9 +91,11 @@ void toRoom83(Event& e, Group&) {
     e.game(gv::phaseTransition) = 2;
 }
 
-// A flag chosen: the arrow to the title replaces it.
+// A flag chosen: its language is taken (a click can come before any hover
+// of the flag), and the arrow to the title replaces it.
 void languageChosen(Event& e, Group&) {
     e.game(gv::effetSonore) = sound::kLockOpen;
+    if (RuntimeObject* flag = e.first(obj::Langage::name)) e.game(gv::langue) = animation(flag);
     e.create(obj::Direction::name, 650, 400, "");
     List& arrows = e.objects(obj::Direction::name);
     Event::each(arrows, [](RuntimeObject& o) { var(o, obj::Direction::Action) = 999; });
