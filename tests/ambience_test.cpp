@@ -399,21 +399,21 @@ TEST_F(AmbienceTest, VolumeRampBounds) {
     EXPECT_EQ(game->globalVolume(), 12);
 }
 
-TEST_F(AmbienceTest, ADirectSwitchDuringTheRampSetsTheChannelsThatTheLaterStepsMove) {
+TEST_F(AmbienceTest, ADirectSwitchDuringTheRampSetsTheChannelsThatTheLaterStepsLeaveAtTheSetting) {
     enterAtRest();
     game->run(60);  // from 100 down to the setting 50
     ASSERT_EQ(game->globalVolume(), 50);
     game->var("volumeSonore") = 20;  // as a load of a save holding 20
     game->run(10);
     ASSERT_EQ(game->globalVolume(), 40);
-    game->var("musiqueDemandee") = 2;  // established at 20, then 20 more steps down
+    game->var("musiqueDemandee") = 2;  // established at 20; 20 more steps down for the global volume
     game->step();
-    EXPECT_EQ(volume(0), 19);
-    EXPECT_EQ(volume(1), 19);
+    EXPECT_EQ(volume(0), 20);
+    EXPECT_EQ(volume(1), 20);
     game->run(40);
     EXPECT_EQ(game->globalVolume(), 20);
-    EXPECT_EQ(volume(0), 0);
-    EXPECT_EQ(volume(1), 0);
+    EXPECT_EQ(volume(0), 20);
+    EXPECT_EQ(volume(1), 20);
 }
 
 TEST_F(AmbienceTest, VolumeRampLeavesTheChannelsToTheCrossfade) {

@@ -343,9 +343,17 @@ void volumeRamp(RuntimeContext& ctx) {
     ResetTimer(scene, "FadeBandeSon");
     auto setting = [&] { return e.game(gv::volumeSonore).GetValue(); };
     auto direct = [&] { return e.game(gv::sansCodeDll).GetValue() == 1; };
+    // A channel follows a step only while it lies on the far side of the
+    // setting, and stops at the setting (a track established during a ramp
+    // already stands there), never below 0.
     auto stepChannels = [&](float by) {
-        for (unsigned int ch : {0u, 1u})
-            SetMusicVolumeOnChannel(scene, ch, GetMusicVolumeOnChannel(scene, ch) + by);
+        const double target = setting();
+        for (unsigned int ch : {0u, 1u}) {
+            const double v = GetMusicVolumeOnChannel(scene, ch);
+            if (by > 0 && v < target) SetMusicVolumeOnChannel(scene, ch, static_cast<float>(std::min(v + by, target)));
+            if (by < 0 && v > target)
+                SetMusicVolumeOnChannel(scene, ch, static_cast<float>(std::max(std::max(v + by, target), 0.0)));
+        }
     };
     auto debug = [&] {
         if (e.game(gv::niveauDebug).GetValue() > 0)
