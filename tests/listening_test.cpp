@@ -194,10 +194,10 @@ TEST_F(ListeningTest, LockedTerminalShowsTheSleevesWhileTheCursorRestsOnIt) {
         EXPECT_EQ(xol::opacity(shown[k]), want[k].opacity);
     }
 
-    // Held: five more a second later.
+    // Held: still the one set a second later.
     game->setButton(true);
     game->run(kSecond);
-    EXPECT_EQ(count("AlbumsPochette"), 10u);
+    EXPECT_EQ(count("AlbumsPochette"), 5u);
     game->setButton(false);
     EXPECT_EQ(num("phonoComplete"), 0);
     EXPECT_EQ(count("NumPiste"), 0u);

@@ -228,6 +228,7 @@ void showSleeves(Event& e) {
     if (!Event::keep(e.objects(obj::ZoneAction::name),
                      [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }))
         return;
+    if (e.count(obj::AlbumsPochette::name) != 0) return;  // one set at a time
     gd::Variable& found = e.game(gv::phonoAlbums);
     for (int album = kCount - 1; album >= 0; --album) {
         Event sleeve(e);
