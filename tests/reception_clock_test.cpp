@@ -66,5 +66,32 @@ TEST_F(ReceptionClockTest, TheWallClockReachedAfterASectionClockIsTheReceptions)
     }
 }
 
+TEST_F(ReceptionClockTest, TheGroundFloorTeleportFromASectionLeadsToTheReceptionsClock) {
+    sectionsUnsolved();
+    game->var("teleport/rdc") = 1;
+    game->var("piecesAllerA") = 151;
+    enter("Pieces2");
+    ASSERT_TRUE(until("Pieces2"));
+    ASSERT_EQ(num("horlogeEtage"), 3);
+
+    // The panel opens over the bag; its ground-floor button leads to room 30.
+    game->setMouse(680, 520);
+    game->run(40);
+    ASSERT_EQ(count("InterfaceInvFond"), 1u);
+    game->run(16);
+    ASSERT_TRUE(clickOn("InterfaceInvBouton", 5030));
+    ASSERT_TRUE(until("Pieces1"));
+    EXPECT_EQ(num("lieuActuel"), 30);
+    EXPECT_EQ(num("horlogeEtage"), 0);
+
+    ASSERT_TRUE(go("HorlogeFond", 31, "S31-AccueilHorloge"));
+    setAcceptedTime();
+    game->run(96);
+    EXPECT_EQ(num("horlogeAccueil"), 9999);
+    EXPECT_EQ(num("horlogesSections/Phonotheque"), 800);
+    EXPECT_EQ(num("teleport/phono"), 0);
+    EXPECT_EQ(num("actionDestination"), 30);
+}
+
 }  // namespace
 }  // namespace xoltest
