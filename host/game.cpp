@@ -19,7 +19,9 @@ using nlohmann::json;
 namespace host {
 
 namespace {
-Game* g_current = nullptr;
+// The game whose frame runs on this thread: the services that are given no
+// scene (Random, HitBoxesCollision) find their game through it.
+thread_local Game* t_current = nullptr;
 
 std::string fmt(double v) {
     char buf[32];
@@ -28,7 +30,7 @@ std::string fmt(double v) {
 }
 }  // namespace
 
-Game* Game::current() { return g_current; }
+Game* Game::current() { return t_current; }
 
 Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
@@ -57,14 +59,12 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
             throw;
         }
     }
-    g_current = this;
 }
 
 Game::~Game() {
     closeAllValueFiles();
     scene_.reset();
     if (library_) dlclose(library_);
-    if (g_current == this) g_current = nullptr;
 }
 
 void Game::registerNames() {
@@ -227,7 +227,12 @@ void Game::step() { runFrame(nullptr); }
 void Game::step(const std::function<void(RuntimeContext&)>& events) { runFrame(&events); }
 
 void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
-    g_current = this;
+    // This game is the thread's for the frame, then the one before it is again.
+    struct Current {
+        Game* before;
+        explicit Current(Game* g) : before(t_current) { t_current = g; }
+        ~Current() { t_current = before; }
+    } current(this);
     if (!scene_ && !hasPending_) start();
     ++frame_;
     if (hasPending_) beginScene();

@@ -190,6 +190,7 @@ public:
     ValueFile& valueFile(const std::string& file);
     void closeValueFile(std::string file);
 
+    // The game whose frame runs on the calling thread, or nullptr.
     static Game* current();
 
     // Names by handle: every object and group of the project has one from the
@@ -205,6 +206,21 @@ public:
 
     // Working lists handed to the events, kept with their capacity.
     RuntimeWorkingLists& workingLists() { return lists_; }
+
+    // Working storage of the services, kept with its capacity; a call leaves
+    // nothing in it that a later call reads.
+    struct Scratch {
+        struct Box {
+            double x, y, w, h;
+        };
+        struct Boxed {
+            RuntimeObject* o;
+            Box b;
+        };
+        std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> picks;  // PickRandomObject
+        std::vector<Boxed> firstLive, secondLive;                       // HitBoxesCollision
+    };
+    Scratch& scratch() { return scratch_; }
 
 private:
     void registerNames();
@@ -262,6 +278,7 @@ private:
     std::vector<HashSlot> byHash_;  // open addressing, a power of two long
     void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
+    Scratch scratch_;
 };
 
 }  // namespace host
