@@ -20,8 +20,9 @@ namespace host {
 
 namespace {
 // The game whose frame runs on this thread: the services that are given no
-// scene (Random, HitBoxesCollision) find their game through it.
-thread_local Game* t_current = nullptr;
+// scene (Random, HitBoxesCollision) find their game through it. The host is
+// loaded with the program, so its thread storage is reached directly.
+thread_local Game* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
 
 std::string fmt(double v) {
     char buf[32];
@@ -31,6 +32,18 @@ std::string fmt(double v) {
 }  // namespace
 
 Game* Game::current() { return t_current; }
+
+void Game::checkInterface(const std::string& library) {
+    // A file that is no ELF library is left to the loader to report.
+    const auto wanted = libraryInterfaces(library);
+    if (!wanted) return;
+    const std::string mine = std::to_string(XOL_RUNTIME_INTERFACE);
+    if (wanted->size() == 1 && wanted->front() == mine) return;
+    std::string error = "cannot load the game library " + library + ": ";
+    if (wanted->empty()) error += "it names no runtime interface version";
+    else error += "it was built for runtime interface " + wanted->front();
+    throw std::runtime_error(error + ", and this host provides interface " + mine);
+}
 
 Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
@@ -44,6 +57,7 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
+        checkInterface(settings_.library);
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
         // The data and the library agree on the scenes, or the game does not start.

@@ -223,6 +223,8 @@ public:
     Scratch& scratch() { return scratch_; }
 
 private:
+    // Refuses a library built for another runtime interface than the host's.
+    static void checkInterface(const std::string& library);
     void registerNames();
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);

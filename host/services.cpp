@@ -7,6 +7,9 @@
 #include "host/scene.h"
 #include "runtime/RuntimeContext.h"
 
+// The runtime interface the host provides: the game library refers to it.
+extern "C" const unsigned int XOL_RUNTIME_INTERFACE_MARKER = XOL_RUNTIME_INTERFACE;
+
 namespace {
 
 host::Game& game(RuntimeScene& scene) { return scene.game; }
@@ -315,10 +318,8 @@ void PlayMusicOnChannel(RuntimeScene& scene, std::string_view file, unsigned int
                         float volume, float pitch) {
     game(scene).play(true, file, channel, repeat, volume, pitch);
 }
-void StopSoundOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(false, channel); }
 void StopMusicOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(true, channel); }
 bool SoundStopped(RuntimeScene& scene, unsigned int channel) { return !game(scene).channel(false, channel).playing; }
-bool SoundPlaying(RuntimeScene& scene, unsigned int channel) { return game(scene).channel(false, channel).playing; }
 bool MusicStopped(RuntimeScene& scene, unsigned int channel) { return !game(scene).channel(true, channel).playing; }
 bool MusicPlaying(RuntimeScene& scene, unsigned int channel) { return game(scene).channel(true, channel).playing; }
 void SetMusicVolumeOnChannel(RuntimeScene& scene, unsigned int channel, float volume) {
@@ -406,13 +407,6 @@ std::string ToString(double number) {
         std::snprintf(buf, sizeof buf, "%.0f", number);
     else
         std::snprintf(buf, sizeof buf, "%.15g", number);
-    return buf;
-}
-
-std::string LargeNumberToString(double number) {
-    char buf[400];
-    if (!std::isfinite(number)) return ToString(number);
-    std::snprintf(buf, sizeof buf, "%.0f", number);
     return buf;
 }
 

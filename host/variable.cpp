@@ -149,6 +149,4 @@ gd::Variable& RuntimeVariablesContainer::GetBadVariable() {
     return placeholder;
 }
 
-gd::Variable& ReturnVariable(gd::Variable& variable) { return variable; }
-double GetVariableValue(const gd::Variable& variable) { return variable.GetValue(); }
 const std::string& GetVariableString(const gd::Variable& variable) { return variable.GetString(); }
