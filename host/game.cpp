@@ -268,7 +268,11 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
     }
     if (entry && !events) {
         RuntimeContext ctx(scene_.get());
-        entry(&ctx);
+        // Not 0: an exception stopped the frame's events inside the library.
+        if (entry(&ctx) != 0) {
+            record("error: the events of " + cp1252ToUtf8(scene_->def.name) + " stopped on an exception");
+            errors.push_back("events stopped in " + scene_->def.name);
+        }
     }
     scene_->firstFrame = false;
     closeAllValueFiles();
