@@ -6,9 +6,11 @@ execute_process(COMMAND nm -D --undefined-only -C ${LIB} OUTPUT_VARIABLE symbols
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
 endif()
-# The runtime's symbols are the plain undefined ones: the C and C++ standard
-# libraries' carry a version (name@GLIBC_...), weak references are the
-# toolchain's.
+# The runtime's symbols are the plain undefined ones that are C++ functions
+# (a name with its parameters) or the interface marker: the C and C++
+# standard libraries' carry a version (name@GLIBC_...) or, in a sanitizer
+# build, are C names, reserved names (__asan_...) and the allocation
+# operators, which the sanitizers replace.
 string(REPLACE "std::basic_string_view<char, std::char_traits<char> >" "std::string_view" symbols "${symbols}")
 string(REPLACE "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >" "std::string"
        symbols "${symbols}")
@@ -17,7 +19,10 @@ string(REPLACE "\n" ";" lines "${symbols}")
 set(imported "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^ +U ([^@]+)$")
-    list(APPEND imported "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_1}")
+    if((name MATCHES "\\(" OR name MATCHES "^XolRuntimeInterface") AND NOT name MATCHES "^(__|operator (new|delete))")
+      list(APPEND imported "${name}")
+    endif()
   endif()
 endforeach()
 
