@@ -19,7 +19,10 @@ using nlohmann::json;
 namespace host {
 
 namespace {
-Game* g_current = nullptr;
+// The game whose frame runs on this thread: the services that are given no
+// scene (Random, HitBoxesCollision) find their game through it. The host is
+// loaded with the program, so its thread storage is reached directly.
+thread_local Game* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
 
 std::string fmt(double v) {
     char buf[32];
@@ -28,7 +31,19 @@ std::string fmt(double v) {
 }
 }  // namespace
 
-Game* Game::current() { return g_current; }
+Game* Game::current() { return t_current; }
+
+void Game::checkInterface(const std::string& library) {
+    // A file that is no ELF library is left to the loader to report.
+    const auto wanted = libraryInterfaces(library);
+    if (!wanted) return;
+    const std::string mine = std::to_string(XOL_RUNTIME_INTERFACE);
+    if (wanted->size() == 1 && wanted->front() == mine) return;
+    std::string error = "cannot load the game library " + library + ": ";
+    if (wanted->empty()) error += "it names no runtime interface version";
+    else error += "it was built for runtime interface " + wanted->front();
+    throw std::runtime_error(error + ", and this host provides interface " + mine);
+}
 
 Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
@@ -42,6 +57,7 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
+        checkInterface(settings_.library);
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
         // The data and the library agree on the scenes, or the game does not start.
@@ -57,14 +73,12 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
             throw;
         }
     }
-    g_current = this;
 }
 
 Game::~Game() {
     closeAllValueFiles();
     scene_.reset();
     if (library_) dlclose(library_);
-    if (g_current == this) g_current = nullptr;
 }
 
 void Game::registerNames() {
@@ -227,7 +241,12 @@ void Game::step() { runFrame(nullptr); }
 void Game::step(const std::function<void(RuntimeContext&)>& events) { runFrame(&events); }
 
 void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
-    g_current = this;
+    // This game is the thread's for the frame, then the one before it is again.
+    struct Current {
+        Game* before;
+        explicit Current(Game* g) : before(t_current) { t_current = g; }
+        ~Current() { t_current = before; }
+    } current(this);
     if (!scene_ && !hasPending_) start();
     ++frame_;
     if (hasPending_) beginScene();
@@ -249,7 +268,11 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
     }
     if (entry && !events) {
         RuntimeContext ctx(scene_.get());
-        entry(&ctx);
+        // Not 0: an exception stopped the frame's events inside the library.
+        if (entry(&ctx) != 0) {
+            record("error: the events of " + cp1252ToUtf8(scene_->def.name) + " stopped on an exception");
+            errors.push_back("events stopped in " + scene_->def.name);
+        }
     }
     scene_->firstFrame = false;
     closeAllValueFiles();

@@ -190,6 +190,7 @@ public:
     ValueFile& valueFile(const std::string& file);
     void closeValueFile(std::string file);
 
+    // The game whose frame runs on the calling thread, or nullptr.
     static Game* current();
 
     // Names by handle: every object and group of the project has one from the
@@ -206,7 +207,24 @@ public:
     // Working lists handed to the events, kept with their capacity.
     RuntimeWorkingLists& workingLists() { return lists_; }
 
+    // Working storage of the services, kept with its capacity; a call leaves
+    // nothing in it that a later call reads.
+    struct Scratch {
+        struct Box {
+            double x, y, w, h;
+        };
+        struct Boxed {
+            RuntimeObject* o;
+            Box b;
+        };
+        std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> picks;  // PickRandomObject
+        std::vector<Boxed> firstLive, secondLive;                       // HitBoxesCollision
+    };
+    Scratch& scratch() { return scratch_; }
+
 private:
+    // Refuses a library built for another runtime interface than the host's.
+    static void checkInterface(const std::string& library);
     void registerNames();
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
@@ -262,6 +280,7 @@ private:
     std::vector<HashSlot> byHash_;  // open addressing, a power of two long
     void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
+    Scratch scratch_;
 };
 
 }  // namespace host

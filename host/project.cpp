@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -305,8 +306,12 @@ const ObjectType* Project::type(const SceneDef& scene, const std::string& name) 
     return g == objects.end() ? nullptr : &g->second;
 }
 
-std::vector<std::string> libraryScenes(const std::string& library) {
-    std::vector<std::string> out;
+namespace {
+
+// Calls fn(symbol, name) for each entry of the library's dynamic symbol
+// table; false when the file is not a 64-bit ELF file.
+template <class Fn>
+bool dynamicSymbols(const std::string& library, Fn fn) {
     std::ifstream in(library, std::ios::binary);
     in.seekg(0, std::ios::end);
     const auto fileSize = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in.tellg()));
@@ -319,18 +324,17 @@ std::vector<std::string> libraryScenes(const std::string& library) {
     };
     std::string head, sections, symbols, names;
     Elf64_Ehdr eh;
-    if (!part(0, sizeof eh, head)) return out;
+    if (!part(0, sizeof eh, head)) return false;
     std::memcpy(&eh, head.data(), sizeof eh);
     if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
         eh.e_shentsize != sizeof(Elf64_Shdr) ||
         !part(eh.e_shoff, std::uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr), sections))
-        return out;
+        return false;
     auto section = [&](std::size_t i) {
         Elf64_Shdr sh;
         std::memcpy(&sh, sections.data() + i * sizeof sh, sizeof sh);
         return sh;
     };
-    const std::string prefix = "GDSceneEvents";
     for (std::size_t i = 0; i < eh.e_shnum; ++i) {
         Elf64_Shdr sym = section(i);
         if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= eh.e_shnum) continue;
@@ -339,22 +343,44 @@ std::vector<std::string> libraryScenes(const std::string& library) {
         for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.size(); at += sizeof(Elf64_Sym)) {
             Elf64_Sym s;
             std::memcpy(&s, symbols.data() + at, sizeof s);
-            if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_name >= names.size()) continue;
+            if (s.st_name >= names.size()) continue;
             const char* name = names.data() + s.st_name;
-            std::string entry(name, strnlen(name, names.size() - s.st_name));
-            if (entry.rfind(prefix, 0) != 0) continue;
-            std::string scene;
-            for (std::size_t k = prefix.size(); k < entry.size(); ++k) {
-                if (entry.compare(k, 3, "_45") == 0) {
-                    scene += '-';
-                    k += 2;
-                } else {
-                    scene += entry[k];
-                }
-            }
-            out.push_back(scene);
+            fn(s, std::string(name, strnlen(name, names.size() - s.st_name)));
         }
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> libraryScenes(const std::string& library) {
+    std::vector<std::string> out;
+    const std::string prefix = "GDSceneEvents";
+    dynamicSymbols(library, [&](const Elf64_Sym& s, const std::string& entry) {
+        if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC) return;
+        if (entry.rfind(prefix, 0) != 0) return;
+        std::string scene;
+        for (std::size_t k = prefix.size(); k < entry.size(); ++k) {
+            if (entry.compare(k, 3, "_45") == 0) {
+                scene += '-';
+                k += 2;
+            } else {
+                scene += entry[k];
+            }
+        }
+        out.push_back(scene);
+    });
+    return out;
+}
+
+std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library) {
+    std::vector<std::string> out;
+    const std::string prefix = "XolRuntimeInterface";
+    if (!dynamicSymbols(library, [&](const Elf64_Sym& s, const std::string& name) {
+            if (s.st_shndx == SHN_UNDEF && name.size() > prefix.size() && name.rfind(prefix, 0) == 0)
+                out.push_back(name.substr(prefix.size()));
+        }))
+        return std::nullopt;
     return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,6 +82,10 @@ Project loadProject(const std::string& folder);
 // The scenes a game library plays, from the names of its exported entry
 // functions; empty when the file is not a 64-bit ELF library.
 std::vector<std::string> libraryScenes(const std::string& library);
+
+// The versions of the runtime interface whose markers the game library refers
+// to (runtime/Interface.h); nullopt when the file is not a 64-bit ELF file.
+std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library);
 
 // Checks the project's scenes against those the game library plays (from its
 // entry functions): each one has the other.

@@ -7,15 +7,17 @@
 #include "host/scene.h"
 #include "runtime/RuntimeContext.h"
 
+// The runtime interface the host provides: the game library refers to it.
+extern "C" const unsigned int XOL_RUNTIME_INTERFACE_MARKER = XOL_RUNTIME_INTERFACE;
+
 namespace {
 
 host::Game& game(RuntimeScene& scene) { return scene.game; }
 
 bool alive(const RuntimeObject* o) { return o && !o->IsDeleted(); }
 
-struct Box {
-    double x, y, w, h;
-};
+using Box = host::Game::Scratch::Box;
+using Boxed = host::Game::Scratch::Boxed;
 
 Box box(const RuntimeObject* o) {
     double x = o->GetDrawableX(), y = o->GetDrawableY(), w = o->GetWidth(), h = o->GetHeight();
@@ -191,7 +193,7 @@ void PickAllObjects(RuntimeScene& scene, const ObjectListsMap& objects) {
 }
 
 void PickRandomObject(RuntimeScene& scene, const ObjectListsMap& objects) {
-    static std::vector<std::pair<RuntimeObjList*, RuntimeObject*>> all;
+    auto& all = game(scene).scratch().picks;
     all.clear();
     for (auto& [name, list] : objects)
         for (auto* o : *list)
@@ -224,14 +226,6 @@ void narrow(RuntimeObjList& list, Keep keep) {
 bool overlap(const Box& p, const Box& q) {
     return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
 }
-
-struct Boxed {
-    RuntimeObject* o;
-    Box b;
-};
-
-// Working storage of the collision test, kept between calls.
-std::vector<Boxed> g_firstLive, g_secondLive;
 
 void collectLive(const ObjectListsMap& objects, std::vector<Boxed>& out) {
     out.clear();
@@ -274,18 +268,30 @@ void narrowSide(const ObjectListsMap& side, const std::vector<Boxed>& mine, cons
 
 }  // namespace
 
-bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted) {
+namespace {
+
+bool collide(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted,
+             host::Game::Scratch& scratch) {
     // Both sides as they are before either is narrowed.
-    collectLive(first, g_firstLive);
-    collectLive(second, g_secondLive);
+    collectLive(first, scratch.firstLive);
+    collectLive(second, scratch.secondLive);
     // Unless a list is shared, the lists still hold their collected
     // instances in order when they are narrowed, boxes included.
     const bool reuse = !aliased(first, second);
-    narrowSide(first, g_firstLive, g_secondLive, inverted, reuse);
+    narrowSide(first, scratch.firstLive, scratch.secondLive, inverted, reuse);
     bool any = false;
     for (auto& e : first) any = any || !e.second->empty();
-    narrowSide(second, g_secondLive, g_firstLive, inverted, reuse);
+    narrowSide(second, scratch.secondLive, scratch.firstLive, inverted, reuse);
     return any;
+}
+
+}  // namespace
+
+bool HitBoxesCollision(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted) {
+    // The storage of the game whose frame this is; a call from no frame has its own.
+    if (host::Game* g = host::Game::current()) return collide(first, second, inverted, g->scratch());
+    host::Game::Scratch own;
+    return collide(first, second, inverted, own);
 }
 
 void CreateObjectOnScene(RuntimeScene& scene, const ObjectListsMap& objects, double x, double y,
@@ -312,10 +318,8 @@ void PlayMusicOnChannel(RuntimeScene& scene, std::string_view file, unsigned int
                         float volume, float pitch) {
     game(scene).play(true, file, channel, repeat, volume, pitch);
 }
-void StopSoundOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(false, channel); }
 void StopMusicOnChannel(RuntimeScene& scene, unsigned int channel) { game(scene).stop(true, channel); }
 bool SoundStopped(RuntimeScene& scene, unsigned int channel) { return !game(scene).channel(false, channel).playing; }
-bool SoundPlaying(RuntimeScene& scene, unsigned int channel) { return game(scene).channel(false, channel).playing; }
 bool MusicStopped(RuntimeScene& scene, unsigned int channel) { return !game(scene).channel(true, channel).playing; }
 bool MusicPlaying(RuntimeScene& scene, unsigned int channel) { return game(scene).channel(true, channel).playing; }
 void SetMusicVolumeOnChannel(RuntimeScene& scene, unsigned int channel, float volume) {
@@ -403,13 +407,6 @@ std::string ToString(double number) {
         std::snprintf(buf, sizeof buf, "%.0f", number);
     else
         std::snprintf(buf, sizeof buf, "%.15g", number);
-    return buf;
-}
-
-std::string LargeNumberToString(double number) {
-    char buf[400];
-    if (!std::isfinite(number)) return ToString(number);
-    std::snprintf(buf, sizeof buf, "%.0f", number);
     return buf;
 }
 

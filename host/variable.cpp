@@ -142,12 +142,11 @@ void zero(gd::Variable& v) {
 }  // namespace
 
 gd::Variable& RuntimeVariablesContainer::GetBadVariable() {
-    // Reads 0 at each access, so a write through it never shows later.
-    static gd::Variable placeholder;
+    // Reads 0 at each access, so a write through it never shows later; one
+    // per thread, so that a game's writes never show in another's reads.
+    static thread_local gd::Variable placeholder;
     zero(placeholder);
     return placeholder;
 }
 
-gd::Variable& ReturnVariable(gd::Variable& variable) { return variable; }
-double GetVariableValue(const gd::Variable& variable) { return variable.GetValue(); }
 const std::string& GetVariableString(const gd::Variable& variable) { return variable.GetString(); }

@@ -44,6 +44,25 @@ struct Failure {
     std::string message;
 };
 
+// Where the runner finds the project data, the game library and the default
+// script: beside itself when it is installed (PREFIX/bin/xol-runner with
+// PREFIX/share/xol/data and PREFIX/lib/libxol.so), else in the build tree.
+struct Defaults {
+    std::string data, library, script;
+};
+
+Defaults defaults() {
+    std::error_code ec;
+    const fs::path bin = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    if (!ec && bin.filename() == "bin") {
+        const fs::path prefix = bin.parent_path();
+        const fs::path data = prefix / "share" / "xol" / "data", library = prefix / "lib" / "libxol.so";
+        if (fs::is_regular_file(data / "project.json", ec) && fs::is_regular_file(library, ec))
+            return {data.string(), library.string(), (prefix / "share" / "xol" / "scripts" / "main.xol").string()};
+    }
+    return {XOL_DATA_DIR, XOL_GAME_LIBRARY, (fs::path(XOL_DATA_DIR).parent_path() / "scripts" / "main.xol").string()};
+}
+
 std::string show(const gd::Variable& v) {
     if (v.IsText()) return "\"" + host::cp1252ToUtf8(v.GetString()) + "\"";
     return GDpriv::CommonInstructions::ToString(v.GetValue());
@@ -189,9 +208,10 @@ private:
 
 int main(int argc, char** argv) {
     host::Settings settings;
-    settings.dataDir = XOL_DATA_DIR;
-    settings.library = XOL_GAME_LIBRARY;
-    std::string script = (fs::path(XOL_DATA_DIR).parent_path() / "scripts" / "main.xol").string();
+    Defaults found = defaults();
+    settings.dataDir = found.data;
+    settings.library = found.library;
+    std::string script = found.script;
     bool quiet = false, verbose = false, ownWorkDir = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -43,19 +43,22 @@ public:
     ObjectListsMap(std::initializer_list<std::pair<std::string_view, RuntimeObjList*>> entries) {
         for (const auto& [name, list] : entries) (*this)[name] = list;
     }
-    ObjectListsMap(const ObjectListsMap& other) { *this = other; }
-    ObjectListsMap& operator=(const ObjectListsMap& other);
-    ObjectListsMap(ObjectListsMap&& other) noexcept { *this = std::move(other); }
-    ObjectListsMap& operator=(ObjectListsMap&& other) noexcept;
 
-    // The entry of a name, added (at nullptr) when missing.
+    // The entry of a name, added (at nullptr) when missing: the map then owns
+    // its entries, kept in name order.
     RuntimeObjList*& operator[](std::string_view name);
-    const_iterator find(std::string_view name) const;
 
     const_iterator begin() const { return data_; }
     const_iterator end() const { return data_ + size_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
+
+    // The runtime's own: the game library calls none of these.
+    ObjectListsMap(const ObjectListsMap& other) { *this = other; }
+    ObjectListsMap& operator=(const ObjectListsMap& other);
+    ObjectListsMap(ObjectListsMap&& other) noexcept { *this = std::move(other); }
+    ObjectListsMap& operator=(ObjectListsMap&& other) noexcept;
+    const_iterator find(std::string_view name) const;
     void clear();
 
 private:
@@ -94,9 +97,6 @@ public:
     virtual void SetZOrder(int z) = 0;
 
     virtual RuntimeVariablesContainer& GetVariables() = 0;
-    static gd::Variable& ReturnVariable(gd::Variable& variable) { return variable; }
-    static double GetVariableValue(const gd::Variable& variable) { return variable.GetValue(); }
-    static const std::string& GetVariableString(const gd::Variable& variable) { return variable.GetString(); }
 
     // The instance leaves every later fetch at once; it stays readable until
     // the end of the frame.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Interface.h"
 #include "NameHash.h"
 #include "Objects.h"
 #include "Variable.h"
@@ -46,13 +47,6 @@ public:
     RuntimeVariablesContainer& GetGameVariables();
     RuntimeVariablesContainer& GetSceneVariables();
 
-    // Every live instance of the object, in creation order.
-    RuntimeObjList GetObjectsRawPointers(std::string_view objectName);
-
-    // Member names of an object group, in the group's declared order
-    // (empty for an unknown group).
-    const std::vector<std::string>& GetGroupMembers(std::string_view groupName);
-
     // Names by handle. hash is ObjectNameHash(name).
     ObjectHandle GetObjectHandle(std::string_view name, std::uint64_t hash);
     std::string_view GetObjectName(ObjectHandle object);
@@ -68,9 +62,13 @@ public:
 
     // Working lists for the events, kept by the runtime between frames.
     RuntimeWorkingLists& GetWorkingLists();
-    RuntimeObjList* TakeWorkingList() { return GetWorkingLists().Take(); }
-    void GiveBackWorkingList(RuntimeObjList* list) { GetWorkingLists().GiveBack(list); }
 
+    // The runtime's own: the game library calls none of these.
+    // Every live instance of the object, in creation order.
+    RuntimeObjList GetObjectsRawPointers(std::string_view objectName);
+    // Member names of an object group, in the group's declared order
+    // (empty for an unknown group).
+    const std::vector<std::string>& GetGroupMembers(std::string_view groupName);
     RuntimeContext& ClearObjectListsMap();
     RuntimeContext& AddObjectListToMap(std::string_view objectName, RuntimeObjList& list);
     // Hands over the map built since the last clear.
@@ -85,7 +83,6 @@ bool SceneJustBegins(RuntimeScene& scene);
 void ChangeScene(RuntimeScene& scene, std::string_view sceneName);
 void SetWindowTitle(RuntimeScene& scene, std::string_view title);
 void SetCameraZoom(RuntimeScene& scene, double zoom, std::string_view layer, unsigned int camera);
-double GetCameraZoom(RuntimeScene& scene, std::string_view layer, unsigned int camera);
 double GetElapsedTimeInSeconds(RuntimeScene& scene);
 double GetCursorXPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera);
 double GetCursorYPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera);
@@ -114,10 +111,8 @@ void PlaySoundOnChannel(RuntimeScene& scene, std::string_view file, unsigned int
                         bool repeat, float volume, float pitch);
 void PlayMusicOnChannel(RuntimeScene& scene, std::string_view file, unsigned int channel,
                         bool repeat, float volume, float pitch);
-void StopSoundOnChannel(RuntimeScene& scene, unsigned int channel);
 void StopMusicOnChannel(RuntimeScene& scene, unsigned int channel);
 bool SoundStopped(RuntimeScene& scene, unsigned int channel);
-bool SoundPlaying(RuntimeScene& scene, unsigned int channel);
 bool MusicStopped(RuntimeScene& scene, unsigned int channel);
 bool MusicPlaying(RuntimeScene& scene, unsigned int channel);
 void SetMusicVolumeOnChannel(RuntimeScene& scene, unsigned int channel, float volume);
@@ -138,19 +133,14 @@ void UnloadFileFromMemory(RuntimeScene& scene, const std::string& file);
 bool GroupExists(const std::string& file, const std::string& path, RuntimeScene& scene);
 void ReadValueFromFile(const std::string& file, const std::string& path, RuntimeScene& scene,
                        gd::Variable& variable);
-void ReadStringFromFile(const std::string& file, const std::string& path, RuntimeScene& scene,
-                        gd::Variable& variable);
 void WriteValueInFile(const std::string& file, const std::string& path, double value,
                       RuntimeScene& scene);
-void WriteStringInFile(const std::string& file, const std::string& path,
-                       const std::string& text, RuntimeScene& scene);
 
 namespace GDpriv {
 namespace CommonInstructions {
 // A whole number from 0 to max inclusive, from the runtime's seeded generator.
 double Random(double max);
 std::string ToString(double number);
-std::string LargeNumberToString(double number);
 }  // namespace CommonInstructions
 namespace MathematicalTools {
 double floor(double value);
@@ -161,3 +151,10 @@ unsigned int StrLen(std::string_view text);
 std::string NewLine();
 }  // namespace StringTools
 }  // namespace GDpriv
+
+// The runtime's own services: the game library calls none of these.
+double GetCameraZoom(RuntimeScene& scene, std::string_view layer, unsigned int camera);
+void ReadStringFromFile(const std::string& file, const std::string& path, RuntimeScene& scene,
+                        gd::Variable& variable);
+void WriteStringInFile(const std::string& file, const std::string& path,
+                       const std::string& text, RuntimeScene& scene);

@@ -11,20 +11,12 @@ namespace gd {
 
 class Variable {
 public:
-    Variable();
-    explicit Variable(double value);
-    explicit Variable(const std::string& text);
-    Variable(const Variable& other);
-    Variable& operator=(const Variable& other);
-    ~Variable();
-
     // A number read from a text variable parses the text; a text read from a
     // number variable formats the number.
     double GetValue() const { return isText_ ? TextValue() : value_; }
     const std::string& GetString() const;
     void SetValue(double value);
     void SetString(const std::string& text);
-    bool IsText() const { return isText_; }
 
     Variable& operator=(double value) { SetValue(value); return *this; }
     Variable& operator=(int value) { SetValue(value); return *this; }
@@ -40,8 +32,16 @@ public:
 
     // Structure children; GetChild creates a missing child at 0.
     Variable& GetChild(std::string_view name);
+
+    // The runtime's own: the game library calls none of these.
+    Variable();
+    explicit Variable(double value);
+    explicit Variable(const std::string& text);
+    Variable(const Variable& other);
+    Variable& operator=(const Variable& other);
+    ~Variable();
+    bool IsText() const { return isText_; }
     bool HasChild(std::string_view name) const;
-    bool IsStructure() const { return !children_.empty(); }
     std::vector<std::string> GetChildNames() const;
 
 private:
@@ -57,31 +57,31 @@ private:
 
 class RuntimeVariablesContainer {
 public:
-    RuntimeVariablesContainer();
-    RuntimeVariablesContainer(const RuntimeVariablesContainer& other);
-    RuntimeVariablesContainer& operator=(const RuntimeVariablesContainer& other);
-    ~RuntimeVariablesContainer();
-
     // By name: a missing variable is created at 0.
     gd::Variable& Get(std::string_view name);
     // By position among the declared variables; past them, the placeholder.
     gd::Variable& Get(unsigned int index) {
         return index < declared_.size() ? declared_[index].second : GetAdded(index);
     }
+
+    // Stands in for the variables of an absent instance; reads 0 each time.
+    static RuntimeVariablesContainer& GetBadVariablesContainer();
+
+    // The runtime's own: the game library calls none of these.
+    RuntimeVariablesContainer();
+    RuntimeVariablesContainer(const RuntimeVariablesContainer& other);
+    RuntimeVariablesContainer& operator=(const RuntimeVariablesContainer& other);
+    ~RuntimeVariablesContainer();
     bool Has(std::string_view name) const;
     unsigned int Count() const { return static_cast<unsigned int>(declared_.size() + added_.size()); }
     const std::string& NameAt(unsigned int index) const;
-
     // Declares a variable at the next position (used when a container is built).
     gd::Variable& Declare(const std::string& name, const gd::Variable& value);
     void Reserve(std::size_t count) { declared_.reserve(count); }
 
-    // Stands in for the variables of an absent instance; reads 0 each time.
-    static RuntimeVariablesContainer& GetBadVariablesContainer();
-    static gd::Variable& GetBadVariable();
-
 private:
     gd::Variable& GetAdded(unsigned int index);
+    static gd::Variable& GetBadVariable();
 
     // Declared variables in one block, then those made by name later (which
     // never move, so references to them stay valid).
@@ -89,6 +89,4 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<gd::Variable>>> added_;
 };
 
-gd::Variable& ReturnVariable(gd::Variable& variable);
-double GetVariableValue(const gd::Variable& variable);
 const std::string& GetVariableString(const gd::Variable& variable);

@@ -3,7 +3,7 @@
 #include "frame/export.h"
 #include "sheets/variables/variables.h"
 
-XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) {
+XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) try {
     ctx->StartNewFrame();
     xol::Event e(*ctx);
     if (SceneJustBegins(e.scene())) {
@@ -17,4 +17,6 @@ XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) {
         }
     }
     return 0;
+} catch (...) {
+    return xol::kEventsStopped;
 }

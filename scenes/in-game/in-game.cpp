@@ -1,5 +1,6 @@
 #include "scenes/in-game/in-game.h"
 
+#include "frame/export.h"
 #include "sheets/ambience/ambience.h"
 #include "sheets/cursor/cursor.h"
 #include "sheets/inventory/inventory.h"
@@ -9,7 +10,7 @@
 
 namespace xol {
 
-int runInGame(RuntimeContext* ctx, Sheet ownEvents) {
+int runInGame(RuntimeContext* ctx, Sheet ownEvents) try {
     ctx->StartNewFrame();
     prologue::sheet(*ctx);
     if (ownEvents) ownEvents(*ctx);
@@ -22,6 +23,8 @@ int runInGame(RuntimeContext* ctx, Sheet ownEvents) {
     monologue::sheet(*ctx);
     ambience::audio(*ctx);
     return 0;
+} catch (...) {
+    return kEventsStopped;
 }
 
 }  // namespace xol

@@ -9,7 +9,8 @@ namespace xol {
 
 using Sheet = void (*)(RuntimeContext&);
 
-// One frame of an in-game scene.
+// One frame of an in-game scene; an exception stops its events, and it
+// answers kEventsStopped (frame/export.h).
 int runInGame(RuntimeContext* ctx, Sheet ownEvents);
 
 }  // namespace xol

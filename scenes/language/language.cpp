@@ -266,7 +266,7 @@ void fogAndScreen(RuntimeContext& ctx) {
 
 }  // namespace xol::language
 
-XOL_EXPORT int GDSceneEventsLangage(RuntimeContext* ctx) {
+XOL_EXPORT int GDSceneEventsLangage(RuntimeContext* ctx) try {
     using namespace xol;
     ctx->StartNewFrame();
     prologue::sheet(*ctx);
@@ -281,4 +281,6 @@ XOL_EXPORT int GDSceneEventsLangage(RuntimeContext* ctx) {
     ambience::soundEffects(*ctx);
     ambience::volumeRamp(*ctx);
     return 0;
+} catch (...) {
+    return xol::kEventsStopped;
 }

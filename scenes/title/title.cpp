@@ -228,7 +228,7 @@ void helpHover(RuntimeContext& ctx) {
 
 }  // namespace xol::title
 
-XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) {
+XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) try {
     using namespace xol;
     ctx->StartNewFrame();
     prologue::sheet(*ctx);
@@ -251,4 +251,6 @@ XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) {
     cursor::sheet(*ctx);
     routing::titleSheet(*ctx);
     return 0;
+} catch (...) {
+    return xol::kEventsStopped;
 }

@@ -1,0 +1,15 @@
+// The version of the runtime interface: the declarations of runtime/ and the
+// class layouts they fix (docs/abi.md keeps its change log).
+//
+// A game library built with these headers refers to the marker of this
+// version, so that a runtime which lacks it (one built for another version)
+// cannot load the library: the loader stops with an undefined symbol. A
+// runtime defines the marker of the version it was built for:
+//
+//     extern "C" const unsigned int XOL_RUNTIME_INTERFACE_MARKER = XOL_RUNTIME_INTERFACE;
+#pragma once
+
+#define XOL_RUNTIME_INTERFACE 1
+#define XOL_RUNTIME_INTERFACE_MARKER XolRuntimeInterface1
+
+extern "C" const unsigned int XOL_RUNTIME_INTERFACE_MARKER;

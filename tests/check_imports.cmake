@@ -1,0 +1,49 @@
+# Checks that the runtime symbols the game library imports are exactly those
+# docs/abi.md lists (its fenced "imports" block), so that a new import fails
+# until the page documents it. The list names std::string and
+# std::string_view by their short names.
+execute_process(COMMAND nm -D --undefined-only -C ${LIB} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+# The runtime's symbols are the plain undefined ones that are C++ functions
+# (a name with its parameters) or the interface marker: the C and C++
+# standard libraries' carry a version (name@GLIBC_...) or, in a sanitizer
+# build, are C names, reserved names (__asan_...) and the allocation
+# operators, which the sanitizers replace.
+string(REPLACE "std::basic_string_view<char, std::char_traits<char> >" "std::string_view" symbols "${symbols}")
+string(REPLACE "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >" "std::string"
+       symbols "${symbols}")
+string(REPLACE ";" "\\;" symbols "${symbols}")
+string(REPLACE "\n" ";" lines "${symbols}")
+set(imported "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^ +U ([^@]+)$")
+    set(name "${CMAKE_MATCH_1}")
+    if((name MATCHES "\\(" OR name MATCHES "^XolRuntimeInterface") AND NOT name MATCHES "^(__|operator (new|delete))")
+      list(APPEND imported "${name}")
+    endif()
+  endif()
+endforeach()
+
+file(READ ${DOC} page)
+string(REGEX MATCH "\n```imports\n([^`]*)```" block "${page}")
+string(REPLACE ";" "\\;" block "${CMAKE_MATCH_1}")
+string(REPLACE "\n" ";" listed "${block}")
+list(REMOVE_ITEM listed "")
+if(NOT listed)
+  message(FATAL_ERROR "${DOC} has no imports block")
+endif()
+
+set(undocumented ${imported})
+list(REMOVE_ITEM undocumented ${listed})
+set(unused ${listed})
+list(REMOVE_ITEM unused ${imported})
+if(undocumented OR unused)
+  string(REPLACE ";" "\n  " undocumented "${undocumented}")
+  string(REPLACE ";" "\n  " unused "${unused}")
+  message(FATAL_ERROR "the game library's imports differ from ${DOC}:\n"
+                      "imported, not listed:\n  ${undocumented}\nlisted, not imported:\n  ${unused}")
+endif()
+list(LENGTH imported n)
+message(STATUS "${n} runtime imports, as listed")

@@ -1,0 +1,53 @@
+# Installs the build into a fresh folder, then plays a script with the
+# installed runner from another working directory: it must find the
+# installed data and library by itself and print what the built runner
+# prints.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed:\n${err}")
+endif()
+foreach(f bin/xol-runner lib/libxol.so lib/libxolhost.so include/xol/runtime/RuntimeContext.h
+          include/xol/runtime/Interface.h include/xol/runtime/Objects.h include/xol/runtime/Variable.h
+          include/xol/runtime/NameHash.h share/xol/data/project.json share/xol/data/scenes/Langage.json
+          share/xol/data/assets share/xol/scripts/main.xol share/doc/xol/README.md share/doc/xol/docs/abi.md
+          share/doc/xol/docs/host.md)
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${PREFIX}/bin/xol-runner ${SCRIPT} WORKING_DIRECTORY ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE installed ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed runner failed (${rc}):\n${err}")
+endif()
+execute_process(COMMAND ${RUNNER} ${SCRIPT} RESULT_VARIABLE rc OUTPUT_VARIABLE built)
+if(NOT installed STREQUAL built)
+  message(FATAL_ERROR "the installed runner's trace differs from the built one's:\n${installed}")
+endif()
+# Its default script is the installed copy of scripts/main.xol.
+execute_process(COMMAND ${PREFIX}/bin/xol-runner --quiet WORKING_DIRECTORY ${PREFIX}
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed runner failed on its default script (${rc}):\n${err}")
+endif()
+
+# It reads the installed data and the installed library, not the build's.
+execute_process(COMMAND readelf -d ${PREFIX}/bin/xol-runner OUTPUT_VARIABLE dynamic)
+if(NOT dynamic MATCHES "\\$ORIGIN/\\.\\./lib" OR dynamic MATCHES "${BUILD}")
+  message(FATAL_ERROR "the installed runner does not find its libraries beside it:\n${dynamic}")
+endif()
+file(WRITE ${PREFIX}/share/xol/data/project.json "{")
+execute_process(COMMAND ${PREFIX}/bin/xol-runner --quiet ${SCRIPT} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "share/xol/data/project.json")
+  message(FATAL_ERROR "the installed runner did not read the installed data (${rc}):\n${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy ${SOURCE}/data/project.json ${PREFIX}/share/xol/data/project.json)
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy ${PROBE} ${PREFIX}/lib/libxol.so)
+execute_process(COMMAND ${PREFIX}/bin/xol-runner --quiet ${SCRIPT} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "${PREFIX}/lib/libxol.so")
+  message(FATAL_ERROR "the installed runner did not load the installed library (${rc}):\n${err}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
