@@ -11,6 +11,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "host/scene.h"
 
 namespace fs = std::filesystem;
