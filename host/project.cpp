@@ -552,6 +552,27 @@ void appendUtf8(std::string& out, std::string_view s) {
     }
 }
 
+void appendQuoted(std::string& out, std::string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            appendUtf8(out, s.substr(i, 1));
+        }
+    }
+    out += '"';
+}
+
 std::string cp1252ToUtf8(const std::string& s) {
     std::string out;
     out.reserve(s.size() + 8);
