@@ -147,12 +147,8 @@ private:
         std::string what = host::cp1252ToUtf8(name);
         if (code) what += " with Action " + GDpriv::CommonInstructions::ToString(*code);
         RuntimeObject* target = firstLive(name, code);
-        if (!target) {
-            if (game_.hasScene() && !game_.project().type(game_.scene().def, name))
-                throw Failure{"the scene " + host::cp1252ToUtf8(game_.sceneName()) + " has no object " +
-                              host::cp1252ToUtf8(name) + " to click"};
-            throw Failure{"no live instance of " + what + " to click"};
-        }
+        // (A name the project lacks is refused before the first frame.)
+        if (!target) throw Failure{"no live instance of " + what + " to click"};
         game_.setMouse(target->GetDrawableX() + target->GetWidth() / 2,
                        target->GetDrawableY() + target->GetHeight() / 2);
         for (int i = 0;; ++i) {
