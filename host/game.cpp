@@ -11,6 +11,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "host/scene.h"
 
 namespace fs = std::filesystem;
@@ -57,14 +59,21 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
-        checkInterface(settings_.library);
+        // A library without entry functions is no game library, whatever it imports.
+        std::vector<std::string> played = libraryScenes(settings_.library);
+        if (!played.empty()) checkInterface(settings_.library);
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
         // The data and the library agree on the scenes, or the game does not start.
-        std::vector<std::string> played = libraryScenes(settings_.library);
         if (played.empty())
             for (const auto& [name, def] : project_.scenes)
                 if (symbol(entryName(name))) played.push_back(name);
+        if (played.empty()) {
+            dlclose(library_);
+            library_ = nullptr;
+            throw DataError(settings_.library + ": not a game library: it exports no scene entry function (" +
+                            entryName("<scene>") + ")");
+        }
         try {
             checkScenes(project_, settings_.dataDir, played);
         } catch (...) {
@@ -203,7 +212,11 @@ void Game::start(const std::string& scene) {
 
 void Game::requestScene(const std::string& name) {
     if (!project_.scenes.count(name)) {
-        record("error: change to an unknown scene \"" + cp1252ToUtf8(name) + "\" ignored");
+        {
+            std::string line = "error: change to an unknown scene ";
+            appendQuoted(line, name);
+            record(line + " ignored");
+        }
         errors.push_back("unknown scene " + name);
         return;
     }
@@ -342,13 +355,19 @@ double Game::random(double max) {
 void Game::setWindowTitle(const std::string& title) {
     if (title == windowTitle_) return;
     windowTitle_ = title;
-    record("window title \"" + cp1252ToUtf8(title) + "\"");
+    std::string& line = lineBuffer();
+    line += "window title ";
+    appendQuoted(line, title);
+    record(line);
 }
 
 void Game::launch(const std::string& file) {
     // Recorded only; nothing is ever run through a shell.
     launched_.push_back(file);
-    record("launch \"" + cp1252ToUtf8(file) + "\"");
+    std::string& line = lineBuffer();
+    line += "launch ";
+    appendQuoted(line, file);
+    record(line);
 }
 
 bool Game::fileExists(const std::string& file) const {
@@ -383,9 +402,8 @@ void Game::play(bool isMusic, std::string_view file, unsigned int ch, bool repea
     std::string& line = lineBuffer();
     line += isMusic ? "music " : "sound ";
     line += std::to_string(ch);
-    line += c.playing ? " play \"" : " cannot play \"";
-    appendUtf8(line, file);
-    line += '"';
+    line += c.playing ? " play " : " cannot play ";
+    appendQuoted(line, file);
     if (c.playing) {
         if (repeat) line += " loop";
         line += " volume ";

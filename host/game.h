@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/project.h"
 #include "host/valuefile.h"
 #include "runtime/RuntimeContext.h"

@@ -166,12 +166,8 @@ void Text::SetString(const std::string& text) {
     std::string& line = scene_.game.lineBuffer();
     line += "text ";
     line += type_.name;
-    line += " \"";
-    for (char c : text) {
-        if (c == '\n') line += "\\n";
-        else appendUtf8(line, std::string_view(&c, 1));
-    }
-    line += '"';
+    line += ' ';
+    appendQuoted(line, text);
     scene_.game.record(line);
 }
 

@@ -233,24 +233,36 @@ private:
     std::vector<Frame> frames_;
 };
 
-// Builds the document as the library's plain parser does, keeping the place
-// for the messages. (The library's callback parser rescans a container at the
-// end of each object in it: quadratic on long arrays.)
+// Builds the document through the library's public event interface, keeping
+// the place for the messages. (The library's callback parser rescans a
+// container at the end of each object in it: quadratic on long arrays.)
 class DocumentReader {
 public:
-    DocumentReader(json& doc, const std::string& file) : dom_(doc, true), place_(file), file_(file) {}
-    bool null() { place_.value(); return dom_.null(); }
-    bool boolean(bool v) { place_.value(); return dom_.boolean(v); }
-    bool number_integer(json::number_integer_t v) { place_.value(); return dom_.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { place_.value(); return dom_.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const std::string& s) { place_.value(); return dom_.number_float(v, s); }
-    bool string(json::string_t& v) { place_.value(); return dom_.string(v); }
-    bool binary(json::binary_t& v) { place_.value(); return dom_.binary(v); }
-    bool start_object(std::size_t n) { place_.open(false); return dom_.start_object(n); }
-    bool key(json::string_t& k) { place_.key(k); return dom_.key(k); }
-    bool end_object() { place_.close(); return dom_.end_object(); }
-    bool start_array(std::size_t n) { place_.open(true); return dom_.start_array(n); }
-    bool end_array() { place_.close(); return dom_.end_array(); }
+    DocumentReader(json& doc, const std::string& file) : root_(doc), place_(file), file_(file) {}
+    bool null() { place_.value(); put(nullptr); return true; }
+    bool boolean(bool v) { place_.value(); put(v); return true; }
+    bool number_integer(json::number_integer_t v) { place_.value(); put(v); return true; }
+    bool number_unsigned(json::number_unsigned_t v) { place_.value(); put(v); return true; }
+    bool number_float(json::number_float_t v, const std::string&) { place_.value(); put(v); return true; }
+    bool string(json::string_t& v) { place_.value(); put(std::move(v)); return true; }
+    bool binary(json::binary_t& v) { place_.value(); put(json::binary(std::move(v))); return true; }
+    bool start_object(std::size_t) {
+        place_.open(false);
+        open_.push_back(put(json::object()));
+        return true;
+    }
+    bool key(json::string_t& k) {
+        place_.key(k);
+        member_ = &(*open_.back())[k];
+        return true;
+    }
+    bool end_object() { place_.close(); open_.pop_back(); return true; }
+    bool start_array(std::size_t) {
+        place_.open(true);
+        open_.push_back(put(json::array()));
+        return true;
+    }
+    bool end_array() { place_.close(); open_.pop_back(); return true; }
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& e) {
         // A number past a double's range: the library names neither file nor place.
@@ -259,7 +271,27 @@ public:
     }
 
 private:
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    // Puts a value where the document is: the top, the next element of the
+    // open array, or the member of the open object whose key came last. A
+    // container stays where it was put while it is open (elements are added
+    // to a parent only after it closes).
+    json* put(json v) {
+        if (open_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        *member_ = std::move(v);
+        return member_;
+    }
+
+    json& root_;
+    std::vector<json*> open_;
+    json* member_ = nullptr;
     Place place_;
     const std::string& file_;
 };
@@ -544,6 +576,27 @@ void appendUtf8(std::string& out, std::string_view s) {
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+}
+
+void appendQuoted(std::string& out, std::string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            appendUtf8(out, s.substr(i, 1));
+        }
+    }
+    out += '"';
 }
 
 std::string cp1252ToUtf8(const std::string& s) {

@@ -154,7 +154,9 @@ void SetCameraZoom(RuntimeScene& scene, double zoom, std::string_view layer, uns
     scene.setZoom(layer, camera, zoom);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", zoom);
-    game(scene).record("zoom \"" + host::cp1252ToUtf8(std::string(layer)) + "\" " + buf, true);
+    std::string line = "zoom ";
+    host::appendQuoted(line, layer);
+    game(scene).record(line + " " + buf, true);
 }
 double GetCameraZoom(RuntimeScene& scene, std::string_view layer, unsigned int camera) {
     return scene.zoom(layer, camera);

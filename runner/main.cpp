@@ -25,12 +25,17 @@ namespace {
 
 const char* kUsage =
     "usage: xol-runner [options] [script]\n"
+    "Plays one script (default: the repository's scripts/main.xol) and prints the trace.\n"
     "  --data DIR        project data folder (default: the repository's data/)\n"
-    "  --library FILE    the game library\n"
-    "  --workdir DIR     working directory of the game (default: a new temporary folder)\n"
-    "  --assets DIR      audio asset folder (default: DATA/assets)\n"
-    "  --fps N           frames per second (default 60)\n"
-    "  --seed N          seed of the random generator (default 1)\n"
+    "  --library FILE    the game library (default: the built libxol.so, " XOL_GAME_LIBRARY ")\n"
+    "                    (installed as PREFIX/bin/xol-runner, the defaults are\n"
+    "                    PREFIX/share/xol/data, PREFIX/lib/libxol.so and\n"
+    "                    PREFIX/share/xol/scripts/main.xol)\n"
+    "  --workdir DIR     working directory of the game, an existing folder\n"
+    "                    (default: a new temporary folder, removed at the end)\n"
+    "  --assets DIR      audio asset folder, an existing folder (default: DATA/assets)\n"
+    "  --fps N           frames per second, 1 to 1000 (default 60)\n"
+    "  --seed N          seed of the random generator, a whole number (default 1)\n"
     "  --quiet           print only failures\n"
     "  --verbose         also print frequent changes (volumes, zoom)\n"
     "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME [ACTION] |\n"
@@ -38,7 +43,19 @@ const char* kUsage =
     "  waituntil scene NAME | waituntil var VAR VALUE |\n"
     "  expect var VAR VALUE | expect scene NAME | expect count OBJECT N |\n"
     "  expect title TEXT | expect launched TEXT | expect music CH FILE|stopped |\n"
-    "  expect sound CH FILE|stopped | expect file FILE | expect nofile FILE\n";
+    "  expect sound CH FILE|stopped | expect file FILE | expect nofile FILE\n"
+    "  Blanks separate words; \"...\" quotes a word with blanks (\\\" a quote, \\\\ a\n"
+    "  backslash, \\n a line break); # outside quotes starts a comment. Numbers are\n"
+    "  plain decimals: wait takes 0 to 1000000 frames, mouse coordinates lie within\n"
+    "  +-100000. waituntil waits at most 3600 frames; click waits at most 120 frames\n"
+    "  for the cursor. Scene, object and game variable names must be the project's\n"
+    "  (VAR may be a child, as in teleport/rdc).\n"
+    "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
+    "  or the game reported an error; 2 a bad option or script line, or the game\n"
+    "  could not start (nothing was played).\n";
+
+// Frames a waituntil waits at most.
+constexpr int kMaxWaitUntil = 3600;
 
 struct Failure {
     std::string message;
@@ -116,12 +133,15 @@ public:
 
 private:
     void waitUntil(const std::vector<std::string>& w) {
-        for (int i = 0; i < 3600; ++i) {
+        for (int i = 0; i < kMaxWaitUntil; ++i) {
             if (w[1] == "scene" && game_.hasScene() && game_.sceneName() == host::utf8ToCp1252(w[2])) return;
             if (w[1] == "var" && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
             game_.step();
         }
-        throw Failure{"waited 3600 frames in vain"};
+        std::string waited = "waited " + std::to_string(kMaxWaitUntil) + " frames in vain for ";
+        if (w[1] == "scene")
+            throw Failure{waited + "the scene " + w[2] + " (the scene is " + host::cp1252ToUtf8(game_.sceneName()) + ")"};
+        throw Failure{waited + w[2] + " to be " + w[3] + " (it is " + show(game_.var(host::utf8ToCp1252(w[2]))) + ")"};
     }
 
     static bool matches(const gd::Variable& v, const std::string& want) {
@@ -149,7 +169,8 @@ private:
         std::string what = host::cp1252ToUtf8(name);
         if (code) what += " with Action " + GDpriv::CommonInstructions::ToString(*code);
         RuntimeObject* target = firstLive(name, code);
-        if (!target) throw Failure{"no instance of " + what + " to click"};
+        // (A name the project lacks is refused before the first frame.)
+        if (!target) throw Failure{"no live instance of " + what + " to click"};
         game_.setMouse(target->GetDrawableX() + target->GetWidth() / 2,
                        target->GetDrawableY() + target->GetHeight() / 2);
         for (int i = 0;; ++i) {
@@ -204,6 +225,42 @@ private:
     bool quiet_;
 };
 
+// The fault of a name a command gives that the project lacks, or "": scenes,
+// game variables (a child such as teleport/rdc by its top-level name) and
+// the objects clicked or counted.
+std::string unknownName(const host::Project& project, const runner::Command& c) {
+    const std::vector<std::string>& w = c.words;
+    const std::string& op = c.op();
+    const bool kinded = op == "waituntil" || op == "expect";
+    if (op == "scene" || (kinded && w[1] == "scene")) {
+        const std::string& name = w[op == "scene" ? 1 : 2];
+        if (!project.scenes.count(host::utf8ToCp1252(name))) return "unknown scene '" + name + "'";
+    } else if (op == "set" || (kinded && w[1] == "var")) {
+        const std::string& path = w[op == "set" ? 1 : 2];
+        const std::string head = host::utf8ToCp1252(path.substr(0, path.find('/')));
+        for (const auto& [name, value] : project.gameVariables)
+            if (name == head) return "";
+        std::string top = host::cp1252ToUtf8(head);
+        return "unknown game variable '" + top + "'" + (top == path ? "" : " in '" + path + "'");
+    } else if (op == "click" || (op == "expect" && w[1] == "count")) {
+        const std::string& name = w[op == "click" ? 1 : 2];
+        const std::string object = host::utf8ToCp1252(name);
+        if (project.objects.count(object)) return "";
+        for (const auto& [scene, def] : project.scenes)
+            if (def.objects.count(object)) return "";
+        return "unknown object '" + name + "': no scene of the project has it";
+    }
+    return "";
+}
+
+// The fault of a folder option's value, or "".
+std::string notAFolder(const char* option, const std::string& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return "";
+    if (fs::exists(dir, ec)) return std::string(option) + " " + dir + ": not a folder";
+    return std::string(option) + " " + dir + ": no such folder";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,7 +269,7 @@ int main(int argc, char** argv) {
     settings.dataDir = found.data;
     settings.library = found.library;
     std::string script = found.script;
-    bool quiet = false, verbose = false, ownWorkDir = true;
+    bool quiet = false, verbose = false, ownWorkDir = true, scriptGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -248,7 +305,29 @@ int main(int argc, char** argv) {
         else if (a == "--verbose") verbose = true;
         else if (a == "--help" || a == "-h") { std::cout << kUsage; return 0; }
         else if (!a.empty() && a[0] == '-') { std::cerr << "unknown option " << a << "\n" << kUsage; return 2; }
-        else script = a;
+        else if (scriptGiven) {
+            std::cerr << "two scripts given, " << script << " and " << a << ": the runner plays one\n";
+            return 2;
+        } else {
+            script = a;
+            scriptGiven = true;
+        }
+    }
+    for (auto [option, dir] : {std::pair<const char*, const std::string*>{"--data", &settings.dataDir},
+                               {"--workdir", ownWorkDir ? nullptr : &settings.workDir},
+                               {"--assets", settings.assetDir.empty() ? nullptr : &settings.assetDir}}) {
+        std::string fault = dir ? notAFolder(option, *dir) : "";
+        if (!fault.empty()) {
+            std::cerr << fault << "\n";
+            return 2;
+        }
+    }
+    {
+        std::error_code ec;
+        if (fs::is_directory(script, ec)) {
+            std::cerr << "the script " << script << " is a folder\n";
+            return 2;
+        }
     }
     std::ifstream in(script);
     if (!in) {
@@ -277,14 +356,11 @@ int main(int argc, char** argv) {
             if (quiet || (l.detail && !verbose)) return;
             std::printf("[%6ld] %-24s %s\n", l.frame, l.scene.c_str(), l.text.c_str());
         };
-        // Scene names are checked against the project before the first frame.
+        // Names are checked against the project before the first frame.
         for (const runner::Command& c : commands) {
-            const std::string* name = c.op() == "scene" ? &c.words[1]
-                                      : (c.op() == "waituntil" || c.op() == "expect") && c.words[1] == "scene"
-                                          ? &c.words[2]
-                                          : nullptr;
-            if (name && !game.project().scenes.count(host::utf8ToCp1252(*name))) {
-                std::fprintf(stderr, "%s:%d: unknown scene '%s'\n", script.c_str(), c.line, name->c_str());
+            std::string fault = unknownName(game.project(), c);
+            if (!fault.empty()) {
+                std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), c.line, fault.c_str());
                 rc = 2;
                 break;
             }

@@ -144,6 +144,52 @@ TEST_F(HostTest, AChangeToAnUnknownSceneIsReportedAndIgnored) {
     EXPECT_THROW(game->start("NoSuchScene"), std::invalid_argument);
 }
 
+// --- the trace ---
+
+// A quoted text reads back unambiguously: " and \ are escaped, a line break
+// is \n, other control bytes \xHH; Windows-1252 letters come out in UTF-8.
+TEST(TraceQuoting, TextsAreEscapedSoThatEveryLineReadsBack) {
+    struct Case {
+        const char* cp1252;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"", "\"\""},
+        {"plain words", "\"plain words\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"C:\\dir\\", "\"C:\\\\dir\\\\\""},
+        {"\\\"", "\"\\\\\\\"\""},
+        {"two\nlines", "\"two\\nlines\""},
+        {"tab\there\r", "\"tab\\x09here\\x0d\""},
+        {"\x01\x1f\x7f", "\"\\x01\\x1f\\x7f\""},
+        {"\xe9t\xe9 \x80", "\"\xc3\xa9t\xc3\xa9 \xe2\x82\xac\""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "x ";
+        host::appendQuoted(out, c.cp1252);
+        EXPECT_EQ(out, std::string("x ") + c.quoted) << c.cp1252;
+    }
+    std::string nul = "a";
+    nul += '\0';
+    std::string out;
+    host::appendQuoted(out, nul);
+    EXPECT_EQ(out, "\"a\\x00\"");
+}
+
+TEST_F(HostTest, TracedTextsTitlesAndLaunchesAreEscaped) {
+    enter("Pieces1");
+    game->step([](RuntimeContext& ctx) {
+        SetWindowTitle(*ctx.scene, "a \"b\" \\c");
+        LaunchFile(*ctx.scene, "dir\\\"x\".txt");
+        auto* t = dynamic_cast<RuntimeTextObject*>(ctx.scene->create("TableauTexte", 0, 0, "Interface"));
+        ASSERT_NE(t, nullptr);
+        t->SetString("line \"one\"\nline \\two");
+    });
+    EXPECT_TRUE(traced("window title \"a \\\"b\\\" \\\\c\""));
+    EXPECT_TRUE(traced("launch \"dir\\\\\\\"x\\\".txt\""));
+    EXPECT_TRUE(traced("text TableauTexte \"line \\\"one\\\"\\nline \\\\two\""));
+}
+
 // --- value files ---
 
 TEST_F(HostTest, ValueFilesReadBackExactlyAndWriteOnlyWhenWritten) {

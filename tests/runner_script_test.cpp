@@ -104,11 +104,10 @@ struct Outcome {
     std::string out;
 };
 
-Outcome runScript(const std::string& text, const fs::path& work, const std::string& options = "") {
-    fs::path script = work.parent_path() / (work.filename().string() + ".xol");
-    std::ofstream(script) << text;
-    std::string cmd = std::string("'") + XOL_RUNNER + "' " + options + " --workdir '" + work.string() + "' '" +
-                      script.string() + "' 2>&1";
+// The built runner with the given arguments (shell words), its output and
+// errors together.
+Outcome runRunner(const std::string& arguments) {
+    std::string cmd = std::string("'") + XOL_RUNNER + "' " + arguments + " 2>&1";
     Outcome r{0, ""};
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf;
@@ -116,6 +115,13 @@ Outcome runScript(const std::string& text, const fs::path& work, const std::stri
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
     int status = pclose(p);
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+Outcome runScript(const std::string& text, const fs::path& work, const std::string& options = "") {
+    fs::path script = work.parent_path() / (work.filename().string() + ".xol");
+    std::ofstream(script) << text;
+    Outcome r = runRunner(options + " --workdir '" + work.string() + "' '" + script.string() + "'");
     fs::remove(script);
     return r;
 }
@@ -170,6 +176,111 @@ TEST_F(RunnerProcess, UnknownSceneStopsBeforeTheFirstFrame) {
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.out.find(".xol:3: unknown scene 'Nowhere'"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("start"), std::string::npos) << r.out;
+}
+
+// Names the project lacks: every scene, game variable (a child by its
+// top-level name) and clicked or counted object is looked up before the first
+// frame, and a misspelt one stops the script with its line.
+TEST_F(RunnerProcess, UnknownNamesStopBeforeTheFirstFrame) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"scene Nowhere", ".xol:3: unknown scene 'Nowhere'"},
+        {"waituntil scene Nowhere", ".xol:3: unknown scene 'Nowhere'"},
+        {"expect scene langage", ".xol:3: unknown scene 'langage'"},
+        {"set Nope 5", ".xol:3: unknown game variable 'Nope'"},
+        {"set Langue 1", ".xol:3: unknown game variable 'Langue'"},
+        {"expect var Nope 5", ".xol:3: unknown game variable 'Nope'"},
+        {"waituntil var Nope 1", ".xol:3: unknown game variable 'Nope'"},
+        {"set teleportx/rdc 1", ".xol:3: unknown game variable 'teleportx' in 'teleportx/rdc'"},
+        {"expect var nope/teleport 0", ".xol:3: unknown game variable 'nope' in 'nope/teleport'"},
+        {"click Nope", ".xol:3: unknown object 'Nope': no scene of the project has it"},
+        {"click Nope 10", ".xol:3: unknown object 'Nope': no scene of the project has it"},
+        {"expect count Nope 0", ".xol:3: unknown object 'Nope': no scene of the project has it"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript(std::string("scene Langage\ntouch made\n") + c.line + "\nwait 1\n", work);
+        EXPECT_EQ(r.rc, 2) << c.line << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.line << "\n" << r.out;
+        EXPECT_EQ(r.out.find("start"), std::string::npos) << c.line << "\n" << r.out;  // no frame
+        EXPECT_FALSE(fs::exists(work / "made")) << c.line;
+    }
+    // The project's names pass, children of a game variable included, and a
+    // scene's own object is known in every scene.
+    Outcome ok = runScript("scene Langage\nset teleport/rdc 1\nexpect var teleport/rdc 1\nset langue 1\n"
+                           "expect var langue 1\nexpect count Credits 0\nexpect count Direction 0\n", work);
+    EXPECT_EQ(ok.rc, 0) << ok.out;
+}
+
+// Failures while playing say what was waited for, or why nothing was clicked.
+TEST_F(RunnerProcess, FailedWaitsAndClicksSayWhy) {
+    struct Case {
+        const char* lines;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"waituntil scene S00-Titre",
+         ".xol:3: frame 3601: waited 3600 frames in vain for the scene S00-Titre (the scene is Langage)"},
+        {"waituntil var langue 7", ".xol:3: frame 3601: waited 3600 frames in vain for langue to be 7 (it is 0)"},
+        {"waituntil var langue abc",
+         ".xol:3: frame 3601: waited 3600 frames in vain for langue to be abc (it is 0)"},
+        {"click Credits", ".xol:3: frame 1: no live instance of Credits to click"},
+        {"click Direction", ".xol:3: frame 1: no live instance of Direction to click"},
+        {"click Direction 50", ".xol:3: frame 1: no live instance of Direction with Action 50 to click"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript(std::string("scene Langage\nwait 1\n") + c.lines + "\n", work, "--quiet");
+        EXPECT_EQ(r.rc, 1) << c.lines << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.lines << "\n" << r.out;
+    }
+}
+
+// Arguments that cannot make a run: refused with exit status 2 before any
+// frame, naming the option or the argument.
+TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
+    fs::path script = work / "ok.xol";
+    std::ofstream(script) << "scene Langage\nwait 1\n";
+    fs::create_directories(work / "folder");
+    const std::string s = "'" + script.string() + "'";
+    const std::string w = "'" + work.string() + "'";
+    const std::string host = (fs::path(XOL_RUNNER).parent_path() / "libxolhost.so").string();
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {w + "/folder", "the script " + work.string() + "/folder is a folder"},
+        {s + " " + s, "two scripts given, " + script.string() + " and " + script.string() + ": the runner plays one"},
+        {w + "/none.xol", "cannot read the script " + work.string() + "/none.xol"},
+        {"--workdir " + w + "/none " + s, "--workdir " + work.string() + "/none: no such folder"},
+        {"--workdir " + s + " " + s, "--workdir " + script.string() + ": not a folder"},
+        {"--assets " + w + "/none " + s, "--assets " + work.string() + "/none: no such folder"},
+        {"--data " + w + "/none " + s, "--data " + work.string() + "/none: no such folder"},
+        {"--library '" + host + "' " + s,
+         host + ": not a game library: it exports no scene entry function (GDSceneEvents<scene>)"},
+        {"--library " + w + "/none.so " + s, "cannot load the game library: "},
+        {"--workdir", "--workdir needs a value"},
+        {"--frobnicate " + s, "unknown option --frobnicate"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runRunner(c.arguments);
+        EXPECT_EQ(r.rc, 2) << c.arguments << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.arguments << "\n" << r.out;
+        EXPECT_EQ(r.out.find("scene Langage"), std::string::npos) << c.arguments << "\n" << r.out;
+    }
+    Outcome ok = runRunner("--workdir " + w + "/folder --assets '" XOL_DATA_DIR "/assets' " + s);
+    EXPECT_EQ(ok.rc, 0) << ok.out;
+}
+
+TEST_F(RunnerProcess, HelpGivesTheExitStatusQuotingLimitsAndDefaults) {
+    Outcome r = runRunner("--help");
+    EXPECT_EQ(r.rc, 0);
+    for (const char* part : {"Exit status: 0 ", "; 1 ", "; 2 ", "\"...\" quotes", "\\\" a quote", "# outside quotes",
+                             "0 to 1000000 frames", "+-100000", "at most 3600 frames", "at most 120 frames",
+                             "scripts/main.xol", XOL_GAME_LIBRARY, "teleport/rdc"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 
 TEST_F(RunnerProcess, FileCommandsThatFailAreErrors) {

@@ -18,24 +18,31 @@ fi
 [ "$what" = all ] || targets=("$what")
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "SECONDS must be a whole number" >&2; exit 2; }
 
-"$root/tools/setup.sh"
-need=()
-for p in clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
-fi
+# A clang++ that links libFuzzer with the sanitizers: the plain one or any
+# versioned one (newest first); the distribution's default is installed when
+# none is found.
+find_clang() {
+  local cxx
+  for cxx in clang++ $(compgen -c clang++- | grep -E '^clang\+\+-[0-9]+$' | sort -t- -k2 -rn | uniq); do
+    command -v "$cxx" >/dev/null || continue
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+      "$cxx" -x c++ -fsanitize=fuzzer,address,undefined - -o /dev/null 2>/dev/null && { echo "$cxx"; return 0; }
+  done
+  return 1
+}
+"$root/tools/setup.sh" python3
+clangxx=$(find_clang) || { "$root/tools/setup.sh" python3 clang; clangxx=$(find_clang); } || {
+  echo "tools/fuzz.sh: no clang++ found that links -fsanitize=fuzzer" >&2
+  exit 2
+}
+echo "== fuzz targets built with $(command -v "$clangxx") ($("$clangxx" --version | head -1))"
 
 out="$root/build-fuzz"
 # The game library stays a g++ build (its texts are Windows-1252, which clang
 # cannot emit); the fuzz targets load it into their instrumented host.
 cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXOL_BENCHMARKS=OFF >/dev/null
 cmake --build "$out/game" -j4 --target xol
-cmake -S "$root" -B "$out/clang" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$out/clang" -DCMAKE_CXX_COMPILER="$(command -v "$clangxx")" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DXOL_SANITIZE=ON -DXOL_FUZZ=ON -DXOL_BENCHMARKS=OFF -DXOL_FUZZ_GAME_LIBRARY="$out/game/libxol.so" >/dev/null
 cmake --build "$out/clang" -j4 --target "${targets[@]/#/fuzz-}"
 

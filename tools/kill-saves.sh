@@ -11,10 +11,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 n=${1:-1000}
 seed=${2:-$RANDOM}
 [[ "$n" =~ ^[0-9]+$ && "$seed" =~ ^[0-9]+$ ]] || { echo "usage: tools/kill-saves.sh [N] [SEED]" >&2; exit 2; }
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" python3
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j4 --target xol-runner xol
-command -v python3 >/dev/null || { echo "kill-saves needs python3" >&2; exit 2; }
 exec python3 - "$root/build/xol-runner" "$n" "$seed" <<'EOF'
 import json, os, random, shutil, signal, subprocess, sys, tempfile, time
 

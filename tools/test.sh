@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Every test: a normal build and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each running the whole ctest suite.
+# UndefinedBehaviorSanitizer, each running the whole ctest suite. Warnings are
+# errors (XOL_WERROR=OFF in the environment turns that off).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=$(nproc)
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j"$jobs"
-(cd "$root/build" && ctest --output-on-failure -j"$jobs")
-cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DXOL_SANITIZE=ON >/dev/null
-cmake --build "$root/build-sanitize" -j"$jobs"
-(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+werror=${XOL_WERROR:-ON}
+run_suite() {  # NAME DIR CMAKE-OPTIONS...
+  local name=$1 dir=$2
+  shift 2
+  echo "== $name build in ${dir#"$root"/}/ ($*, warnings as errors: $werror): compiling"
+  cmake -S "$root" -B "$dir" -DXOL_WERROR="$werror" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  echo "== $name build: the whole ctest suite ($(cd "$dir" && ctest -N | sed -n 's/^Total Tests: //p') tests)"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+run_suite normal "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite sanitizer "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DXOL_SANITIZE=ON
+echo "== both builds passed every test"
