@@ -190,7 +190,7 @@ void Game::start(const std::string& scene) {
 void Game::requestScene(const std::string& name) {
     if (!project_.scenes.count(name)) {
         record("error: change to an unknown scene \"" + cp1252ToUtf8(name) + "\" ignored");
-        errors.push_back("unknown scene " + name);
+        addError("unknown scene " + name);
         return;
     }
     pendingScene_ = name;
@@ -244,7 +244,7 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
         entries_[scene_->def.name] = entry;
         if (!entry) {
             record("error: the game library has no " + entryName(scene_->def.name));
-            errors.push_back("no entry function for " + scene_->def.name);
+            addError("no entry function for " + scene_->def.name);
         }
     }
     if (entry && !events) {
@@ -407,8 +407,9 @@ Game::ValueFile& Game::valueFile(const std::string& file) {
     auto it = files_.find(file);
     if (it != files_.end()) return it->second;
     std::string path = closed_ && closed_.key() == file ? std::move(closed_.mapped().path) : valueFilePath(file);
-    // A temporary file left by an interrupted save is never read; it goes.
-    if (cleaned_.insert(file).second) ::unlink((path + ".tmp").c_str());
+    // Temporary files left by an interrupted save are never read; they go
+    // once no other game is saving in the folder.
+    if (!cleaned_.count(file) && removeLeftovers(path)) cleaned_.insert(file);
     if (!closed_) {
         ValueFile vf;
         vf.path = std::move(path);
@@ -437,18 +438,29 @@ void Game::closeValueFile(std::string file) {
     writeValueDocument(vf.written, saveText_);
     ReplaceOptions options;
     options.failAfter = settings_.failSaveAfter;
-    std::string error;
+    ReplaceError error;
     if (!replaceFile(vf.path, saveText_, options, error)) {
-        if (error == "write") {
-            record("error: cannot write " + cp1252ToUtf8(file));
-            errors.push_back("cannot write " + file);
-        } else {
-            record("error: cannot replace " + cp1252ToUtf8(file) + ": " + error);
-            errors.push_back("cannot replace " + file);
-        }
+        // The old save stays; the game goes on.
+        const char* what = error.renaming ? "cannot replace " : "cannot write ";
+        record("error: " + (what + cp1252ToUtf8(file)) + ": " + error.cause);
+        addError(what + file + ": " + error.cause);
         return;
     }
     record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
+}
+
+void Game::addError(std::string text) {
+    constexpr std::size_t kMaxLength = 1000;
+    if (errors.size() > kMaxErrors) return;
+    if (errors.size() == kMaxErrors) {
+        errors.push_back("more errors, not kept");
+        return;
+    }
+    if (text.size() > kMaxLength) {
+        text.resize(kMaxLength);
+        text += "...";
+    }
+    errors.push_back(std::move(text));
 }
 
 void Game::closeAllValueFiles() {

@@ -32,7 +32,8 @@ struct Settings {
     // Trace lines kept for trace(): the most recent ones, 0 for none (the
     // lines still go to onTrace).
     std::size_t traceWindow = 1 << 16;
-    // Tests only: >= 0 makes a value-file save's write fail after that many bytes.
+    // Tests only: >= 0 makes a value-file save's write fail after that many
+    // bytes, as on a full disk.
     std::int64_t failSaveAfter = -1;
 };
 
@@ -153,7 +154,10 @@ public:
     const TraceWindow& trace() const { return trace_; }
     void clearTrace() { trace_.clear(); }
     std::function<void(const TraceLine&)> onTrace;
+    // What went wrong, in order: the first kMaxErrors (each cut to 1000
+    // bytes), then one line saying that more were not kept.
     std::vector<std::string> errors;
+    static constexpr std::size_t kMaxErrors = 1000;
 
     Channel sound(unsigned int channel) const;
     Channel music(unsigned int channel) const;
@@ -169,6 +173,8 @@ public:
 
     // --- used by the runtime services ---
     void record(std::string_view text, bool detail = false);
+    // Adds to `errors`, within its bound.
+    void addError(std::string text);
     // A buffer to put a trace line together in, kept with its capacity.
     std::string& lineBuffer() {
         lineText_.clear();
