@@ -301,11 +301,12 @@ void Game::record(std::string_view text, bool detail) {
     }
     // The line's storage is the window's (reused once it is full), or a
     // line of its own when the window keeps none.
-    TraceLine& line = settings_.traceWindow ? trace_.next(settings_.traceWindow) : unkept_;
+    TraceLine& line = settings_.traceWindow ? trace_.next(settings_.traceWindow, settings_.traceBytes) : unkept_;
     line.frame = frame_;
     line.scene.assign(sceneUtf8_);
     line.text.assign(text);
     line.detail = detail;
+    if (settings_.traceWindow) trace_.filled(settings_.traceBytes);
     if (onTrace) onTrace(line);
 }
 

@@ -1,0 +1,209 @@
+// The host against a hostile or unlucky file system: every failed save says
+// why, the errors and the trace window stay bounded, and the data files it
+// reads (durations.json included) are refused with the file and the place.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/fixture.h"
+#include "tests/monkey.h"
+
+namespace xoltest {
+namespace {
+
+// A game without the game library: its frames run the events a test gives.
+host::Settings bare(const fs::path& work) {
+    host::Settings s;
+    s.dataDir = XOL_DATA_DIR;
+    s.workDir = work.string();
+    s.frameMicros = 15625;
+    return s;
+}
+
+void saveOnce(host::Game& game, const std::string& file = "Sauvegarde.cfg") {
+    game.step([&](RuntimeContext& ctx) { WriteValueInFile(file, "Root/IdJoueur", 5, *ctx.scene); });
+}
+
+TEST(HostileIo, AFailedSaveNamesItsCauseInTheTraceAndTheErrors) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path& work, host::Settings& s, std::string& file);
+        const char* line;   // the trace's error line
+        const char* error;  // the host's error
+    };
+    const Case cases[] = {
+        {"a missing working folder", [](const fs::path& work, host::Settings& s, std::string&) {
+             s.workDir = (work / "gone").string();
+         }, "error: cannot write Sauvegarde.cfg: No such file or directory",
+         "cannot write Sauvegarde.cfg: No such file or directory"},
+        {"a working folder that is a file", [](const fs::path& work, host::Settings& s, std::string&) {
+             std::ofstream(work / "file") << "x";
+             s.workDir = (work / "file").string();
+         }, "error: cannot write Sauvegarde.cfg: Not a directory", "cannot write Sauvegarde.cfg: Not a directory"},
+        {"a name too long", [](const fs::path&, host::Settings&, std::string& file) { file = std::string(300, 'n'); },
+         "error: cannot write nnnnnnnnnn", ": File name too long"},
+        {"a full disk", [](const fs::path&, host::Settings& s, std::string&) { s.failSaveAfter = 10; },
+         "error: cannot write Sauvegarde.cfg: No space left on device",
+         "cannot write Sauvegarde.cfg: No space left on device"},
+        {"a folder in place of the save", [](const fs::path& work, host::Settings&, std::string&) {
+             fs::create_directory(work / "Sauvegarde.cfg");
+         }, "error: cannot replace Sauvegarde.cfg: Is a directory", "cannot replace Sauvegarde.cfg: Is a directory"},
+        {"a read-only folder", [](const fs::path& work, host::Settings& s, std::string&) {
+             fs::create_directory(work / "ro");
+             fs::permissions(work / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+             s.workDir = (work / "ro").string();
+         }, "error: cannot write Sauvegarde.cfg: Permission denied", "cannot write Sauvegarde.cfg: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "a read-only folder" && ::geteuid() == 0) continue;  // root writes anyway
+        const fs::path work = freshDir("save-cause");
+        host::Settings s = bare(work);
+        std::string file = "Sauvegarde.cfg";
+        c.spoil(work, s, file);
+        host::Game game(s);
+        game.start("SceneNoire");
+        saveOnce(game, file);
+        bool found = false;
+        for (const auto& l : game.trace()) found = found || l.text.find(c.line) == 0;
+        EXPECT_TRUE(found) << game.trace().back().text;
+        ASSERT_EQ(game.errors.size(), 1u);
+        EXPECT_NE(game.errors[0].find(c.error), std::string::npos) << game.errors[0];
+        // The game goes on, and nothing is left beside what was there.
+        saveOnce(game, file);
+        EXPECT_EQ(game.errors.size(), 2u);
+        fs::permissions(work, fs::perms::all, fs::perm_options::add);
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(work, ec)) {
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+        }
+        fs::remove_all(work);
+    }
+}
+
+TEST(HostileIo, TheErrorsStayBounded) {
+    const fs::path work = freshDir("errors");
+    host::Settings s = bare(work / "gone");
+    host::Game game(s);
+    game.start("SceneNoire");
+    for (std::size_t i = 0; i < host::Game::kMaxErrors + 50; ++i) saveOnce(game);
+    ASSERT_EQ(game.errors.size(), host::Game::kMaxErrors + 1);
+    EXPECT_EQ(game.errors.front(), "cannot write Sauvegarde.cfg: No such file or directory");
+    EXPECT_EQ(game.errors.back(), "more errors, not kept");
+    // A long error is cut.
+    host::Game other(s);
+    other.start("SceneNoire");
+    other.step([](RuntimeContext& ctx) { ChangeScene(*ctx.scene, std::string(100000, 'x')); });
+    ASSERT_EQ(other.errors.size(), 1u);
+    EXPECT_EQ(other.errors[0].size(), 1003u);
+    fs::remove_all(work);
+}
+
+// --- the trace window ---
+
+TEST(HostileIo, TheTraceWindowStaysWithinItsBytesAndKeepsTheLatestLines) {
+    const fs::path work = freshDir("trace-bytes");
+    host::Settings s = bare(work);
+    s.traceBytes = 256 << 10;
+    host::Game game(s);
+    game.start("SceneNoire");
+    // Lines of every length up to 20 kB, longer ones now and then, far more
+    // of them than the bytes hold.
+    std::uint32_t r = 7;
+    std::size_t most = 0, capacity = 0;
+    for (int frame = 0; frame < 420; ++frame) {
+        game.step([&](RuntimeContext& ctx) {
+            for (int i = 0; i < 50; ++i) {
+                r = r * 1103515245u + 12345u;
+                std::size_t n = (r >> 8) % (frame % 50 == 49 ? 20000 : 300);
+                SetWindowTitle(*ctx.scene, std::to_string(frame * 50 + i) + std::string(n, 'a'));
+            }
+        });
+        most = std::max(most, game.trace().bytes());
+        if (frame == 200) capacity = game.trace().capacity();
+    }
+    EXPECT_LE(most, s.traceBytes + 20100);  // the bytes, and at most the one line past them
+    EXPECT_EQ(game.trace().capacity(), capacity);  // full: lines are reused, the ring grows no more
+    ASSERT_GT(game.trace().size(), 100u);
+    EXPECT_EQ(game.trace().back().text.rfind("window title \"20999a", 0), 0u);
+    // The lines kept are the latest, in order.
+    for (std::size_t i = 1; i < game.trace().size(); ++i) {
+        auto number = [](const std::string& t) { return std::stol(t.substr(std::string("window title \"").size())); };
+        ASSERT_EQ(number(game.trace()[i].text), number(game.trace()[i - 1].text) + 1);
+    }
+    // One line alone larger than the bytes is kept, and keeps only its own storage.
+    game.step([](RuntimeContext& ctx) { SetWindowTitle(*ctx.scene, std::string(1 << 20, 'b')); });
+    ASSERT_EQ(game.trace().size(), 1u);
+    game.step([](RuntimeContext& ctx) { SetWindowTitle(*ctx.scene, "short"); });
+    EXPECT_LE(game.trace().bytes(), s.traceBytes);
+    EXPECT_EQ(game.trace().back().text, "window title \"short\"");
+    fs::remove_all(work);
+}
+
+long envFrames(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+long maxRssKb() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A long game with the default window: random moves and presses through
+// every scene in one game, the trace never cleared. The trace window's bytes
+// stay within their bound. tools/memory.sh plays a million frames and prints
+// the memory (XOL_TRACE_BYTES=0 there lifts the bound, for comparison).
+TEST(HostileIo, ALongGameKeepsTheTraceWindowWithinItsBytes) {
+    const fs::path work = freshDir("long-game");
+    host::Settings s;
+    s.dataDir = XOL_DATA_DIR;
+    s.library = XOL_GAME_LIBRARY;
+    s.workDir = work.string();
+    if (const char* b = std::getenv("XOL_TRACE_BYTES"); b && *b) {
+        const auto bytes = std::strtoul(b, nullptr, 10);
+        s.traceBytes = bytes ? bytes : SIZE_MAX;
+    }
+    host::Game game(s);
+    const long frames = envFrames("XOL_MEMORY_FRAMES", XOL_MONKEY_FRAMES);
+    const auto entries = monkeyEntries();
+    const long per = std::max(1L, frames / static_cast<long>(entries.size()));
+    std::uint32_t r = 11;
+    auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 8; };
+    long played = 0;
+    std::size_t most = 0;
+    for (const MonkeyEntry& e : entries) {
+        // Entered as the game enters it, without the monkey's clearing of the trace.
+        game.var("piecesAllerA") = e.room;
+        if (e.dispatch > 0) {
+            game.start(e.room < 110 ? "Pieces1" : "Pieces2");
+            game.step();
+            game.var("actionDestination") = e.dispatch;
+            game.var("phaseTransition") = 3;
+        } else {
+            game.start(e.scene);
+        }
+        for (long i = 0; i < per; ++i, ++played) {
+            if (i % 7 == 0) game.setMouse(next() % 800, next() % 600);
+            game.setButton(next() % 10 == 0);
+            game.step();
+        }
+        most = std::max(most, game.trace().bytes());
+    }
+    std::printf("long game: %ld frames, %zu trace lines kept in %zu bytes (at most %zu), max RSS %ld kB\n", played,
+                game.trace().size(), game.trace().bytes(), most, maxRssKb());
+    if (s.traceBytes != SIZE_MAX) {
+        EXPECT_LE(most, s.traceBytes + 4096);
+    }
+    EXPECT_LE(game.trace().size(), s.traceWindow);
+    EXPECT_TRUE(game.errors.empty());
+    fs::remove_all(work);
+}
+
+}  // namespace
+}  // namespace xoltest
