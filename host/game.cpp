@@ -2,16 +2,19 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "host/scene.h"
+#include "host/text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -20,6 +23,16 @@ namespace host {
 
 namespace {
 Game* g_current = nullptr;
+
+// Why the path is not a regular file ("" when it is), found without blocking.
+std::string notRegular(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular ? "" : "not a regular file";
+}
 
 std::string fmt(double v) {
     char buf[32];
@@ -42,8 +55,11 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
+        // Only a regular file is loaded: a FIFO would block the loader.
+        if (const std::string why = notRegular(settings_.library); !why.empty())
+            throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " + why);
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
+        if (!library_) throw std::runtime_error("cannot load the game library: " + printable(dlerror()));
         // The data and the library agree on the scenes, or the game does not start.
         std::vector<std::string> played = libraryScenes(settings_.library);
         if (played.empty())
@@ -149,20 +165,21 @@ void Game::rescanAssets() {
     if (!fs::is_directory(dir)) return;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) assets_[utf8ToCp1252(e.path().filename().string())] = -1;
-    // Only a regular file is read: a FIFO there would block the start.
+    // Only a regular file is read (anything else there is left alone), with
+    // the bounds of every data file.
     fs::path durations = dir / "durations.json";
     std::error_code ec;
     if (fs::is_regular_file(durations, ec)) {
-        std::ifstream in(durations);
-        json j = json::parse(in, nullptr, false);
-        if (j.is_object())
-            for (auto it = j.begin(); it != j.end(); ++it)
-                if (it->is_number()) {
-                    // Seconds; anything not a sensible length plays until stopped.
-                    double s = it->get<double>();
-                    assets_[utf8ToCp1252(it.key())] =
-                        s >= 0 && s < 1e9 ? static_cast<std::int64_t>(s * 1e6) : -1;
-                }
+        const std::string file = durations.string();
+        json j = parseDataFile(file);
+        if (!j.is_object()) throw DataError(printable(file) + ": top: expected an object of durations in seconds");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const double s = it->is_number() ? it->get<double>() : -1;
+            if (!(s >= 0 && s < 1e9))
+                throw DataError(printable(file) + ": " + printable(it.key(), 200) +
+                                ": expected a duration in seconds, from 0 to 1e9");
+            assets_[utf8ToCp1252(it.key())] = static_cast<std::int64_t>(s * 1e6);
+        }
     }
     assets_.erase("durations.json");
 }
@@ -182,7 +199,8 @@ void* Game::symbol(const std::string& name) const {
 
 void Game::start(const std::string& scene) {
     std::string name = scene.empty() ? project_.firstScene : scene;
-    if (!project_.scenes.count(name)) throw std::invalid_argument("unknown scene \"" + name + "\"");
+    if (!project_.scenes.count(name))
+        throw std::invalid_argument("unknown scene \"" + printable(cp1252ToUtf8(name), 200) + "\"");
     pendingScene_ = name;
     hasPending_ = true;
 }

@@ -17,6 +17,8 @@
 
 #include "host/game.h"
 #include "host/scene.h"
+#include "host/text.h"
+#include "runner/files.h"
 #include "runner/script.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +45,9 @@ const char* kUsage =
 struct Failure {
     std::string message;
 };
+
+// A message as printed: control bytes escaped, and cut if huge.
+std::string shown(std::string_view text) { return host::printable(text, 4000); }
 
 std::string show(const gd::Variable& v) {
     if (v.IsText()) return "\"" + host::cp1252ToUtf8(v.GetString()) + "\"";
@@ -75,19 +80,9 @@ public:
             if (runner::decimalNumber(w[2], n)) v = n;
             else v = host::utf8ToCp1252(w[2]);
         } else if (op == "touch" || op == "write") {
-            fs::path path = fs::path(game_.settings().workDir) / fs::u8path(w[1]);
-            std::ofstream out(path, std::ios::binary);
-            if (op == "write") out << w[2];
-            out.close();
-            if (!out) throw Failure{"cannot write the file " + w[1]};
+            runner::writeFile(game_.settings().workDir, w[1], op == "write" ? w[2] : std::string());
         } else if (op == "remove") {
-            std::error_code ec;
-            fs::path path = fs::path(game_.settings().workDir) / fs::u8path(w[1]);
-            if (fs::is_directory(path, ec)) throw Failure{"cannot remove " + w[1] + ": it is a folder"};
-            if (!fs::remove(path, ec)) {
-                if (ec) throw Failure{"cannot remove the file " + w[1] + ": " + ec.message()};
-                throw Failure{"there is no file " + w[1] + " to remove"};
-            }
+            runner::removeFile(game_.settings().workDir, w[1]);
         } else if (op == "waituntil") {
             waitUntil(w);
         } else {
@@ -173,7 +168,7 @@ private:
             std::string now = playing.playing ? host::cp1252ToUtf8(playing.file) : "stopped";
             if (now != arg(3)) throw Failure{what + " channel " + arg(2) + " plays " + now + ", expected " + arg(3)};
         } else if (what == "file" || what == "nofile") {
-            bool there = fs::exists(fs::path(game_.settings().workDir) / fs::u8path(arg(2)));
+            bool there = runner::fileThere(game_.settings().workDir, arg(2));
             if (there != (what == "file"))
                 throw Failure{"the file " + arg(2) + (there ? " exists" : " does not exist")};
         } else {
@@ -240,7 +235,7 @@ int main(int argc, char** argv) {
     try {
         commands = runner::parseScript(in);
     } catch (const runner::ScriptError& e) {
-        std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), e.line, e.what());
+        std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), e.line, shown(e.what()).c_str());
         return 2;
     }
     if (ownWorkDir) {
@@ -264,7 +259,8 @@ int main(int argc, char** argv) {
                                           ? &c.words[2]
                                           : nullptr;
             if (name && !game.project().scenes.count(host::utf8ToCp1252(*name))) {
-                std::fprintf(stderr, "%s:%d: unknown scene '%s'\n", script.c_str(), c.line, name->c_str());
+                std::fprintf(stderr, "%s:%d: unknown scene '%s'\n", shown(script).c_str(), c.line,
+                             host::printable(*name, 80).c_str());
                 rc = 2;
                 break;
             }
@@ -275,22 +271,28 @@ int main(int argc, char** argv) {
             try {
                 player.runLine(c);
             } catch (const Failure& f) {
-                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", script.c_str(), c.line, game.frame(), f.message.c_str());
+                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", shown(script).c_str(), c.line, game.frame(),
+                             shown(f.message).c_str());
+                rc = 1;
+                break;
+            } catch (const runner::FileError& f) {
+                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", shown(script).c_str(), c.line, game.frame(),
+                             shown(f.what()).c_str());
                 rc = 1;
                 break;
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), c.line, e.what());
+                std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), c.line, shown(e.what()).c_str());
                 rc = 1;
                 break;
             }
         }
         if (rc == 0 && !game.errors.empty()) {
-            for (const auto& e : game.errors) std::fprintf(stderr, "%s: %s\n", script.c_str(), e.c_str());
+            for (const auto& e : game.errors) std::fprintf(stderr, "%s: %s\n", shown(script).c_str(), shown(e).c_str());
             rc = 1;
         }
         if (rc == 0 && !quiet) std::printf("%s: %ld frames played\n", script.c_str(), game.frame());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", shown(e.what()).c_str());
         rc = 2;
     }
     if (ownWorkDir) {

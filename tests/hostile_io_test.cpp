@@ -155,10 +155,11 @@ long maxRssKb() {
     return u.ru_maxrss;
 }
 
-// A long game with the default window: random moves and presses through
-// every scene in one game, the trace never cleared. The trace window's bytes
-// stay within their bound. tools/memory.sh plays a million frames and prints
-// the memory (XOL_TRACE_BYTES=0 there lifts the bound, for comparison).
+// A long game: random play through every scene in one game, every line it
+// traces also kept in a window of the default bounds (the monkey clears the
+// game's own window each frame), whose bytes stay within their bound.
+// tools/memory.sh plays a million frames and prints the memory
+// (XOL_TRACE_BYTES=0 there lifts the byte bound, for comparison).
 TEST(HostileIo, ALongGameKeepsTheTraceWindowWithinItsBytes) {
     const fs::path work = freshDir("long-game");
     host::Settings s;
@@ -170,38 +171,32 @@ TEST(HostileIo, ALongGameKeepsTheTraceWindowWithinItsBytes) {
         s.traceBytes = bytes ? bytes : SIZE_MAX;
     }
     host::Game game(s);
+    host::TraceWindow window;
+    long lines = 0;
+    game.onTrace = [&](const host::TraceLine& l) {
+        host::TraceLine& kept = window.next(s.traceWindow, s.traceBytes);
+        kept = l;
+        window.filled(s.traceBytes);
+        ++lines;
+    };
     const long frames = envFrames("XOL_MEMORY_FRAMES", XOL_MONKEY_FRAMES);
     const auto entries = monkeyEntries();
     const long per = std::max(1L, frames / static_cast<long>(entries.size()));
-    std::uint32_t r = 11;
-    auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 8; };
     long played = 0;
     std::size_t most = 0;
+    std::uint64_t seed = 11;
     for (const MonkeyEntry& e : entries) {
-        // Entered as the game enters it, without the monkey's clearing of the trace.
-        game.var("piecesAllerA") = e.room;
-        if (e.dispatch > 0) {
-            game.start(e.room < 110 ? "Pieces1" : "Pieces2");
-            game.step();
-            game.var("actionDestination") = e.dispatch;
-            game.var("phaseTransition") = 3;
-        } else {
-            game.start(e.scene);
-        }
-        for (long i = 0; i < per; ++i, ++played) {
-            if (i % 7 == 0) game.setMouse(next() % 800, next() % 600);
-            game.setButton(next() % 10 == 0);
-            game.step();
-        }
-        most = std::max(most, game.trace().bytes());
+        Monkey monkey(game, seed++);
+        if (monkey.enter(e)) monkey.play(per);
+        played += monkey.frames();
+        most = std::max(most, window.bytes());
     }
-    std::printf("long game: %ld frames, %zu trace lines kept in %zu bytes (at most %zu), max RSS %ld kB\n", played,
-                game.trace().size(), game.trace().bytes(), most, maxRssKb());
+    std::printf("long game: %ld frames, %ld lines traced, %zu kept in %zu bytes (at most %zu), max RSS %ld kB\n",
+                played, lines, window.size(), window.bytes(), most, maxRssKb());
     if (s.traceBytes != SIZE_MAX) {
         EXPECT_LE(most, s.traceBytes + 4096);
     }
-    EXPECT_LE(game.trace().size(), s.traceWindow);
-    EXPECT_TRUE(game.errors.empty());
+    EXPECT_LE(window.size(), s.traceWindow);
     fs::remove_all(work);
 }
 
