@@ -110,11 +110,12 @@ public:
             line = &lines_[(first_ + size_++) % lines_.size()];
         } else {
             // Every line is in use: one more, at the end of the ring, which
-            // grows within the window's bounds.
+            // grows within the window's lines and half its bytes (the other
+            // half is for the texts).
             std::rotate(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(first_), lines_.end());
             first_ = 0;
             if (lines_.size() == lines_.capacity()) {
-                std::size_t most = std::min(window, std::max<std::size_t>(1, maxBytes / sizeof(TraceLine)));
+                std::size_t most = std::min(window, std::max<std::size_t>(1, maxBytes / 2 / sizeof(TraceLine)));
                 lines_.reserve(std::max(lines_.size() + 1, std::min(most, std::max<std::size_t>(16, 2 * lines_.size()))));
             }
             ++size_;

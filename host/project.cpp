@@ -38,7 +38,7 @@ struct Reader {
     std::string file;
 
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw DataError(printable(file) + ": " + printable(where, kShownBytes) + ": " + printable(what, kShownBytes));
+        throw DataError(printable(file) + ": " + printable(where, kShownBytes) + ": " + printable(what, 4 * kShownBytes));
     }
 
     const json& need(const json& obj, const char* key, const std::string& where) const {
@@ -53,7 +53,7 @@ struct Reader {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             if (std::none_of(keys.begin(), keys.end(),
                              [&](const char* k) { return it.key() == k; }))
-                fail(where, "unknown key \"" + it.key() + "\"");
+                fail(where, "unknown key \"" + printable(it.key(), kShownBytes) + "\"");
         }
     }
 

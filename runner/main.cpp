@@ -1,10 +1,12 @@
 // The runner: plays a script of frames through the host and prints what a
 // player would see and hear, one line per effect.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,19 @@ struct Failure {
     std::string message;
 };
 
+// SIGINT or SIGTERM: the runner stops before the next frame, removes its own
+// working folder and ends by the signal.
+volatile std::sig_atomic_t g_stop = 0;
+void onStop(int signal) { g_stop = signal; }
+struct Stopped {};
+
+void catchStops() {
+    struct sigaction sa {};
+    sa.sa_handler = onStop;
+    sigemptyset(&sa.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &sa, nullptr);
+}
+
 // A message as printed: control bytes escaped, and cut if huge.
 std::string shown(std::string_view text) { return host::printable(text, 4000); }
 
@@ -65,7 +80,7 @@ public:
         if (op == "scene") {
             game_.start(host::utf8ToCp1252(w[1]));
         } else if (op == "wait") {
-            game_.run(static_cast<int>(c.numbers[0]));
+            for (int i = 0, n = static_cast<int>(c.numbers[0]); i < n; ++i) step();
         } else if (op == "mouse") {
             game_.setMouse(c.numbers[0], c.numbers[1]);
         } else if (op == "down") {
@@ -91,11 +106,17 @@ public:
     }
 
 private:
+    // One frame, unless a signal asked the runner to stop.
+    void step() {
+        if (g_stop) throw Stopped{};
+        game_.step();
+    }
+
     void waitUntil(const std::vector<std::string>& w) {
         for (int i = 0; i < 3600; ++i) {
             if (w[1] == "scene" && game_.hasScene() && game_.sceneName() == host::utf8ToCp1252(w[2])) return;
             if (w[1] == "var" && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
-            game_.step();
+            step();
         }
         throw Failure{"waited 3600 frames in vain"};
     }
@@ -129,7 +150,7 @@ private:
         game_.setMouse(target->GetDrawableX() + target->GetWidth() / 2,
                        target->GetDrawableY() + target->GetHeight() / 2);
         for (int i = 0;; ++i) {
-            game_.step();
+            step();
             RuntimeObject* cursor = firstLive("Curseur");
             target = firstLive(name, code);
             if (!target) throw Failure{what + " vanished before the click"};
@@ -137,7 +158,7 @@ private:
             if (i > 120) throw Failure{"the cursor never reached " + what};
         }
         game_.setButton(true);
-        game_.step();
+        step();
         game_.setButton(false);
     }
 
@@ -239,6 +260,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (ownWorkDir) {
+        catchStops();
         std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) { std::perror("mkdtemp"); return 2; }
         settings.workDir = tmpl;
@@ -270,6 +292,9 @@ int main(int argc, char** argv) {
             if (rc != 0) break;
             try {
                 player.runLine(c);
+            } catch (const Stopped&) {
+                rc = 1;
+                break;
             } catch (const Failure& f) {
                 std::fprintf(stderr, "%s:%d: frame %ld: %s\n", shown(script).c_str(), c.line, game.frame(),
                              shown(f.message).c_str());
@@ -298,6 +323,11 @@ int main(int argc, char** argv) {
     if (ownWorkDir) {
         std::error_code ec;
         fs::remove_all(settings.workDir, ec);
+    }
+    if (g_stop) {
+        // Ended as the signal would have ended it.
+        ::signal(g_stop, SIG_DFL);
+        ::raise(g_stop);
     }
     return rc;
 }

@@ -103,6 +103,109 @@ TEST(HostileIo, TheErrorsStayBounded) {
     fs::remove_all(work);
 }
 
+// --- data files ---
+
+fs::path copyOfData() {
+    fs::path dir = freshDir("io-data");
+    fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
+    return dir;
+}
+
+std::string dataError(const host::Settings& s) {
+    try {
+        host::Game game(s);
+    } catch (const host::DataError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(HostileIo, ADataFileWithANulByteOrPastItsSizeIsRefusedWithThePlace) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a NUL and junk after project.json", [](const fs::path& d) {
+             std::ofstream(d / "project.json", std::ios::app | std::ios::binary) << std::string("\0junk", 5);
+         }, "project.json: line "},
+        {"a NUL inside a scene file", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json", std::ios::binary) << std::string("{\n  \"objects\": {\0}}", 19);
+         }, "zz.json: line 2, column 15: a NUL byte"},
+        {"a key with control bytes", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"sc\u0000a\u001ble": 1}}})";
+         }, "zz.json: objects.Zz: unknown key \"sc\\x00a\\x1ble\""},
+        {"a huge key", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << "{\"objects\": {\"Zz\": {\"" + std::string(1 << 20, 'k') + "\": 1}}}";
+         }, "... (1048576 bytes)\""},
+        {"a data file past 32 MiB", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << "{}";
+             fs::resize_file(d / "objects" / "zz.json", (32u << 20) + 1);
+         }, "zz.json: larger than 32 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = copyOfData();
+        c.spoil(dir);
+        host::Settings s;
+        s.dataDir = dir.string();
+        const std::string message = dataError(s);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message.substr(0, 500);
+        EXPECT_LT(message.size(), 1000u);
+        EXPECT_EQ(message.find('\0'), std::string::npos);
+        fs::remove_all(dir);
+    }
+}
+
+TEST(HostileIo, AMalformedDurationsFileStopsTheStartWithTheFileAndThePlace) {
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* expected;
+    };
+    const std::string bigKey(5000, 'd');
+    const Case cases[] = {
+        {"invalid JSON", "{\"a.wav\": }", "durations.json: not valid JSON"},
+        {"truncated", "{\"a.wav\": 1.5", "durations.json: not valid JSON"},
+        {"a number past a double's range", "{\"a.wav\": 1e400}", "durations.json: a.wav: number out of range"},
+        {"an array", "[1, 2]", "durations.json: top: expected an object of durations in seconds"},
+        {"a text", "{\"a.wav\": \"long\"}", "durations.json: a.wav: expected a duration in seconds"},
+        {"a negative duration", "{\"a.wav\": -1}", "durations.json: a.wav: expected a duration in seconds, from 0 to 1e9"},
+        {"a key given twice", "{\"a.wav\": 1, \"a.wav\": 2}", "durations.json: a.wav: key \"a.wav\" given twice"},
+        {"a NUL", std::string("{}\0", 3), "durations.json: line 1, column 3: a NUL byte"},
+        {"nested deep", "{\"a\": " + std::string(100, '[') + std::string(100, ']') + "}", "nested deeper than 64 levels"},
+        {"a long key", "{\"" + bigKey + "\": \"x\"}", "... (5000 bytes): expected a duration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path assets = freshDir("io-assets");
+        std::ofstream(assets / "durations.json", std::ios::binary) << c.content;
+        host::Settings s;
+        s.dataDir = XOL_DATA_DIR;
+        s.assetDir = assets.string();
+        const std::string message = dataError(s);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message.substr(0, 500);
+        EXPECT_NE(message.find((assets / "durations.json").string()), std::string::npos) << message.substr(0, 500);
+        fs::remove_all(assets);
+    }
+    // A good one gives its durations.
+    const fs::path assets = freshDir("io-assets");
+    std::ofstream(assets / "durations.json") << R"({"a.wav": 0.25, "b.ogg": 0})";
+    std::ofstream(assets / "a.wav");
+    host::Settings s;
+    s.dataDir = XOL_DATA_DIR;
+    s.assetDir = assets.string();
+    s.frameMicros = 62500;
+    host::Game game(s);
+    game.start("SceneNoire");
+    game.step([](RuntimeContext& ctx) { PlaySoundOnChannel(*ctx.scene, "a.wav", 1, false, 100, 1); });
+    EXPECT_TRUE(game.sound(1).playing);
+    game.run(4);
+    EXPECT_FALSE(game.sound(1).playing);
+    fs::remove_all(assets);
+}
+
 // --- the trace window ---
 
 TEST(HostileIo, TheTraceWindowStaysWithinItsBytesAndKeepsTheLatestLines) {
@@ -197,6 +300,7 @@ TEST(HostileIo, ALongGameKeepsTheTraceWindowWithinItsBytes) {
         EXPECT_LE(most, s.traceBytes + 4096);
     }
     EXPECT_LE(window.size(), s.traceWindow);
+    EXPECT_GE(window.size(), static_cast<std::size_t>(std::min(lines, 1000L)));  // the bound keeps many lines
     fs::remove_all(work);
 }
 
