@@ -99,8 +99,11 @@ public:
     // about `maxBytes` bytes: a new line while the window has room, else the
     // oldest one, which leaves it. Call filled() once it is filled.
     TraceLine& next(std::size_t window, std::size_t maxBytes) {
+        // The ring holds at most the window's lines, in half its bytes (the
+        // other half is for the texts).
+        const std::size_t most = std::min(window, std::max<std::size_t>(1, maxBytes / 2 / sizeof(TraceLine)));
         TraceLine* line;
-        if (size_ > 0 && (size_ >= window || bytes() >= maxBytes)) {
+        if (size_ > 0 && (size_ >= most || bytes() >= maxBytes)) {
             // The oldest line's storage serves the new one, after the last.
             const std::size_t at = (first_ + size_) % lines_.size();
             if (at != first_) std::swap(lines_[at], lines_[first_]);
@@ -109,15 +112,11 @@ public:
         } else if (size_ < lines_.size()) {
             line = &lines_[(first_ + size_++) % lines_.size()];
         } else {
-            // Every line is in use: one more, at the end of the ring, which
-            // grows within the window's lines and half its bytes (the other
-            // half is for the texts).
+            // Every line is in use: one more, at the end of the ring.
             std::rotate(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(first_), lines_.end());
             first_ = 0;
-            if (lines_.size() == lines_.capacity()) {
-                std::size_t most = std::min(window, std::max<std::size_t>(1, maxBytes / 2 / sizeof(TraceLine)));
-                lines_.reserve(std::max(lines_.size() + 1, std::min(most, std::max<std::size_t>(16, 2 * lines_.size()))));
-            }
+            if (lines_.size() == lines_.capacity())
+                lines_.reserve(std::min(most, std::max<std::size_t>(16, 2 * lines_.size())));
             ++size_;
             line = &lines_.emplace_back();
         }
