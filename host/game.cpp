@@ -207,7 +207,7 @@ void Game::start(const std::string& scene) {
 
 void Game::requestScene(const std::string& name) {
     if (!project_.scenes.count(name)) {
-        record("error: change to an unknown scene \"" + cp1252ToUtf8(name) + "\" ignored");
+        record("error: change to an unknown scene \"" + printable(cp1252ToUtf8(name), 200) + "\" ignored");
         addError("unknown scene " + name);
         return;
     }

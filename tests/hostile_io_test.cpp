@@ -100,6 +100,11 @@ TEST(HostileIo, TheErrorsStayBounded) {
     other.step([](RuntimeContext& ctx) { ChangeScene(*ctx.scene, std::string(100000, 'x')); });
     ASSERT_EQ(other.errors.size(), 1u);
     EXPECT_EQ(other.errors[0].size(), 1003u);
+    // ... and so is its trace line, where control bytes show escaped.
+    EXPECT_EQ(other.trace().back().text,
+              "error: change to an unknown scene \"" + std::string(200, 'x') + "... (100000 bytes)\" ignored");
+    other.step([](RuntimeContext& ctx) { ChangeScene(*ctx.scene, std::string("S00-Titre\0", 10)); });
+    EXPECT_EQ(other.trace().back().text, "error: change to an unknown scene \"S00-Titre\\x00\" ignored");
     fs::remove_all(work);
 }
 
