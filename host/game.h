@@ -145,8 +145,9 @@ public:
 
 private:
     static std::size_t storage(const TraceLine& l) {
-        constexpr std::size_t kInline = std::string().capacity();
-        auto heap = [](const std::string& s) { return s.capacity() > kInline ? s.capacity() + 1 : 0; };
+        // A short text lives inside the string itself.
+        static const std::size_t inlined = std::string().capacity();
+        auto heap = [](const std::string& s) { return s.capacity() > inlined ? s.capacity() + 1 : 0; };
         return heap(l.scene) + heap(l.text);
     }
     static void release(TraceLine& l) {
