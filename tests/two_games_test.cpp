@@ -25,12 +25,7 @@ constexpr int kKeys = 50;
 
 long savesPerGame() {
     const char* v = std::getenv("XOL_TWO_GAMES_SAVES");
-    if (v && *v) return std::strtol(v, nullptr, 10);
-#ifdef XOL_TWO_GAMES_SAVES
-    return XOL_TWO_GAMES_SAVES;
-#else
-    return 300;
-#endif
+    return v && *v ? std::strtol(v, nullptr, 10) : 300;
 }
 
 host::Settings gameIn(const fs::path& work) {
@@ -200,10 +195,11 @@ TEST(TwoGames, SavingInEveryFrameInOneFolderLosesNoSave) {
 TEST(TwoGames, ASecondGameStartingOverAndOverNeverRemovesTheFirstsSave) {
     const fs::path work = freshDir("two-games-open");
     const long saves = savesPerGame();
+    const long openings = std::max(1L, saves / 10);
     Observed o = watch(work, spawn([&] { return saveEveryFrame(work, 1, saves); }),
-                       spawn([&] { return openInNewGames(work, std::max(1L, saves / 10)); }), true);
+                       spawn([&] { return openInNewGames(work, openings); }), true);
     std::printf("a game saving, another starting over: %ld saves, %ld failed; %ld openings; %ld reads, %ld partial\n",
-                o.a.saves, o.a.failed, o.b.saves + saves / 10, o.reads, o.bad);
+                o.a.saves, o.a.failed + o.b.failed, openings, o.reads, o.bad);
     EXPECT_EQ(o.a.failed + o.b.failed, 0);
     EXPECT_EQ(o.a.saves, saves);
     EXPECT_EQ(o.bad, 0);
