@@ -1,7 +1,7 @@
 // Fuzz target: the value-file reader and writer alone, on any bytes. What is
 // read, written and read again is the same document: the second reading
-// succeeds and writes the same text. Thousands of times faster than
-// value_file, which plays a whole game per input.
+// succeeds and writes the same text. Hundreds of times faster than
+// value_file, which builds and plays a whole game per input.
 #include <cstdint>
 #include <string>
 #include <string_view>
