@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/scene.h"
+#include "host/text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -25,6 +28,16 @@ namespace {
 // scene (Random, HitBoxesCollision) find their game through it. The host is
 // loaded with the program, so its thread storage is reached directly.
 thread_local Game* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// Why the path is not a regular file ("" when it is), found without blocking.
+std::string notRegular(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular ? "" : "not a regular file";
+}
 
 std::string fmt(double v) {
     char buf[32];
@@ -59,11 +72,14 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
+        // Only a regular file is loaded: a FIFO would block the loader.
+        if (const std::string why = notRegular(settings_.library); !why.empty())
+            throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " + why);
         // A library without entry functions is no game library, whatever it imports.
         std::vector<std::string> played = libraryScenes(settings_.library);
         if (!played.empty()) checkInterface(settings_.library);
         library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library_) throw std::runtime_error(std::string("cannot load the game library: ") + dlerror());
+        if (!library_) throw std::runtime_error("cannot load the game library: " + printable(dlerror()));
         // The data and the library agree on the scenes, or the game does not start.
         if (played.empty())
             for (const auto& [name, def] : project_.scenes)
@@ -172,20 +188,21 @@ void Game::rescanAssets() {
     if (!fs::is_directory(dir)) return;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) assets_[utf8ToCp1252(e.path().filename().string())] = -1;
-    // Only a regular file is read: a FIFO there would block the start.
+    // Only a regular file is read (anything else there is left alone), with
+    // the bounds of every data file.
     fs::path durations = dir / "durations.json";
     std::error_code ec;
     if (fs::is_regular_file(durations, ec)) {
-        std::ifstream in(durations);
-        json j = json::parse(in, nullptr, false);
-        if (j.is_object())
-            for (auto it = j.begin(); it != j.end(); ++it)
-                if (it->is_number()) {
-                    // Seconds; anything not a sensible length plays until stopped.
-                    double s = it->get<double>();
-                    assets_[utf8ToCp1252(it.key())] =
-                        s >= 0 && s < 1e9 ? static_cast<std::int64_t>(s * 1e6) : -1;
-                }
+        const std::string file = durations.string();
+        json j = parseDataFile(file);
+        if (!j.is_object()) throw DataError(printable(file) + ": top: expected an object of durations in seconds");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const double s = it->is_number() ? it->get<double>() : -1;
+            if (!(s >= 0 && s < 1e9))
+                throw DataError(printable(file) + ": " + printable(it.key(), 200) +
+                                ": expected a duration in seconds, from 0 to 1e9");
+            assets_[utf8ToCp1252(it.key())] = static_cast<std::int64_t>(s * 1e6);
+        }
     }
     assets_.erase("durations.json");
 }
@@ -205,7 +222,8 @@ void* Game::symbol(const std::string& name) const {
 
 void Game::start(const std::string& scene) {
     std::string name = scene.empty() ? project_.firstScene : scene;
-    if (!project_.scenes.count(name)) throw std::invalid_argument("unknown scene \"" + name + "\"");
+    if (!project_.scenes.count(name))
+        throw std::invalid_argument("unknown scene \"" + printable(cp1252ToUtf8(name), 200) + "\"");
     pendingScene_ = name;
     hasPending_ = true;
 }
@@ -213,11 +231,14 @@ void Game::start(const std::string& scene) {
 void Game::requestScene(const std::string& name) {
     if (!project_.scenes.count(name)) {
         {
+            // A long name is cut, its length said.
+            constexpr std::size_t kMost = 200;
             std::string line = "error: change to an unknown scene ";
-            appendQuoted(line, name);
+            appendQuoted(line, std::string_view(name).substr(0, kMost));
+            if (name.size() > kMost) line += "... (" + std::to_string(name.size()) + " bytes)";
             record(line + " ignored");
         }
-        errors.push_back("unknown scene " + name);
+        addError("unknown scene " + name);
         return;
     }
     pendingScene_ = name;
@@ -276,7 +297,7 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
         entries_[scene_->def.name] = entry;
         if (!entry) {
             record("error: the game library has no " + entryName(scene_->def.name));
-            errors.push_back("no entry function for " + scene_->def.name);
+            addError("no entry function for " + scene_->def.name);
         }
     }
     if (entry && !events) {
@@ -337,11 +358,12 @@ void Game::record(std::string_view text, bool detail) {
     }
     // The line's storage is the window's (reused once it is full), or a
     // line of its own when the window keeps none.
-    TraceLine& line = settings_.traceWindow ? trace_.next(settings_.traceWindow) : unkept_;
+    TraceLine& line = settings_.traceWindow ? trace_.next(settings_.traceWindow, settings_.traceBytes) : unkept_;
     line.frame = frame_;
     line.scene.assign(sceneUtf8_);
     line.text.assign(text);
     line.detail = detail;
+    if (settings_.traceWindow) trace_.filled(settings_.traceBytes);
     if (onTrace) onTrace(line);
 }
 
@@ -448,8 +470,9 @@ Game::ValueFile& Game::valueFile(const std::string& file) {
     auto it = files_.find(file);
     if (it != files_.end()) return it->second;
     std::string path = closed_ && closed_.key() == file ? std::move(closed_.mapped().path) : valueFilePath(file);
-    // A temporary file left by an interrupted save is never read; it goes.
-    if (cleaned_.insert(file).second) ::unlink((path + ".tmp").c_str());
+    // Temporary files left by an interrupted save are never read; they go
+    // once no other game is saving in the folder.
+    if (!cleaned_.count(file) && removeLeftovers(path)) cleaned_.insert(file);
     if (!closed_) {
         ValueFile vf;
         vf.path = std::move(path);
@@ -478,18 +501,29 @@ void Game::closeValueFile(std::string file) {
     writeValueDocument(vf.written, saveText_);
     ReplaceOptions options;
     options.failAfter = settings_.failSaveAfter;
-    std::string error;
+    ReplaceError error;
     if (!replaceFile(vf.path, saveText_, options, error)) {
-        if (error == "write") {
-            record("error: cannot write " + cp1252ToUtf8(file));
-            errors.push_back("cannot write " + file);
-        } else {
-            record("error: cannot replace " + cp1252ToUtf8(file) + ": " + error);
-            errors.push_back("cannot replace " + file);
-        }
+        // The old save stays; the game goes on.
+        const char* what = error.renaming ? "cannot replace " : "cannot write ";
+        record("error: " + (what + cp1252ToUtf8(file)) + ": " + error.cause);
+        addError(what + file + ": " + error.cause);
         return;
     }
     record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
+}
+
+void Game::addError(std::string text) {
+    constexpr std::size_t kMaxLength = 1000;
+    if (errors.size() > kMaxErrors) return;
+    if (errors.size() == kMaxErrors) {
+        errors.push_back("more errors, not kept");
+        return;
+    }
+    if (text.size() > kMaxLength) {
+        text.resize(kMaxLength);
+        text += "...";
+    }
+    errors.push_back(std::move(text));
 }
 
 void Game::closeAllValueFiles() {

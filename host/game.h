@@ -30,7 +30,10 @@ struct Settings {
     // Trace lines kept for trace(): the most recent ones, 0 for none (the
     // lines still go to onTrace).
     std::size_t traceWindow = 1 << 16;
-    // Tests only: >= 0 makes a value-file save's write fail after that many bytes.
+    // ... and about that many bytes at most (the oldest lines leave first).
+    std::size_t traceBytes = 4 << 20;
+    // Tests only: >= 0 makes a value-file save's write fail after that many
+    // bytes, as on a full disk.
     std::int64_t failSaveAfter = -1;
 };
 
@@ -43,7 +46,9 @@ struct TraceLine {
 
 // The most recent trace lines, oldest first, in a ring of lines that keep
 // their storage: once the window is full (or after a clear), recording a line
-// reuses the storage of the line it replaces.
+// reuses the storage of the line it replaces. The window is bounded in lines
+// and in bytes (the lines' own size and their texts' storage): past the
+// bytes, the oldest lines leave and give their storage back.
 class TraceWindow {
 public:
     class const_iterator {
@@ -80,30 +85,80 @@ public:
     const TraceLine& back() const { return (*this)[size_ - 1]; }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size_}; }
+    // The bytes the window holds: every line's own size and its texts' storage.
+    std::size_t bytes() const { return held_ + lines_.capacity() * sizeof(TraceLine); }
+    // The lines the ring has room for, in use or kept for their storage.
+    std::size_t capacity() const { return lines_.capacity(); }
     void clear() {
         first_ = 0;
         size_ = 0;
     }
-    // The line to fill next, in a window of at most `window` lines (> 0): a new
-    // line while the window has room, else the oldest one, which leaves it.
-    TraceLine& next(std::size_t window) {
-        if (size_ < window) {
-            if (size_ < lines_.size()) return lines_[(first_ + size_++) % lines_.size()];
+    // The line to fill next, in a window of at most `window` lines (> 0) and
+    // about `maxBytes` bytes: a new line while the window has room, else the
+    // oldest one, which leaves it. Call filled() once it is filled.
+    TraceLine& next(std::size_t window, std::size_t maxBytes) {
+        // The ring holds at most the window's lines, in half its bytes (the
+        // other half is for the texts).
+        const std::size_t most = std::min(window, std::max<std::size_t>(1, maxBytes / 2 / sizeof(TraceLine)));
+        TraceLine* line;
+        if (size_ > 0 && (size_ >= most || bytes() >= maxBytes)) {
+            // The oldest line's storage serves the new one, after the last.
+            const std::size_t at = (first_ + size_) % lines_.size();
+            if (at != first_) std::swap(lines_[at], lines_[first_]);
+            line = &lines_[at];
+            first_ = (first_ + 1) % lines_.size();
+        } else if (size_ < lines_.size()) {
+            line = &lines_[(first_ + size_++) % lines_.size()];
+        } else {
             // Every line is in use: one more, at the end of the ring.
             std::rotate(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(first_), lines_.end());
             first_ = 0;
+            if (lines_.size() == lines_.capacity())
+                lines_.reserve(std::min(most, std::max<std::size_t>(16, 2 * lines_.size())));
             ++size_;
-            return lines_.emplace_back();
+            line = &lines_.emplace_back();
         }
-        TraceLine& oldest = lines_[first_];
-        first_ = (first_ + 1) % lines_.size();
-        return oldest;
+        filling_ = line;
+        fillingBytes_ = storage(*line);
+        return *line;
+    }
+    void filled(std::size_t maxBytes) {
+        held_ += storage(*filling_) - fillingBytes_;
+        // Past the bytes: the oldest lines leave, their storage with them.
+        while (bytes() > maxBytes && size_ > 1) {
+            TraceLine& old = lines_[first_];
+            held_ -= storage(old);
+            release(old);
+            first_ = (first_ + 1) % lines_.size();
+            --size_;
+        }
+        if (bytes() > maxBytes && size_ == 1) {
+            // One line alone past the bytes keeps only what it needs.
+            held_ -= storage(*filling_);
+            filling_->scene.shrink_to_fit();
+            filling_->text.shrink_to_fit();
+            held_ += storage(*filling_);
+        }
     }
 
 private:
+    static std::size_t storage(const TraceLine& l) {
+        // A short text lives inside the string itself.
+        static const std::size_t inlined = std::string().capacity();
+        auto heap = [](const std::string& s) { return s.capacity() > inlined ? s.capacity() + 1 : 0; };
+        return heap(l.scene) + heap(l.text);
+    }
+    static void release(TraceLine& l) {
+        std::string().swap(l.scene);
+        std::string().swap(l.text);
+    }
+
     std::vector<TraceLine> lines_;
     std::size_t first_ = 0;  // the oldest line
     std::size_t size_ = 0;
+    std::size_t held_ = 0;   // the texts' storage of every line of the ring
+    TraceLine* filling_ = nullptr;
+    std::size_t fillingBytes_ = 0;
 };
 
 struct Channel {
@@ -151,7 +206,10 @@ public:
     const TraceWindow& trace() const { return trace_; }
     void clearTrace() { trace_.clear(); }
     std::function<void(const TraceLine&)> onTrace;
+    // What went wrong, in order: the first kMaxErrors (each cut to 1000
+    // bytes), then one line saying that more were not kept.
     std::vector<std::string> errors;
+    static constexpr std::size_t kMaxErrors = 1000;
 
     Channel sound(unsigned int channel) const;
     Channel music(unsigned int channel) const;
@@ -167,6 +225,8 @@ public:
 
     // --- used by the runtime services ---
     void record(std::string_view text, bool detail = false);
+    // Adds to `errors`, within its bound.
+    void addError(std::string text);
     // A buffer to put a trace line together in, kept with its capacity.
     std::string& lineBuffer() {
         lineText_.clear();

@@ -1,8 +1,12 @@
 #include "host/project.h"
 
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -12,6 +16,8 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "host/text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -26,11 +32,14 @@ constexpr char32_t kHigh[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// The bytes of a place or a fault a message shows (a key may be huge).
+constexpr std::size_t kShownBytes = 200;
+
 struct Reader {
     std::string file;
 
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw DataError(file + ": " + where + ": " + what);
+        throw DataError(printable(file) + ": " + printable(where, kShownBytes) + ": " + printable(what, 4 * kShownBytes));
     }
 
     const json& need(const json& obj, const char* key, const std::string& where) const {
@@ -45,7 +54,7 @@ struct Reader {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             if (std::none_of(keys.begin(), keys.end(),
                              [&](const char* k) { return it.key() == k; }))
-                fail(where, "unknown key \"" + it.key() + "\"");
+                fail(where, "unknown key \"" + printable(it.key(), kShownBytes) + "\"");
         }
     }
 
@@ -192,13 +201,16 @@ public:
     explicit Place(const std::string& file) : file_(file) {}
     void open(bool array) {
         if (frames_.size() + 1 > static_cast<std::size_t>(kMaxDepth))
-            throw DataError(file_ + ": " + text() + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            throw DataError(printable(file_) + ": " + printable(text(), kShownBytes) + ": nested deeper than " +
+                            std::to_string(kMaxDepth) + " levels");
         frames_.push_back({array, 0, {}, {}});
     }
     void key(const std::string& k) {
         Frame& f = frames_.back();
         f.key = k;
-        if (!f.keys.insert(k).second) throw DataError(file_ + ": " + text() + ": key \"" + k + "\" given twice");
+        if (!f.keys.insert(k).second)
+            throw DataError(printable(file_) + ": " + printable(text(), kShownBytes) + ": key \"" +
+                            printable(k, kShownBytes) + "\" given twice");
     }
     void close() {
         frames_.pop_back();
@@ -266,8 +278,9 @@ public:
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& e) {
         // A number past a double's range: the library names neither file nor place.
-        if (e.id == 406) throw DataError(file_ + ": " + place_.text() + ": number out of range");
-        throw DataError(file_ + ": not valid JSON: " + e.what());
+        if (e.id == 406)
+            throw DataError(printable(file_) + ": " + printable(place_.text(), kShownBytes) + ": number out of range");
+        throw DataError(printable(file_) + ": not valid JSON: " + printable(e.what(), kShownBytes));
     }
 
 private:
@@ -296,24 +309,71 @@ private:
     const std::string& file_;
 };
 
-json parseFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) throw DataError(path.string() + ": not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path.string() + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string file = path.string();
-    const std::string text = ss.str();
+}  // namespace
+
+std::string readDataFile(const std::string& file) {
+    // Non-blocking, so that a FIFO never stalls the start.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENXIO) throw DataError(printable(file) + ": not a regular file");
+        throw DataError(printable(file) + ": cannot be read: " + std::strerror(errno));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw DataError(printable(file) + ": not a regular file");
+    }
+    auto tooLarge = [&] {
+        ::close(fd);
+        return DataError(printable(file) + ": larger than " + std::to_string(kDataFileMaxBytes >> 20) + " MiB");
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > kDataFileMaxBytes) throw tooLarge();
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == text.size()) {
+            // Grown since the stat: read on, up to the bound.
+            if (text.size() > kDataFileMaxBytes) throw tooLarge();
+            text.resize(std::min<std::size_t>(std::max<std::size_t>(2 * text.size(), 4096), kDataFileMaxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            throw DataError(printable(file) + ": cannot be read: " + std::strerror(code));
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(done);
+    // The JSON reader would take a NUL byte for the end of the text.
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+        const auto lineStart = text.rfind('\n', nul);
+        const auto column = nul - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+        throw DataError(printable(file) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                        ": a NUL byte");
+    }
+    return text;
+}
+
+json parseDataFile(const std::string& file) {
+    const std::string text = readDataFile(file);
     json doc;
     DocumentReader reader(doc, file);
     try {
         json::sax_parse(text, &reader, json::input_format_t::json, true, /*ignore_comments=*/true);
     } catch (const json::exception& e) {
-        throw DataError(file + ": " + e.what());
+        throw DataError(printable(file) + ": " + printable(e.what(), kShownBytes));
     }
     return doc;
 }
+
+namespace {
+
+json parseFile(const fs::path& path) { return parseDataFile(path.string()); }
 
 // The .json files of a folder the project needs, sorted.
 std::vector<fs::path> jsonFiles(const fs::path& dir) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,14 @@ struct Project {
     // The type an object name has in a scene, or nullptr.
     const ObjectType* type(const SceneDef& scene, const std::string& name) const;
 };
+
+// A data file's bytes: a regular file (never opened in a way that could
+// block) of at most kDataFileMaxBytes, without a NUL byte; DataError otherwise.
+constexpr std::size_t kDataFileMaxBytes = 32u << 20;
+std::string readDataFile(const std::string& file);
+// A data file as JSON (comments allowed), within the data's bounds: nesting,
+// numbers within a double's range, no key given twice.
+nlohmann::json parseDataFile(const std::string& file);
 
 // Reads project.json, objects/*.json and scenes/*.json under the folder.
 Project loadProject(const std::string& folder);

@@ -1,13 +1,17 @@
 #include "host/valuefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -690,60 +694,137 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
 
 namespace {
 
-void syncDirectory(const std::string& path) {
-    std::string dir = path;
-    auto slash = dir.rfind('/');
-    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The folder of a path, open for its lock and its sync; -1 (errno set) when
+// it cannot be opened.
+int openFolder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (slash == 0) return ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return ::open(path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
+
+std::string_view lastPart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+// How long a save waits for another game's save in the same folder.
+constexpr int kLockWaitMillis = 5000;
+
+// Takes the folder's lock (an advisory lock on the folder itself, so nothing
+// is left beside the saves), waiting while another game saves there. False
+// when it stays held; a file system without locks saves unlocked.
+bool lockFolder(int folder) {
+    for (int waited = 0;;) {
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return true;
+        if (waited++ >= kLockWaitMillis) return false;
+        ::usleep(1000);
+    }
+}
+
+// Numbers the temporary files of this process's saves.
+std::atomic<unsigned long> g_saves{0};
 
 }  // namespace
 
 bool replaceFile(const std::string& path, std::string_view text, const ReplaceOptions& options,
-                 std::string& error) {
-    const std::string tmp = path + ".tmp";
-    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(tmp.c_str(), kCreate, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        // Whatever an interrupted save left there goes.
-        ::unlink(tmp.c_str());
+                 ReplaceError& error) {
+    error.renaming = false;
+    error.cause.clear();
+    auto fail = [&](int code) {
+        error.cause = std::strerror(code);
+        return false;
+    };
+    const int folder = openFolder(path);
+    if (folder < 0) return fail(errno);
+    if (!lockFolder(folder)) {
+        ::close(folder);
+        error.cause = "another game kept the folder locked for " + std::to_string(kLockWaitMillis / 1000) + " s";
+        return false;
+    }
+    // A name of this save's own, created exclusively: another game's file is
+    // never opened, truncated or removed.
+    std::string tmp;
+    tmp.reserve(path.size() + 32);
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        char number[48];
+        const int n = std::snprintf(number, sizeof number, ".tmp.%ld.%lu", static_cast<long>(::getpid()),
+                                    g_saves.fetch_add(1, std::memory_order_relaxed));
+        tmp.assign(path).append(number, static_cast<std::size_t>(n));
         fd = ::open(tmp.c_str(), kCreate, 0644);
+        if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        error = "write";
-        return false;
+        const int code = errno;
+        ::close(folder);
+        return fail(code);
     }
     std::size_t size = text.size();
     if (options.failAfter >= 0) size = std::min(size, static_cast<std::size_t>(options.failAfter));
     std::size_t done = 0;
-    bool ok = true;
+    int code = 0;
     while (done < size) {
         ssize_t n = ::write(fd, text.data() + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            code = errno;
+            break;
+        }
+        if (n == 0) {
+            code = ENOSPC;
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (done < text.size()) ok = false;
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
+    // A write cut short by the options fails as on a full disk.
+    if (code == 0 && done < text.size()) code = ENOSPC;
+    if (code == 0 && ::fsync(fd) != 0) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code != 0) {
         ::unlink(tmp.c_str());
-        error = "write";
-        return false;
+        ::close(folder);
+        return fail(code);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
+        code = errno;
         ::unlink(tmp.c_str());
+        ::close(folder);
+        error.renaming = true;
+        return fail(code);
+    }
+    ::fsync(folder);
+    ::close(folder);  // and the lock goes with it
+    return true;
+}
+
+bool removeLeftovers(const std::string& path) {
+    const int folder = openFolder(path);
+    if (folder < 0) return true;  // no folder, nothing left in it
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // Another game is saving there: what it writes is not a leftover.
+        ::close(folder);
         return false;
     }
-    syncDirectory(path);
-    error.clear();
+    const std::string prefix = std::string(lastPart(path)) + ".tmp";
+    const int scan = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = scan < 0 ? nullptr : ::fdopendir(scan);
+    if (!dir && scan >= 0) ::close(scan);
+    while (dir) {
+        const dirent* e = ::readdir(dir);
+        if (!e) break;
+        const std::string_view name(e->d_name);
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        if (name.size() > prefix.size() && name[prefix.size()] != '.') continue;
+        struct stat st;
+        if (::fstatat(folder, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+            ::unlinkat(folder, e->d_name, 0);
+    }
+    if (dir) ::closedir(dir);
+    ::close(folder);
     return true;
 }
 

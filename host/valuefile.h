@@ -58,11 +58,24 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
 struct ReplaceOptions {
     std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
 };
-// Writes the text to "<path>.tmp", syncs it, renames it over the path and syncs
-// the folder. On failure the temporary file is removed, the path untouched;
-// `error` says why.
+// Why a replacement failed: at the temporary file's writing or at its rename,
+// and the system's reason.
+struct ReplaceError {
+    bool renaming = false;
+    std::string cause;
+};
+// Writes the text to a temporary file of its own beside the path (created
+// exclusively: "<path>.tmp.<pid>.<n>"), syncs it, renames it over the path and
+// syncs the folder, all under the folder's lock, so that saves of games
+// sharing a folder never mix. On failure the temporary file is removed and the
+// path is untouched.
 bool replaceFile(const std::string& path, std::string_view text, const ReplaceOptions& options,
-                 std::string& error);
+                 ReplaceError& error);
+
+// Removes the temporary files an interrupted save left beside the path
+// ("<path>.tmp" and "<path>.tmp.*", anything but a folder), when no other
+// game holds the folder's lock; false (nothing removed) when one does.
+bool removeLeftovers(const std::string& path);
 
 // An open value file. Writes go into a document of their own, which is what
 // closing saves; the file as it was is read only when something is read, and

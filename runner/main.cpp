@@ -1,10 +1,12 @@
 // The runner: plays a script of frames through the host and prints what a
 // player would see and hear, one line per effect.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@
 
 #include "host/game.h"
 #include "host/scene.h"
+#include "host/text.h"
+#include "runner/files.h"
 #include "runner/script.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +84,22 @@ Defaults defaults() {
     return {XOL_DATA_DIR, XOL_GAME_LIBRARY, (fs::path(XOL_DATA_DIR).parent_path() / "scripts" / "main.xol").string()};
 }
 
+// SIGINT or SIGTERM: the runner stops before the next frame, removes its own
+// working folder and ends by the signal.
+volatile std::sig_atomic_t g_stop = 0;
+void onStop(int signal) { g_stop = signal; }
+struct Stopped {};
+
+void catchStops() {
+    struct sigaction sa {};
+    sa.sa_handler = onStop;
+    sigemptyset(&sa.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &sa, nullptr);
+}
+
+// A message as printed: control bytes escaped, and cut if huge.
+std::string shown(std::string_view text) { return host::printable(text, 4000); }
+
 std::string show(const gd::Variable& v) {
     if (v.IsText()) return "\"" + host::cp1252ToUtf8(v.GetString()) + "\"";
     return GDpriv::CommonInstructions::ToString(v.GetValue());
@@ -96,7 +116,7 @@ public:
         if (op == "scene") {
             game_.start(host::utf8ToCp1252(w[1]));
         } else if (op == "wait") {
-            game_.run(static_cast<int>(c.numbers[0]));
+            for (int i = 0, n = static_cast<int>(c.numbers[0]); i < n; ++i) step();
         } else if (op == "mouse") {
             game_.setMouse(c.numbers[0], c.numbers[1]);
         } else if (op == "down") {
@@ -111,19 +131,9 @@ public:
             if (runner::decimalNumber(w[2], n)) v = n;
             else v = host::utf8ToCp1252(w[2]);
         } else if (op == "touch" || op == "write") {
-            fs::path path = fs::path(game_.settings().workDir) / fs::u8path(w[1]);
-            std::ofstream out(path, std::ios::binary);
-            if (op == "write") out << w[2];
-            out.close();
-            if (!out) throw Failure{"cannot write the file " + w[1]};
+            runner::writeFile(game_.settings().workDir, w[1], op == "write" ? w[2] : std::string());
         } else if (op == "remove") {
-            std::error_code ec;
-            fs::path path = fs::path(game_.settings().workDir) / fs::u8path(w[1]);
-            if (fs::is_directory(path, ec)) throw Failure{"cannot remove " + w[1] + ": it is a folder"};
-            if (!fs::remove(path, ec)) {
-                if (ec) throw Failure{"cannot remove the file " + w[1] + ": " + ec.message()};
-                throw Failure{"there is no file " + w[1] + " to remove"};
-            }
+            runner::removeFile(game_.settings().workDir, w[1]);
         } else if (op == "waituntil") {
             waitUntil(w);
         } else {
@@ -132,11 +142,17 @@ public:
     }
 
 private:
+    // One frame, unless a signal asked the runner to stop.
+    void step() {
+        if (g_stop) throw Stopped{};
+        game_.step();
+    }
+
     void waitUntil(const std::vector<std::string>& w) {
         for (int i = 0; i < kMaxWaitUntil; ++i) {
             if (w[1] == "scene" && game_.hasScene() && game_.sceneName() == host::utf8ToCp1252(w[2])) return;
             if (w[1] == "var" && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
-            game_.step();
+            step();
         }
         std::string waited = "waited " + std::to_string(kMaxWaitUntil) + " frames in vain for ";
         if (w[1] == "scene")
@@ -174,7 +190,7 @@ private:
         game_.setMouse(target->GetDrawableX() + target->GetWidth() / 2,
                        target->GetDrawableY() + target->GetHeight() / 2);
         for (int i = 0;; ++i) {
-            game_.step();
+            step();
             RuntimeObject* cursor = firstLive("Curseur");
             target = firstLive(name, code);
             if (!target) throw Failure{what + " vanished before the click"};
@@ -182,7 +198,7 @@ private:
             if (i > 120) throw Failure{"the cursor never reached " + what};
         }
         game_.setButton(true);
-        game_.step();
+        step();
         game_.setButton(false);
     }
 
@@ -213,7 +229,7 @@ private:
             std::string now = playing.playing ? host::cp1252ToUtf8(playing.file) : "stopped";
             if (now != arg(3)) throw Failure{what + " channel " + arg(2) + " plays " + now + ", expected " + arg(3)};
         } else if (what == "file" || what == "nofile") {
-            bool there = fs::exists(fs::path(game_.settings().workDir) / fs::u8path(arg(2)));
+            bool there = runner::fileThere(game_.settings().workDir, arg(2));
             if (there != (what == "file"))
                 throw Failure{"the file " + arg(2) + (there ? " exists" : " does not exist")};
         } else {
@@ -234,21 +250,22 @@ std::string unknownName(const host::Project& project, const runner::Command& c) 
     const bool kinded = op == "waituntil" || op == "expect";
     if (op == "scene" || (kinded && w[1] == "scene")) {
         const std::string& name = w[op == "scene" ? 1 : 2];
-        if (!project.scenes.count(host::utf8ToCp1252(name))) return "unknown scene '" + name + "'";
+        if (!project.scenes.count(host::utf8ToCp1252(name))) return "unknown scene '" + host::printable(name, 80) + "'";
     } else if (op == "set" || (kinded && w[1] == "var")) {
         const std::string& path = w[op == "set" ? 1 : 2];
         const std::string head = host::utf8ToCp1252(path.substr(0, path.find('/')));
         for (const auto& [name, value] : project.gameVariables)
             if (name == head) return "";
         std::string top = host::cp1252ToUtf8(head);
-        return "unknown game variable '" + top + "'" + (top == path ? "" : " in '" + path + "'");
+        return "unknown game variable '" + host::printable(top, 80) + "'" +
+               (top == path ? "" : " in '" + host::printable(path, 80) + "'");
     } else if (op == "click" || (op == "expect" && w[1] == "count")) {
         const std::string& name = w[op == "click" ? 1 : 2];
         const std::string object = host::utf8ToCp1252(name);
         if (project.objects.count(object)) return "";
         for (const auto& [scene, def] : project.scenes)
             if (def.objects.count(object)) return "";
-        return "unknown object '" + name + "': no scene of the project has it";
+        return "unknown object '" + host::printable(name, 80) + "': no scene of the project has it";
     }
     return "";
 }
@@ -257,8 +274,8 @@ std::string unknownName(const host::Project& project, const runner::Command& c) 
 std::string notAFolder(const char* option, const std::string& dir) {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return "";
-    if (fs::exists(dir, ec)) return std::string(option) + " " + dir + ": not a folder";
-    return std::string(option) + " " + dir + ": no such folder";
+    if (fs::exists(dir, ec)) return std::string(option) + " " + shown(dir) + ": not a folder";
+    return std::string(option) + " " + shown(dir) + ": no such folder";
 }
 
 }  // namespace
@@ -339,10 +356,11 @@ int main(int argc, char** argv) {
     try {
         commands = runner::parseScript(in);
     } catch (const runner::ScriptError& e) {
-        std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), e.line, e.what());
+        std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), e.line, shown(e.what()).c_str());
         return 2;
     }
     if (ownWorkDir) {
+        catchStops();
         std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) { std::perror("mkdtemp"); return 2; }
         settings.workDir = tmpl;
@@ -360,7 +378,7 @@ int main(int argc, char** argv) {
         for (const runner::Command& c : commands) {
             std::string fault = unknownName(game.project(), c);
             if (!fault.empty()) {
-                std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), c.line, fault.c_str());
+                std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), c.line, fault.c_str());
                 rc = 2;
                 break;
             }
@@ -370,28 +388,42 @@ int main(int argc, char** argv) {
             if (rc != 0) break;
             try {
                 player.runLine(c);
+            } catch (const Stopped&) {
+                rc = 1;
+                break;
             } catch (const Failure& f) {
-                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", script.c_str(), c.line, game.frame(), f.message.c_str());
+                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", shown(script).c_str(), c.line, game.frame(),
+                             shown(f.message).c_str());
+                rc = 1;
+                break;
+            } catch (const runner::FileError& f) {
+                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", shown(script).c_str(), c.line, game.frame(),
+                             shown(f.what()).c_str());
                 rc = 1;
                 break;
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), c.line, e.what());
+                std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), c.line, shown(e.what()).c_str());
                 rc = 1;
                 break;
             }
         }
         if (rc == 0 && !game.errors.empty()) {
-            for (const auto& e : game.errors) std::fprintf(stderr, "%s: %s\n", script.c_str(), e.c_str());
+            for (const auto& e : game.errors) std::fprintf(stderr, "%s: %s\n", shown(script).c_str(), shown(e).c_str());
             rc = 1;
         }
         if (rc == 0 && !quiet) std::printf("%s: %ld frames played\n", script.c_str(), game.frame());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", shown(e.what()).c_str());
         rc = 2;
     }
     if (ownWorkDir) {
         std::error_code ec;
         fs::remove_all(settings.workDir, ec);
+    }
+    if (g_stop) {
+        // Ended as the signal would have ended it.
+        ::signal(g_stop, SIG_DFL);
+        ::raise(g_stop);
     }
     return rc;
 }

@@ -5,11 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/text.h"
+
 namespace runner {
 
 namespace {
 
 bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// A word as a message shows it: control bytes escaped, a long word cut.
+std::string shown(const std::string& word) { return host::printable(word, 80); }
 
 // A whole number from lo to hi.
 bool wholeNumber(const std::string& text, long lo, long hi, double& out) {
@@ -53,7 +58,7 @@ public:
         } else if (op == "expect") {
             expect();
         } else {
-            fail("unknown command '" + op + "'");
+            fail("unknown command '" + shown(op) + "'");
         }
         return std::move(c_);
     }
@@ -65,7 +70,7 @@ private:
     void args(std::size_t lo, std::size_t hi, const std::string& usage) const {
         std::size_t n = size() - 1;
         if (n < lo) fail("'" + c_.op() + "' lacks an argument: " + usage);
-        if (n > hi) fail("extra argument '" + c_.words[hi + 1] + "': " + usage);
+        if (n > hi) fail("extra argument '" + shown(c_.words[hi + 1]) + "': " + usage);
     }
     void args(std::size_t n, const std::string& usage) const { args(n, n, usage); }
 
@@ -73,31 +78,31 @@ private:
         if (size() < 2) fail("'" + c_.op() + "' lacks its kind: " + usage);
         for (const char* k : kinds)
             if (c_.words[1] == k) return;
-        fail("unknown kind '" + c_.op() + " " + c_.words[1] + "': " + usage);
+        fail("unknown kind '" + c_.op() + " " + shown(c_.words[1]) + "': " + usage);
     }
 
     void number(std::size_t i, const std::string& what) {
         double v;
         if (!decimalNumber(c_.words[i], v) || std::fabs(v) > 1e15)
-            fail("'" + c_.words[i] + "' is not " + what + " (a decimal number)");
+            fail("'" + shown(c_.words[i]) + "' is not " + what + " (a decimal number)");
         c_.numbers.push_back(v);
     }
     void whole(std::size_t i, long lo, long hi, const std::string& what) {
         double v;
         if (!wholeNumber(c_.words[i], lo, hi, v))
-            fail("'" + c_.words[i] + "' is not " + what + " (a whole number from " + std::to_string(lo) + " to " +
+            fail("'" + shown(c_.words[i]) + "' is not " + what + " (a whole number from " + std::to_string(lo) + " to " +
                  std::to_string(hi) + ")");
         c_.numbers.push_back(v);
     }
     void coordinate(std::size_t i) {
         double v;
         if (!decimalNumber(c_.words[i], v) || std::fabs(v) > kMaxCoordinate)
-            fail("'" + c_.words[i] + "' is not a coordinate (a decimal number from -100000 to 100000)");
+            fail("'" + shown(c_.words[i]) + "' is not a coordinate (a decimal number from -100000 to 100000)");
         c_.numbers.push_back(v);
     }
     void file(std::size_t i) const {
         if (!insideWorkDir(c_.words[i]))
-            fail("'" + c_.words[i] + "' is not a file name inside the working directory");
+            fail("'" + shown(c_.words[i]) + "' is not a file name inside the working directory");
     }
 
     void expect() {
@@ -186,6 +191,11 @@ std::vector<Command> parseScript(std::istream& in) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        // A byte-order mark may start the script (editors write one); one
+        // anywhere else is refused for what it is.
+        const bool bom = line.rfind("\xEF\xBB\xBF", 0) == 0;
+        if (bom && number == 1) line.erase(0, 3);
+        else if (bom) throw ScriptError(number, "a byte-order mark (U+FEFF) at the start of a line after the first");
         auto w = splitWords(line, number);
         if (w.empty()) continue;
         out.push_back(Checker(number, std::move(w)).check());

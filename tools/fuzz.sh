@@ -2,12 +2,13 @@
 # Builds the libFuzzer targets with clang (ASan and UBSan) in build-fuzz/ and
 # runs each for the given time.
 #   bash tools/fuzz.sh TARGET|all [SECONDS]   (default 60 s per target)
-# Targets: value_file, value_ops, project. FUZZ_JOBS (default 2) fuzzing processes each.
+# Targets: value_file, value_ops, project, value_doc (the value-file reader
+# and writer alone, a round trip). FUZZ_JOBS (default 2) fuzzing processes each.
 # New crashing inputs land in build-fuzz/artifacts/TARGET/; copy them into
 # fuzz/crashes/TARGET/ so that ctest replays them in every build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=(value_file value_ops project)
+targets=(value_file value_ops project value_doc)
 what=${1:-}
 seconds=${2:-60}
 jobs=${FUZZ_JOBS:-2}
@@ -49,7 +50,7 @@ cmake --build "$out/clang" -j4 --target "${targets[@]/#/fuzz-}"
 # Seeds too big to keep in the repository.
 seeds="$out/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/value_file" "$seeds/project"
+mkdir -p "$seeds/value_file" "$seeds/project" "$seeds/value_doc"
 python3 - "$seeds" "$root/data" <<'EOF'
 import json, sys
 seeds, data = sys.argv[1], sys.argv[2]
@@ -61,6 +62,9 @@ w("value_file/huge-file", json.dumps({"Root": {"IdJoueur": group}}))
 w("value_file/huge-text", '{"Root": {"IdJoueur": {"@value": 5, "@text": "' + "\u00e9" * 4000000 + '"}}}')
 w("value_file/huge-number-text", '{"Root": {"IdJoueur": {"@value": 1' + "0" * 1000000 + '}}}')
 w("value_file/deep-nesting-10000", '{"Root": {"IdJoueur": {"@value": 7}}, "x": ' + '{"a": ' * 10000 + "1" + "}" * 10000 + "}")
+for name in ("huge-file", "huge-text", "huge-number-text", "deep-nesting-10000"):
+    with open(f"{seeds}/value_file/{name}", "rb") as src:
+        w(f"value_doc/{name}", src.read())
 project = open(f"{data}/project.json").read()
 w("project/huge-file", "project.json\n" + project.replace('"variables": [', '"variables": [' + "".join(
     '{"name": "v%d", "value": %d},' % (i, i) for i in range(200000))))

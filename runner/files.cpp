@@ -1,0 +1,139 @@
+#include "runner/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace runner {
+
+namespace {
+
+// An open descriptor, closed at the end of its scope.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::vector<std::string> parts(const std::string& relative) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t slash = relative.find('/', start);
+        if (slash == std::string::npos) slash = relative.size();
+        std::string part = relative.substr(start, slash - start);
+        if (!part.empty() && part != ".") out.push_back(std::move(part));
+        start = slash + 1;
+    }
+    return out;
+}
+
+// The folder that holds the path's last part, opened from the working
+// folder one folder at a time without following a link; `name` is that part.
+// -1 (and `why` set) when a part on the way is missing, a link or no folder.
+int openParent(const std::string& workDir, const std::string& relative, std::string& name, std::string& why) {
+    std::vector<std::string> p = parts(relative);
+    if (p.empty()) {
+        why = "no file name";
+        return -1;
+    }
+    name = p.back();
+    int fd = ::open(workDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("the working folder: ") + std::strerror(errno);
+        return -1;
+    }
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        const int next = ::openat(fd, p[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int code = errno;
+            struct stat st;
+            if (::fstatat(fd, p[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                why = p[i] + " is a symbolic link, which is not followed";
+            else
+                why = p[i] + ": " + std::strerror(code);
+            ::close(fd);
+            return -1;
+        }
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+const char* kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISLNK(mode)) return "it is a symbolic link, which is not followed";
+    if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+    return "it is not a regular file";
+}
+
+}  // namespace
+
+void writeFile(const std::string& workDir, const std::string& relative, const std::string& text) {
+    std::string name, why;
+    Fd parent(openParent(workDir, relative, name, why));
+    const std::string fail = "cannot write the file " + relative + ": ";
+    if (parent.fd < 0) throw FileError(fail + why);
+    struct stat st;
+    if (::fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+        throw FileError(fail + kind(st.st_mode));
+    // Non-blocking and without following: a FIFO or a link put there since is
+    // refused too.
+    Fd fd(::openat(parent.fd, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                   0644));
+    if (fd.fd < 0) {
+        const int code = errno;
+        if (code == ELOOP) throw FileError(fail + kind(S_IFLNK));
+        if (code == ENXIO) throw FileError(fail + kind(S_IFIFO));
+        throw FileError(fail + std::strerror(code));
+    }
+    if (::fstat(fd.fd, &st) != 0) throw FileError(fail + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) throw FileError(fail + kind(st.st_mode));
+    if (::ftruncate(fd.fd, 0) != 0) throw FileError(fail + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd.fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw FileError(fail + std::strerror(n < 0 ? errno : ENOSPC));
+        done += static_cast<std::size_t>(n);
+    }
+    const int fdNumber = fd.fd;
+    fd.fd = -1;
+    if (::close(fdNumber) != 0) throw FileError(fail + std::strerror(errno));
+}
+
+void removeFile(const std::string& workDir, const std::string& relative) {
+    std::string name, why;
+    Fd parent(openParent(workDir, relative, name, why));
+    if (parent.fd < 0) throw FileError("cannot remove the file " + relative + ": " + why);
+    struct stat st;
+    if (::fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) throw FileError("there is no file " + relative + " to remove");
+        throw FileError("cannot remove the file " + relative + ": " + std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) throw FileError("cannot remove " + relative + ": " + kind(st.st_mode));
+    if (::unlinkat(parent.fd, name.c_str(), 0) != 0)
+        throw FileError("cannot remove the file " + relative + ": " + std::strerror(errno));
+}
+
+bool fileThere(const std::string& workDir, const std::string& relative) {
+    std::string name, why;
+    Fd parent(openParent(workDir, relative, name, why));
+    if (parent.fd < 0) {
+        if (why.find("symbolic link") != std::string::npos) throw FileError("cannot look for " + relative + ": " + why);
+        return false;
+    }
+    struct stat st;
+    return ::fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+}  // namespace runner

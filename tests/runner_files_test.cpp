@@ -1,0 +1,187 @@
+// The built runner against a hostile working folder and hostile scripts: file
+// commands never follow a link out of the folder, never touch anything but
+// regular files and never block; messages show every byte and stay short; a
+// signal leaves no temporary folder behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int rc;
+    std::string out;
+};
+
+std::string bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RunnerFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() /
+               ("xol-runner-files-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        work = base / "work";
+        outside = base / "outside";
+        fs::create_directories(work);
+        fs::create_directories(outside);
+    }
+    void TearDown() override { fs::remove_all(base); }
+
+    // Runs the script (its bytes as given) in the working folder, within a
+    // time limit: a hang fails with rc 124.
+    Outcome run(const std::string& text, const std::string& options = "", bool withWorkDir = true) {
+        const fs::path script = base / "script.xol";
+        std::ofstream(script, std::ios::binary) << text;
+        std::string cmd = "timeout 60 '" + std::string(XOL_RUNNER) + "' " + options +
+                          (withWorkDir ? " --workdir '" + work.string() + "'" : std::string()) + " '" +
+                          script.string() + "' 2>&1";
+        Outcome r{0, ""};
+        FILE* p = popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf;
+        std::size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        const int status = pclose(p);
+        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    fs::path base, work, outside;
+};
+
+TEST_F(RunnerFiles, FileCommandsFollowNoLinkTouchOnlyRegularFilesAndNeverBlock) {
+    std::ofstream(outside / "victim.txt") << "keep me";
+    std::ofstream(outside / "target.cfg") << "the file the link points at";
+    fs::create_directory_symlink(outside, work / "link");
+    fs::create_symlink(outside / "target.cfg", work / "Sauvegarde.cfg");
+    ASSERT_EQ(::mkfifo((work / "fifo").c_str(), 0644), 0);
+    fs::create_directory(work / "sub");
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"remove link/victim.txt", "cannot remove the file link/victim.txt: link is a symbolic link, which is not followed"},
+        {"write link/victim.txt x", "cannot write the file link/victim.txt: link is a symbolic link"},
+        {"touch link/new.txt", "cannot write the file link/new.txt: link is a symbolic link"},
+        {"expect file link/victim.txt", "cannot look for link/victim.txt: link is a symbolic link"},
+        {"expect nofile link/none", "cannot look for link/none: link is a symbolic link"},
+        {"write Sauvegarde.cfg x", "cannot write the file Sauvegarde.cfg: it is a symbolic link, which is not followed"},
+        {"touch Sauvegarde.cfg", "cannot write the file Sauvegarde.cfg: it is a symbolic link"},
+        {"remove Sauvegarde.cfg", "cannot remove Sauvegarde.cfg: it is a symbolic link"},
+        {"touch fifo", "cannot write the file fifo: it is a FIFO, not a regular file"},
+        {"write fifo text", "cannot write the file fifo: it is a FIFO"},
+        {"remove fifo", "cannot remove fifo: it is a FIFO, not a regular file"},
+        {"write sub text", "cannot write the file sub: it is a folder"},
+        {"touch fifo/x", "cannot write the file fifo/x: fifo: Not a directory"},
+        {"touch missing/x", "cannot write the file missing/x: missing: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(std::string("scene Langage\nwait 1\n") + c.line + "\nwait 1\n");
+        EXPECT_EQ(r.rc, 1) << c.line << "\n" << r.out;
+        EXPECT_NE(r.out.find(std::string(".xol:3: frame 1: ") + c.message), std::string::npos) << c.line << "\n" << r.out;
+    }
+    // Nothing outside moved, and the links are still links.
+    EXPECT_EQ(bytes(outside / "victim.txt"), "keep me");
+    EXPECT_EQ(bytes(outside / "target.cfg"), "the file the link points at");
+    EXPECT_FALSE(fs::exists(outside / "new.txt"));
+    EXPECT_TRUE(fs::is_symlink(work / "Sauvegarde.cfg"));
+    EXPECT_TRUE(fs::is_fifo(work / "fifo"));
+    // A link is a file of its own for expect, and what it points at is never looked at.
+    fs::create_symlink(base / "nowhere", work / "dangling");
+    Outcome ok = run("scene Langage\nwait 1\nexpect file dangling\nexpect file Sauvegarde.cfg\nexpect file fifo\n"
+                     "write sub/f \"a b\"\nexpect file sub/f\nwrite sub/f c\nremove sub/f\nexpect nofile sub/f\n"
+                     "expect nofile sub/none\nexpect nofile missing/none\n");
+    EXPECT_EQ(ok.rc, 0) << ok.out;
+}
+
+TEST_F(RunnerFiles, AWriteReplacesTheFilesWholeText) {
+    Outcome r = run("scene Langage\nwait 1\nwrite f \"a long first text\"\nwrite f short\n");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(bytes(work / "f"), "short");
+}
+
+TEST_F(RunnerFiles, ALibraryThatIsAFifoIsRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo((base / "lib.so").c_str(), 0644), 0);
+    Outcome r = run("scene Langage\nwait 1\n", "--library '" + (base / "lib.so").string() + "'");
+    EXPECT_EQ(r.rc, 2) << r.out;
+    EXPECT_NE(r.out.find("cannot load the game library: " + (base / "lib.so").string() + ": not a regular file"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(RunnerFiles, MessagesShowControlBytesEscapedAndCutLongWords) {
+    struct Case {
+        std::string script;
+        std::string message;  // in the output
+        int rc;
+    };
+    const std::vector<Case> cases = {
+        {std::string("scene S00-Titre\0\n", 17), "script.xol:1: unknown scene 'S00-Titre\\x00'", 2},
+        {"scene \"S00\tTitre\x1b[2J\"\n", "unknown scene 'S00\\x09Titre\\x1b[2J'", 2},
+        {"wait 1\nwait " + std::string(10 << 20, '7') + "x\n", "script.xol:2: '" + std::string(80, '7') + "... (10485761 bytes)' is not a number of frames", 2},
+        {"frob\x7f\n", "unknown command 'frob\\x7f'", 2},
+        {"wait 1\n\xEF\xBB\xBFwait 1\n", "script.xol:2: a byte-order mark (U+FEFF) at the start of a line after the first", 2},
+        {"scene Langage\nwait 1\nexpect title \"a\\nb\"\n", "expected \"a\\x0ab\"", 1},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.script);
+        EXPECT_EQ(r.rc, c.rc) << c.message << "\n" << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 2000);
+        EXPECT_LT(r.out.size(), 2000u);
+        EXPECT_EQ(r.out.find('\0'), std::string::npos);
+    }
+    // A byte-order mark at the start of the script is skipped.
+    Outcome bom = run("\xEF\xBB\xBFscene Langage\nwait 1\nexpect scene Langage\n");
+    EXPECT_EQ(bom.rc, 0) << bom.out;
+}
+
+// The runner's own temporary folder goes on SIGINT and SIGTERM too.
+TEST_F(RunnerFiles, ASignalLeavesNoTemporaryFolderBehind) {
+    const fs::path script = base / "long.xol";
+    std::ofstream(script) << "scene Langage\nwait 1000000\n";
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const fs::path tmp = base / ("tmp-" + std::to_string(sig));
+        fs::create_directories(tmp);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::execl(XOL_RUNNER, XOL_RUNNER, "--quiet", script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Until its folder is there and the frames run.
+        bool started = false;
+        for (int i = 0; i < 3000 && !started; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            started = !fs::is_empty(tmp);
+        }
+        ASSERT_TRUE(started);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Two games in one working folder, long: two processes saving in every frame,
+# then one saving while another starts over and over (each start opening the
+# save), with a reader checking every save it sees is whole.
+#   bash tools/two-games.sh [SAVES]   (saves per game, default 20000)
+# SANITIZE=1 plays in the sanitizer build. Prints the counts; exits 1 on any
+# failed, partial or missing save, or a file left beside the save.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+saves=${1:-20000}
+[[ "$saves" =~ ^[0-9]+$ ]] || { echo "usage: tools/two-games.sh [SAVES]" >&2; exit 2; }
+"$root/tools/setup.sh"
+if [ "${SANITIZE:-0}" = 1 ]; then
+  build="$root/build-sanitize"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DXOL_SANITIZE=ON >/dev/null
+else
+  build="$root/build"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j4 --target xol-tests
+set +e
+XOL_TWO_GAMES_SAVES=$saves "$build/xol-tests" --gtest_filter='TwoGames.*' 2>&1 |
+  grep -E '^(two games|a game saving)|Failure|^\[  (FAILED|PASSED)' 
+rc=${PIPESTATUS[0]}
+set -e
+echo "two-games: $([ "$rc" -eq 0 ] && echo passed || echo FAILED)"
+exit "$rc"
