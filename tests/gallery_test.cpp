@@ -304,6 +304,25 @@ TEST_F(GalleryTest, HiddenSpotBringsPieceTwoAndTheWayBack) {
     EXPECT_EQ(num("lieuActuel"), 40);
 }
 
+// Zones made by the scene's events are clear from the frame that makes them:
+// the frame zones of the first frame, and the hidden spot after the last
+// portrait.
+TEST_F(GalleryTest, NoZoneEverShowsNotEvenInTheFrameThatMakesIt) {
+    enter(kScene);
+    ASSERT_EQ(count("TableauAction"), 7u);
+    for (RuntimeObject* z : game->objects("TableauAction")) EXPECT_EQ(xol::opacity(z), 0);
+    startClickTimer();
+    bool spotSeen = false;
+    for (int k = 6; k >= 0; --k) {
+        clickFrame(k);
+        for (RuntimeObject* z : game->objects("TableauAction")) {
+            EXPECT_EQ(xol::opacity(z), 0) << "after portrait " << k;
+            spotSeen = spotSeen || xol::sprite(z)->GetScaleX() == 3;
+        }
+    }
+    EXPECT_TRUE(spotSeen);  // the spot comes in the frame of the last portrait
+}
+
 TEST_F(GalleryTest, WithPieceTwoTakenTheHangingLeadsStraightBack) {
     game->var("indice2") = 2;
     enter(kScene);
