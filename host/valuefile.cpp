@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/project.h"
 
@@ -166,6 +167,47 @@ ValueNode& ValueFile::make(std::string_view at) {
         return true;
     });
     return *node;
+}
+
+namespace {
+
+// Every value and text of `from` set on the same path of `onto`; what `onto`
+// holds elsewhere stays. Without recursion: a path may be deep.
+void overlay(ValueNode& onto, const ValueNode& from) {
+    std::vector<std::pair<ValueNode*, const ValueNode*>> todo{{&onto, &from}};
+    while (!todo.empty()) {
+        auto [to, in] = todo.back();
+        todo.pop_back();
+        if (in->hasValue) {
+            to->hasValue = true;
+            to->value = in->value;
+        }
+        if (in->hasText) {
+            to->hasText = true;
+            to->text = in->text;
+        }
+        // Made first, then taken: a child made later may move the ones before.
+        for (const ValueNode::Child& c : in->children)
+            if (c.node.live) to->make(c.name);
+        for (const ValueNode::Child& c : in->children)
+            if (c.node.live) todo.emplace_back(&to->make(c.name), &c.node);
+    }
+}
+
+}  // namespace
+
+void ValueFile::document(std::string& out) {
+    out.clear();
+    onDisk("");
+    if (disk_.empty()) {
+        writeValueDocument(written, out);
+        return;
+    }
+    overlay(disk_, written);
+    writeValueDocument(disk_, out);
+    if (out.size() <= kValueFileMaxBytes) return;
+    out.clear();
+    writeValueDocument(written, out);
 }
 
 void ValueFile::reopen(std::string at) {

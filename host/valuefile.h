@@ -64,9 +64,9 @@ struct ReplaceOptions {
 bool replaceFile(const std::string& path, std::string_view text, const ReplaceOptions& options,
                  std::string& error);
 
-// An open value file. Writes go into a document of their own, which is what
-// closing saves; the file as it was is read only when something is read, and
-// a read sees the writes first.
+// An open value file. Writes go into a document of their own, which closing
+// lays over the file as it was; the file is read only when something is read
+// or saved, and a read sees the writes first.
 struct ValueFile {
     std::string path;  // where the file is, read on the first read
     ValueNode written;
@@ -85,6 +85,10 @@ struct ValueFile {
     const std::string* text(std::string_view path);
     // The written node at the path, created when missing.
     ValueNode& make(std::string_view path);
+    // What closing saves: the file as it reads (nothing when it does not),
+    // with the writes since the opening over it. Were that past the size
+    // bound, the writes alone.
+    void document(std::string& out);
     // Open anew at a path: nothing written or read, the storage kept.
     void reopen(std::string path);
 

@@ -635,8 +635,53 @@ TEST_F(RoutingTest, SaveWritesEveryKeyFromItsVariable) {
         double expected = std::string(k.key) == "Action" ? 130 : std::string(k.key) == "PiecesAllerA" ? 130 : value;
         EXPECT_EQ(n->at("@value").get<double>(), expected);
     }
-    EXPECT_EQ(id->size(), 1u + std::size(kKeys));  // the identifier and the 52 keys, nothing else
-    EXPECT_EQ(node(doc, "Root/Autre"), nullptr);  // a save holds what the game wrote, nothing else
+    EXPECT_EQ(id->size(), 1u + std::size(kKeys));  // the identifier and the 52 keys
+    ASSERT_NE(node(doc, "Root/Autre"), nullptr);  // what the file held besides is kept
+    EXPECT_EQ(node(doc, "Root/Autre")->at("@value").get<double>(), 5);
+}
+
+// A save replaces the game's 53 values and keeps, as they are, the other
+// paths the file holds (another program's, or an older game's), beside the
+// game's keys and among them; saving again changes nothing else.
+TEST_F(RoutingTest, ASaveKeepsThePathsTheGameDoesNotWrite) {
+    const std::string others =
+        R"({"Root": {"Options": {"Plein": {"@value": 1}, "Nom": {"@text": "Zo\u00e9"}},)"
+        R"( "IdJoueur": {"@value": 12, "@text": "ancien", "Action": {"@value": 20, "Note": {"@value": -3.5}},)"
+        R"( "Succes": {"Premier": {"@value": 1}}}}, "Autre": {"@value": 9}})";
+    touch("Sauvegarde.cfg", others);
+    startRoom(40);
+    frames(26);
+    ASSERT_EQ(saveFrames().size(), 1u);
+    json first = readSave();
+    EXPECT_EQ(node(first, "Root/IdJoueur/Action")->at("@value").get<double>(), 40);
+    EXPECT_NE(node(first, "Root/IdJoueur")->at("@value").get<double>(), 12);
+    struct Kept {
+        const char* path;
+        json value;
+    };
+    const Kept kept[] = {
+        {"Root/Options/Plein", {{"@value", 1.0}}},
+        {"Root/Options/Nom", {{"@text", "Zo\xc3\xa9"}}},  // UTF-8 in the file
+        {"Root/IdJoueur/Action/Note", {{"@value", -3.5}}},
+        {"Root/IdJoueur/Succes/Premier", {{"@value", 1.0}}},
+        {"Autre", {{"@value", 9.0}}},
+    };
+    for (const Kept& k : kept) {
+        SCOPED_TRACE(k.path);
+        const json* n = node(first, k.path);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(*n, k.value);
+    }
+    EXPECT_EQ(node(first, "Root/IdJoueur")->at("@text"), "ancien");
+    EXPECT_EQ(node(first, "Root/IdJoueur")->size(), 2u + std::size(kKeys) + 1u);  // and "Succes"
+
+    // The next save of the same progress differs from this one only in its identifier.
+    startRoom(40);
+    frames(26);
+    ASSERT_EQ(saveFrames().size(), 2u);
+    json second = readSave();
+    second["Root"]["IdJoueur"]["@value"] = first["Root"]["IdJoueur"]["@value"];
+    EXPECT_EQ(second, first);
 }
 
 TEST_F(RoutingTest, EveryVisitOfAPlaceSavesOnceWithAFreshIdentifier) {
