@@ -447,6 +447,7 @@ void Game::closeValueFile(std::string file) {
         }
         return;
     }
+    vf.saved(saveText_);
     record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
 }
 

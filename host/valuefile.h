@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -89,6 +90,9 @@ struct ValueFile {
     // with the writes since the opening over it. Were that past the size
     // bound, the writes alone.
     void document(std::string& out);
+    // The document, written as `text`, is now the file: while the file holds
+    // that text, the next opening at the same path takes its nodes as they are.
+    void saved(std::string_view text);
     // Open anew at a path: nothing written or read, the storage kept.
     void reopen(std::string path);
 
@@ -96,6 +100,13 @@ private:
     const ValueNode* onDisk(std::string_view path);
     bool loaded_ = false;
     ValueNode disk_;
+    // The text the last save wrote from disk_, at keptPath_; `kept_` while
+    // disk_ is still that document.
+    bool kept_ = false;
+    bool savedWhole_ = false;  // the last document() wrote disk_
+    std::string keptText_, keptPath_;
+    std::string text_;  // the file as read, its storage kept
+    std::vector<std::pair<ValueNode*, const ValueNode*>> overlayWork_;
     // The parent of the last node made: its path (up to the last slash) and
     // node, valid until the document is cleared.
     std::string lastParentPath_;

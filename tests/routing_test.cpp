@@ -682,6 +682,18 @@ TEST_F(RoutingTest, ASaveKeepsThePathsTheGameDoesNotWrite) {
     json second = readSave();
     second["Root"]["IdJoueur"]["@value"] = first["Root"]["IdJoueur"]["@value"];
     EXPECT_EQ(second, first);
+
+    // Another program changes the file between two saves, in place and to the
+    // same size: the next save keeps its change.
+    std::string text = fileBytes("Sauvegarde.cfg");
+    const std::size_t at = text.find("\"Plein\": {\n        \"@value\": 1.0");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(text.find("1.0", at), 3, "2.0");
+    touch("Sauvegarde.cfg", text);
+    startRoom(40);
+    frames(26);
+    ASSERT_EQ(saveFrames().size(), 3u);
+    EXPECT_EQ(node(readSave(), "Root/Options/Plein")->at("@value").get<double>(), 2);
 }
 
 TEST_F(RoutingTest, EveryVisitOfAPlaceSavesOnceWithAFreshIdentifier) {
