@@ -28,6 +28,13 @@ struct ObjectVar {
     std::string_view name;
 };
 
+// What the events rely on a new instance of a type they create holding: a
+// variable's declared default.
+struct VarDefault {
+    ObjectVar var;
+    double value;
+};
+
 // A variable read by name on instances of several types (a group's members),
 // whatever its position in each.
 struct NamedVar {

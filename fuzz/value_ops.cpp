@@ -1,9 +1,10 @@
 // Fuzz target: any sequence of value-file writes, reads, existence tests and
 // closes, over frames, through the runtime services the game calls. Every
 // number written on a plain path reads back exactly (NaN and infinities as 0),
-// every plain text too, in the same frame and, since a save holds what was
-// written since the file's opening, after that save and a new read; each save
-// is a whole JSON document with nothing left beside it.
+// every plain text too, in the same frame and, since a save lays what was
+// written since the file's opening over what the file held, after that save
+// and a new read, with the file's other paths; each save is a whole JSON
+// document with nothing left beside it.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -59,21 +60,27 @@ bool plainText(const std::string& t) {
 
 struct Node {
     std::optional<double> value;
-    std::optional<std::string> text;
+    std::optional<std::string> text;  // none: not written, or not checked
+    bool textWritten = false;
 };
 using Paths = std::map<std::string, Node>;
 
 // What a file holds: on the disk, and written since it was opened. A save
-// holds exactly what was written since the opening. A write on a path that is
-// not plain may reach plain ones: what it touched is no longer checked.
+// holds what the disk held with the writes since the opening over it. A
+// write on a path that is not plain may reach plain ones: what it touched is
+// no longer checked.
 struct File {
     Paths disk, written;
     bool diskKnown = true, writtenKnown = true, wrote = false;
-    // The host closes the file: a save replaces the disk with the writes.
+    // The host closes the file: a save lays the writes over the disk.
     void close() {
         if (wrote) {
-            disk = std::move(written);
-            diskKnown = writtenKnown;
+            for (auto& [path, node] : written) {
+                Node& d = disk[path];
+                if (node.value) d.value = node.value;
+                if (node.textWritten) d.text = node.text;
+            }
+            diskKnown = diskKnown && writtenKnown;
         }
         written.clear();
         writtenKnown = true;
@@ -156,9 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     WriteStringInFile(file, path, t, scene);
                     File& f = model[file];
                     f.wrote = true;
-                    if (!checked) f.writtenKnown = false;
-                    else if (plainText(t)) f.written[path].text = t;
-                    else f.written[path].text.reset();
+                    if (!checked) {
+                        f.writtenKnown = false;
+                    } else {
+                        Node& n = f.written[path];
+                        n.textWritten = true;
+                        if (plainText(t)) n.text = t;
+                        else n.text.reset();
+                    }
                     break;
                 }
                 case 2: {

@@ -495,10 +495,9 @@ void Game::closeValueFile(std::string file) {
     ValueFile& vf = closed_.mapped();
     if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
     if (vf.writes == 0) return;
-    // What was written since the opening goes whole to a temporary file,
-    // synced, then renamed over the old one.
-    saveText_.clear();
-    writeValueDocument(vf.written, saveText_);
+    // The file with what was written since the opening over it goes whole to
+    // a temporary file, synced, then renamed over the old one.
+    vf.document(saveText_);
     ReplaceOptions options;
     options.failAfter = settings_.failSaveAfter;
     ReplaceError error;
@@ -509,6 +508,7 @@ void Game::closeValueFile(std::string file) {
         addError(what + file + ": " + error.cause);
         return;
     }
+    vf.saved(saveText_);
     record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
 }
 

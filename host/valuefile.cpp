@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/project.h"
 
@@ -118,10 +119,14 @@ const ValueNode* find(const ValueNode& doc, std::string_view path) {
 const ValueNode* ValueFile::onDisk(std::string_view at) {
     if (!loaded_) {
         loaded_ = true;
-        std::string text;
         // Missing, not a regular file, too large or not a document within the
-        // limits: the file reads as empty.
-        if (readRegularFile(path, kValueFileMaxBytes, text) == FileRead::Read) parseValueDocument(text, disk_);
+        // limits: the file reads as empty. Still what the last save wrote: its
+        // nodes are disk_ already.
+        const bool read = readRegularFile(path, kValueFileMaxBytes, text_) == FileRead::Read;
+        if (kept_ && read && text_ == keptText_) return find(disk_, at);
+        kept_ = false;
+        disk_ = ValueNode{};
+        if (read) parseValueDocument(text_, disk_);
     }
     return find(disk_, at);
 }
@@ -172,13 +177,89 @@ ValueNode& ValueFile::make(std::string_view at) {
     return *node;
 }
 
+namespace {
+
+// Every value and text of `from` set on the same path of `onto`; what `onto`
+// holds elsewhere stays. Without recursion (a path may be deep), on the
+// caller's work list.
+void overlay(ValueNode& onto, const ValueNode& from, std::vector<std::pair<ValueNode*, const ValueNode*>>& todo) {
+    todo.clear();
+    todo.emplace_back(&onto, &from);
+    while (!todo.empty()) {
+        auto [to, in] = todo.back();
+        todo.pop_back();
+        if (in->hasValue) {
+            to->hasValue = true;
+            to->value = in->value;
+        }
+        if (in->hasText) {
+            to->hasText = true;
+            to->text = in->text;
+        }
+        // Both lists in name order, walked side by side. A child `to` lacks is
+        // made first, all of them before any is taken: a child made later may
+        // move the ones before.
+        const std::size_t base = todo.size();
+        for (int pass = 0; pass < 2; ++pass) {
+            bool missing = false;
+            std::size_t j = 0;
+            for (std::size_t i = 0; i < in->order.size(); ++i) {
+                const ValueNode::Child& c = in->sorted(i);
+                if (!c.node.live) continue;
+                int cmp = 1;
+                while (j < to->order.size() &&
+                       (cmp = std::string_view(to->children[to->order[j]].name).compare(c.name)) < 0)
+                    ++j;
+                if (j < to->order.size() && cmp == 0) {
+                    ValueNode& t = to->children[to->order[j]].node;
+                    t.live = true;
+                    todo.emplace_back(&t, &c.node);
+                } else {
+                    missing = true;
+                }
+            }
+            if (!missing) break;
+            todo.resize(base);
+            for (const ValueNode::Child& c : in->children)
+                if (c.node.live) to->make(c.name);
+        }
+    }
+}
+
+}  // namespace
+
+void ValueFile::document(std::string& out) {
+    out.clear();
+    onDisk("");
+    kept_ = false;  // disk_ becomes what this save writes
+    overlay(disk_, written, overlayWork_);
+    writeValueDocument(disk_, out);
+    savedWhole_ = out.size() <= kValueFileMaxBytes;
+    if (savedWhole_) return;
+    out.clear();
+    writeValueDocument(written, out);
+}
+
+void ValueFile::saved(std::string_view text) {
+    kept_ = savedWhole_;
+    if (!kept_) return;
+    keptText_.assign(text);
+    keptPath_.assign(path);
+}
+
 void ValueFile::reopen(std::string at) {
     path = std::move(at);
     writes = reads = 0;
     written.clear();
     written.live = true;
     loaded_ = false;
-    disk_ = ValueNode{};
+    // A document kept by the last save serves only the same path, if the
+    // file is still what that save wrote (tested on the first read).
+    if (!kept_ || path != keptPath_) {
+        kept_ = false;
+        disk_ = ValueNode{};
+    }
+    savedWhole_ = false;
     lastParent_ = nullptr;
 }
 

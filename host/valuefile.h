@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -77,9 +78,9 @@ bool replaceFile(const std::string& path, std::string_view text, const ReplaceOp
 // game holds the folder's lock; false (nothing removed) when one does.
 bool removeLeftovers(const std::string& path);
 
-// An open value file. Writes go into a document of their own, which is what
-// closing saves; the file as it was is read only when something is read, and
-// a read sees the writes first.
+// An open value file. Writes go into a document of their own, which closing
+// lays over the file as it was; the file is read only when something is read
+// or saved, and a read sees the writes first.
 struct ValueFile {
     std::string path;  // where the file is, read on the first read
     ValueNode written;
@@ -98,6 +99,13 @@ struct ValueFile {
     const std::string* text(std::string_view path);
     // The written node at the path, created when missing.
     ValueNode& make(std::string_view path);
+    // What closing saves: the file as it reads (nothing when it does not),
+    // with the writes since the opening over it. Were that past the size
+    // bound, the writes alone.
+    void document(std::string& out);
+    // The document, written as `text`, is now the file: while the file holds
+    // that text, the next opening at the same path takes its nodes as they are.
+    void saved(std::string_view text);
     // Open anew at a path: nothing written or read, the storage kept.
     void reopen(std::string path);
 
@@ -105,6 +113,13 @@ private:
     const ValueNode* onDisk(std::string_view path);
     bool loaded_ = false;
     ValueNode disk_;
+    // The text the last save wrote from disk_, at keptPath_; `kept_` while
+    // disk_ is still that document.
+    bool kept_ = false;
+    bool savedWhole_ = false;  // the last document() wrote disk_
+    std::string keptText_, keptPath_;
+    std::string text_;  // the file as read, its storage kept
+    std::vector<std::pair<ValueNode*, const ValueNode*>> overlayWork_;
     // The parent of the last node made: its path (up to the last slash) and
     // node, valid until the document is cleared.
     std::string lastParentPath_;

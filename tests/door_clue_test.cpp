@@ -82,7 +82,7 @@ TEST_F(DoorClueTest, FirstFrameFollowsTheDoorAndThePiece) {
             EXPECT_EQ(v(zones[0], 2), 61);
             EXPECT_EQ(xol::sprite(zones[0])->GetScaleX(), 0.6);
             EXPECT_EQ(xol::sprite(zones[0])->GetScaleY(), 1.5);
-            EXPECT_EQ(xol::opacity(zones[0]), 255);  // hidden from the next frame on
+            EXPECT_EQ(xol::opacity(zones[0]), 0);  // clear from its creation on
             game->step();
             EXPECT_EQ(xol::opacity(zones[0]), 0);
         }

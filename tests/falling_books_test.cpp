@@ -115,7 +115,7 @@ TEST_F(FallingBooksTest, StartLaysOutTheCloseUp) {
         EXPECT_EQ(z->GetVariables().Get("Verrouille").GetValue(), 2);
         EXPECT_EQ(z->GetVariables().Get("Action").GetValue(), zones[i].code);
         EXPECT_DOUBLE_EQ(z->GetCurrentDirectionOrAngle(), zones[i].direction);
-        EXPECT_DOUBLE_EQ(z->GetOpacity(), 255);  // made after the prologue's hiding
+        EXPECT_DOUBLE_EQ(z->GetOpacity(), 0);  // made after the prologue, clear all the same
     }
     RuntimeSpriteObject* reward = obj("bbindice");
     ASSERT_NE(reward, nullptr);

@@ -304,6 +304,37 @@ TEST_F(GalleryTest, HiddenSpotBringsPieceTwoAndTheWayBack) {
     EXPECT_EQ(num("lieuActuel"), 40);
 }
 
+// Zones made by the scene's events are clear from the frame that makes them:
+// the frame zones of the first frame, and the hidden spot after the last
+// portrait, looked at after every frame.
+TEST_F(GalleryTest, NoZoneEverShowsNotEvenInTheFrameThatMakesIt) {
+    enter(kScene);
+    ASSERT_EQ(count("TableauAction"), 7u);
+    for (RuntimeObject* z : game->objects("TableauAction")) EXPECT_EQ(xol::opacity(z), 0);
+    startClickTimer();
+    for (int k = 6; k >= 1; --k) clickFrame(k);
+    bool spotSeen = false;
+    auto look = [&] {
+        for (RuntimeObject* z : game->objects("TableauAction")) {
+            EXPECT_EQ(xol::opacity(z), 0) << "frame " << game->frame();
+            spotSeen = spotSeen || xol::sprite(z)->GetScaleX() == 3;
+        }
+    };
+    const FrameWant& last = kFrames[0];
+    game->setMouse(last.x + 25 * last.scale, last.y + 30 * last.scale);
+    game->step();
+    look();
+    game->setButton(true);
+    game->step();
+    look();
+    game->setButton(false);
+    for (int f = 0; f < 3; ++f) {
+        game->step();
+        look();
+    }
+    EXPECT_TRUE(spotSeen);
+}
+
 TEST_F(GalleryTest, WithPieceTwoTakenTheHangingLeadsStraightBack) {
     game->var("indice2") = 2;
     enter(kScene);

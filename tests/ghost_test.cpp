@@ -69,7 +69,7 @@ TEST_F(GhostTest, FirstFrameBuildsTheShelf) {
     EXPECT_EQ(zones[0]->GetVariables().Get("Action").GetValue(), 10951);
     EXPECT_EQ(xol::sprite(zones[0])->GetScaleX(), 0.3);
     EXPECT_EQ(xol::sprite(zones[0])->GetScaleY(), 0.8);
-    EXPECT_GT(xol::opacity(zones[0]), 0);  // hidden from the next frame on
+    EXPECT_EQ(xol::opacity(zones[0]), 0);  // clear from its creation on
     game->step();
     EXPECT_EQ(xol::opacity(zones[0]), 0);
 }
@@ -121,8 +121,10 @@ TEST_F(GhostTest, TheFreedGhostRisesAndFadesOverTwentySixFrames) {
     xol::setOpacity(ghost, 0);  // as the strokes leave her
     game->run(kThreeSeconds - 11);
     EXPECT_EQ(num("etatNomEcrit"), 2);
+    EXPECT_EQ(num("BandeSonOn"), 0);
     game->step();  // frame F
     EXPECT_EQ(num("etatNomEcrit"), 1);
+    EXPECT_EQ(num("BandeSonOn"), 9);  // written by name, read nowhere
     EXPECT_EQ(num("fantomeFemelle"), 4);
     EXPECT_EQ(num("nbreNuagesVoulu"), 0);
     EXPECT_EQ(clouds(), 0u);

@@ -106,22 +106,25 @@ TEST_F(HostileFilesTest, UnreadableSavesAreRefusedLeftAsTheyAreAndReplacedByTheN
     }
 }
 
-TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveHoldsOnlyTheGamesKeys) {
+TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveKeepsWhatTheGameDoesNotWrite) {
     struct Case {
         const char* what;
         std::string content;
-        const char* path;  // read back before the save
+        const char* path;  // read back before the save and after it
         double value;
+        std::size_t rootAfter;  // members of "Root" in the next save
     };
     const Case cases[] = {
-        {"nested to the limit", save("\"Deep\": " + nested(61)), nullptr, 0},
-        {"a byte-order mark", "\xEF\xBB\xBF" + save(), nullptr, 0},
-        {"escapes and UTF-8", save(R"("Nom": {"@text": "\u00e9t\u00e9 \ud83d\ude00 \"q\" caf)" "\xc3\xa9" R"("})"), nullptr, 0},
-        {"arrays and other values left out", save(R"("List": [1, [2, {"x": null}], true], "N": 5)"), nullptr, 0},
-        {"a duplicate key: the last one counts", save(R"("K": {"@value": 1}, "K": {"@value": 2})"), "Root/K", 2},
-        {"a number below a double's range reads as 0", save(R"("Tiny": {"@value": 1e-400})"), "Root/Tiny", 0},
-        {"many keys out of order", save(manyKeys(20000)), "Root/k000001", 1},
-        {"a large whole number", save(R"("Big": {"@value": 123456789012345678901234567890})"), "Root/Big", 1.2345678901234568e29},
+        {"nested to the limit", save("\"Deep\": " + nested(61)), nullptr, 0, 2},
+        {"a byte-order mark", "\xEF\xBB\xBF" + save(), nullptr, 0, 1},
+        {"escapes and UTF-8", save(R"("Nom": {"@text": "\u00e9t\u00e9 \ud83d\ude00 \"q\" caf)" "\xc3\xa9" R"("})"), nullptr, 0, 2},
+        {"arrays and other values left out", save(R"("List": [1, [2, {"x": null}], true], "N": 5)"), nullptr, 0, 1},
+        {"a duplicate key: the last one counts", save(R"("K": {"@value": 1}, "K": {"@value": 2})"), "Root/K", 2, 2},
+        {"a number below a double's range reads as 0", save(R"("Tiny": {"@value": 1e-400})"), "Root/Tiny", 0, 2},
+        {"many keys out of order", save(manyKeys(20000)), "Root/k000001", 1, 20001},
+        {"a large whole number", save(R"("Big": {"@value": 123456789012345678901234567890})"), "Root/Big", 1.2345678901234568e29, 2},
+        // Read within the limit, but kept it would write past it: the game's keys alone.
+        {"kept, past the size limit", save(manyKeys(23000)), "Root/k023000", 23000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,8 +143,30 @@ TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveHoldsOnlyTheGa
         ASSERT_TRUE(saved());
         expectCleanSave();
         json doc = json::parse(bytes("Sauvegarde.cfg"), nullptr, false);
-        EXPECT_EQ(doc.at("Root").size(), 1u);  // IdJoueur alone: what the game did not write is gone
+        EXPECT_EQ(doc.at("Root").size(), c.rootAfter);
+        EXPECT_LE(bytes("Sauvegarde.cfg").size(), std::size_t{1} << 20);
+        if (c.path && c.rootAfter > 1) {
+            game->step([&](RuntimeContext& ctx) {
+                gd::Variable v(-7.0);
+                ReadValueFromFile("Sauvegarde.cfg", c.path, *ctx.scene, v);
+                EXPECT_EQ(v.GetValue(), c.value);
+            });
+        }
     }
+    // Kept nodes keep their texts and their depth.
+    fresh();
+    touch("Sauvegarde.cfg", save("\"Deep\": " + nested(61, R"({"@value": 3, "@text": "fond"})")));
+    autosave();
+    ASSERT_TRUE(saved());
+    game->step([&](RuntimeContext& ctx) {
+        std::string path = "Root/Deep";
+        for (int i = 0; i < 61; ++i) path += "/a";
+        gd::Variable v, t;
+        ReadValueFromFile("Sauvegarde.cfg", path, *ctx.scene, v);
+        ReadStringFromFile("Sauvegarde.cfg", path, *ctx.scene, t);
+        EXPECT_EQ(v.GetValue(), 3);
+        EXPECT_EQ(t.GetString(), "fond");
+    });
     // Texts come back as written.
     fresh();
     touch("Sauvegarde.cfg", save(R"("Nom": {"@text": "\u00e9t\u00e9 \"q\"\n"})"));
@@ -152,7 +177,7 @@ TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveHoldsOnlyTheGa
     });
 }
 
-TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichAloneAreSaved) {
+TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichASaveLaysOverTheFile) {
     touch("Sauvegarde.cfg", R"({"Root": {"A": {"@value": 1}, "B": {"@value": 2, "@text": "deux"}}})");
     game->step([](RuntimeContext& ctx) {
         RuntimeScene& s = *ctx.scene;
@@ -172,6 +197,7 @@ TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichAloneAre
     EXPECT_TRUE(traced("save Sauvegarde.cfg: 2 keys"));
     EXPECT_EQ(bytes("Sauvegarde.cfg"),
               "{\n  \"Root\": {\n    \"A\": {\n      \"@value\": 5.0\n    },\n"
+              "    \"B\": {\n      \"@text\": \"deux\",\n      \"@value\": 2.0\n    },\n"
               "    \"C\": {\n      \"@value\": 7.0\n    }\n  }\n}\n");
 }
 

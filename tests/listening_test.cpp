@@ -383,6 +383,7 @@ TEST_F(ListeningTest, FivePairsCompleteTheTerminal) {
     EXPECT_EQ(num("nbreNuagesVoulu"), 3);
     auto zones = game->objects("ZoneAction");
     ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(xol::opacity(zones[0]), 0);  // made after the prologue, clear all the same
     EXPECT_EQ(v(zones[0], 2), 11538);
     EXPECT_EQ(v(zones[0], 0), 0);
     EXPECT_EQ(zones[0]->GetX(), 340);

@@ -239,6 +239,52 @@ TEST_F(LoanDeskTest, AReadyDispenserLaysADocumentOfItsKind) {
     }
 }
 
+// However a document falls, its box stays off the card's: a press on the card
+// checks the desk and takes nothing away. Ten newspapers a visit, a few seeds.
+TEST_F(LoanDeskTest, NoLaidDocumentReachesTheCard) {
+    const double dispensers[][2] = {{140, 540}, {330, 540}, {520, 540}};
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        settings.seed = seed;
+        fresh();
+        toReady();
+        for (int kind : {2, 0, 1, 3, 4, 5}) {
+            for (int laid = 0; laid < (kind == 2 ? 10 : 2); ) {
+                for (int i = 0; i < 3 && laid < (kind == 2 ? 10 : 2); ++i) {
+                    RuntimeObject* m = menus()[i];
+                    if (state(m) != 0) continue;
+                    edit([&](RuntimeContext&) { xol::setAnimation(m, kind); });
+                    clickThenWait(dispensers[i][0], dispensers[i][1]);
+                    ++laid;
+                }
+                game->run(8);
+            }
+            for (const char* d : kDeskObjects) {
+                SCOPED_TRACE(d);
+                bool touches = false;
+                edit([&](RuntimeContext&) {
+                    RuntimeObjList docs = game->objects(d), cards = game->objects("Carte");
+                    touches = HitBoxesCollision({{d, &docs}}, {{"Carte", &cards}}, false);
+                });
+                EXPECT_FALSE(touches);
+            }
+            // Under the card's top edge, where newspapers used to lie: the
+            // cursor's box (16 x 16, centred) reaches the card alone.
+            const std::size_t before = documents();
+            click(530, 360);
+            EXPECT_EQ(documents(), before);
+            EXPECT_TRUE(playedNow(kCancel));  // the card refuses, nothing taken away
+            game->run(kClickGap);
+            setCounts({0, 0, 0});
+            for (const char* d : kDeskObjects)
+                edit([&](RuntimeContext& ctx) {
+                    RuntimeObjList docs = game->objects(d);
+                    for (RuntimeObject* o : docs) o->DeleteFromScene(*ctx.scene);
+                });
+        }
+    }
+}
+
 TEST_F(LoanDeskTest, AFullDeskRefusesMoreAndAHeldButtonAddsOnce) {
     toReady();
     setCounts({9, 0, 0});

@@ -1,10 +1,12 @@
 // The check of the game library's declared names against the project data:
 // every declared object type and group exists (in its scene, where the
 // declaration names one), every declared variable's position holds that
-// variable, every game variable sits at its position.
+// variable, every default the events rely on for a type they create is the
+// data's, every game variable sits at its position.
 #pragma once
 
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,6 +98,24 @@ private:
                           (v.index < t->variables.size() ? " (it holds " + t->variables[v.index].first + ")"
                                                          : std::string(" (the type has fewer)")));
             }
+        if constexpr (requires { std::size(T::defaults); })
+            for (const VarDefault& d : T::defaults) {
+                // A variable missing from its position is reported above.
+                if (d.var.index >= t->variables.size() || t->variables[d.var.index].first != d.var.name) continue;
+                const double data = t->variables[d.var.index].second.GetValue();
+                if (data != d.value)
+                    fault("variable " + std::string(d.var.name) + " of object " + name + " defaults to " +
+                          number(data) + ", not " + number(d.value));
+            }
+        if constexpr (requires { T::defaultOpacity; })
+            if (t->opacity != T::defaultOpacity)
+                fault("object " + name + " has the opacity " + number(t->opacity) + ", not " +
+                      number(T::defaultOpacity));
+    }
+    static std::string number(double v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
     }
     // A group, and the variables read by name on its members: some member declares each.
     template <class T>

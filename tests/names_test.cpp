@@ -1,6 +1,6 @@
 // The declared names and positions against the project data: the real data
-// passes; a copy with a name misspelt or two positions swapped is refused,
-// naming what is wrong.
+// passes; a copy with a name misspelt, two positions swapped or a default the
+// events rely on changed is refused, naming what is wrong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +60,17 @@ void swapAfter(const fs::path& file, const std::string& anchor, const std::strin
         text.replace(pb, db.size(), da);
         text.replace(pa, da.size(), db);
     }
+    write(file, text);
+}
+
+// In the file, after the anchor, the first occurrence of `from` becomes `to`.
+void replaceAfter(const fs::path& file, const std::string& anchor, const std::string& from, const std::string& to) {
+    std::string text = read(file);
+    const std::size_t a = text.find(anchor);
+    ASSERT_NE(a, std::string::npos) << anchor;
+    const std::size_t at = text.find(from, a);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
     write(file, text);
 }
 
@@ -126,6 +137,41 @@ TEST(Names, TwoSwappedPositionsAreRefusedNamingBoth) {
         const std::string message = refusal(data);
         EXPECT_NE(message.find(c.expectedA), std::string::npos) << message;
         EXPECT_NE(message.find(c.expectedB), std::string::npos) << message;
+        fs::remove_all(data);
+    }
+}
+
+// A created type whose default the events rely on differs: the set-up that
+// picks a new instance by it would silently skip it.
+TEST(Names, AChangedDefaultOfACreatedTypeIsRefusedNamingIt) {
+    struct Case {
+        std::string file, anchor, from, to, expected;
+    };
+    const Case cases[] = {
+        {"objects/clickables.json", "\"ZoneAction\": {", "{\"name\": \"Action\", \"value\": 0}",
+         "{\"name\": \"Action\", \"value\": 5}", "variable Action of object ZoneAction defaults to 5, not 0"},
+        {"objects/clickables.json", "\"ZoneAction\": {", "{\"name\": \"rayonLivre\", \"value\": 0}",
+         "{\"name\": \"rayonLivre\", \"value\": 1}", "variable rayonLivre of object ZoneAction defaults to 1, not 0"},
+        {"objects/clickables.json", "\"Direction\": {", "{\"name\": \"Action\", \"value\": 0}",
+         "{\"name\": \"Action\", \"value\": 30}", "variable Action of object Direction defaults to 30, not 0"},
+        {"objects/clickables.json", "\"Direction\": {", "{\"name\": \"Verrouille\", \"value\": 0}",
+         "{\"name\": \"Verrouille\", \"value\": 1}", "variable Verrouille of object Direction defaults to 1, not 0"},
+        {"objects/clickables.json", "\"StyloTable\": {", "\"value\": 10701", "\"value\": 10702",
+         "variable Action of object StyloTable defaults to 10702, not 10701"},
+        {"objects/falling-books.json", "\"bbindice\": {", "{\"name\": \"revelationEnAttente\", \"value\": 1}",
+         "{\"name\": \"revelationEnAttente\", \"value\": 0}",
+         "variable revelationEnAttente of object bbindice defaults to 0, not 1"},
+        {"objects/clickables.json", "\"ZoneAction\": {", "\"opacity\": 0", "\"opacity\": 255",
+         "object ZoneAction has the opacity 255, not 0"},
+        {"objects/gallery.json", "\"TableauAction\": {", "\"opacity\": 0", "\"opacity\": 40",
+         "object TableauAction has the opacity 40, not 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        fs::path data = dataCopy();
+        replaceAfter(data / c.file, c.anchor, c.from, c.to);
+        const std::string message = refusal(data);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         fs::remove_all(data);
     }
 }

@@ -111,7 +111,7 @@ const std::map<std::string, double> kProgress = {
     {"Deborah", 1}, {"Etymologie", 1}, {"Kamishibai", 0}, {"PremiereTragedie", 1},
     {"Wikipedia", 1}, {"JeunesseLivresBD", 2}, {"JeunesseLivresEncyclo", 1},
     {"JeunesseLivresRoman", 0}, {"JeunesseLivresTheatre", 2}, {"JeunesseLivresEnPlace", 2},
-    {"JeunesseLivresRo", 1}, {"Adulte1810", 1}, {"AdulteLatin", 0}, {"AdulteMorvex", 1},
+    {"JeunesseLivresRo", 0}, {"Adulte1810", 1}, {"AdulteLatin", 0}, {"AdulteMorvex", 1},
     {"AdulteDico", 1}, {"AdulteProtestants", 0}, {"PhonoBloody", 1}, {"PhonoComment", 0},
     {"PhonoLove", 1}, {"PhonoMaitre", 1}, {"PhonoPiccolo", 0}, {"PhonoComplete", 1},
     {"TeleportSoussol", 1}, {"TeleportAdulte", 1}, {"TeleportJeunesse", 0},
@@ -397,8 +397,9 @@ TEST_F(RoutingTest, FadeEdgeCases) {
     frame();  // the 13th frame
     EXPECT_EQ(num("phaseTransition"), 3);
 
-    // Phase 3, or a positive value the fades do not know, only creates a missing veil.
-    for (double phase : {3.0, 5.0}) {
+    // A positive value the fades do not know only creates a missing veil (3
+    // leads the dispatcher to fade back in: BlackWithoutADestinationFadesBackIn).
+    for (double phase : {5.0}) {
         SCOPED_TRACE(phase);
         enterEmpty();
         ASSERT_EQ(count("Transition"), 0u);
@@ -488,6 +489,7 @@ TEST_F(RoutingTest, DispatcherSendsEveryCodeWhereItBelongs) {
         {2, nullptr, -1},
         {10.5, "SceneNoire", 10.5},
         {5000, nullptr, -1},
+        {-3, nullptr, -1},  // black without a destination
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -495,21 +497,25 @@ TEST_F(RoutingTest, DispatcherSendsEveryCodeWhereItBelongs) {
         game->var("musiqueDemandee") = 4;  // after the close-up's own request
         frames(26);
         ASSERT_EQ(num("phaseTransition"), 0);
+        game->var("piecesAllerA") = 40;  // as a room would have left it
         request(c.code, 2);
         frames(25);
         ASSERT_EQ(num("phaseTransition"), 3);
         game->clearTrace();
         frame();
-        EXPECT_EQ(num("piecesAllerA"), c.room);
-        EXPECT_EQ(num("phaseTransition"), 0);
+        EXPECT_EQ(num("piecesAllerA"), c.scene ? c.room : 40);  // nowhere to go: the room is kept
+        EXPECT_EQ(num("phaseTransition"), c.scene ? 0 : 1);
         EXPECT_EQ(num("actionDestination"), 0);
         EXPECT_EQ(num("musiqueDemandee"), c.code == 1 ? 9 : 4);
-        EXPECT_EQ(veilOpacity(), 255);  // no fade in the dispatch frame
+        EXPECT_EQ(veilOpacity(), c.scene ? 255 : 245);  // no fade in the dispatch frame, unless back in
         game->step();
         EXPECT_EQ(game->sceneName(), c.scene ? c.scene : "S49-SalleExpoTableaux");
         EXPECT_EQ(sceneStarted("S49-SalleExpoTableaux"), c.code == 49);  // itself: a new visit
         if (!c.scene) {
-            EXPECT_EQ(veilOpacity(), 255);  // an unknown code leaves the veil black
+            frames(24);  // an unknown code: the veil clears again and clicks are taken
+            EXPECT_EQ(veilOpacity(), 0);
+            EXPECT_EQ(num("phaseTransition"), 0);
+            EXPECT_EQ(game->sceneName(), "S49-SalleExpoTableaux");
         }
     }
 }
@@ -526,20 +532,50 @@ TEST_F(RoutingTest, CloseUpRequestedInsideItselfStartsItAnew) {
     EXPECT_EQ(veilOpacity(), 245);
 }
 
-TEST_F(RoutingTest, BlackWithoutADestinationWaits) {
+TEST_F(RoutingTest, BlackWithoutADestinationFadesBackIn) {
     visit("S31-AccueilHorloge");
+    frames(26);
+    request(30, 2);
+    frames(25);
+    ASSERT_EQ(num("phaseTransition"), 3);
     frame([&](RuntimeContext&) {
-        game->var("phaseTransition") = 3;
         game->var("actionDestination") = 0;
         game->var("piecesAllerA") = 40;
     });
-    frames(3);
-    EXPECT_EQ(num("phaseTransition"), 3);
+    EXPECT_EQ(num("phaseTransition"), 1);
+    EXPECT_EQ(veilOpacity(), 245);
     EXPECT_EQ(num("piecesAllerA"), 40);
+    frames(26);
+    EXPECT_EQ(num("phaseTransition"), 0);
+    EXPECT_EQ(veilOpacity(), 0);
     EXPECT_EQ(game->sceneName(), "S31-AccueilHorloge");
 }
 
-TEST_F(RoutingTest, TitleWithSilenceStopsChannel15OnlyInTheCrossfadeMode) {
+// In the title and the language scene a dispatch that leads nowhere starts
+// the scene anew, as a refused save does there.
+TEST_F(RoutingTest, TheTitleAndTheLanguageSceneStartAnewWhenADispatchLeadsNowhere) {
+    struct Case {
+        const char* scene;
+        double code;
+    };
+    for (const Case& c : {Case{"S00-Titre", 5}, Case{"S00-Titre", 0}, Case{"Langage", 998}, Case{"Langage", 0}}) {
+        SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.code));
+        visit(c.scene);
+        frames(5);
+        request(c.code > 0 ? c.code : 999, 2);
+        frames(25);
+        ASSERT_EQ(num("phaseTransition"), 3);
+        game->clearTrace();
+        frame([&](RuntimeContext&) { game->var("actionDestination") = c.code; });
+        EXPECT_EQ(num("phaseTransition"), 0);
+        frame();
+        EXPECT_TRUE(sceneStarted(c.scene));
+        EXPECT_EQ(veilOpacity(), 0);
+        EXPECT_EQ(num("phaseTransition"), 0);
+    }
+}
+
+TEST_F(RoutingTest, TitleWithSilenceStopsChannel15OnlyInTheCrossfadeModeAndClearsTheMusicStarted) {
     fs::path assets = freshDir("assets");
     std::ofstream(assets / "fond.ogg") << "x";
     settings.assetDir = assets.string();
@@ -551,11 +587,14 @@ TEST_F(RoutingTest, TitleWithSilenceStopsChannel15OnlyInTheCrossfadeMode) {
         frame([&](RuntimeContext& ctx) {
             PlayMusicOnChannel(*ctx.scene, "fond.ogg", 15, true, 100, 1);
             game->var("sansCodeDll") = mode;
+            game->var("musiqueLancee") = 1;
+            game->var("musiqueActuelle") = 9;  // silence already: the music sheets stay idle
             game->var("actionDestination") = 1;
             game->var("phaseTransition") = 3;
         });
         EXPECT_EQ(game->music(15).playing, mode == 1);
         EXPECT_EQ(num("musiqueDemandee"), 9);
+        EXPECT_EQ(num("musiqueLancee"), 0);
         game->step();
         EXPECT_EQ(game->sceneName(), "S00-Titre");
     }
@@ -596,8 +635,65 @@ TEST_F(RoutingTest, SaveWritesEveryKeyFromItsVariable) {
         double expected = std::string(k.key) == "Action" ? 130 : std::string(k.key) == "PiecesAllerA" ? 130 : value;
         EXPECT_EQ(n->at("@value").get<double>(), expected);
     }
-    EXPECT_EQ(id->size(), 1u + std::size(kKeys));  // the identifier and the 52 keys, nothing else
-    EXPECT_EQ(node(doc, "Root/Autre"), nullptr);  // a save holds what the game wrote, nothing else
+    EXPECT_EQ(id->size(), 1u + std::size(kKeys));  // the identifier and the 52 keys
+    ASSERT_NE(node(doc, "Root/Autre"), nullptr);  // what the file held besides is kept
+    EXPECT_EQ(node(doc, "Root/Autre")->at("@value").get<double>(), 5);
+}
+
+// A save replaces the game's 53 values and keeps, as they are, the other
+// paths the file holds (another program's, or an older game's), beside the
+// game's keys and among them; saving again changes nothing else.
+TEST_F(RoutingTest, ASaveKeepsThePathsTheGameDoesNotWrite) {
+    const std::string others =
+        R"({"Root": {"Options": {"Plein": {"@value": 1}, "Nom": {"@text": "Zo\u00e9"}},)"
+        R"( "IdJoueur": {"@value": 12, "@text": "ancien", "Action": {"@value": 20, "Note": {"@value": -3.5}},)"
+        R"( "Succes": {"Premier": {"@value": 1}}}}, "Autre": {"@value": 9}})";
+    touch("Sauvegarde.cfg", others);
+    startRoom(40);
+    frames(26);
+    ASSERT_EQ(saveFrames().size(), 1u);
+    json first = readSave();
+    EXPECT_EQ(node(first, "Root/IdJoueur/Action")->at("@value").get<double>(), 40);
+    EXPECT_NE(node(first, "Root/IdJoueur")->at("@value").get<double>(), 12);
+    struct Kept {
+        const char* path;
+        json value;
+    };
+    const Kept kept[] = {
+        {"Root/Options/Plein", {{"@value", 1.0}}},
+        {"Root/Options/Nom", {{"@text", "Zo\xc3\xa9"}}},  // UTF-8 in the file
+        {"Root/IdJoueur/Action/Note", {{"@value", -3.5}}},
+        {"Root/IdJoueur/Succes/Premier", {{"@value", 1.0}}},
+        {"Autre", {{"@value", 9.0}}},
+    };
+    for (const Kept& k : kept) {
+        SCOPED_TRACE(k.path);
+        const json* n = node(first, k.path);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(*n, k.value);
+    }
+    EXPECT_EQ(node(first, "Root/IdJoueur")->at("@text"), "ancien");
+    EXPECT_EQ(node(first, "Root/IdJoueur")->size(), 2u + std::size(kKeys) + 1u);  // and "Succes"
+
+    // The next save of the same progress differs from this one only in its identifier.
+    startRoom(40);
+    frames(26);
+    ASSERT_EQ(saveFrames().size(), 2u);
+    json second = readSave();
+    second["Root"]["IdJoueur"]["@value"] = first["Root"]["IdJoueur"]["@value"];
+    EXPECT_EQ(second, first);
+
+    // Another program changes the file between two saves, in place and to the
+    // same size: the next save keeps its change.
+    std::string text = fileBytes("Sauvegarde.cfg");
+    const std::size_t at = text.find("\"Plein\": {\n        \"@value\": 1.0");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(text.find("1.0", at), 3, "2.0");
+    touch("Sauvegarde.cfg", text);
+    startRoom(40);
+    frames(26);
+    ASSERT_EQ(saveFrames().size(), 3u);
+    EXPECT_EQ(node(readSave(), "Root/Options/Plein")->at("@value").get<double>(), 2);
 }
 
 TEST_F(RoutingTest, EveryVisitOfAPlaceSavesOnceWithAFreshIdentifier) {
@@ -705,15 +801,15 @@ TEST_F(RoutingTest, LoadAppliesTheBoundsAndNothingElse) {
         {"JeunesseLivresEnPlace", 2, "jeunesseLivresEnPlace", 2},
         {"HorlogeAccueil", 10000, "horlogeAccueil", 800},
         {"HorlogeAccueil", 9999, "horlogeAccueil", 9999},
-        {"HorlogeAccueil", 5000, "horlogeAccueil", 5000},
+        {"HorlogeAccueil", 5000, "horlogeAccueil", 800},
         {"HorlogePhono", 10000, "horlogesSections/Phonotheque", 800},
         {"NomEcrit", 2, "etatNomEcrit", 0},
         {"NomEcrit", 3, "etatNomEcrit", 0},
         {"Indice4", 3, "indice4", 0},
         {"Indice4", 2, "indice4", 2},
-        {"Deborah", 2, "indicesCaches/Deborah", 2},
+        {"Deborah", 2, "indicesCaches/Deborah", 0},
         {"Deborah", 3, "indicesCaches/Deborah", 0},
-        {"AdulteDico", 2, "adulteLivres/DictionnaireLangueFrancaise", 2},
+        {"AdulteDico", 2, "adulteLivres/DictionnaireLangueFrancaise", 0},
         {"JeunesseLivresRoman", 3, "jeunesseLivres/Roman", 0},
         {"JeunesseLivresRo", 2, "jeunesseLivresRo", 0},
         {"PhonoLove", 2, "phonoAlbums/LoveIsBlue", 0},
@@ -721,7 +817,34 @@ TEST_F(RoutingTest, LoadAppliesTheBoundsAndNothingElse) {
         {"TeleportPhono", 2, "teleport/phono", 0},
         {"PorteSousSolOuverte", 5, "porteSousSolOuverte", 0},
         {"Stylo", 1.5, "stylo", 0},
-        {"CarteTrouve", -4, "carteTrouve", -4},
+        {"CarteTrouve", -4, "carteTrouve", 0},
+        // What the save never writes loads as a value above the bound does;
+        // what it writes loads unchanged.
+        {"PorteSousSolOuverte", -1, "porteSousSolOuverte", 0},
+        {"PorteSousSolOuverte", 0.5, "porteSousSolOuverte", 0},
+        {"PorteSousSolOuverte", 1, "porteSousSolOuverte", 1},
+        {"Stylo", -1, "stylo", 0},
+        {"PhonoLove", -1, "phonoAlbums/LoveIsBlue", 0},
+        {"TeleportRdc", -2, "teleport/rdc", 0},
+        {"Indice4", -1, "indice4", 0},
+        {"Indice4", 1.5, "indice4", 0},
+        {"Indice4", 1, "indice4", 1},
+        {"JeunesseLivresTheatre", 1e-300, "jeunesseLivres/Theatre", 0},
+        {"JeunesseLivresEnPlace", 2.5, "jeunesseLivresEnPlace", 4},
+        {"JeunesseLivresEnPlace", 0, "jeunesseLivresEnPlace", 0},
+        {"JeunesseLivresRo", 1, "jeunesseLivresRo", 0},
+        {"JeunesseLivresRo", 0, "jeunesseLivresRo", 0},
+        {"HorlogeJeunesse", 5000, "horlogesSections/Jeunesse", 800},
+        {"HorlogeAdulte", 0, "horlogesSections/Adulte", 800},
+        {"HorlogeAdulte", -9999, "horlogesSections/Adulte", 800},
+        {"HorlogeAdulte", 9999, "horlogesSections/Adulte", 9999},
+        {"HorlogePhono", 800, "horlogesSections/Phonotheque", 800},
+        {"VolumeSonore", 35, "volumeSonore", 50},
+        {"VolumeSonore", 0, "volumeSonore", 0},
+        {"VolumeSonore", 10, "volumeSonore", 10},
+        {"NomEcrit", 0.5, "etatNomEcrit", 0},
+        {"NomEcrit", -1, "etatNomEcrit", 0},
+        {"NomEcrit", 1, "etatNomEcrit", 1},
         {"PiecesAllerA", 300, "piecesAllerA", 131},  // the place decides the room
     };
     for (const Case& c : cases) {
@@ -732,7 +855,7 @@ TEST_F(RoutingTest, LoadAppliesTheBoundsAndNothingElse) {
         game->var("nbreNuagesVoulu") = 6;
         request(997, 3);
         EXPECT_EQ(num(c.variable), c.loaded);
-        EXPECT_EQ(num("nbreNuagesVoulu"), std::string(c.key) == "NomEcrit" ? 2 : 6);
+        EXPECT_EQ(num("nbreNuagesVoulu"), std::string(c.key) == "NomEcrit" && c.loaded == 0 ? 2 : 6);
         game->step();
         EXPECT_EQ(game->sceneName(), "SceneNoire");
     }
@@ -756,6 +879,7 @@ TEST_F(RoutingTest, LoadedPlaceDecidesWhereTheDispatchLeads) {
         {{{"PiecesAllerA", 92}}, {"Action"}, "SceneNoire", 92},  // without a place, the room leads
         {{{"Action", 5}, {"PiecesAllerA", 92}}, {}, "SceneNoire", 92},
         {{{"Action", 0}, {"PiecesAllerA", 92}}, {}, "SceneNoire", 92, 9},  // the later change wins
+        {{{"Action", 0}, {"PiecesAllerA", 114}}, {}, "S00-Titre", -1, 9},  // 114 is no room: none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -769,6 +893,44 @@ TEST_F(RoutingTest, LoadedPlaceDecidesWhereTheDispatchLeads) {
         EXPECT_EQ(num("musiqueDemandee"), c.music);
         game->step();
         EXPECT_EQ(game->sceneName(), c.scene);
+    }
+}
+
+// A hand-edited or damaged value of the save, loaded from the title's Load
+// button: the saved room is built as for the value the game would have had.
+TEST_F(RoutingTest, AValueTheSaveNeverWritesLeavesTheSavedRoomWhole) {
+    struct Case {
+        const char* key;
+        double written;
+        double room;
+        const char* object;  // the room holds one with this code
+        unsigned int codeAt;
+        double code;
+    };
+    const Case cases[] = {
+        {"PorteSousSolOuverte", -1, 90, "ZoneAction", 2, 99},  // the closed basement door
+        {"HorlogeJeunesse", 5000, 110, "ZoneAction", 2, 31},   // the youth clock
+        {"HorlogeJeunesse", 5000, 110, "ZoneAction", 2, 151},  // and the locked way on
+        {"HorlogePhono", 5000, 151, "ZoneAction", 2, 31},      // the sound archive's clock
+        {"HorlogeAdulte", 4000.5, 131, "ZoneAction", 2, 31},   // the adult section's clock
+        {"Stylo", -1, 70, "StyloTable", 0, 10701},             // the pen lies there to take
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.written));
+        fresh();
+        writeSave({{c.key, c.written}, {"Action", c.room}, {"PiecesAllerA", c.room}});
+        visit("S00-Titre");
+        frames(5);
+        request(997, 2);  // the Load button
+        frames(26);
+        frame();
+        ASSERT_EQ(game->sceneName(), "SceneNoire");
+        frame();
+        ASSERT_EQ(num("lieuActuel"), c.room);
+        bool found = false;
+        for (RuntimeObject* o : game->objects(c.object))
+            found = found || o->GetVariables().Get(c.codeAt).GetValue() == c.code;
+        EXPECT_TRUE(found);
     }
 }
 
@@ -803,7 +965,6 @@ TEST_F(BadSaveTest, AnUnusableSaveInGameChangesNothingAndTheSceneFadesBackIn) {
         {"unknown place, room 300", [&] { writeSave({{"Action", 5}, {"PiecesAllerA", 300}}); }},
         {"no place, no room", [&] { writeSave({{"PiecesAllerA", -1}}, 4711, {"Action"}); }},
         {"no place, room 0", [&] { writeSave({{"PiecesAllerA", 0}}, 4711, {"Action"}); }},
-        {"place 0, room 114", [&] { writeSave({{"Action", 0}, {"PiecesAllerA", 114}}); }},
         {"only the identifier", [&] { writeSave({}, 4711, [] {
              std::vector<std::string> all;
              for (const Key& k : kKeys) all.push_back(k.key);

@@ -11,18 +11,21 @@ struct bb03 {
     static constexpr ObjectVar niveauArret{0, "niveauArret"};
     static constexpr ObjectVar rayonCible{1, "rayonCible"};
     static constexpr ObjectVar variables[] = {niveauArret, rayonCible};
+    static constexpr VarDefault defaults[] = {{niveauArret, 0}};
 };
 struct bb36 {
     static constexpr ObjectName name{"bb36"};
     static constexpr ObjectVar niveauArret{0, "niveauArret"};
     static constexpr ObjectVar rayonCible{1, "rayonCible"};
     static constexpr ObjectVar variables[] = {niveauArret, rayonCible};
+    static constexpr VarDefault defaults[] = {{niveauArret, 0}};
 };
 struct bbindice {
     static constexpr ObjectName name{"bbindice"};
     static constexpr ObjectVar etatBbindice{0, "etatBbindice"};
     static constexpr ObjectVar revelationEnAttente{1, "revelationEnAttente"};
     static constexpr ObjectVar variables[] = {etatBbindice, revelationEnAttente};
+    static constexpr VarDefault defaults[] = {{etatBbindice, 0}, {revelationEnAttente, 1}};
 };
 
 using FallingBooksTypes = Types<bb03, bb36, bbindice>;

@@ -35,6 +35,7 @@ struct TableauAction {
     static constexpr ObjectVar legendeTableau{0, "legendeTableau"};
     static constexpr ObjectVar numeroTableau{1, "numeroTableau"};
     static constexpr ObjectVar variables[] = {legendeTableau, numeroTableau};
+    static constexpr double defaultOpacity = 0;
 };
 struct TableauTexte {
     static constexpr ObjectName name{"TableauTexte"};

@@ -21,6 +21,7 @@ constexpr double kFreed = 4;
 constexpr double kHere = 1;
 const char* const kNameTimer = "nomEcrit";
 constexpr double kNameSeconds = 3;
+constexpr double kSoundtrackOn = 9;
 
 // Zone variables.
 constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
@@ -70,6 +71,7 @@ void freeing(RuntimeContext& ctx) {
             Event::each(freed.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 0); });
             freed.game(gv::fantomeFemelle) = kFreed;
             freed.game(gv::etatNomEcrit) = 1;
+            freed.ctx().GetGameVariables().Get(gv::BandeSonOn) = kSoundtrackOn;
             freed.game(gv::nbreNuagesVoulu) = 0;
             freed.game(gv::effetSonore) = sound::kBookFall;
             Event::each(freed.objects(obj::FantomeFemelle95::name), [](RuntimeObject& o) { setOpacity(o, 255); });

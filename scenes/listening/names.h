@@ -9,9 +9,11 @@ namespace xol::obj {
 
 struct Albums : ActionThenLock {
     static constexpr ObjectName name{"Albums"};
+    static constexpr VarDefault defaults[] = {{Action, 0}, {Verrouille, 0}};
 };
 struct NumPiste : ActionThenLock {
     static constexpr ObjectName name{"NumPiste"};
+    static constexpr VarDefault defaults[] = {{Action, 0}, {Verrouille, 0}};
 };
 
 using ListeningTypes = Types<Albums, NumPiste>;

@@ -12,6 +12,7 @@ struct CD {
 };
 struct Carte : ActionThenLock {
     static constexpr ObjectName name{"Carte"};
+    static constexpr VarDefault defaults[] = {{Action, 0}};
 };
 struct DocumentsMenu {
     static constexpr ObjectName name{"DocumentsMenu"};

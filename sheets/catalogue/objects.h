@@ -1,5 +1,6 @@
 // The object types and groups that several sheets and scenes share, each
-// with its variables at their positions in the project data.
+// with its variables at their positions in the project data and, for the
+// types the events create, the defaults they rely on a new instance holding.
 #pragma once
 
 #include "frame/names.h"
@@ -54,12 +55,14 @@ struct Decor {
     static constexpr ObjectName name{"Decor"};
     static constexpr ObjectVar numeroIndice{0, "numeroIndice"};
     static constexpr ObjectVar variables[] = {numeroIndice};
+    static constexpr VarDefault defaults[] = {{numeroIndice, 0}};
 };
 struct Direction {
     static constexpr ObjectName name{"Direction"};
     static constexpr ObjectVar Verrouille{0, "Verrouille"};
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr VarDefault defaults[] = {{Verrouille, 0}, {Action, 0}};
 };
 struct FantomeFemelle93 {
     static constexpr ObjectName name{"FantomeFemelle93"};
@@ -84,6 +87,7 @@ struct Indice1 {
     static constexpr ObjectVar Verrouille{0, "Verrouille"};
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
 struct Indice10 {
     static constexpr ObjectName name{"Indice10"};
@@ -96,6 +100,7 @@ struct Indice2 {
     static constexpr ObjectVar Verrouille{0, "Verrouille"};
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
 struct Indice3 {
     static constexpr ObjectName name{"Indice3"};
@@ -108,6 +113,7 @@ struct Indice4 {
     static constexpr ObjectVar Verrouille{0, "Verrouille"};
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
 struct Indice5 {
     static constexpr ObjectName name{"Indice5"};
@@ -120,12 +126,14 @@ struct Indice6 {
     static constexpr ObjectVar Verrouille{0, "Verrouille"};
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
 struct Indice7 {
     static constexpr ObjectName name{"Indice7"};
     static constexpr ObjectVar Verrouille{0, "Verrouille"};
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr VarDefault defaults[] = {{Verrouille, 0}, {Action, 0}};
 };
 struct Indice8 {
     static constexpr ObjectName name{"Indice8"};
@@ -138,6 +146,7 @@ struct Indice9 {
     static constexpr ObjectVar Verrouille{0, "Verrouille"};
     static constexpr ObjectVar Action{1, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
 struct IndiceCache : ActionThenLock {
     static constexpr ObjectName name{"IndiceCache"};
@@ -212,21 +221,25 @@ struct Nuages1 {
     static constexpr ObjectName name{"Nuages1"};
     static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
     static constexpr ObjectVar variables[] = {vitesseNuage};
+    static constexpr VarDefault defaults[] = {{vitesseNuage, 0}};
 };
 struct Nuages2 {
     static constexpr ObjectName name{"Nuages2"};
     static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
     static constexpr ObjectVar variables[] = {vitesseNuage};
+    static constexpr VarDefault defaults[] = {{vitesseNuage, 0}};
 };
 struct Nuages3 {
     static constexpr ObjectName name{"Nuages3"};
     static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
     static constexpr ObjectVar variables[] = {vitesseNuage};
+    static constexpr VarDefault defaults[] = {{vitesseNuage, 0}};
 };
 struct Nuages4 {
     static constexpr ObjectName name{"Nuages4"};
     static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
     static constexpr ObjectVar variables[] = {vitesseNuage};
+    static constexpr VarDefault defaults[] = {{vitesseNuage, 0}};
 };
 struct PlanEtages {
     static constexpr ObjectName name{"PlanEtages"};
@@ -248,6 +261,7 @@ struct StyloInterface {
 };
 struct StyloTable : ActionThenLock {
     static constexpr ObjectName name{"StyloTable"};
+    static constexpr VarDefault defaults[] = {{Action, 10701}, {Verrouille, 0}};
 };
 struct TableauxPoses {
     static constexpr ObjectName name{"TableauxPoses"};
@@ -263,6 +277,7 @@ struct TitreFond {
 };
 struct Transition {
     static constexpr ObjectName name{"Transition"};
+    static constexpr double defaultOpacity = 255;
 };
 struct Version {
     static constexpr ObjectName name{"Version"};
@@ -273,6 +288,8 @@ struct ZoneAction {
     static constexpr ObjectVar rayonLivre{1, "rayonLivre"};
     static constexpr ObjectVar Action{2, "Action"};
     static constexpr ObjectVar variables[] = {Verrouille, rayonLivre, Action};
+    static constexpr VarDefault defaults[] = {{Verrouille, 0}, {rayonLivre, 0}, {Action, 0}};
+    static constexpr double defaultOpacity = 0;
 };
 
 // The ten poem pieces, Indice1 .. Indice10; they keep their variables at the

@@ -3,6 +3,7 @@
 #include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -85,9 +86,27 @@ constexpr const char* kFile = "Sauvegarde.cfg";
 constexpr const char* kGroup = "Root/IdJoueur";
 constexpr unsigned int kNotRead = ~0u;
 
+// The values the save writes for a key: whole multiples of `step` from
+// `lowest` to `highest`; a room number or -1; or, for the place, whatever the
+// dispatcher's rules and the refusal of a save that leads nowhere take.
+struct Written {
+    enum Kind { Steps, RoomOrNone, Place } kind;
+    double lowest = 0, highest = 0, step = 1;
+};
+constexpr Written kPlace{Written::Place};
+constexpr Written kRoomOrNone{Written::RoomOrNone};
+constexpr Written kFlag{Written::Steps, 0, 1};
+constexpr Written kPiece{Written::Steps, 0, 2};      // not found, lying, taken
+constexpr Written kToShelve{Written::Steps, 0, 4};
+constexpr Written kNever{Written::Steps, 0, 0};      // only ever 0
+constexpr Written kClock{Written::Steps, 800, 9999, 9199};  // 800 or 9999
+constexpr Written kZeroToThree{Written::Steps, 0, 3};  // the name's states; the clock to show
+constexpr Written kVolume{Written::Steps, 0, 70, 10};
+
 // Every key under "Root/IdJoueur/", in the order of writing and reading: the
-// variable saved, the variable it loads into, and its upper bound on loading
-// (a value above `above` becomes `becomes`).
+// variable saved, the variable it loads into, its upper bound on loading (a
+// value above `above` becomes `becomes`), and the values the save writes for
+// it: any other value loads as one above the bound does.
 struct SaveKey {
     const char* key;
     unsigned int from;
@@ -95,62 +114,63 @@ struct SaveKey {
     unsigned int into;
     double above;
     double becomes;
+    Written written;
     bool notNegative = false;
 };
 
 constexpr SaveKey kKeys[] = {
-    {"Action", gv::lieuActuel, nullptr, gv::actionDestination, 200, 20},
-    {"PiecesAllerA", gv::piecesAllerA, nullptr, gv::piecesAllerA, 200, -1},
-    {"Indice1", gv::indice(1), nullptr, gv::indice(1), 2, 0},
-    {"Indice2", gv::indice(2), nullptr, gv::indice(2), 2, 0},
-    {"Indice3", gv::indice(3), nullptr, gv::indice(3), 2, 0},
-    {"Indice4", gv::indice(4), nullptr, gv::indice(4), 2, 0},
-    {"Indice5", gv::indice(5), nullptr, gv::indice(5), 2, 0},
-    {"Indice6", gv::indice(6), nullptr, gv::indice(6), 2, 0},
-    {"Indice7", gv::indice(7), nullptr, gv::indice(7), 2, 0},
-    {"Indice8", gv::indice(8), nullptr, gv::indice(8), 2, 0},
-    {"Indice9", gv::indice(9), nullptr, gv::indice(9), 2, 0},
-    {"Indice10", gv::indice(10), nullptr, gv::indice(10), 2, 0},
-    {"AeuDeuxEnfants", gv::indicesCaches, "AeuDeuxEnfants", gv::indicesCaches, 2, 0},
-    {"AmanDeLaPerfidie", gv::indicesCaches, "AmanDeLaPerfidie", gv::indicesCaches, 2, 0},
-    {"Deborah", gv::indicesCaches, "Deborah", gv::indicesCaches, 2, 0},
-    {"Etymologie", gv::indicesCaches, "Etymologie", gv::indicesCaches, 2, 0},
-    {"Kamishibai", gv::indicesCaches, "Kamishibai", gv::indicesCaches, 2, 0},
-    {"PremiereTragedie", gv::indicesCaches, "PremiereTragedie", gv::indicesCaches, 2, 0},
-    {"Wikipedia", gv::indicesCaches, "Wikipedia", gv::indicesCaches, 2, 0},
-    {"JeunesseLivresBD", gv::jeunesseLivres, "BD", gv::jeunesseLivres, 2, 0},
-    {"JeunesseLivresEncyclo", gv::jeunesseLivres, "Encyclopedie", gv::jeunesseLivres, 2, 0},
-    {"JeunesseLivresRoman", gv::jeunesseLivres, "Roman", gv::jeunesseLivres, 2, 0},
-    {"JeunesseLivresTheatre", gv::jeunesseLivres, "Theatre", gv::jeunesseLivres, 2, 0},
-    {"JeunesseLivresEnPlace", gv::jeunesseLivresEnPlace, nullptr, gv::jeunesseLivresEnPlace, 4, 4, true},
-    {"JeunesseLivresRo", gv::jeunesseLivresRo, nullptr, gv::jeunesseLivresRo, 1, 0},
-    {"Adulte1810", gv::adulteLivres, "VizizQuenteval1810", gv::adulteLivres, 2, 0},
-    {"AdulteLatin", gv::adulteLivres, "VizizQuentevalLatin", gv::adulteLivres, 2, 0},
-    {"AdulteMorvex", gv::adulteLivres, "DudevuruMorvex", gv::adulteLivres, 2, 0},
-    {"AdulteDico", gv::adulteLivres, "DictionnaireLangueFrancaise", gv::adulteLivres, 2, 0},
-    {"AdulteProtestants", gv::adulteLivres, "ProtestantsDanslOuest", gv::adulteLivres, 2, 0},
-    {"PhonoBloody", gv::phonoAlbums, "BloodySerenade", gv::phonoAlbums, 1, 0},
-    {"PhonoComment", gv::phonoAlbums, "CommentCasDanse", gv::phonoAlbums, 1, 0},
-    {"PhonoLove", gv::phonoAlbums, "LoveIsBlue", gv::phonoAlbums, 1, 0},
-    {"PhonoMaitre", gv::phonoAlbums, "MaitreDesMysteres", gv::phonoAlbums, 1, 0},
-    {"PhonoPiccolo", gv::phonoAlbums, "PiccoloSaxo", gv::phonoAlbums, 1, 0},
-    {"PhonoComplete", gv::phonoComplete, nullptr, gv::phonoComplete, 1, 0},
-    {"TeleportSoussol", gv::teleport, "SousSol", gv::teleport, 1, 0},
-    {"TeleportAdulte", gv::teleport, "adulte", gv::teleport, 1, 0},
-    {"TeleportJeunesse", gv::teleport, "jeunesse", gv::teleport, 1, 0},
-    {"TeleportPhono", gv::teleport, "phono", gv::teleport, 1, 0},
-    {"TeleportRdc", gv::teleport, "rdc", gv::teleport, 1, 0},
-    {"HorlogeAccueil", gv::horlogeAccueil, nullptr, gv::horlogeAccueil, 9999, 800},
-    {"HorlogeAdulte", gv::horlogesSections, "Adulte", gv::horlogesSections, 9999, 800},
-    {"HorlogeJeunesse", gv::horlogesSections, "Jeunesse", gv::horlogesSections, 9999, 800},
-    {"HorlogePhono", gv::horlogesSections, "Phonotheque", gv::horlogesSections, 9999, 800},
-    {"HorlogeEtage", gv::horlogeEtage, nullptr, kNotRead, 0, 0},
-    {"PorteMultimediaOuverte", gv::porteMultimediaOuverte, nullptr, gv::porteMultimediaOuverte, 1, 0},
-    {"PorteSousSolOuverte", gv::porteSousSolOuverte, nullptr, gv::porteSousSolOuverte, 1, 0},
-    {"Stylo", gv::stylo, nullptr, gv::stylo, 1, 0},
-    {"NomEcrit", gv::etatNomEcrit, nullptr, gv::etatNomEcrit, 1, 0},
-    {"VolumeSonore", gv::volumeSonore, nullptr, gv::volumeSonore, 70, 50, true},
-    {"CarteTrouve", gv::carteTrouve, nullptr, gv::carteTrouve, 1, 0},
+    {"Action", gv::lieuActuel, nullptr, gv::actionDestination, 200, 20, kPlace},
+    {"PiecesAllerA", gv::piecesAllerA, nullptr, gv::piecesAllerA, 200, -1, kRoomOrNone},
+    {"Indice1", gv::indice(1), nullptr, gv::indice(1), 2, 0, kPiece},
+    {"Indice2", gv::indice(2), nullptr, gv::indice(2), 2, 0, kPiece},
+    {"Indice3", gv::indice(3), nullptr, gv::indice(3), 2, 0, kPiece},
+    {"Indice4", gv::indice(4), nullptr, gv::indice(4), 2, 0, kPiece},
+    {"Indice5", gv::indice(5), nullptr, gv::indice(5), 2, 0, kPiece},
+    {"Indice6", gv::indice(6), nullptr, gv::indice(6), 2, 0, kPiece},
+    {"Indice7", gv::indice(7), nullptr, gv::indice(7), 2, 0, kPiece},
+    {"Indice8", gv::indice(8), nullptr, gv::indice(8), 2, 0, kPiece},
+    {"Indice9", gv::indice(9), nullptr, gv::indice(9), 2, 0, kPiece},
+    {"Indice10", gv::indice(10), nullptr, gv::indice(10), 2, 0, kPiece},
+    {"AeuDeuxEnfants", gv::indicesCaches, "AeuDeuxEnfants", gv::indicesCaches, 2, 0, kFlag},
+    {"AmanDeLaPerfidie", gv::indicesCaches, "AmanDeLaPerfidie", gv::indicesCaches, 2, 0, kFlag},
+    {"Deborah", gv::indicesCaches, "Deborah", gv::indicesCaches, 2, 0, kFlag},
+    {"Etymologie", gv::indicesCaches, "Etymologie", gv::indicesCaches, 2, 0, kFlag},
+    {"Kamishibai", gv::indicesCaches, "Kamishibai", gv::indicesCaches, 2, 0, kFlag},
+    {"PremiereTragedie", gv::indicesCaches, "PremiereTragedie", gv::indicesCaches, 2, 0, kFlag},
+    {"Wikipedia", gv::indicesCaches, "Wikipedia", gv::indicesCaches, 2, 0, kFlag},
+    {"JeunesseLivresBD", gv::jeunesseLivres, "BD", gv::jeunesseLivres, 2, 0, kPiece},
+    {"JeunesseLivresEncyclo", gv::jeunesseLivres, "Encyclopedie", gv::jeunesseLivres, 2, 0, kPiece},
+    {"JeunesseLivresRoman", gv::jeunesseLivres, "Roman", gv::jeunesseLivres, 2, 0, kPiece},
+    {"JeunesseLivresTheatre", gv::jeunesseLivres, "Theatre", gv::jeunesseLivres, 2, 0, kPiece},
+    {"JeunesseLivresEnPlace", gv::jeunesseLivresEnPlace, nullptr, gv::jeunesseLivresEnPlace, 4, 4, kToShelve, true},
+    {"JeunesseLivresRo", gv::jeunesseLivresRo, nullptr, gv::jeunesseLivresRo, 1, 0, kNever},
+    {"Adulte1810", gv::adulteLivres, "VizizQuenteval1810", gv::adulteLivres, 2, 0, kFlag},
+    {"AdulteLatin", gv::adulteLivres, "VizizQuentevalLatin", gv::adulteLivres, 2, 0, kFlag},
+    {"AdulteMorvex", gv::adulteLivres, "DudevuruMorvex", gv::adulteLivres, 2, 0, kFlag},
+    {"AdulteDico", gv::adulteLivres, "DictionnaireLangueFrancaise", gv::adulteLivres, 2, 0, kFlag},
+    {"AdulteProtestants", gv::adulteLivres, "ProtestantsDanslOuest", gv::adulteLivres, 2, 0, kFlag},
+    {"PhonoBloody", gv::phonoAlbums, "BloodySerenade", gv::phonoAlbums, 1, 0, kFlag},
+    {"PhonoComment", gv::phonoAlbums, "CommentCasDanse", gv::phonoAlbums, 1, 0, kFlag},
+    {"PhonoLove", gv::phonoAlbums, "LoveIsBlue", gv::phonoAlbums, 1, 0, kFlag},
+    {"PhonoMaitre", gv::phonoAlbums, "MaitreDesMysteres", gv::phonoAlbums, 1, 0, kFlag},
+    {"PhonoPiccolo", gv::phonoAlbums, "PiccoloSaxo", gv::phonoAlbums, 1, 0, kFlag},
+    {"PhonoComplete", gv::phonoComplete, nullptr, gv::phonoComplete, 1, 0, kFlag},
+    {"TeleportSoussol", gv::teleport, "SousSol", gv::teleport, 1, 0, kFlag},
+    {"TeleportAdulte", gv::teleport, "adulte", gv::teleport, 1, 0, kFlag},
+    {"TeleportJeunesse", gv::teleport, "jeunesse", gv::teleport, 1, 0, kFlag},
+    {"TeleportPhono", gv::teleport, "phono", gv::teleport, 1, 0, kFlag},
+    {"TeleportRdc", gv::teleport, "rdc", gv::teleport, 1, 0, kFlag},
+    {"HorlogeAccueil", gv::horlogeAccueil, nullptr, gv::horlogeAccueil, 9999, 800, kClock},
+    {"HorlogeAdulte", gv::horlogesSections, "Adulte", gv::horlogesSections, 9999, 800, kClock},
+    {"HorlogeJeunesse", gv::horlogesSections, "Jeunesse", gv::horlogesSections, 9999, 800, kClock},
+    {"HorlogePhono", gv::horlogesSections, "Phonotheque", gv::horlogesSections, 9999, 800, kClock},
+    {"HorlogeEtage", gv::horlogeEtage, nullptr, kNotRead, 0, 0, kZeroToThree},
+    {"PorteMultimediaOuverte", gv::porteMultimediaOuverte, nullptr, gv::porteMultimediaOuverte, 1, 0, kFlag},
+    {"PorteSousSolOuverte", gv::porteSousSolOuverte, nullptr, gv::porteSousSolOuverte, 1, 0, kFlag},
+    {"Stylo", gv::stylo, nullptr, gv::stylo, 1, 0, kFlag},
+    {"NomEcrit", gv::etatNomEcrit, nullptr, gv::etatNomEcrit, 1, 0, kZeroToThree},
+    {"VolumeSonore", gv::volumeSonore, nullptr, gv::volumeSonore, 70, 50, kVolume, true},
+    {"CarteTrouve", gv::carteTrouve, nullptr, gv::carteTrouve, 1, 0, kFlag},
 };
 
 // "Action" and "PiecesAllerA" come first: they decide where the load leads.
@@ -163,6 +183,17 @@ gd::Variable& target(Event& e, unsigned int position, const char* child) {
     return child ? v.GetChild(child) : v;
 }
 
+bool writes(const Written& w, double v) {
+    switch (w.kind) {
+        case Written::Place: return true;
+        case Written::RoomOrNone: return v == -1 || isRoom(v);
+        case Written::Steps: break;
+    }
+    if (!(v >= w.lowest && v <= w.highest)) return false;  // NaN too
+    const double steps = (v - w.lowest) / w.step;
+    return steps == std::floor(steps);
+}
+
 // One key of the save into its variable through the buffer. A key that the
 // file lacks leaves its variable as it is.
 void loadKey(Event& e, const SaveKey& k, gd::Variable& buffer) {
@@ -172,6 +203,7 @@ void loadKey(Event& e, const SaveKey& k, gd::Variable& buffer) {
     ReadValueFromFile(kFile, path, e.scene(), buffer);
     if (buffer.GetValue() > k.above) buffer = k.becomes;
     if (k.notNegative && buffer.GetValue() < 0) buffer = 0;
+    if (!writes(k.written, buffer.GetValue())) buffer = k.becomes;
     target(e, k.into, k.child) = buffer.GetValue();
     buffer = 0;
 }
@@ -181,7 +213,7 @@ void loadKey(Event& e, const SaveKey& k, gd::Variable& buffer) {
 struct Form {
     bool saves;                 // autosave trigger and save at the end
     bool bufferByPosition;      // the load buffer: the title's declared tempChargement, else by name
-    const char* restartOnRefusal;  // a save that leads nowhere: start this scene anew; none: fade back in
+    const char* restartOnRefusal;  // a dispatch that leads nowhere: start this scene anew; none: fade back in
 };
 
 constexpr Form kInGame{true, false, nullptr};
@@ -196,9 +228,9 @@ void sceneStartReset(RuntimeContext& ctx) {
     }
 }
 
-// The load of the save (destination 997). Returns false, having changed no
-// variable, when the save is unreadable or leads nowhere.
-bool load(Event& e, const Form& form) {
+// The load of the save (destination 997). A save that is unreadable or leads
+// nowhere changes no variable: the destination stays 997, which no rule takes.
+void load(Event& e, const Form& form) {
     gd::Variable& buffer = form.bufferByPosition ? sceneVar(e, scenevar::RoutingTitle::tempChargement)
                                                  : sceneVar(e, sheetvar::tempChargement);
     gd::Variable& destination = e.game(gv::actionDestination);
@@ -227,10 +259,9 @@ bool load(Event& e, const Form& form) {
         }
     }
     UnloadFileFromMemory(scene, kFile);
-    if (!usable) return false;
+    if (!usable) return;
     if (e.game(gv::etatNomEcrit).GetValue() == 0) e.game(gv::nbreNuagesVoulu) = 2;
     if (destination.GetValue() == 0) destination = 1;
-    return true;
 }
 
 void dispatcher(RuntimeContext& ctx, const Form& form) {
@@ -238,40 +269,48 @@ void dispatcher(RuntimeContext& ctx, const Form& form) {
     gd::Variable& destination = e.game(gv::actionDestination);
     gd::Variable& phase = e.game(gv::phaseTransition);
     gd::Variable& room = e.game(gv::piecesAllerA);
-    if (!(destination.GetValue() > 0 && phase.GetValue() == 3)) return;
+    if (!(phase.GetValue() == 3)) return;
 
     const double shownRoom = room.GetValue();
-    room = -1;
-    bool refused = false;
-    if (destination.GetValue() == 997) refused = !load(e, form);
-    if (destination.GetValue() == 1) {
-        e.game(gv::musiqueDemandee) = music::kSilence;
-        if (e.game(gv::sansCodeDll).GetValue() == 0) StopMusicOnChannel(e.scene(), 15);
-        ChangeScene(e.scene(), "S00-Titre");
-    }
-    if (destination.GetValue() > 9 && destination.GetValue() < 200) room = destination.GetValue();
-    for (const Place& p : kPlaces) {
-        if (drawnByRoomScene(p) || destination.GetValue() != p.number) continue;
+    bool changed = false;
+    auto go = [&](const char* scene) {
+        ChangeScene(e.scene(), scene);
+        changed = true;
+    };
+    if (destination.GetValue() > 0) {
         room = -1;
-        ChangeScene(e.scene(), p.scene);
+        if (destination.GetValue() == 997) load(e, form);
+        if (destination.GetValue() == 1) {
+            e.game(gv::musiqueDemandee) = music::kSilence;
+            e.game(gv::musiqueLancee) = 0;
+            if (e.game(gv::sansCodeDll).GetValue() == 0) StopMusicOnChannel(e.scene(), 15);
+            go("S00-Titre");
+        }
+        if (destination.GetValue() > 9 && destination.GetValue() < 200) room = destination.GetValue();
+        for (const Place& p : kPlaces) {
+            if (drawnByRoomScene(p) || destination.GetValue() != p.number) continue;
+            room = -1;
+            go(p.scene);
+        }
+        if (destination.GetValue() == 999) {
+            room = -1;
+            go("S00-Titre");
+        }
+        if (destination.GetValue() == 9999) {
+            room = -1;
+            go("S9999-Credits");
+        }
+        if (room.GetValue() > -1) go("SceneNoire");
     }
-    if (destination.GetValue() == 999) {
-        room = -1;
-        ChangeScene(e.scene(), "S00-Titre");
-    }
-    if (destination.GetValue() == 9999) {
-        room = -1;
-        ChangeScene(e.scene(), "S9999-Credits");
-    }
-    if (room.GetValue() > -1) ChangeScene(e.scene(), "SceneNoire");
-    if (refused) {
-        // As if no save had been chosen: the scene stays usable, its room kept.
+    if (!changed) {
+        // Nowhere to go (a refused save, a code no rule knows, black without
+        // a destination): the scene stays usable, its room kept.
         room = shownRoom;
         if (form.restartOnRefusal) ChangeScene(e.scene(), form.restartOnRefusal);
     }
     phase = 0;
     destination = 0;
-    if (refused && !form.restartOnRefusal) phase = 1;
+    if (!changed && !form.restartOnRefusal) phase = 1;
 }
 
 void fades(RuntimeContext& ctx) {

@@ -9,10 +9,12 @@ namespace xol::routing {
 // autosave trigger and the save. Each function is one frame's worth; call it
 // once per frame at the scene's place for it.
 //
-// A load (997) whose save cannot be used (unreadable, no identifier above 0,
-// or a place that leads to no room or close-up scene) changes no variable and
-// leaves the file as it is: in-game the veil fades back in over the same
-// scene; the title and the language scene start anew, clear and usable.
+// A dispatch that changes no scene (a code no rule knows, black without a
+// destination, or a load (997) whose save cannot be used: unreadable, no
+// identifier above 0, or a place that leads to no room or close-up scene)
+// keeps the room number; a refused save changes no variable and leaves the
+// file as it is. In-game the veil fades back in over the same scene; the
+// title and the language scene start anew, clear and usable.
 
 // Rooms, close-up scenes and credits: the whole sheet.
 void sheet(RuntimeContext& ctx);

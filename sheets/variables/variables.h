@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iterator>
+#include <string_view>
 
 #include "frame/names.h"
 
@@ -88,6 +89,10 @@ constexpr bool kAllInOrder = [] {
     return std::size(kAll) == 60;
 }();
 static_assert(kAllInOrder);
+
+// The one game variable reached by name, outside the positions: the basement
+// ghost's freeing writes it; nothing reads it.
+inline constexpr std::string_view BandeSonOn = "BandeSonOn";
 
 // Position of poem piece k (1..10).
 constexpr unsigned int indice(int k) { return static_cast<unsigned int>(13 - k); }
