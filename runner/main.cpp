@@ -1,6 +1,8 @@
 // The runner: plays a script of frames through the host and prints what a
 // player would see and hear, one line per effect.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -340,15 +342,24 @@ int main(int argc, char** argv) {
         }
     }
     {
+        // Only a regular file is read: a folder plays nothing, a FIFO would block.
         std::error_code ec;
         if (fs::is_directory(script, ec)) {
-            std::cerr << "the script " << script << " is a folder\n";
+            std::cerr << "the script " << shown(script) << " is a folder\n";
             return 2;
         }
+        const int fd = ::open(script.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            std::cerr << "the script " << shown(script) << " is not a regular file\n";
+            return 2;
+        }
+        if (fd >= 0) ::close(fd);
     }
     std::ifstream in(script);
     if (!in) {
-        std::cerr << "cannot read the script " << script << "\n";
+        std::cerr << "cannot read the script " << shown(script) << "\n";
         return 2;
     }
     // The whole script is checked before the first frame runs.

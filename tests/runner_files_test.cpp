@@ -128,6 +128,21 @@ TEST_F(RunnerFiles, ALibraryThatIsAFifoIsRefusedWithoutBlocking) {
         << r.out;
 }
 
+TEST_F(RunnerFiles, AScriptThatIsAFifoIsRefusedWithoutBlocking) {
+    const fs::path fifo = base / "script.xol";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string cmd = "timeout 60 '" + std::string(XOL_RUNNER) + "' '" + fifo.string() + "' 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("the script " + fifo.string() + " is not a regular file"), std::string::npos) << out;
+}
+
 TEST_F(RunnerFiles, MessagesShowControlBytesEscapedAndCutLongWords) {
     struct Case {
         std::string script;
