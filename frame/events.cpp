@@ -1,5 +1,10 @@
 #include "frame/events.h"
 
+#ifdef XOL_CHECK_POSITIONS
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 namespace xol {
 
 namespace {
@@ -248,6 +253,24 @@ RuntimeTiledSpriteObject* tiled(RuntimeObject* o) { return o ? o->AsTiledSprite(
 gd::Variable& var(RuntimeObject* o, unsigned int index) {
     return o ? o->GetVariables().Get(index)
              : RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
+}
+
+#ifdef XOL_CHECK_POSITIONS
+void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, std::string_view name,
+                   std::string_view owner) {
+    const std::string& held = vars.NameAt(index);
+    if (held == name) return;
+    std::fprintf(stderr, "xol: variable %.*s declared at position %u, but %.*s holds \"%s\" there\n",
+                 static_cast<int>(name.size()), name.data(), index, static_cast<int>(owner.size()), owner.data(),
+                 held.c_str());
+    std::abort();
+}
+#endif
+
+gd::Variable& var(RuntimeObject* o, const ObjectVar& v) {
+    if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(v.index);
+    XOL_CHECK_POSITION(o->GetVariables(), v.index, v.name, o->GetName());
+    return o->GetVariables().Get(v.index);
 }
 
 gd::Variable& var(RuntimeObject* o, std::string_view name) {

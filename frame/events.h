@@ -23,9 +23,23 @@
 #include "frame/names.h"
 #include "runtime/RuntimeContext.h"
 
+// In check builds (XOL_CHECK_POSITIONS) every variable read at a declared
+// position first checks that the container holds the declared name there,
+// and stops the program when it does not.
+#ifdef XOL_CHECK_POSITIONS
+#define XOL_CHECK_POSITION(container, index, name, owner) ::xol::checkPosition(container, index, name, owner)
+#else
+#define XOL_CHECK_POSITION(container, index, name, owner) ((void)0)
+#endif
+
 namespace xol {
 
 using List = RuntimeObjList;
+
+#ifdef XOL_CHECK_POSITIONS
+void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, std::string_view name,
+                   std::string_view owner);
+#endif
 
 // A name as the toolkit takes it: a declared name, its hash known at compile
 // time, or any text.
@@ -178,6 +192,10 @@ public:
 
     // Variables.
     gd::Variable& game(unsigned int index) { return ctx_.GetGameVariables().Get(index); }
+    gd::Variable& game(GameVar v) {
+        XOL_CHECK_POSITION(ctx_.GetGameVariables(), v.index, v.name, "game variables");
+        return ctx_.GetGameVariables().Get(v.index);
+    }
     gd::Variable& sceneVar(std::string_view name) { return ctx_.GetSceneVariables().Get(name); }
 
 private:
@@ -216,10 +234,10 @@ RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
 // Variables of an instance, or of the placeholder when there is none.
 gd::Variable& var(RuntimeObject* o, unsigned int index);
 gd::Variable& var(RuntimeObject* o, std::string_view name);
-inline gd::Variable& var(RuntimeObject* o, const ObjectVar& v) { return var(o, v.index); }
+gd::Variable& var(RuntimeObject* o, const ObjectVar& v);
 inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, index); }
 inline gd::Variable& var(RuntimeObject& o, std::string_view name) { return var(&o, name); }
-inline gd::Variable& var(RuntimeObject& o, const ObjectVar& v) { return var(&o, v.index); }
+inline gd::Variable& var(RuntimeObject& o, const ObjectVar& v) { return var(&o, v); }
 
 // Reads that give 0 without an instance, and writes for any kind.
 double opacity(RuntimeObject* o);

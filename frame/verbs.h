@@ -32,7 +32,10 @@ inline gd::Variable& var(RuntimeObject* o, NamedVar v) { return var(o, v.name); 
 inline gd::Variable& var(RuntimeObject& o, NamedVar v) { return var(&o, v); }
 
 // A scene variable at its declared position in the running scene.
-inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) { return ctx.GetSceneVariables().Get(v.index); }
+inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) {
+    XOL_CHECK_POSITION(ctx.GetSceneVariables(), v.index, v.name, "the scene's variables");
+    return ctx.GetSceneVariables().Get(v.index);
+}
 inline gd::Variable& sceneVar(Event& e, SceneVar v) { return sceneVar(e.ctx(), v); }
 // A scene variable a shared sheet reads by name.
 inline gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(v.name); }

@@ -134,9 +134,8 @@ void judge(Within parent) {
             if (zone.count(obj::ZoneAction::name) == 0) {
                 setScale(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"), 2);
                 List& made = zone.objects(obj::ZoneAction::name);
-                if (Event::keep(made,
-                                [](RuntimeObject& o) { return var(o, obj::ImagesKami::angleImage).GetValue() == 0; }))
-                    Event::each(made, [](RuntimeObject& o) { var(o, obj::ImagesKami::angleImage) = 11212; });
+                if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == 0; }))
+                    Event::each(made, [](RuntimeObject& o) { var(o, obj::ZoneAction::Action) = 11212; });
             }
         }
     }

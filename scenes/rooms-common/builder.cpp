@@ -81,7 +81,7 @@ double freshValue(RuntimeObject& o, const Step& s) {
         case Fresh::Code:
             break;
     }
-    return var(o, s.kind == Kind::Arrow ? 1u : 2u).GetValue();
+    return var(o, s.kind == Kind::Arrow ? obj::Direction::Action : obj::ZoneAction::Action).GetValue();
 }
 
 void place(Event& step, const Step& s) {
