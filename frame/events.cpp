@@ -46,6 +46,7 @@ InlineVector<Member, 16>& Group::view() const {
 // --- events ---
 
 Event::~Event() {
+    if (parent_) --parent_->open_;
     for (const Slot& s : slots_) lists_.GiveBack(s.list);
 }
 
@@ -267,11 +268,24 @@ void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, st
 }
 #endif
 
-gd::Variable& var(RuntimeObject* o, const ObjectVar& v) {
-    if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(v.index);
-    XOL_CHECK_POSITION(o->GetVariables(), v.index, v.name, o->GetName());
-    return o->GetVariables().Get(v.index);
+gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name) {
+    if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
+    XOL_CHECK_POSITION(o->GetVariables(), index, name, o->GetName());
+    (void)name;
+    return o->GetVariables().Get(index);
 }
+
+namespace detail {
+void narrowedUnderSubEvent(std::string_view what) {
+#ifdef XOL_CHECK_POSITIONS
+    std::fprintf(stderr, "xol: the list of %.*s narrowed while a sub-event of its event is open\n",
+                 static_cast<int>(what.size()), what.data());
+    std::abort();
+#else
+    (void)what;
+#endif
+}
+}  // namespace detail
 
 gd::Variable& var(RuntimeObject* o, std::string_view name) {
     return o ? o->GetVariables().Get(name)

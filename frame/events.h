@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "frame/names.h"
@@ -115,6 +116,14 @@ private:
 };
 
 class Event;
+template <class T>
+class Obj;
+// The type of an object chosen at run time; it declares no variables.
+struct AnyObject {};
+template <class T>
+class Pick;
+template <class G>
+class GroupPick;
 
 // The lists of a group's members, in the group's member order: a view of an
 // event's lists (members it holds no list for are empty), or the members a
@@ -144,7 +153,7 @@ private:
 class Event {
 public:
     explicit Event(RuntimeContext& ctx) : ctx_(ctx), parent_(nullptr), lists_(ctx.GetWorkingLists()) {}
-    explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent), lists_(parent.lists_) {}
+    explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent), lists_(parent.lists_) { ++parent.open_; }
     ~Event();
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -190,6 +199,24 @@ public:
     RuntimeObject* first(Name name);
     static RuntimeObject* first(const Group& group);
 
+    // Typed picks: the event's list of the object type T (objects(T::name)),
+    // the same for a first use that creates, the lists of the group G, and
+    // the first instance or the new one as an instance of T.
+    template <class T> Pick<T> pick();
+    template <class T> Pick<T> pickForCreation();
+    template <class G> GroupPick<G> group();
+    template <class T> Obj<T> first();
+    template <class T> Obj<T> create(double x, double y, std::string_view layer);
+    // The event's list of an object chosen at run time: its instances take
+    // no declared variable.
+    Pick<AnyObject> pickAny(Name name);
+    // Held copies (see copyOf and allLive): of a pick, and of every live
+    // instance of T.
+    template <class T> Pick<T> copyOf(const Pick<T>& pick);
+    template <class T> Pick<T> allLive();
+    // Sub-events open below this one (a pick refuses to narrow meanwhile).
+    int openSubEvents() const { return open_; }
+
     // Variables.
     gd::Variable& game(unsigned int index) { return ctx_.GetGameVariables().Get(index); }
     gd::Variable& game(GameVar v) {
@@ -222,6 +249,7 @@ private:
     Event* parent_;
     RuntimeWorkingLists& lists_;
     std::uint64_t mask_ = 0;  // bits of the handles this event holds lists for
+    int open_ = 0;            // sub-events open below this one
     InlineVector<Slot, 12> slots_;
     InlineVector<ObjectHandle, 2> groups_;
 };
@@ -234,10 +262,12 @@ RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
 // Variables of an instance, or of the placeholder when there is none.
 gd::Variable& var(RuntimeObject* o, unsigned int index);
 gd::Variable& var(RuntimeObject* o, std::string_view name);
-gd::Variable& var(RuntimeObject* o, const ObjectVar& v);
+template <class Owner>
+gd::Variable& var(RuntimeObject* o, const ObjectVar<Owner>& v);
 inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, index); }
 inline gd::Variable& var(RuntimeObject& o, std::string_view name) { return var(&o, name); }
-inline gd::Variable& var(RuntimeObject& o, const ObjectVar& v) { return var(&o, v); }
+template <class Owner>
+gd::Variable& var(RuntimeObject& o, const ObjectVar<Owner>& v) { return var(&o, v); }
 
 // Reads that give 0 without an instance, and writes for any kind.
 double opacity(RuntimeObject* o);
@@ -252,6 +282,178 @@ inline int animation(RuntimeObject& o) { return animation(&o); }
 inline void setAnimation(RuntimeObject& o, double v) { setAnimation(&o, v); }
 inline int frameOf(RuntimeObject& o) { return frameOf(&o); }
 inline void setFrame(RuntimeObject& o, double v) { setFrame(&o, v); }
+
+// An instance of the object type T, or of a member of the group T; or none,
+// whose reads go to the placeholder and whose writes vanish. It takes only
+// the variables T declares (or, for a family of types, the family's).
+namespace detail {
+struct Access;
+}
+
+template <class T>
+class Obj {
+public:
+    Obj() = default;
+    RuntimeObject* get() const { return o_; }
+    RuntimeObject* operator->() const { return o_; }
+    RuntimeObject& operator*() const { return *o_; }
+    operator RuntimeObject*() const { return o_; }  // NOLINT: the untyped services take any instance
+
+private:
+    friend struct detail::Access;
+    explicit Obj(RuntimeObject* o) : o_(o) {}
+    RuntimeObject* o_ = nullptr;
+};
+
+namespace detail {
+// Only picks and events make typed instances, from the lists they hold.
+struct Access {
+    template <class T>
+    static Obj<T> make(RuntimeObject* o) {
+        return Obj<T>(o);
+    }
+};
+}  // namespace detail
+
+// The variable at a declared position, checked against the instance's name
+// there in check builds.
+gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name);
+
+template <class T, class Owner>
+    requires std::is_base_of_v<Owner, T>
+gd::Variable& var(Obj<T> o, const ObjectVar<Owner>& v) {
+    return varAt(o.get(), v.index, v.name);
+}
+template <class G, class Owner>
+    requires std::is_base_of_v<Owner, G>
+gd::Variable& var(Obj<G> o, const NamedVar<Owner>& v) {
+    return var(o.get(), v.name);
+}
+
+namespace detail {
+// Calls fn with the instance as an Obj<T> when it takes one, else as a plain
+// instance (for the reads and writes any kind takes).
+template <class T, class Fn>
+decltype(auto) call(Fn& fn, RuntimeObject* o) {
+    if constexpr (std::is_invocable_v<Fn&, Obj<T>>) return fn(Access::make<T>(o));
+    else return fn(*o);
+}
+void narrowedUnderSubEvent(std::string_view what);
+template <class T>
+constexpr std::string_view nameOf() {
+    if constexpr (requires { T::name; }) return T::name.text;
+    else return "an object";
+}
+}  // namespace detail
+
+// An event's list of the object type T. Narrowing and acting go through the
+// pick, on its own event's list; a sub-event takes a pick of its own.
+template <class T>
+class Pick {
+public:
+
+    // Condition: keeps the instances that pass, true when one remains.
+    template <class Pred>
+    bool keep(Pred pred) {
+        if (owner_->openSubEvents() != 0) detail::narrowedUnderSubEvent(detail::nameOf<T>());
+        std::size_t out = 0;
+        List& l = *list_;
+        for (std::size_t i = 0; i < l.size(); ++i)
+            if (detail::call<T>(pred, l[i])) l[out++] = l[i];
+        l.resize(out);
+        return out > 0;
+    }
+    // Action: once per instance, in list order.
+    template <class Fn>
+    void each(Fn fn) const {
+        List& l = *list_;
+        for (std::size_t i = 0; i < l.size(); ++i) detail::call<T>(fn, l[i]);
+    }
+    Obj<T> first() const { return detail::Access::make<T>(list_->empty() ? nullptr : list_->front()); }
+    Obj<T> back() const { return detail::Access::make<T>(list_->empty() ? nullptr : list_->back()); }
+    Obj<T> operator[](std::size_t i) const { return detail::Access::make<T>((*list_)[i]); }
+    std::size_t size() const { return list_->size(); }
+    bool empty() const { return list_->empty(); }
+    // The list itself, for the runtime services.
+    List& list() const { return *list_; }
+
+private:
+    friend class Event;
+    Pick(Event& owner, List& list) : owner_(&owner), list_(&list) {}
+
+    Event* owner_;
+    List* list_;
+};
+
+// An event's lists of the members of the group G, read by G's declared names.
+template <class G>
+class GroupPick {
+public:
+
+    template <class Pred>
+    bool keep(Pred pred) {
+        if (owner_->openSubEvents() != 0) detail::narrowedUnderSubEvent(detail::nameOf<G>());
+        bool any = false;
+        for (auto& m : group_) {
+            List& l = *m.list;
+            std::size_t out = 0;
+            for (std::size_t i = 0; i < l.size(); ++i)
+                if (detail::call<G>(pred, l[i])) l[out++] = l[i];
+            l.resize(out);
+            any = out > 0 || any;
+        }
+        return any;
+    }
+    template <class Fn>
+    void each(Fn fn) {
+        for (auto& m : group_)
+            for (std::size_t i = 0; i < m.list->size(); ++i) detail::call<G>(fn, (*m.list)[i]);
+    }
+    Obj<G> first() const {
+        for (const auto& m : group_)
+            if (!m.list->empty()) return detail::Access::make<G>(m.list->front());
+        return Obj<G>();
+    }
+    // The members' lists, for the runtime services.
+    Group& members() { return group_; }
+
+private:
+    friend class Event;
+    GroupPick(Event& owner, Group group) : owner_(&owner), group_(group) {}
+
+    Event* owner_;
+    Group group_;
+};
+
+inline Pick<AnyObject> Event::pickAny(Name name) { return Pick<AnyObject>(*this, objects(name)); }
+template <class T>
+Pick<T> Event::pick() {
+    return Pick<T>(*this, objects(T::name));
+}
+template <class T>
+Pick<T> Event::pickForCreation() {
+    return Pick<T>(*this, forCreation(T::name));
+}
+template <class G>
+GroupPick<G> Event::group() {
+    return GroupPick<G>(*this, group(G::name));
+}
+template <class T>
+Obj<T> Event::first() {
+    return detail::Access::make<T>(first(T::name));
+}
+template <class T>
+Obj<T> Event::create(double x, double y, std::string_view layer) {
+    return detail::Access::make<T>(create(T::name, x, y, layer));
+}
+template <class T>
+Pick<T> Event::copyOf(const Pick<T>& pick) {
+    return Pick<T>(*this, copyOf(pick.list()));
+}
+template <class T>
+Pick<T> Event::allLive() {
+    return Pick<T>(*this, allLive(T::name));
+}
 
 // Runtime integers are truncated toward zero; NaN gives 0 and values past
 // the int range give its ends.
@@ -288,4 +490,9 @@ void Event::each(Group& group, Fn fn) {
     for (auto& m : group) each(*m.list, fn);
 }
 
+}  // namespace xol
+
+namespace xol {
+template <class Owner>
+gd::Variable& var(RuntimeObject* o, const ObjectVar<Owner>& v) { return varAt(o, v.index, v.name); }
 }  // namespace xol

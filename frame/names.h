@@ -22,14 +22,18 @@ struct ObjectName {
     constexpr operator std::string_view() const { return text; }
 };
 
-// A variable of an object type, at its declared position.
+// A variable of the object type Owner, at its declared position. Instances
+// of Owner and of the types that derive from it (a family of types declaring
+// the same variables at the same positions) take it; no other does.
+template <class Owner>
 struct ObjectVar {
     unsigned int index;
     std::string_view name;
 };
 
-// A variable read by name on instances of several types (a group's members),
-// whatever its position in each.
+// A variable the group Owner's members are read by, by name, whatever its
+// position in each.
+template <class Owner>
 struct NamedVar {
     std::string_view name;
 };

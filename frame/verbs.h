@@ -28,8 +28,10 @@ private:
 };
 
 // A variable read by name, on an instance of any type that declares it.
-inline gd::Variable& var(RuntimeObject* o, NamedVar v) { return var(o, v.name); }
-inline gd::Variable& var(RuntimeObject& o, NamedVar v) { return var(&o, v); }
+template <class Owner>
+gd::Variable& var(RuntimeObject* o, NamedVar<Owner> v) { return var(o, v.name); }
+template <class Owner>
+gd::Variable& var(RuntimeObject& o, NamedVar<Owner> v) { return var(&o, v.name); }
 
 // A scene variable at its declared position in the running scene.
 inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) {

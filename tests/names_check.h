@@ -89,7 +89,7 @@ private:
             return;
         }
         if constexpr (requires { std::size(T::variables); })
-            for (const ObjectVar& v : T::variables) {
+            for (const auto& v : T::variables) {
                 if (v.index >= t->variables.size() || t->variables[v.index].first != v.name)
                     fault("variable " + std::string(v.name) + " of object " + name + " is not at position " +
                           std::to_string(v.index) +
@@ -107,7 +107,7 @@ private:
             return;
         }
         if constexpr (requires { std::size(T::variables); })
-            for (const NamedVar& v : T::variables) {
+            for (const auto& v : T::variables) {
                 bool declared = false;
                 for (const std::string& member : it->second) {
                     auto t = project_.objects.find(member);

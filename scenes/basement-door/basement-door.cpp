@@ -31,8 +31,8 @@ constexpr SceneVar kRight = scenevar::BasementDoor::nbreLettresJustes;
 constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNaming = 4, kCleared = 5;
 
 // Piece variables.
-constexpr ObjectVar kPieceLock = obj::Indice1::Verrouille;
-constexpr ObjectVar kPieceCode = obj::Indice1::Action;
+constexpr auto kPieceLock = obj::Indice1::Verrouille;
+constexpr auto kPieceCode = obj::Indice1::Action;
 
 constexpr double kUnlit = 0, kLitLook = 1, kMissingLook = 2;
 constexpr double kBackTo = 90;

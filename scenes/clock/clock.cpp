@@ -24,7 +24,7 @@ constexpr SceneVar kShown = scenevar::Clock::heureAffichee;
 constexpr double kUnsolved = 800, kSolved = 9999;
 
 // Object variables.
-constexpr ObjectVar kFaceLock = obj::HorlogeFond::Verrouille;
+constexpr auto kFaceLock = obj::HorlogeFond::Verrouille;
 
 constexpr const char* kLayer = "Interaction";
 const char* const kCheckTimer = "verifHeure";

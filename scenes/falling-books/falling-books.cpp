@@ -24,14 +24,14 @@ constexpr SceneVar kDraw = scenevar::FallingBooks::tirageLivre;
 constexpr SceneVar kShelvedCount = scenevar::FallingBooks::nbreLivresRanges;
 
 // Both kinds of book keep their variables at the same positions.
-constexpr ObjectVar kStopLevel = obj::bb03::niveauArret;  // 1 once landed
-constexpr ObjectVar kTargetShelf = obj::bb03::rayonCible;
+constexpr auto kStopLevel = obj::bb03::niveauArret;  // 1 once landed
+constexpr auto kTargetShelf = obj::bb03::rayonCible;
 static_assert(obj::bb36::niveauArret.index == kStopLevel.index && obj::bb36::rayonCible.index == kTargetShelf.index);
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
-constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
-constexpr ObjectVar kRewardState = obj::bbindice::etatBbindice;
-constexpr ObjectVar kRevealPending = obj::bbindice::revelationEnAttente;
-constexpr ObjectVar kPieceCode = obj::Indice6::Action;
+constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
+constexpr auto kZoneCode = obj::ZoneAction::Action;
+constexpr auto kRewardState = obj::bbindice::etatBbindice;
+constexpr auto kRevealPending = obj::bbindice::revelationEnAttente;
+constexpr auto kPieceCode = obj::Indice6::Action;
 
 const std::string kDrag = "Déplaçable";
 const std::string kPlay = "Interaction";

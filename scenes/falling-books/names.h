@@ -8,21 +8,21 @@ namespace xol::obj {
 
 struct bb03 {
     static constexpr ObjectName name{"bb03"};
-    static constexpr ObjectVar niveauArret{0, "niveauArret"};
-    static constexpr ObjectVar rayonCible{1, "rayonCible"};
-    static constexpr ObjectVar variables[] = {niveauArret, rayonCible};
+    static constexpr ObjectVar<bb03> niveauArret{0, "niveauArret"};
+    static constexpr ObjectVar<bb03> rayonCible{1, "rayonCible"};
+    static constexpr ObjectVar<bb03> variables[] = {niveauArret, rayonCible};
 };
 struct bb36 {
     static constexpr ObjectName name{"bb36"};
-    static constexpr ObjectVar niveauArret{0, "niveauArret"};
-    static constexpr ObjectVar rayonCible{1, "rayonCible"};
-    static constexpr ObjectVar variables[] = {niveauArret, rayonCible};
+    static constexpr ObjectVar<bb36> niveauArret{0, "niveauArret"};
+    static constexpr ObjectVar<bb36> rayonCible{1, "rayonCible"};
+    static constexpr ObjectVar<bb36> variables[] = {niveauArret, rayonCible};
 };
 struct bbindice {
     static constexpr ObjectName name{"bbindice"};
-    static constexpr ObjectVar etatBbindice{0, "etatBbindice"};
-    static constexpr ObjectVar revelationEnAttente{1, "revelationEnAttente"};
-    static constexpr ObjectVar variables[] = {etatBbindice, revelationEnAttente};
+    static constexpr ObjectVar<bbindice> etatBbindice{0, "etatBbindice"};
+    static constexpr ObjectVar<bbindice> revelationEnAttente{1, "revelationEnAttente"};
+    static constexpr ObjectVar<bbindice> variables[] = {etatBbindice, revelationEnAttente};
 };
 
 using FallingBooksTypes = Types<bb03, bb36, bbindice>;

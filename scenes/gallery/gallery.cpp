@@ -18,8 +18,8 @@ namespace xol::gallery {
 namespace {
 
 // Object variables of a frame zone.
-constexpr ObjectVar kCaption = obj::TableauAction::legendeTableau;
-constexpr ObjectVar kIndex = obj::TableauAction::numeroTableau;
+constexpr auto kCaption = obj::TableauAction::legendeTableau;
+constexpr auto kIndex = obj::TableauAction::numeroTableau;
 constexpr double kSpotIndex = 10;
 
 // Declared scene variable: the pulse step of portrait 5.

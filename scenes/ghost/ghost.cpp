@@ -23,8 +23,8 @@ const char* const kNameTimer = "nomEcrit";
 constexpr double kNameSeconds = 3;
 
 // Zone variables.
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
-constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
+constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
+constexpr auto kZoneCode = obj::ZoneAction::Action;
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);

@@ -76,7 +76,7 @@ constexpr HelpItem kHelpPage[] = {
     {obj::BaseDuJeu::name, 350, 250, NAN, NAN},       {obj::Diriger::name, 650, 300, NAN, NAN},
 };
 // The help items that lock keep Verrouille at one position.
-constexpr ObjectVar kHelpLock = obj::Indice1::Verrouille;
+constexpr auto kHelpLock = obj::Indice1::Verrouille;
 static_assert(obj::TableauxPoses::Verrouille.index == kHelpLock.index);
 struct HelpText {
     ObjectName name;

@@ -80,9 +80,9 @@ const char* const kClickTimer = "clicMinijeu";
 const char* const kCheckTimer = "verifPochette";
 
 // Object variables.
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
-constexpr ObjectVar kZoneAction = obj::ZoneAction::Action;
-constexpr ObjectVar kPieceAction = obj::Indice9::Action;
+constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
+constexpr auto kZoneAction = obj::ZoneAction::Action;
+constexpr auto kPieceAction = obj::Indice9::Action;
 
 // The pair of a track is found when its digit in CDtrouves is 9.
 bool trackFound(double found, int track) {

@@ -7,10 +7,10 @@
 
 namespace xol::obj {
 
-struct Albums : ActionThenLock {
+struct Albums : ActionThenLock<Albums> {
     static constexpr ObjectName name{"Albums"};
 };
-struct NumPiste : ActionThenLock {
+struct NumPiste : ActionThenLock<NumPiste> {
     static constexpr ObjectName name{"NumPiste"};
 };
 

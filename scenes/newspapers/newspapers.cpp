@@ -17,9 +17,9 @@ namespace xol::newspapers {
 namespace {
 
 // Object variables of a date.
-constexpr ObjectVar kState = obj::Dates::etat;            // 0 flickering, 1 fixed, 2 due for a new value
-constexpr ObjectVar kLeft = obj::Dates::decompte;         // seconds before the next change
-constexpr ObjectVar kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
+constexpr auto kState = obj::Dates::etat;            // 0 flickering, 1 fixed, 2 due for a new value
+constexpr auto kLeft = obj::Dates::decompte;         // seconds before the next change
+constexpr auto kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
 constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
 
 // Declared scene variables.

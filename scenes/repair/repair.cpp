@@ -50,9 +50,9 @@ const char* const kClickTimer = "clicOutils";
 constexpr SheetVar kUsing = scenevar::Repair::outilsEnCoursDutilisation;
 
 // Object variables.
-constexpr ObjectVar kCoverAction = obj::IndiceCouche::Action;
-constexpr ObjectVar kCoverLock = obj::IndiceCouche::Verrouille;
-constexpr ObjectVar kPieceAction = obj::Indice10::Action;
+constexpr auto kCoverAction = obj::IndiceCouche::Action;
+constexpr auto kCoverLock = obj::IndiceCouche::Verrouille;
+constexpr auto kPieceAction = obj::Indice10::Action;
 
 bool atStep(List& books, int step) {
     return Event::keep(books, [&](RuntimeObject& o) { return animation(o) == step; });

@@ -64,7 +64,7 @@ constexpr const char* firstTitleSuffix = " - Languages";
 constexpr ObjectName cloudKinds[] = {obj::Nuages1::name, obj::Nuages2::name, obj::Nuages3::name, obj::Nuages4::name};
 constexpr double cloudBaseY = 415, cloudStepY = 3;
 constexpr double cloudSpeedStep = 0.3;
-constexpr ObjectVar vitesseNuage = obj::Nuages1::vitesseNuage;  // every cloud type has it there
+constexpr auto vitesseNuage = obj::Nuages1::vitesseNuage;  // every cloud type has it there
 static_assert(obj::Nuages2::vitesseNuage.index == vitesseNuage.index &&
               obj::Nuages3::vitesseNuage.index == vitesseNuage.index &&
               obj::Nuages4::vitesseNuage.index == vitesseNuage.index);

@@ -12,8 +12,8 @@ namespace {
 constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 
 // Zone variables.
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
-constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
+constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
+constexpr auto kZoneCode = obj::ZoneAction::Action;
 constexpr double kInert = 2;
 
 // The shelf close-ups of rooms 93 and 94, in the order they are tested. Each
