@@ -191,6 +191,10 @@ public:
     static double count(const Group& group);
     bool collide(Name first, Name second, bool inverted = false);
     bool collide(Name first, Group& second, bool inverted = false);
+    template <class G>
+    bool collide(Name first, GroupPick<G>& second, bool inverted = false) {
+        return collide(first, second.members(), inverted);
+    }
     void pickAll(Name name);
     void pickAll(Group& group);
     void pickRandom(Name name);
@@ -210,6 +214,9 @@ public:
     // The event's list of an object chosen at run time: its instances take
     // no declared variable.
     Pick<AnyObject> pickAny(Name name);
+    // The same for a type of a family chosen at run time.
+    template <class F> Pick<F> pick(TypeOf<F> type);
+    template <class F> Obj<F> create(TypeOf<F> type, double x, double y, std::string_view layer);
     // Held copies (see copyOf and allLive): of a pick, and of every live
     // instance of T.
     template <class T> Pick<T> copyOf(const Pick<T>& pick);
@@ -262,6 +269,7 @@ RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
 // Variables of an instance, or of the placeholder when there is none.
 gd::Variable& var(RuntimeObject* o, unsigned int index);
 gd::Variable& var(RuntimeObject* o, std::string_view name);
+// Untyped reads at a declared position, for the code not yet on typed picks.
 template <class Owner>
 gd::Variable& var(RuntimeObject* o, const ObjectVar<Owner>& v);
 inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, index); }
@@ -419,13 +427,21 @@ public:
 
 private:
     friend class Event;
-    GroupPick(Event& owner, Group group) : owner_(&owner), group_(group) {}
+    GroupPick(Event& owner, Name group);
 
     Event* owner_;
     Group group_;
 };
 
 inline Pick<AnyObject> Event::pickAny(Name name) { return Pick<AnyObject>(*this, objects(name)); }
+template <class F>
+Pick<F> Event::pick(TypeOf<F> type) {
+    return Pick<F>(*this, objects(type.name));
+}
+template <class F>
+Obj<F> Event::create(TypeOf<F> type, double x, double y, std::string_view layer) {
+    return detail::Access::make<F>(create(type.name, x, y, layer));
+}
 template <class T>
 Pick<T> Event::pick() {
     return Pick<T>(*this, objects(T::name));
@@ -435,8 +451,10 @@ Pick<T> Event::pickForCreation() {
     return Pick<T>(*this, forCreation(T::name));
 }
 template <class G>
+GroupPick<G>::GroupPick(Event& owner, Name group) : owner_(&owner), group_(owner.group(group)) {}
+template <class G>
 GroupPick<G> Event::group() {
-    return GroupPick<G>(*this, group(G::name));
+    return GroupPick<G>(*this, G::name);
 }
 template <class T>
 Obj<T> Event::first() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/NameHash.h"
 
@@ -29,6 +30,25 @@ template <class Owner>
 struct ObjectVar {
     unsigned int index;
     std::string_view name;
+};
+
+// The name of an object type of the family F (a type that derives from F),
+// for a choice among several made at run time: its instances take F's
+// variables.
+template <class F>
+class TypeOf {
+public:
+    template <class T>
+        requires std::is_base_of_v<F, T>
+    static constexpr TypeOf of() {
+        return TypeOf(T::name);
+    }
+    // No type: its picks are empty.
+    constexpr TypeOf() : name(std::string_view{}) {}
+    ObjectName name;
+
+private:
+    constexpr explicit TypeOf(ObjectName n) : name(n) {}
 };
 
 // A variable the group Owner's members are read by, by name, whatever its

@@ -50,6 +50,14 @@ inline void deletePicked(Event& e, Group& picked) {
     for (auto& m : picked) deletePicked(e, *m.list);
 }
 inline void deletePicked(Event& e, Name object) { deletePicked(e, e.objects(object)); }
+template <class T>
+void deletePicked(Event& e, const Pick<T>& picked) {
+    deletePicked(e, picked.list());
+}
+template <class G>
+void deletePicked(Event& e, GroupPick<G>& picked) {
+    deletePicked(e, picked.members());
+}
 // Deletes every live instance of the object, whatever the event picked.
 inline void deleteEveryInstance(Event& e, Name object) {
     for (RuntimeObject* o : e.allLive(object)) o->DeleteFromScene(e.scene());

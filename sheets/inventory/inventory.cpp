@@ -179,7 +179,7 @@ void buildPanel(Within opening) {
     gd::Variable& unlocked = e.game(gv::teleport);
     for (const Teleport& t : kTeleports) {
         Event row(e);
-        RuntimeObject* b = row.create(kTeleport, pointX(panel) + kTeleportDx, pointY(panel) + t.dy, kLayer);
+        auto b = row.create<obj::InterfaceInvBouton>(pointX(panel) + kTeleportDx, pointY(panel) + t.dy, kLayer);
         if (!b) continue;
         b->SetZOrder(zOf(panel) + 5);
         if (var(b, obj::InterfaceInvBouton::Action).GetValue() != 0) continue;
@@ -362,7 +362,7 @@ void bar(RuntimeContext& ctx) {
     }
     Event removal(e);
     if (removal.game(gv::interfaceVisible).GetValue() == 0 && removal.count(kBar) > 0) {
-        Group members = removal.group(obj::ObjetsInterface::name);
+        auto members = removal.group<obj::ObjetsInterface>();
         deletePicked(removal, members);
     }
 }
