@@ -275,6 +275,17 @@ gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name)
     return o->GetVariables().Get(index);
 }
 
+gd::Variable& var(RuntimeObject* o, const TypedVar& v) {
+#ifdef XOL_CHECK_POSITIONS
+    if (o && o->GetName() != v.type) {
+        std::fprintf(stderr, "xol: variable %.*s of %.*s used on %s\n", static_cast<int>(v.name.size()),
+                     v.name.data(), static_cast<int>(v.type.size()), v.type.data(), o->GetName().c_str());
+        std::abort();
+    }
+#endif
+    return varAt(o, v.index, v.name);
+}
+
 namespace detail {
 void narrowedUnderSubEvent(std::string_view what) {
 #ifdef XOL_CHECK_POSITIONS

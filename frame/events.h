@@ -269,6 +269,7 @@ RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
 // Variables of an instance, or of the placeholder when there is none.
 gd::Variable& var(RuntimeObject* o, unsigned int index);
 gd::Variable& var(RuntimeObject* o, std::string_view name);
+#ifndef XOL_TYPED_ONLY
 // Untyped reads at a declared position, for the code not yet on typed picks.
 template <class Owner>
 gd::Variable& var(RuntimeObject* o, const ObjectVar<Owner>& v);
@@ -276,6 +277,7 @@ inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, 
 inline gd::Variable& var(RuntimeObject& o, std::string_view name) { return var(&o, name); }
 template <class Owner>
 gd::Variable& var(RuntimeObject& o, const ObjectVar<Owner>& v) { return var(&o, v); }
+#endif
 
 // Reads that give 0 without an instance, and writes for any kind.
 double opacity(RuntimeObject* o);
@@ -337,6 +339,9 @@ template <class G, class Owner>
 gd::Variable& var(Obj<G> o, const NamedVar<Owner>& v) {
     return var(o.get(), v.name);
 }
+
+// A table's typed variable, on an instance of its type.
+gd::Variable& var(RuntimeObject* o, const TypedVar& v);
 
 namespace detail {
 // Calls fn with the instance as an Obj<T> when it takes one, else as a plain
@@ -510,7 +515,9 @@ void Event::each(Group& group, Fn fn) {
 
 }  // namespace xol
 
+#ifndef XOL_TYPED_ONLY
 namespace xol {
 template <class Owner>
 gd::Variable& var(RuntimeObject* o, const ObjectVar<Owner>& v) { return varAt(o, v.index, v.name); }
 }  // namespace xol
+#endif

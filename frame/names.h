@@ -51,6 +51,26 @@ private:
     constexpr explicit TypeOf(ObjectName n) : name(n) {}
 };
 
+// A declared variable with the object type it is used on, for a table whose
+// rows make objects of several types; only T's own (or its family's)
+// variables make one. The default is none.
+class TypedVar {
+public:
+    constexpr TypedVar() = default;
+    template <class T, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    static constexpr TypedVar of(const ObjectVar<Owner>& v) {
+        return TypedVar(T::name.text, v.index, v.name);
+    }
+    constexpr explicit operator bool() const { return !name.empty(); }
+    std::string_view type;
+    unsigned int index = 0;
+    std::string_view name;
+
+private:
+    constexpr TypedVar(std::string_view t, unsigned int i, std::string_view n) : type(t), index(i), name(n) {}
+};
+
 // A variable the group Owner's members are read by, by name, whatever its
 // position in each.
 template <class Owner>

@@ -115,7 +115,7 @@ void arrival(RuntimeContext& ctx) {
     clicks::placeArrow(e, 350, 500, kLayer, 30, 180);
     Event clock(e);
     if (clock.count(obj::HorlogeFond::name) != 0) return;
-    RuntimeObject* face = clock.create(obj::HorlogeFond::name, 150, 200, kLayer);
+    auto face = clock.create<obj::HorlogeFond>(150, 200, kLayer);
     if (face) {
         setScale(face, 1);
         face->SetZOrder(100);
@@ -156,8 +156,7 @@ void timeCheck(Within unsolved) {
     for (const Hours& h : kOpeningHours) {
         Event rule(check);
         const double after = youth ? h.youthAfter : h.after;
-        if (Event::keep(rule.objects(obj::HorlogeJour::name),
-                        [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
+        if (rule.pick<obj::HorlogeJour>().keep([&](RuntimeObject& o) { return animation(o) == h.day; }) &&
             t > after && t < h.before)
             sceneVar(rule, kState) = kSolved;
     }
@@ -210,8 +209,8 @@ void solving(RuntimeContext& ctx) {
 
 void backgroundTurn(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!Event::keep(e.objects(obj::Transition::name), [](RuntimeObject& o) { return opacity(o) < 255; })) return;
-    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) {
+    if (!e.pick<obj::Transition>().keep([](RuntimeObject& o) { return opacity(o) < 255; })) return;
+    e.pick<obj::Decor>().each([](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetDirection(s->GetCurrentDirectionOrAngle() + kTurnStep);
     });
 }

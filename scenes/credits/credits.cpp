@@ -37,8 +37,7 @@ struct Placed {
     const char* layer;
     double x, y;
     double z, opacity, anim, scale;
-    int varIndex = -1;  // -1: none
-    std::string_view varName = {};
+    TypedVar var = {};  // none: no variable set
     double varValue = 0;
 };
 template <class T>
@@ -49,7 +48,7 @@ constexpr Placed place(const char* layer, double x, double y, double z, double o
 template <class T, class Owner>
     requires std::is_base_of_v<Owner, T>
 constexpr Placed place(const char* layer, double x, double y, double scale, const ObjectVar<Owner>& v, double value) {
-    return {T::name, layer, x, y, NAN, NAN, NAN, scale, static_cast<int>(v.index), v.name, value};
+    return {T::name, layer, x, y, NAN, NAN, NAN, scale, TypedVar::of<T>(v), value};
 }
 constexpr Placed kLayout[] = {
     place<obj::Transition>("Transition", 0, 0, NAN, 0, 1, NAN),
@@ -82,7 +81,7 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
         if (!std::isnan(p.anim)) setAnimation(o, p.anim);
         if (!std::isnan(p.scale)) setScale(o, p.scale);
-        if (p.varIndex >= 0) varAt(o, static_cast<unsigned int>(p.varIndex), p.varName) = p.varValue;
+        if (p.var) var(o, p.var) = p.varValue;
     }
     for (const Roll& r : kRolls) {
         Event lang(e);

@@ -36,7 +36,7 @@ void setUp(RuntimeContext& ctx) {
     {
         Event zone(e);
         if (zone.game(gv::porteMultimediaOuverte).GetValue() == 0) {
-            RuntimeObject* made = zone.create(obj::ZoneAction::name, 210, 270, "Interaction");
+            auto made = zone.create<obj::ZoneAction>(210, 270, "Interaction");
             var(made, obj::ZoneAction::Action) = 61;
             if (auto* s = sprite(made)) {
                 s->SetScaleY(1.5);

@@ -127,7 +127,7 @@ void run(Within room, const Step& s, bool& passed) {
         deletePicked(step, s.object);
         break;
     case Kind::Frame:
-        Event::each(step.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, s.value); });
+        step.pick<obj::Decor>().each([&](RuntimeObject& o) { setFrame(o, s.value); });
         break;
     case Kind::Arrow: place<obj::Direction>(step, s); break;
     case Kind::Zone: place<obj::ZoneAction>(step, s); break;
@@ -162,7 +162,7 @@ void build(Event& room, const Card& c) {
     room.game(gv::interfaceVisible) = c.interface;
     {
         Event picture(room);
-        Event::each(picture.objects(obj::Decor::name), [&](RuntimeObject& o) {
+        picture.pick<obj::Decor>().each([&](auto o) {
             var(o, obj::Decor::numeroIndice) = c.piece;
             setAnimation(o, c.animation);
             setFrame(o, c.frame);
@@ -170,7 +170,7 @@ void build(Event& room, const Card& c) {
         for (const Variant& v : c.variants) {
             Event sub(picture);
             if (holds(sub, v.when))
-                Event::each(sub.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, v.frame); });
+                sub.pick<obj::Decor>().each([&](RuntimeObject& o) { setFrame(o, v.frame); });
         }
     }
     runAll(room, c.objects);
@@ -183,7 +183,7 @@ bool holds(Event& e, const Cond& c) {
     case Test::Always: return true;
     case Test::NoInstance: return e.count(c.object) == 0;
     case Test::DecorFrameSet:
-        return Event::keep(e.objects(obj::Decor::name), [](RuntimeObject& o) { return frameOf(o) != 0; });
+        return e.pick<obj::Decor>().keep([](RuntimeObject& o) { return frameOf(o) != 0; });
     case Test::AllEq:
         for (const char* child : c.children)
             if (e.game(c.var).GetChild(child).GetValue() != c.value) return false;
@@ -210,7 +210,7 @@ void firstFrame(RuntimeContext& ctx, std::span<const Card> cards) {
     }
     {
         Event sub(e);
-        Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) {
+        sub.pick<obj::Decor>().each([](RuntimeObject& o) {
             if (auto* s = sprite(&o)) s->StopAnimation();
         });
     }
