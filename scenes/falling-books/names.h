@@ -6,17 +6,17 @@
 
 namespace xol::obj {
 
-struct bb03 {
-    static constexpr ObjectName name{"bb03"};
-    static constexpr ObjectVar<bb03> niveauArret{0, "niveauArret"};
-    static constexpr ObjectVar<bb03> rayonCible{1, "rayonCible"};
-    static constexpr ObjectVar<bb03> variables[] = {niveauArret, rayonCible};
+// Both kinds of book declare the same variables at the same positions.
+struct Book {
+    static constexpr ObjectVar<Book> niveauArret{0, "niveauArret"};  // 1 once landed
+    static constexpr ObjectVar<Book> rayonCible{1, "rayonCible"};
+    static constexpr ObjectVar<Book> variables[] = {niveauArret, rayonCible};
 };
-struct bb36 {
+struct bb03 : Book {
+    static constexpr ObjectName name{"bb03"};
+};
+struct bb36 : Book {
     static constexpr ObjectName name{"bb36"};
-    static constexpr ObjectVar<bb36> niveauArret{0, "niveauArret"};
-    static constexpr ObjectVar<bb36> rayonCible{1, "rayonCible"};
-    static constexpr ObjectVar<bb36> variables[] = {niveauArret, rayonCible};
 };
 struct bbindice {
     static constexpr ObjectName name{"bbindice"};

@@ -254,9 +254,11 @@ struct ZoneAction {
 };
 
 // The ten poem pieces by number.
-inline constexpr ObjectName kPoemPieces[] = {Indice1::name, Indice2::name, Indice3::name, Indice4::name,
-                                             Indice5::name, Indice6::name, Indice7::name, Indice8::name,
-                                             Indice9::name, Indice10::name};
+inline constexpr TypeOf<PoemPiece> kPoemPieces[] = {
+    TypeOf<PoemPiece>::of<Indice1>(), TypeOf<PoemPiece>::of<Indice2>(), TypeOf<PoemPiece>::of<Indice3>(),
+    TypeOf<PoemPiece>::of<Indice4>(), TypeOf<PoemPiece>::of<Indice5>(), TypeOf<PoemPiece>::of<Indice6>(),
+    TypeOf<PoemPiece>::of<Indice7>(), TypeOf<PoemPiece>::of<Indice8>(), TypeOf<PoemPiece>::of<Indice9>(),
+    TypeOf<PoemPiece>::of<Indice10>()};
 
 // Everything declared here, for the check of the names.
 using SharedGroups = Types<ObjetsCliquables, ObjetsInterface>;
