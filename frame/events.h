@@ -269,15 +269,8 @@ RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
 // Variables of an instance, or of the placeholder when there is none.
 gd::Variable& var(RuntimeObject* o, unsigned int index);
 gd::Variable& var(RuntimeObject* o, std::string_view name);
-#ifndef XOL_TYPED_ONLY
-// Untyped reads at a declared position, for the code not yet on typed picks.
-template <class Owner>
-gd::Variable& var(RuntimeObject* o, const ObjectVar<Owner>& v);
 inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, index); }
 inline gd::Variable& var(RuntimeObject& o, std::string_view name) { return var(&o, name); }
-template <class Owner>
-gd::Variable& var(RuntimeObject& o, const ObjectVar<Owner>& v) { return var(&o, v); }
-#endif
 
 // Reads that give 0 without an instance, and writes for any kind.
 double opacity(RuntimeObject* o);
@@ -514,10 +507,3 @@ void Event::each(Group& group, Fn fn) {
 }
 
 }  // namespace xol
-
-#ifndef XOL_TYPED_ONLY
-namespace xol {
-template <class Owner>
-gd::Variable& var(RuntimeObject* o, const ObjectVar<Owner>& v) { return varAt(o, v.index, v.name); }
-}  // namespace xol
-#endif

@@ -28,12 +28,6 @@ private:
 };
 
 // A variable read by name, on an instance of any type that declares it.
-#ifndef XOL_TYPED_ONLY
-template <class Owner>
-gd::Variable& var(RuntimeObject* o, NamedVar<Owner> v) { return var(o, v.name); }
-template <class Owner>
-gd::Variable& var(RuntimeObject& o, NamedVar<Owner> v) { return var(&o, v.name); }
-#endif
 
 // A scene variable at its declared position in the running scene.
 inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) {
