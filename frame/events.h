@@ -150,8 +150,21 @@ private:
     mutable InlineVector<int, 16> positions_;
 };
 
+// The caller's event, for a function whose events are sub-events of it: the
+// only use of a Within is to open a sub-event (Event e(within)), so such a
+// function cannot act inside its caller's event.
+class Within {
+public:
+    Within(Event& parent) : parent_(parent) {}  // NOLINT: taken from the caller's event
+
+private:
+    friend class Event;
+    Event& parent_;
+};
+
 class Event {
 public:
+    explicit Event(Within parent) : Event(parent.parent_) {}
     explicit Event(RuntimeContext& ctx) : ctx_(ctx), parent_(nullptr), lists_(ctx.GetWorkingLists()) {}
     explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent), lists_(parent.lists_) { ++parent.open_; }
     ~Event();

@@ -2,12 +2,13 @@
 // deleting instances, scaling, and the form of a sub-event. Header-only.
 //
 //   void take(Within clicked) {          // opens its own sub-event of clicked
-//       Event e(clicked.event());
+//       Event e(clicked);
 //       ...
 //   }
 //   void mark(Event& e);                 // acts inside the caller's event
 //
-// A caller passes its event to either form; only the signature differs.
+// A caller passes its event to either form. A Within gives no access to the
+// caller's event but the opening of a sub-event (see frame/events.h).
 #pragma once
 
 #include <string_view>
@@ -17,15 +18,6 @@
 
 namespace xol {
 
-// The caller's event, for a function that opens its own sub-event of it.
-class Within {
-public:
-    Within(Event& parent) : parent_(parent) {}  // NOLINT: taken from the caller's event
-    Event& event() const { return parent_; }
-
-private:
-    Event& parent_;
-};
 
 // A variable read by name, on an instance of any type that declares it.
 

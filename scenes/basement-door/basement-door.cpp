@@ -103,7 +103,7 @@ Group pieces(Event& e) {
 }
 
 void icons(Within start) {
-    Event e(start.event());
+    Event e(start);
     if (e.count(obj::InventaireIndice::name) != 0) return;
     const int base = zOf(e.first(obj::InterfaceInvent::name));
     int index = 0;
@@ -266,7 +266,7 @@ void hover(Event& naming) {
 }
 
 void pieceClick(Within click) {
-    Event e(click.event());
+    Event e(click);
     Group touched = pieces(e);
     if (!e.collide(obj::Curseur::name, touched)) return;
     bool usedBefore = false;
@@ -301,7 +301,7 @@ void pieceClick(Within click) {
 }
 
 void erase(Within click) {
-    Event e(click.event());
+    Event e(click);
     if (!e.collide(obj::Curseur::name, obj::LettreFlamme::name)) return;
     e.game(gv::effetSonore) = sound::kCancel;
     Event sign(e);
@@ -327,7 +327,7 @@ void erase(Within click) {
 
 void judge(Within click) {
     {
-        Event right(click.event());
+        Event right(click);
         if (sceneVar(right, kRight).GetValue() == kNameLength) {
             right.game(gv::effetSonore) = sound::kClue;
             sceneVar(right, kPhase) = kNothing;
@@ -338,7 +338,7 @@ void judge(Within click) {
         }
     }
     {
-        Event wrong(click.event());
+        Event wrong(click);
         if (sceneVar(wrong, kLetters).GetValue() == kNameLength && sceneVar(wrong, kRight).GetValue() != kNameLength) {
             wrong.game(gv::effetSonore) = sound::kKeys;
             sceneVar(wrong, kLetters) = sceneVar(wrong, kLetters).GetValue() + 1;

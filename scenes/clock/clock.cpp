@@ -147,7 +147,7 @@ double timeShown(Event& e) {
 }
 
 void timeCheck(Within unsolved) {
-    Event check(unsolved.event());
+    Event check(unsolved);
     if (!TimerElapsedTime(check.scene(), kCheckSeconds, kCheckTimer)) return;
     ResetTimer(check.scene(), kCheckTimer);
     const double t = timeShown(check);
@@ -163,7 +163,7 @@ void timeCheck(Within unsolved) {
 }
 
 void digitClick(Within unsolved) {
-    Event click(unsolved.event());
+    Event click(unsolved);
     Group digits;
     for (const ObjectName& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
     if (!(click.collide(obj::Curseur::name, digits) && MouseButtonPressed(click.scene(), "Left") &&

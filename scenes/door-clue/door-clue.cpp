@@ -49,7 +49,7 @@ void setUp(RuntimeContext& ctx) {
         Event clue(e);
         if (clue.game(gv::indice3).GetValue() < kTaken) clue.create(obj::IndicePorte::name, 300, 100, "Interaction");
     }
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 // The cursor on the object, the left button down and the shared timer free.

@@ -114,13 +114,13 @@ void start(RuntimeContext& ctx) {
         if (r && var(r, kRewardState).GetValue() == 0) r->SetZOrder(-5);
     }
     startBooks(e);
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 // ---- Play ----
 
 void drop(Within play) {
-    Event e(play.event());
+    Event e(play);
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 5, "chutebb")) return;
     ResetTimer(scene, "chutebb");
@@ -147,7 +147,7 @@ void drop(Within play) {
 }
 
 void landing(Within play, const Kind& k) {
-    Event e(play.event());
+    Event e(play);
     auto falling = e.pick(k.type);
     if (!falling.keep([](RuntimeObject& b) { return !b.IsStopped(); })) return;
     if (!falling.keep([](auto b) { return var(b, kStopLevel).GetValue() != kLanded; })) return;
@@ -176,7 +176,7 @@ void landing(Within play, const Kind& k) {
 }
 
 void shelving(Within play, const Kind& k) {
-    Event e(play.event());
+    Event e(play);
     auto loose = e.pick(k.type);
     if (!loose.keep([](auto b) { return var(b, kStopLevel).GetValue() == kLanded; })) return;
     if (!loose.keep([](RuntimeObject& b) { return opacity(b) > 0; })) return;
@@ -190,7 +190,7 @@ void shelving(Within play, const Kind& k) {
 }
 
 void shelvedCheck(Within play) {
-    Event e(play.event());
+    Event e(play);
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 2, "attenteVerifLivresRanges")) return;
     ResetTimer(scene, "attenteVerifLivresRanges");
@@ -211,13 +211,13 @@ void shelvedCheck(Within play) {
 
 void booksCleared(Within solved) {
     for (const Kind& k : kKinds) {
-        Event e(solved.event());
+        Event e(solved);
         if (e.count(k.type.name) > 0) deletePicked(e, k.type.name);
     }
 }
 
 void rewardReveal(Within solved) {
-    Event e(solved.event());
+    Event e(solved);
     auto pending = e.pick<obj::bbindice>();
     if (!pending.keep([](auto r) { return var(r, kRevealPending).GetValue() == 1; })) return;
     pending.each([](auto r) { var(r, kRevealPending) = 0; });
@@ -225,7 +225,7 @@ void rewardReveal(Within solved) {
 }
 
 void rewardClick(Within solved) {
-    Event e(solved.event());
+    Event e(solved);
     if (!e.collide(obj::Curseur::name, kReward)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
     deletePicked(e, kReward);

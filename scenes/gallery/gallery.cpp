@@ -97,7 +97,7 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void hangPortrait(Within click) {
-    Event listShown(click.event());
+    Event listShown(click);
     auto lists = listShown.pick<obj::TableauxListe>();
     if (!lists.keep([](RuntimeObject& o) { return opacity(o) > 0; })) return;
     Event expected(listShown);
@@ -128,7 +128,7 @@ void hangPortrait(Within click) {
 }
 
 void spotClick(Within click) {
-    Event listHidden(click.event());
+    Event listHidden(click);
     auto lists = listHidden.pick<obj::TableauxListe>();
     if (!lists.keep([](RuntimeObject& o) { return opacity(o) == 0; })) return;
     Event spot(listHidden);

@@ -58,7 +58,7 @@ void setUp(RuntimeContext& ctx) {
         if (zone.game(gv::stylo).GetValue() == 0)
             zone.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = 1; });
     }
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 void freeing(RuntimeContext& ctx) {

@@ -76,7 +76,7 @@ void setUp(RuntimeContext& ctx) {
             });
     }
     sceneVar(e, kPickCount) = 0;
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 void pictures(RuntimeContext& ctx) {
@@ -115,7 +115,7 @@ bool storyOrder(Event& e) {
 
 void judge(Within parent) {
     {
-        Event right(parent.event());
+        Event right(parent);
         auto decor = right.pick<obj::Decor>();
         if (decor.keep([](RuntimeObject& o) { return animation(o) <= 6 && animation(o) != 0; }) &&
             storyOrder(right)) {
@@ -124,7 +124,7 @@ void judge(Within parent) {
         }
     }
     {
-        Event broken(parent.event());
+        Event broken(parent);
         auto decor = broken.pick<obj::Decor>();
         if (decor.keep([](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
             TimerElapsedTime(broken.scene(), kBreakSeconds, kBreakTimer)) {
@@ -139,7 +139,7 @@ void judge(Within parent) {
             }
         }
     }
-    Event wrong(parent.event());
+    Event wrong(parent);
     if (!storyOrder(wrong)) {
         wrong.game(gv::effetSonore) = sound::kCancel;
         wrong.game(gv::actionDestination) = kRoom;
@@ -148,7 +148,7 @@ void judge(Within parent) {
 }
 
 void zoneClick(Within parent) {
-    Event click(parent.event());
+    Event click(parent);
     if (!(click.collide(obj::ZoneAction::name, obj::Curseur::name) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kZoneSeconds, kPickTimer)))
         return;

@@ -129,7 +129,7 @@ void arrival(RuntimeContext& ctx) {
 
 // Hovering a flag highlights it, sets the language and shows its caption.
 void flagHover(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     if (e.count(obj::Langage::name) == 0) return;
     {
         Event hovered(e);
@@ -172,7 +172,7 @@ void flagHover(Within parent) {
 
 // Once an arrow exists: the flags and logos fade out, the help page fades in.
 void helpPage(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     if (e.count(obj::Direction::name) == 0) return;
     {
         Event fadeOut(e);
@@ -227,7 +227,7 @@ void helpPage(Within parent) {
 // The title pictures fade in, and the halo glows.
 void titleGlow(Within parent) {
     {
-        Event e(parent.event());
+        Event e(parent);
         if (e.game(gv::phaseTransition).GetValue() == 0 &&
             e.pick<obj::TitreLocal>().keep([](RuntimeObject& o) { return opacity(o) < 150; })) {
             changeOpacity(e.objects(obj::TitreLocal::name), 1);
@@ -235,7 +235,7 @@ void titleGlow(Within parent) {
         }
     }
     {
-        Event e(parent.event());
+        Event e(parent);
         gd::Variable& rate = sceneVar(e, kGlowRate);
         changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
         {

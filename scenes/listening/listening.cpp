@@ -156,7 +156,7 @@ void setUp(RuntimeContext& ctx) {
         }
     }
     for (const Arrow& a : kArrows) createArrow(e, a);
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 // Piece 9 comes out of the completed terminal; `e` holds the touched zone.

@@ -121,7 +121,7 @@ void dispenser(Obj<obj::DocumentsMenu> o) {
 }
 
 void addDocument(Within click) {
-    Event add(click.event());
+    Event add(click);
     auto menus = add.pick<obj::DocumentsMenu>();
     if (!menus.keep([](auto o) { return var(o, obj::DocumentsMenu::etatMenu).GetValue() == 0; }))
         return;
@@ -152,7 +152,7 @@ void addDocument(Within click) {
 }
 
 void removeDocuments(Within click) {
-    Event remove(click.event());
+    Event remove(click);
     Group desk;
     for (const ObjectName& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
     if (!remove.collide(obj::Curseur::name, desk)) return;
@@ -170,7 +170,7 @@ void removeDocuments(Within click) {
 }
 
 void cardClick(Within click) {
-    Event card(click.event());
+    Event card(click);
     if (!card.collide(obj::Curseur::name, obj::Carte::name)) return;
     {
         Event accept(card);
@@ -188,7 +188,7 @@ void cardClick(Within click) {
 
 // The card shows free only while the desk would be accepted.
 void cardLock(Within click) {
-    Event lock(click.event());
+    Event lock(click);
     if (!TimerElapsedTime(lock.scene(), 1, "verifCarte")) return;
     ResetTimer(lock.scene(), "verifCarte");
     {

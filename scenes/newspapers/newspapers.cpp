@@ -106,7 +106,7 @@ void flicker(Event& puzzle) {
 }
 
 void clicks(Within puzzle) {
-    Event click(puzzle.event());
+    Event click(puzzle);
     if (!MouseButtonPressed(click.scene(), "Left")) return;
     if (!TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer)) return;
     ResetTimer(click.scene(), kClickTimer);
@@ -147,7 +147,7 @@ void clicks(Within puzzle) {
 }
 
 void completion(Within puzzle) {
-    Event done(puzzle.event());
+    Event done(puzzle);
     if (done.count(obj::Dates::name) > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
     {
         Event clue(done);

@@ -118,7 +118,7 @@ void place(Event& step, const Step& s) {
 }
 
 void run(Within room, const Step& s, bool& passed) {
-    Event step(room.event());
+    Event step(room);
     if (!s.joint) passed = holds(step, s.when);
     if (!passed) return;
     switch (s.kind) {
@@ -214,7 +214,7 @@ void firstFrame(RuntimeContext& ctx, std::span<const Card> cards) {
             if (auto* s = sprite(&o)) s->StopAnimation();
         });
     }
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 }  // namespace xol::rooms

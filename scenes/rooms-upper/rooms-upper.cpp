@@ -48,7 +48,7 @@ inline constexpr double shelfRooms[] = {115, 118, 119};
 gd::Variable& youthBook(Event& e, int book) { return e.game(jeunesseLivres).GetChild(youthBooks[book].child); }
 
 void shelve(Within e, const Shelf& s) {
-    Event sub(e.event());
+    Event sub(e);
     auto zones = sub.pick<obj::ZoneAction>();
     if (sub.collide(obj::Curseur::name, obj::ZoneAction::name) && youthBook(sub, s.book).GetValue() == 1 &&
         leftDown(sub) && (s.mark == 0 || zones.keep([&](auto o) {
@@ -175,7 +175,7 @@ double scaleX(RuntimeObject& o) {
 
 void adultBook(Within room, const AdultBook& b) {
     {
-        Event click(room.event());
+        Event click(room);
         if (leftDown(click) && TimerElapsedTime(click.scene(), 0.5, "clicLivreAdulte")) {
             ResetTimer(click.scene(), "clicLivreAdulte");
             {
@@ -209,7 +209,7 @@ void adultBook(Within room, const AdultBook& b) {
     }
     {
         // A sent book grows and fades, then counts as done.
-        Event flight(room.event());
+        Event flight(room);
         auto books = flight.pick<obj::LivresAdulte>();
         if (books.keep([](RuntimeObject& o) { return scaleX(o) > 0.5; }) &&
             books.keep([](RuntimeObject& o) { return opacity(o) > 0; }) &&
@@ -252,7 +252,7 @@ inline constexpr Sleeve sleeves[] = {
 
 void sleeve(Within room, const Sleeve& s) {
     {
-        Event pick(room.event());
+        Event pick(room);
         if (leftDown(pick)) {
             {
                 Event touch(pick);
@@ -276,7 +276,7 @@ void sleeve(Within room, const Sleeve& s) {
         }
     }
     {
-        Event fade(room.event());
+        Event fade(room);
         if (fade.pick<obj::AlbumsPochette>().keep([](RuntimeObject& o) { return opacity(o) < 255; })) {
             {
                 Event step(fade);

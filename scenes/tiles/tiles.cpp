@@ -80,7 +80,7 @@ double newCountdown() { return 100 + 3 * GDpriv::CommonInstructions::Random(60);
 
 void deal(Within start) {
     for (int pass = 0; pass < 12; ++pass) {
-        Event one(start.event());
+        Event one(start);
         const double c = sceneVar(one, kTileCounter).GetValue();
         auto tile = one.create<obj::Tile>(75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
                                          30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
@@ -131,7 +131,7 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void scoreBars(Within gate) {
-    Event bars(gate.event());
+    Event bars(gate);
     const double good = sceneVar(bars, kGood).GetValue(), bad = sceneVar(bars, kBad).GetValue();
     if (!(good < kGoodToWin && bad < kBadToLose)) return;
     auto* back = sprite(bars.first(obj::ScoreFond::name));
@@ -149,7 +149,7 @@ void scoreBars(Within gate) {
 }
 
 void endTrigger(Within gate) {
-    Event trigger(gate.event());
+    Event trigger(gate);
     if (!TimerPaused(trigger.scene(), kEndTimer)) return;
     if (sceneVar(trigger, kGood).GetValue() >= kGoodToWin) {
         UnPauseTimer(trigger.scene(), kEndTimer);
@@ -165,13 +165,13 @@ void endTrigger(Within gate) {
 template <class Sign>
 void sign(Within end, bool success) {
     {
-        Event show(end.event());
+        Event show(end);
         if (show.count(Sign::name) == 0) {
             RuntimeObject* made = show.create(Sign::name, 75, 50, "");
             setScale(made, 0.8);
         }
     }
-    Event shown(end.event());
+    Event shown(end);
     if (shown.count(Sign::name) == 0) return;
     shown.pick<Sign>().each([](auto o) { var(o, kSignFrames) = num(o, kSignFrames) - 1; });
     Event over(shown);
@@ -187,7 +187,7 @@ void sign(Within end, bool success) {
 }
 
 void end(Within gate) {
-    Event end(gate.event());
+    Event end(gate);
     if (!TimerElapsedTime(end.scene(), kEndSeconds, kEndTimer)) return;
     for (ObjectName name : {obj::Tile::name, obj::TileText::name}) {
         end.pickAll(name);
@@ -204,7 +204,7 @@ void end(Within gate) {
 }
 
 void tileClick(Within present) {
-    Event click(present.event());
+    Event click(present);
     if (!(click.collide(obj::Curseur::name, obj::Tile::name) &&
           TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) && MouseButtonPressed(click.scene(), "Left")))
         return;
@@ -226,7 +226,7 @@ void tileClick(Within present) {
 }
 
 void tileCycle(Within present) {
-    Event cycle(present.event());
+    Event cycle(present);
     auto all = cycle.copyOf(cycle.pick<obj::Tile>());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Obj<obj::Tile> tile = all[i];

@@ -73,7 +73,7 @@ void ghostOpacity(Event& e, ObjectName ghost, double value) {
 }
 
 void arrows(Within parent, double animation) {
-    Event e(parent.event());
+    Event e(parent);
     e.pickAll(obj::Direction::name);
     e.pick<obj::Direction>().each([&](RuntimeObject& o) { setAnimation(o, animation); });
 }
@@ -81,7 +81,7 @@ void arrows(Within parent, double animation) {
 // Gives the zone just created (the one still reading code 0) its code.
 template <class Fn>
 void nameNewZone(Within parent, double newCode, Fn more) {
-    Event e(parent.event());
+    Event e(parent);
     auto zones = e.pick<obj::ZoneAction>();
     if (!zones.keep([](auto o) { return var(o, kZoneCode).GetValue() == 0; })) return;
     zones.each([&](auto o) {
@@ -91,7 +91,7 @@ void nameNewZone(Within parent, double newCode, Fn more) {
 }
 
 void open(Within clicked, const CloseUp& c) {
-    Event e(clicked.event());
+    Event e(clicked);
     auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, c.openCode)) return;
     e.game(gv::effetSonore) = sound::kBookFall;
@@ -112,7 +112,7 @@ void open(Within clicked, const CloseUp& c) {
 }
 
 void close(Within clicked, const CloseUp& c) {
-    Event e(clicked.event());
+    Event e(clicked);
     auto kept = e.group<obj::ObjetsCliquables>();
     const double closeCode = c.openCode + 1;
     if (!keepCode(kept, closeCode)) return;
@@ -134,7 +134,7 @@ void close(Within clicked, const CloseUp& c) {
 }
 
 void stroke(Within writing, const Stroke& s) {
-    Event e(writing.event());
+    Event e(writing);
     auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, s.code)) return;
     e.game(gv::effetSonore) = s.sound;

@@ -40,7 +40,7 @@ constexpr Move kMoves[] = {
 };
 
 void move(Within clicked, const Move& m) {
-    Event e(clicked.event());
+    Event e(clicked);
     auto kept = e.group<obj::ObjetsCliquables>();
     if (!kept.keep([&](auto o) { return code(o) > m.above; })) return;
     if (!kept.keep([&](auto o) { return code(o) < m.below; })) return;
@@ -53,7 +53,7 @@ void move(Within clicked, const Move& m) {
 
 // The children of a free click, in their order.
 void freeClick(Within coded) {
-    Event free(coded.event());
+    Event free(coded);
     auto kept = free.group<obj::ObjetsCliquables>();
     if (!kept.keep([](auto o) { return lock(o) == 0; })) return;
     pieces::clicksFirst(free);
@@ -66,7 +66,7 @@ void freeClick(Within coded) {
 
 // A locked object answers with the refusal sound only.
 void refusal(Within coded) {
-    Event locked(coded.event());
+    Event locked(coded);
     auto kept = locked.group<obj::ObjetsCliquables>();
     if (kept.keep([](auto o) { return lock(o) == 1; })) locked.game(gv::effetSonore) = sound::kCancel;
 }
@@ -74,7 +74,7 @@ void refusal(Within coded) {
 }  // namespace
 
 void clickEvent(Within cursorEvent) {
-    Event click(cursorEvent.event());
+    Event click(cursorEvent);
     RuntimeScene& scene = click.scene();
     if (click.game(gv::phaseTransition).GetValue() != 0) return;
     if (!TimerElapsedTime(scene, kDebounceSeconds, kDebounce)) return;
@@ -92,7 +92,7 @@ void clickEvent(Within cursorEvent) {
 
 void placeArrow(Within parent, double x, double y, const std::string& layer, double destination, double direction,
                 int animation) {
-    Event arrow(parent.event());
+    Event arrow(parent);
     arrow.create(obj::Direction::name, x, y, layer);
     auto made = arrow.pick<obj::Direction>();
     if (made.keep([](auto o) { return var(o, obj::Direction::Action).GetValue() == 0; }))

@@ -67,7 +67,7 @@ void follow(Event& e) {
 }
 
 void pulse(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     e.pick<obj::Curseur>().each([](auto c) {
         setOpacity(c, static_cast<float>(opacity(c)) + pulseStep(c).GetValue());
     });
@@ -76,7 +76,7 @@ void pulse(Within parent) {
 }
 
 void hoverFeedback(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     auto members = e.group<obj::ObjetsCliquables>();
     if (!e.collide(kCursor, members)) return;
     for (const LockLook& look : kLockLooks) {
@@ -97,7 +97,7 @@ void hoverFeedback(Within parent) {
 }
 
 void hoverLeave(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     auto members = e.group<obj::ObjetsCliquables>();
     if (!e.collide(kCursor, members, true)) return;
     List& cursors = e.objects(kCursor);

@@ -20,7 +20,7 @@ using obj::code;
 using obj::keepCode;
 
 void mapItem(Within container) {
-    Event e(container.event());
+    Event e(container);
     e.pickAll(obj::Decor::name);
     auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, kMapCode)) return;
@@ -33,7 +33,7 @@ void mapItem(Within container) {
 }
 
 void take(Within container, const Document& d) {
-    Event e(container.event());
+    Event e(container);
     auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, d.takeCode)) return;
     sceneVar(e, sheetvar::FlammeAction) -= 1;
@@ -43,7 +43,7 @@ void take(Within container, const Document& d) {
 }
 
 void reveal(Within container, const Document& d, int number) {
-    Event e(container.event());
+    Event e(container);
     auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, d.revealCode)) return;
     e.game(gv::effetSonore) = sound::kPut;
@@ -62,7 +62,7 @@ void reveal(Within container, const Document& d, int number) {
 }
 
 void pen(Within clicked) {
-    Event e(clicked.event());
+    Event e(clicked);
     auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, kPenCode)) return;
     deletePicked(e, obj::StyloTable::name);
@@ -86,7 +86,7 @@ RuntimeObject* createView(Event& e, int number) {
 
 void clicks(Within clicked) {
     {
-        Event container(clicked.event());
+        Event container(clicked);
         auto kept = container.group<obj::ObjetsCliquables>();
         if (kept.keep([](auto o) { return code(o) > 6000; }) &&
             kept.keep([](auto o) { return code(o) < 7000; })) {
@@ -98,7 +98,7 @@ void clicks(Within clicked) {
             }
         }
     }
-    pen(clicked.event());
+    pen(clicked);
 }
 
 }  // namespace xol::documents

@@ -170,7 +170,7 @@ gd::Variable& phase(Event& e) { return sceneVar(e, sheetvar::phaseMonologue); }
 
 void placeLines(Within parent) {
     for (const Row& row : kRows) {
-        Event e(parent.event());
+        Event e(parent);
         if (e.game(gv::cleMonologue).GetValue() != row.key) continue;
         bool all = true;
         for (int i = 0; i < row.nConds && all; ++i) all = holds(e, row.conds[i]);
@@ -195,14 +195,14 @@ void lengthTest(Event& e) {
 
 void panel(Within parent) {
     {
-        Event e(parent.event());
+        Event e(parent);
         if (e.count(obj::MonologueFond::name) == 0) {
             RuntimeObject* fond = e.create(obj::MonologueFond::name, 20, kPanelRest, kLayer);
             RuntimeObject* line = e.first(obj::Monologue::name);
             if (fond) fond->SetZOrder((line ? line->GetZOrder() : 0) - 5);
         }
     }
-    Event e(parent.event());
+    Event e(parent);
     if (!TimerElapsedTime(e.scene(), kShowSeconds, kTimer)) return;
     {
         Event down(e);
@@ -231,7 +231,7 @@ void panel(Within parent) {
 
 void leave(Within parent) {
     {
-        Event e(parent.event());
+        Event e(parent);
         if (e.count(obj::Monologue::name) > 0) {
             auto lines = e.pick<obj::Monologue>();
             lines.each([](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(""); });
@@ -239,7 +239,7 @@ void leave(Within parent) {
             e.pick<obj::MonologueFond>().each([](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-90, 100, 2); });
         }
     }
-    Event e(parent.event());
+    Event e(parent);
     auto fonds = e.pick<obj::MonologueFond>();
     if (!fonds.keep([](RuntimeObject& o) { return o.GetY() < kPanelGone; })) return;
     deletePicked(e, fonds);

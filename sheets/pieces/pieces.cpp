@@ -77,7 +77,7 @@ void revealUnderDecor(Event& e, const Code& c) {
 
 // A cover lifted: one thing less to do, and the piece under it.
 void revealUnderCover(Within e, const Code& c) {
-    Event sub(e.event());
+    Event sub(e);
     if (sub.count(c.reveals.name) != 0) return;
     sub.game(gv::effetSonore) = c.sound;
     sceneVar(sub, sheetvar::FlammeAction) = sceneVar(sub, sheetvar::FlammeAction).GetValue() - 1;
@@ -104,7 +104,7 @@ constexpr Code kCodes[] = {
 
 void clicksFirst(Within clicked) {
     for (const Hit& h : kHits) {
-        Event hit(clicked.event());
+        Event hit(clicked);
         if (hit.collide(obj::Curseur::name, h.object)) {
             hit.game(gv::effetSonore) = sound::kClue;
             hit.game(gv::indice(h.piece)) = kTaken;
@@ -114,14 +114,15 @@ void clicksFirst(Within clicked) {
 
 void clicksLast(Within clicked) {
     for (const Code& c : kCodes) {
-        Event child(clicked.event());
+        Event child(clicked);
         auto kept = child.group<obj::ObjetsCliquables>();
-        if (kept.keep([&](auto o) { return code(o) == c.code; })) c.act(child, c);
+        if (obj::keepCode(kept, c.code)) c.act(child, c);
     }
 }
 
-void hintRefresh(RuntimeContext& ctx) {
-    Event e(ctx);
+namespace {
+
+void refresh(Event& e) {
     if (!TimerElapsedTime(e.scene(), kRefreshSeconds, kRefreshTimer)) return;
     ResetTimer(e.scene(), kRefreshTimer);
     for (int k = 1; k <= 10; ++k) {
@@ -132,6 +133,18 @@ void hintRefresh(RuntimeContext& ctx) {
         if (here.pick<obj::Decor>().keep([k](auto o) { return var(o, obj::Decor::numeroIndice).GetValue() == k; }))
             here.game(gv::indice(k)) = kHere;
     }
+}
+
+}  // namespace
+
+void hintRefresh(RuntimeContext& ctx) {
+    Event e(ctx);
+    refresh(e);
+}
+
+void hintRefresh(Within sceneStart) {
+    Event e(sceneStart);
+    refresh(e);
 }
 
 }  // namespace xol::pieces

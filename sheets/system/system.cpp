@@ -120,7 +120,7 @@ constexpr FixedCode kFixedCodes[] = {
 
 void fixedCodes(Within clicked) {
     for (const FixedCode& f : kFixedCodes) {
-        Event child(clicked.event());
+        Event child(clicked);
         auto kept = child.group<obj::ObjetsCliquables>();
         if (obj::keepCode(kept, f.code))
             f.act(child, kept);
