@@ -181,19 +181,6 @@ Group Event::group(Name groupName) {
     return out;
 }
 
-ObjectListsMap Event::map(Name name) {
-    List& list = objects(name);
-    ObjectListsMap m;
-    m[name.text] = &list;
-    return m;
-}
-
-ObjectListsMap Event::map(const Group& group) {
-    ObjectListsMap m;
-    for (const Member& member : group) m[member.name.text] = member.list;
-    return m;
-}
-
 RuntimeObject* Event::create(Name name, double x, double y, std::string_view layer) {
     List& list = forCreation(name);
     std::size_t before = list.size();

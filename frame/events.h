@@ -1,17 +1,19 @@
 // Event evaluation: working lists of picked instances per event, taken the
-// way the runtime's event rules take them, and the helpers the sheets use to
+// way the runtime's event rules take them, and typed picks the sheets use to
 // read as events (conditions narrow lists, actions run per instance).
 //
-//   Event e(ctx);                                   // a top-level event
-//   auto& zones = e.objects("ZoneAction");           // all live instances
-//   if (e.keep(zones, [](RuntimeObject& o) { return opacity(o) > 0; }))
-//       e.each(zones, [](RuntimeObject& o) { setOpacity(o, 0); });
+//   Event e(ctx);                                    // a top-level event
+//   auto zones = e.pick<obj::ZoneAction>();          // all live instances
+//   if (zones.keep([](RuntimeObject& o) { return opacity(o) > 0; }))
+//       zones.each([](auto z) { var(z, obj::ZoneAction::Verrouille) = 1; });
 //   { Event sub(e); ... }                            // a sub-event: copies of e's lists
 //
-// Names are resolved to the runtime's handles; an event's lists are working
-// lists the runtime keeps between frames. A group's member without instances
-// and without an enclosing event's list stays implicit: an empty list that is
-// made only when an event names that member.
+// A pick's instances take only the variables of their type (or family);
+// another type's variable does not compile. Names are resolved to the
+// runtime's handles; an event's lists are working lists the runtime keeps
+// between frames. A group's member without instances and without an
+// enclosing event's list stays implicit: an empty list that is made only
+// when an event names that member.
 #pragma once
 
 #include <cstddef>
@@ -57,10 +59,8 @@ struct Name {
 struct MemberName {
     std::string_view text;
     constexpr MemberName() = default;
-    MemberName(const std::string* n) : text(*n) {}
     constexpr MemberName(const ObjectName* n) : text(n->text) {}
     constexpr MemberName(std::string_view n) : text(n) {}
-    constexpr MemberName(const char* n) : text(n) {}
 };
 
 struct Member {
@@ -194,10 +194,6 @@ public:
     template <class Fn> static void each(List& list, Fn fn);
     template <class Fn> static void each(Group& group, Fn fn);
 
-    // Maps for the runtime services, owning their names.
-    ObjectListsMap map(Name name);
-    ObjectListsMap map(const Group& group);
-
     // Services on the event's lists.
     RuntimeObject* create(Name name, double x, double y, std::string_view layer);
     double count(Name name);
@@ -292,6 +288,7 @@ int animation(RuntimeObject* o);
 void setAnimation(RuntimeObject* o, double value);
 int frameOf(RuntimeObject* o);
 void setFrame(RuntimeObject* o, double value);
+inline int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 inline double opacity(RuntimeObject& o) { return opacity(&o); }
 inline void setOpacity(RuntimeObject& o, double v) { setOpacity(&o, v); }
 inline int animation(RuntimeObject& o) { return animation(&o); }

@@ -51,6 +51,11 @@ inline void deleteEveryInstance(Event& e, Name object) {
     for (RuntimeObject* o : e.allLive(object)) o->DeleteFromScene(e.scene());
 }
 
+// Changes the opacity of every instance in the list by the amount.
+inline void changeOpacity(List& list, double by) {
+    for (RuntimeObject* o : list) setOpacity(o, opacity(o) + by);
+}
+
 // Sets both scales of a sprite; other kinds ignore it.
 inline void setScale(RuntimeObject* o, double scale) {
     if (auto* s = sprite(o)) s->ChangeScale(scale, "=");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/events.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
 #include "scenes/in-game/in-game.h"
@@ -93,7 +94,6 @@ constexpr int kViewOrder[] = {4, 3, 2, 1, 0, 5, 6};
 
 double phase(Event& e) { return sceneVar(e, kPhase).GetValue(); }
 
-int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 
 // The pieces as one group of lists, for collisions against all ten at once.
 Group pieces(Event& e) {
@@ -159,7 +159,7 @@ void lightingStep(Event& board) {
         const double n = slot.count(obj::FlammeLettre::name);
         if (n >= k) continue;
         auto flames = slot.pick<obj::FlammeLettre>();
-        slot.create(obj::FlammeLettre::name, 20 + 62 * n, kSlotY, "");
+        slot.create(obj::FlammeLettre::name, slotX(n + 1), kSlotY, "");
         flames.each([&](RuntimeObject& o) {
             setAnimation(o, l.flameAnimation);
             setOpacity(o, l.flameOpacity);
@@ -178,7 +178,7 @@ void lightingStep(Event& board) {
     const double n = erase.count(obj::FlammeLettre::name);
     if (n >= kSlots) return;
     auto flames = erase.pick<obj::FlammeLettre>();
-    erase.create(obj::FlammeLettre::name, 20 + 62 * n, kSlotY, "");
+    erase.create(obj::FlammeLettre::name, slotX(n + 1), kSlotY, "");
     flames.each([](RuntimeObject& o) {
         setOpacity(o, kEraseFlameOpacity);
         setAnimation(o, kEraseFlameAnimation);
@@ -331,8 +331,7 @@ void judge(Within click) {
         if (sceneVar(right, kRight).GetValue() == kNameLength) {
             right.game(gv::effetSonore) = sound::kClue;
             sceneVar(right, kPhase) = kNothing;
-            right.game(gv::actionDestination) = kBackTo;
-            right.game(gv::phaseTransition) = 2;
+            routing::moveTo(right, kBackTo);
             right.game(gv::prenomTrouve).SetString(kName);
             right.game(gv::porteSousSolOuverte) = 1;
         }

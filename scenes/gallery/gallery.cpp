@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/events.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
 #include "scenes/in-game/in-game.h"
@@ -223,8 +224,7 @@ void hiddenSpot(RuntimeContext& ctx) {
         Event out(allHung);
         if (out.game(gv::indice(2)).GetValue() == 2 && out.game(gv::phaseTransition).GetValue() == 0) {
             out.pick<obj::Tableau5>().each([](RuntimeObject& o) { setOpacity(o, 255); });
-            out.game(gv::actionDestination) = 40;
-            out.game(gv::phaseTransition) = 2;
+            routing::moveTo(out, 40);
         }
     }
 }

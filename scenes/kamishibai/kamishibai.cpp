@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "frame/events.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
 #include "scenes/in-game/in-game.h"
@@ -142,8 +143,7 @@ void judge(Within parent) {
     Event wrong(parent);
     if (!storyOrder(wrong)) {
         wrong.game(gv::effetSonore) = sound::kCancel;
-        wrong.game(gv::actionDestination) = kRoom;
-        wrong.game(gv::phaseTransition) = 2;
+        routing::moveTo(wrong, kRoom);
     }
 }
 

@@ -103,10 +103,6 @@ std::string withLineBreaks(const char* text) {
     return out;
 }
 
-void changeOpacity(List& list, double by) {
-    Event::each(list, [&](RuntimeObject& o) { setOpacity(o, opacity(o) + by); });
-}
-
 void arrival(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;

@@ -59,11 +59,6 @@ bool invalidDesk(Event& e) {
     return countOf(e, nbreJeux) > 0 || countOf(e, nbreJournaux) > 0 || countOf(e, nbreDocuments) < 10;
 }
 
-void deleteAll(Event& e, std::string_view name) {
-    e.pickAll(name);
-    deletePicked(e, name);
-}
-
 void setUp(Event& e) {
     e.game(gv::phaseTransition) = 1;
     e.game(gv::musiqueDemandee) = music::kWelcome;
@@ -177,8 +172,8 @@ void cardClick(Within click) {
         if (validDesk(accept)) {
             accept.game(gv::effetSonore) = sound::kPut;
             deletePicked(accept, obj::Carte::name);
-            deleteAll(accept, obj::DocumentsMenu::name);
-            for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
+            deleteEveryInstance(accept, obj::DocumentsMenu::name);
+            for (int at : kClearingOrder) deleteEveryInstance(accept, kKinds[at].object);
             ResetTimer(accept.scene(), "AffichageIndiceMinijeu");
         }
     }

@@ -3,6 +3,7 @@
 // computer; ten good choices open the door, five bad ones fail, and either
 // way a sign shows before the way back to room 60.
 #include "frame/events.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
 #include "scenes/in-game/in-game.h"
@@ -178,8 +179,7 @@ void sign(Within end, bool success) {
     auto done = over.pick<Sign>();
     if (!done.keep([](auto o) { return num(o, kSignFrames) <= 0; })) return;
     deletePicked(over, done.list());
-    over.game(gv::phaseTransition) = 2;
-    over.game(gv::actionDestination) = 60;
+    routing::moveTo(over, 60);
     if (success)
         over.game(gv::porteMultimediaOuverte) = 1;
     else

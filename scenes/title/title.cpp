@@ -86,10 +86,6 @@ constexpr double kLoadShownX = 630;
 
 double dt(Event& e) { return GetElapsedTimeInSeconds(e.scene()); }
 
-void changeOpacity(List& list, double by) {
-    Event::each(list, [&](RuntimeObject& o) { setOpacity(o, opacity(o) + by); });
-}
-
 void arrival(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;

@@ -1,4 +1,5 @@
 #include "sheets/clicks/clicks.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 
 #include <limits>
@@ -45,8 +46,7 @@ void move(Within clicked, const Move& m) {
     if (!kept.keep([&](auto o) { return code(o) > m.above; })) return;
     if (!kept.keep([&](auto o) { return code(o) < m.below; })) return;
     if (m.setsDestination) {
-        e.game(gv::actionDestination) = var(kept.first(), obj::ObjetsCliquables::Action).GetValue() - m.minus;
-        e.game(gv::phaseTransition) = 2;
+        routing::moveTo(e, var(kept.first(), obj::ObjetsCliquables::Action).GetValue() - m.minus);
     }
     if (m.sound > 0) e.game(gv::effetSonore) = m.sound;
 }

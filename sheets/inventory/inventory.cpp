@@ -110,7 +110,6 @@ double pointY(RuntimeObject* o) {
     auto* s = sprite(o);
     return s ? s->GetPointY("") : 0;
 }
-int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 
 bool isOpen(RuntimeObject& bar, int state) { return animation(bar) == state; }
 

@@ -2,6 +2,7 @@
 // refresh of which pieces lie in the current place, and the clicks that
 // reveal and take them.
 #include "sheets/pieces/pieces.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 
 #include "sheets/variables/variables.h"
@@ -54,8 +55,7 @@ void take(Event& e, const Code& c) {
     e.game(gv::effetSonore) = sound::kClue;
     e.game(gv::indice(c.piece)) = kTaken;
     if (c.destination > 0) {
-        e.game(gv::actionDestination) = c.destination;
-        e.game(gv::phaseTransition) = 2;
+        routing::moveTo(e, c.destination);
     }
     deletePicked(e, c.object);
 }

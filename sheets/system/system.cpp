@@ -1,4 +1,5 @@
 #include "sheets/system/system.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 
 #include <string>
@@ -27,8 +28,7 @@ void volumeStep(Event& e, Clicked&) {
 
 void backToTitle(Event& e, Clicked& clicked) {
     e.game(gv::effetSonore) = sound::kPut;
-    e.game(gv::phaseTransition) = 2;
-    e.game(gv::actionDestination) = clickedCode(clicked);
+    routing::moveTo(e, clickedCode(clicked));
 }
 
 // The manual of each language: the local file, and its path on the web site.
@@ -74,8 +74,7 @@ void manual(Event& e, Clicked&) {
 
 void slidingDoorToTitle(Event& e, Clicked& clicked) {
     e.game(gv::effetSonore) = sound::kSlidingDoorClosed;
-    e.game(gv::phaseTransition) = 2;
-    e.game(gv::actionDestination) = clickedCode(clicked);
+    routing::moveTo(e, clickedCode(clicked));
 }
 
 void credits(Event& e, Clicked& clicked) {
@@ -88,8 +87,7 @@ void credits(Event& e, Clicked& clicked) {
 void scratch(Event& e, Clicked&) { e.game(gv::effetSonore) = sound::kScratch; }
 
 void toRoom83(Event& e, Clicked&) {
-    e.game(gv::actionDestination) = 83;
-    e.game(gv::phaseTransition) = 2;
+    routing::moveTo(e, 83);
 }
 
 // A flag chosen: the arrow to the title replaces it.
