@@ -1,5 +1,10 @@
 #include "frame/events.h"
 
+#ifdef XOL_CHECK_POSITIONS
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 namespace xol {
 
 namespace {
@@ -41,6 +46,7 @@ InlineVector<Member, 16>& Group::view() const {
 // --- events ---
 
 Event::~Event() {
+    if (parent_) --parent_->open_;
     for (const Slot& s : slots_) lists_.GiveBack(s.list);
 }
 
@@ -175,19 +181,6 @@ Group Event::group(Name groupName) {
     return out;
 }
 
-ObjectListsMap Event::map(Name name) {
-    List& list = objects(name);
-    ObjectListsMap m;
-    m[name.text] = &list;
-    return m;
-}
-
-ObjectListsMap Event::map(const Group& group) {
-    ObjectListsMap m;
-    for (const Member& member : group) m[member.name.text] = member.list;
-    return m;
-}
-
 RuntimeObject* Event::create(Name name, double x, double y, std::string_view layer) {
     List& list = forCreation(name);
     std::size_t before = list.size();
@@ -249,6 +242,48 @@ gd::Variable& var(RuntimeObject* o, unsigned int index) {
     return o ? o->GetVariables().Get(index)
              : RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
 }
+
+#ifdef XOL_CHECK_POSITIONS
+void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, std::string_view name,
+                   std::string_view owner) {
+    const std::string& held = vars.NameAt(index);
+    if (held == name) return;
+    std::fprintf(stderr, "xol: variable %.*s declared at position %u, but %.*s holds \"%s\" there\n",
+                 static_cast<int>(name.size()), name.data(), index, static_cast<int>(owner.size()), owner.data(),
+                 held.c_str());
+    std::abort();
+}
+#endif
+
+gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name) {
+    if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
+    XOL_CHECK_POSITION(o->GetVariables(), index, name, o->GetName());
+    (void)name;
+    return o->GetVariables().Get(index);
+}
+
+gd::Variable& var(RuntimeObject* o, const TypedVar& v) {
+#ifdef XOL_CHECK_POSITIONS
+    if (o && o->GetName() != v.type) {
+        std::fprintf(stderr, "xol: variable %.*s of %.*s used on %s\n", static_cast<int>(v.name.size()),
+                     v.name.data(), static_cast<int>(v.type.size()), v.type.data(), o->GetName().c_str());
+        std::abort();
+    }
+#endif
+    return varAt(o, v.index, v.name);
+}
+
+namespace detail {
+void narrowedUnderSubEvent(std::string_view what) {
+#ifdef XOL_CHECK_POSITIONS
+    std::fprintf(stderr, "xol: the list of %.*s narrowed while a sub-event of its event is open\n",
+                 static_cast<int>(what.size()), what.data());
+    std::abort();
+#else
+    (void)what;
+#endif
+}
+}  // namespace detail
 
 gd::Variable& var(RuntimeObject* o, std::string_view name) {
     return o ? o->GetVariables().Get(name)

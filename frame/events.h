@@ -1,31 +1,48 @@
 // Event evaluation: working lists of picked instances per event, taken the
-// way the runtime's event rules take them, and the helpers the sheets use to
+// way the runtime's event rules take them, and typed picks the sheets use to
 // read as events (conditions narrow lists, actions run per instance).
 //
-//   Event e(ctx);                                   // a top-level event
-//   auto& zones = e.objects("ZoneAction");           // all live instances
-//   if (e.keep(zones, [](RuntimeObject& o) { return opacity(o) > 0; }))
-//       e.each(zones, [](RuntimeObject& o) { setOpacity(o, 0); });
+//   Event e(ctx);                                    // a top-level event
+//   auto zones = e.pick<obj::ZoneAction>();          // all live instances
+//   if (zones.keep([](RuntimeObject& o) { return opacity(o) > 0; }))
+//       zones.each([](auto z) { var(z, obj::ZoneAction::Verrouille) = 1; });
 //   { Event sub(e); ... }                            // a sub-event: copies of e's lists
 //
-// Names are resolved to the runtime's handles; an event's lists are working
-// lists the runtime keeps between frames. A group's member without instances
-// and without an enclosing event's list stays implicit: an empty list that is
-// made only when an event names that member.
+// A pick's instances take only the variables of their type (or family);
+// another type's variable does not compile. Names are resolved to the
+// runtime's handles; an event's lists are working lists the runtime keeps
+// between frames. A group's member without instances and without an
+// enclosing event's list stays implicit: an empty list that is made only
+// when an event names that member.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "frame/names.h"
 #include "runtime/RuntimeContext.h"
 
+// In check builds (XOL_CHECK_POSITIONS) every variable read at a declared
+// position first checks that the container holds the declared name there,
+// and stops the program when it does not.
+#ifdef XOL_CHECK_POSITIONS
+#define XOL_CHECK_POSITION(container, index, name, owner) ::xol::checkPosition(container, index, name, owner)
+#else
+#define XOL_CHECK_POSITION(container, index, name, owner) ((void)0)
+#endif
+
 namespace xol {
 
 using List = RuntimeObjList;
+
+#ifdef XOL_CHECK_POSITIONS
+void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, std::string_view name,
+                   std::string_view owner);
+#endif
 
 // A name as the toolkit takes it: a declared name, its hash known at compile
 // time, or any text.
@@ -42,10 +59,8 @@ struct Name {
 struct MemberName {
     std::string_view text;
     constexpr MemberName() = default;
-    MemberName(const std::string* n) : text(*n) {}
     constexpr MemberName(const ObjectName* n) : text(n->text) {}
     constexpr MemberName(std::string_view n) : text(n) {}
-    constexpr MemberName(const char* n) : text(n) {}
 };
 
 struct Member {
@@ -101,6 +116,14 @@ private:
 };
 
 class Event;
+template <class T>
+class Obj;
+// The type of an object chosen at run time; it declares no variables.
+struct AnyObject {};
+template <class T>
+class Pick;
+template <class G>
+class GroupPick;
 
 // The lists of a group's members, in the group's member order: a view of an
 // event's lists (members it holds no list for are empty), or the members a
@@ -127,10 +150,23 @@ private:
     mutable InlineVector<int, 16> positions_;
 };
 
+// The caller's event, for a function whose events are sub-events of it: the
+// only use of a Within is to open a sub-event (Event e(within)), so such a
+// function cannot act inside its caller's event.
+class Within {
+public:
+    Within(Event& parent) : parent_(parent) {}  // NOLINT: taken from the caller's event
+
+private:
+    friend class Event;
+    Event& parent_;
+};
+
 class Event {
 public:
+    explicit Event(Within parent) : Event(parent.parent_) {}
     explicit Event(RuntimeContext& ctx) : ctx_(ctx), parent_(nullptr), lists_(ctx.GetWorkingLists()) {}
-    explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent), lists_(parent.lists_) {}
+    explicit Event(Event& parent) : ctx_(parent.ctx_), parent_(&parent), lists_(parent.lists_) { ++parent.open_; }
     ~Event();
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -158,16 +194,16 @@ public:
     template <class Fn> static void each(List& list, Fn fn);
     template <class Fn> static void each(Group& group, Fn fn);
 
-    // Maps for the runtime services, owning their names.
-    ObjectListsMap map(Name name);
-    ObjectListsMap map(const Group& group);
-
     // Services on the event's lists.
     RuntimeObject* create(Name name, double x, double y, std::string_view layer);
     double count(Name name);
     static double count(const Group& group);
     bool collide(Name first, Name second, bool inverted = false);
     bool collide(Name first, Group& second, bool inverted = false);
+    template <class G>
+    bool collide(Name first, GroupPick<G>& second, bool inverted = false) {
+        return collide(first, second.members(), inverted);
+    }
     void pickAll(Name name);
     void pickAll(Group& group);
     void pickRandom(Name name);
@@ -176,8 +212,33 @@ public:
     RuntimeObject* first(Name name);
     static RuntimeObject* first(const Group& group);
 
+    // Typed picks: the event's list of the object type T (objects(T::name)),
+    // the same for a first use that creates, the lists of the group G, and
+    // the first instance or the new one as an instance of T.
+    template <class T> Pick<T> pick();
+    template <class T> Pick<T> pickForCreation();
+    template <class G> GroupPick<G> group();
+    template <class T> Obj<T> first();
+    template <class T> Obj<T> create(double x, double y, std::string_view layer);
+    // The event's list of an object chosen at run time: its instances take
+    // no declared variable.
+    Pick<AnyObject> pickAny(Name name);
+    // The same for a type of a family chosen at run time.
+    template <class F> Pick<F> pick(TypeOf<F> type);
+    template <class F> Obj<F> create(TypeOf<F> type, double x, double y, std::string_view layer);
+    // Held copies (see copyOf and allLive): of a pick, and of every live
+    // instance of T.
+    template <class T> Pick<T> copyOf(const Pick<T>& pick);
+    template <class T> Pick<T> allLive();
+    // Sub-events open below this one (a pick refuses to narrow meanwhile).
+    int openSubEvents() const { return open_; }
+
     // Variables.
     gd::Variable& game(unsigned int index) { return ctx_.GetGameVariables().Get(index); }
+    gd::Variable& game(GameVar v) {
+        XOL_CHECK_POSITION(ctx_.GetGameVariables(), v.index, v.name, "game variables");
+        return ctx_.GetGameVariables().Get(v.index);
+    }
     gd::Variable& sceneVar(std::string_view name) { return ctx_.GetSceneVariables().Get(name); }
 
 private:
@@ -204,6 +265,7 @@ private:
     Event* parent_;
     RuntimeWorkingLists& lists_;
     std::uint64_t mask_ = 0;  // bits of the handles this event holds lists for
+    int open_ = 0;            // sub-events open below this one
     InlineVector<Slot, 12> slots_;
     InlineVector<ObjectHandle, 2> groups_;
 };
@@ -216,10 +278,8 @@ RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
 // Variables of an instance, or of the placeholder when there is none.
 gd::Variable& var(RuntimeObject* o, unsigned int index);
 gd::Variable& var(RuntimeObject* o, std::string_view name);
-inline gd::Variable& var(RuntimeObject* o, const ObjectVar& v) { return var(o, v.index); }
 inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, index); }
 inline gd::Variable& var(RuntimeObject& o, std::string_view name) { return var(&o, name); }
-inline gd::Variable& var(RuntimeObject& o, const ObjectVar& v) { return var(&o, v.index); }
 
 // Reads that give 0 without an instance, and writes for any kind.
 double opacity(RuntimeObject* o);
@@ -228,12 +288,198 @@ int animation(RuntimeObject* o);
 void setAnimation(RuntimeObject* o, double value);
 int frameOf(RuntimeObject* o);
 void setFrame(RuntimeObject* o, double value);
+inline int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 inline double opacity(RuntimeObject& o) { return opacity(&o); }
 inline void setOpacity(RuntimeObject& o, double v) { setOpacity(&o, v); }
 inline int animation(RuntimeObject& o) { return animation(&o); }
 inline void setAnimation(RuntimeObject& o, double v) { setAnimation(&o, v); }
 inline int frameOf(RuntimeObject& o) { return frameOf(&o); }
 inline void setFrame(RuntimeObject& o, double v) { setFrame(&o, v); }
+
+// An instance of the object type T, or of a member of the group T; or none,
+// whose reads go to the placeholder and whose writes vanish. It takes only
+// the variables T declares (or, for a family of types, the family's).
+namespace detail {
+struct Access;
+}
+
+template <class T>
+class Obj {
+public:
+    Obj() = default;
+    RuntimeObject* get() const { return o_; }
+    RuntimeObject* operator->() const { return o_; }
+    RuntimeObject& operator*() const { return *o_; }
+    operator RuntimeObject*() const { return o_; }  // NOLINT: the untyped services take any instance
+
+private:
+    friend struct detail::Access;
+    explicit Obj(RuntimeObject* o) : o_(o) {}
+    RuntimeObject* o_ = nullptr;
+};
+
+namespace detail {
+// Only picks and events make typed instances, from the lists they hold.
+struct Access {
+    template <class T>
+    static Obj<T> make(RuntimeObject* o) {
+        return Obj<T>(o);
+    }
+};
+}  // namespace detail
+
+// The variable at a declared position, checked against the instance's name
+// there in check builds.
+gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name);
+
+template <class T, class Owner>
+    requires std::is_base_of_v<Owner, T>
+gd::Variable& var(Obj<T> o, const ObjectVar<Owner>& v) {
+    return varAt(o.get(), v.index, v.name);
+}
+template <class G, class Owner>
+    requires std::is_base_of_v<Owner, G>
+gd::Variable& var(Obj<G> o, const NamedVar<Owner>& v) {
+    return var(o.get(), v.name);
+}
+
+// A table's typed variable, on an instance of its type.
+gd::Variable& var(RuntimeObject* o, const TypedVar& v);
+
+namespace detail {
+// Calls fn with the instance as an Obj<T> when it takes one, else as a plain
+// instance (for the reads and writes any kind takes).
+template <class T, class Fn>
+decltype(auto) call(Fn& fn, RuntimeObject* o) {
+    if constexpr (std::is_invocable_v<Fn&, Obj<T>>) return fn(Access::make<T>(o));
+    else return fn(*o);
+}
+void narrowedUnderSubEvent(std::string_view what);
+template <class T>
+constexpr std::string_view nameOf() {
+    if constexpr (requires { T::name; }) return T::name.text;
+    else return "an object";
+}
+}  // namespace detail
+
+// An event's list of the object type T. Narrowing and acting go through the
+// pick, on its own event's list; a sub-event takes a pick of its own.
+template <class T>
+class Pick {
+public:
+
+    // Condition: keeps the instances that pass, true when one remains.
+    template <class Pred>
+    bool keep(Pred pred) {
+        if (owner_->openSubEvents() != 0) detail::narrowedUnderSubEvent(detail::nameOf<T>());
+        std::size_t out = 0;
+        List& l = *list_;
+        for (std::size_t i = 0; i < l.size(); ++i)
+            if (detail::call<T>(pred, l[i])) l[out++] = l[i];
+        l.resize(out);
+        return out > 0;
+    }
+    // Action: once per instance, in list order.
+    template <class Fn>
+    void each(Fn fn) const {
+        List& l = *list_;
+        for (std::size_t i = 0; i < l.size(); ++i) detail::call<T>(fn, l[i]);
+    }
+    Obj<T> first() const { return detail::Access::make<T>(list_->empty() ? nullptr : list_->front()); }
+    Obj<T> back() const { return detail::Access::make<T>(list_->empty() ? nullptr : list_->back()); }
+    Obj<T> operator[](std::size_t i) const { return detail::Access::make<T>((*list_)[i]); }
+    std::size_t size() const { return list_->size(); }
+    bool empty() const { return list_->empty(); }
+    // The list itself, for the runtime services.
+    List& list() const { return *list_; }
+
+private:
+    friend class Event;
+    Pick(Event& owner, List& list) : owner_(&owner), list_(&list) {}
+
+    Event* owner_;
+    List* list_;
+};
+
+// An event's lists of the members of the group G, read by G's declared names.
+template <class G>
+class GroupPick {
+public:
+
+    template <class Pred>
+    bool keep(Pred pred) {
+        if (owner_->openSubEvents() != 0) detail::narrowedUnderSubEvent(detail::nameOf<G>());
+        bool any = false;
+        for (auto& m : group_) {
+            List& l = *m.list;
+            std::size_t out = 0;
+            for (std::size_t i = 0; i < l.size(); ++i)
+                if (detail::call<G>(pred, l[i])) l[out++] = l[i];
+            l.resize(out);
+            any = out > 0 || any;
+        }
+        return any;
+    }
+    template <class Fn>
+    void each(Fn fn) {
+        for (auto& m : group_)
+            for (std::size_t i = 0; i < m.list->size(); ++i) detail::call<G>(fn, (*m.list)[i]);
+    }
+    Obj<G> first() const {
+        for (const auto& m : group_)
+            if (!m.list->empty()) return detail::Access::make<G>(m.list->front());
+        return Obj<G>();
+    }
+    // The members' lists, for the runtime services.
+    Group& members() { return group_; }
+
+private:
+    friend class Event;
+    GroupPick(Event& owner, Name group);
+
+    Event* owner_;
+    Group group_;
+};
+
+inline Pick<AnyObject> Event::pickAny(Name name) { return Pick<AnyObject>(*this, objects(name)); }
+template <class F>
+Pick<F> Event::pick(TypeOf<F> type) {
+    return Pick<F>(*this, objects(type.name));
+}
+template <class F>
+Obj<F> Event::create(TypeOf<F> type, double x, double y, std::string_view layer) {
+    return detail::Access::make<F>(create(type.name, x, y, layer));
+}
+template <class T>
+Pick<T> Event::pick() {
+    return Pick<T>(*this, objects(T::name));
+}
+template <class T>
+Pick<T> Event::pickForCreation() {
+    return Pick<T>(*this, forCreation(T::name));
+}
+template <class G>
+GroupPick<G>::GroupPick(Event& owner, Name group) : owner_(&owner), group_(owner.group(group)) {}
+template <class G>
+GroupPick<G> Event::group() {
+    return GroupPick<G>(*this, G::name);
+}
+template <class T>
+Obj<T> Event::first() {
+    return detail::Access::make<T>(first(T::name));
+}
+template <class T>
+Obj<T> Event::create(double x, double y, std::string_view layer) {
+    return detail::Access::make<T>(create(T::name, x, y, layer));
+}
+template <class T>
+Pick<T> Event::copyOf(const Pick<T>& pick) {
+    return Pick<T>(*this, copyOf(pick.list()));
+}
+template <class T>
+Pick<T> Event::allLive() {
+    return Pick<T>(*this, allLive(T::name));
+}
 
 // Runtime integers are truncated toward zero; NaN gives 0 and values past
 // the int range give its ends.

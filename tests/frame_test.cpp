@@ -178,6 +178,22 @@ TEST_F(FrameTest, SubEventsWorkOnCopiesAndCreationAsFirstUseStartsEmpty) {
     });
 }
 
+#ifdef XOL_CHECK_POSITIONS
+TEST_F(FrameTest, ACheckBuildStopsOnAVariableReadAtAnotherTypesPosition) {
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        Event e(ctx);
+        RuntimeObject* zone = e.create("ZoneAction", 0, 0, "");
+        // Position 2 of a zone is its Action; an image's angle is declared there too.
+        xol::checkPosition(zone->GetVariables(), 2, "Action", zone->GetName());
+        EXPECT_DEATH(xol::checkPosition(zone->GetVariables(), 2, "angleImage", zone->GetName()),
+                     "angleImage declared at position 2, but ZoneAction holds \"Action\" there");
+        EXPECT_DEATH(xol::checkPosition(ctx.GetGameVariables(), 2, "indice10", "game variables"),
+                     "holds \"phaseTransition\"");
+    });
+}
+#endif
+
 TEST_F(FrameTest, AnEmptyListReadsZeroAndThePlaceholder) {
     enter("Pieces1");
     game->step([&](RuntimeContext& ctx) {

@@ -42,7 +42,7 @@ TEST_F(HostTest, ADeletedInstanceLeavesFetchesButStaysReadableUntilTheFrameEnds)
         EXPECT_EQ(xol::var(held[0], 2).GetValue(), 33);
         held[0]->SetX(99);  // acts without effect
         EXPECT_EQ(held[0]->GetX(), 10);
-        EXPECT_EQ(PickedObjectsCount(holder.map("ZoneAction")), 0);
+        EXPECT_EQ(holder.count("ZoneAction"), 0);  // the picked count leaves it out
     });
     EXPECT_EQ(count("ZoneAction"), 0u);
 }

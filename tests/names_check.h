@@ -91,7 +91,7 @@ private:
             return;
         }
         if constexpr (requires { std::size(T::variables); })
-            for (const ObjectVar& v : T::variables) {
+            for (const auto& v : T::variables) {
                 if (v.index >= t->variables.size() || t->variables[v.index].first != v.name)
                     fault("variable " + std::string(v.name) + " of object " + name + " is not at position " +
                           std::to_string(v.index) +
@@ -101,10 +101,10 @@ private:
         if constexpr (requires { std::size(T::defaults); })
             for (const VarDefault& d : T::defaults) {
                 // A variable missing from its position is reported above.
-                if (d.var.index >= t->variables.size() || t->variables[d.var.index].first != d.var.name) continue;
-                const double data = t->variables[d.var.index].second.GetValue();
+                if (d.index >= t->variables.size() || t->variables[d.index].first != d.name) continue;
+                const double data = t->variables[d.index].second.GetValue();
                 if (data != d.value)
-                    fault("variable " + std::string(d.var.name) + " of object " + name + " defaults to " +
+                    fault("variable " + std::string(d.name) + " of object " + name + " defaults to " +
                           number(data) + ", not " + number(d.value));
             }
         if constexpr (requires { T::defaultOpacity; })
@@ -127,7 +127,7 @@ private:
             return;
         }
         if constexpr (requires { std::size(T::variables); })
-            for (const NamedVar& v : T::variables) {
+            for (const auto& v : T::variables) {
                 bool declared = false;
                 for (const std::string& member : it->second) {
                     auto t = project_.objects.find(member);

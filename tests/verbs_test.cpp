@@ -64,10 +64,13 @@ TEST_F(VerbsTest, DeclaredPositionsReachTheVariablesTheirNamesName) {
         EXPECT_EQ(&xol::sceneVar(ctx, xol::scenevar::Clock::heureAffichee),
                   &ctx.GetSceneVariables().Get("heureAffichee"));
         Event e(ctx);
-        RuntimeObject* zone = e.create(obj::ZoneAction::name, 0, 0, "Interaction");
-        ASSERT_NE(zone, nullptr);
+        auto zone = e.create<obj::ZoneAction>(0, 0, "Interaction");
+        ASSERT_NE(zone.get(), nullptr);
         EXPECT_EQ(&xol::var(zone, obj::ZoneAction::rayonLivre), &zone->GetVariables().Get("rayonLivre"));
-        EXPECT_EQ(&xol::var(zone, obj::ObjetsCliquables::Action), &zone->GetVariables().Get("Action"));
+        auto clickables = e.group<obj::ObjetsCliquables>();
+        clickables.keep([&](RuntimeObject& o) { return &o == zone.get(); });
+        EXPECT_EQ(clickables.first().get(), zone.get());
+        EXPECT_EQ(&xol::var(clickables.first(), obj::ObjetsCliquables::Action), &zone->GetVariables().Get("Action"));
     });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/events.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
 #include "scenes/in-game/in-game.h"
@@ -31,8 +32,8 @@ constexpr SceneVar kRight = scenevar::BasementDoor::nbreLettresJustes;
 constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNaming = 4, kCleared = 5;
 
 // Piece variables.
-constexpr ObjectVar kPieceLock = obj::Indice1::Verrouille;
-constexpr ObjectVar kPieceCode = obj::Indice1::Action;
+constexpr auto kPieceLock = obj::Indice1::Verrouille;
+constexpr auto kPieceCode = obj::Indice1::Action;
 
 constexpr double kUnlit = 0, kLitLook = 1, kMissingLook = 2;
 constexpr double kBackTo = 90;
@@ -41,7 +42,8 @@ const char* const kClickTimer = "toucheChaines";
 constexpr double kClickSeconds = 1;
 constexpr double kMissingPeriod = 2, kLightingPeriod = 0.7;
 
-const ObjectName& piece(int k) { return obj::kPoemPieces[k - 1]; }
+const ObjectName& piece(int k) { return obj::kPoemPieces[k - 1].name; }
+TypeOf<obj::PoemPiece> pieceType(int k) { return obj::kPoemPieces[k - 1]; }
 
 // Where the set-out lays the pieces, in creation order.
 struct Place {
@@ -92,17 +94,16 @@ constexpr int kViewOrder[] = {4, 3, 2, 1, 0, 5, 6};
 
 double phase(Event& e) { return sceneVar(e, kPhase).GetValue(); }
 
-int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 
 // The pieces as one group of lists, for collisions against all ten at once.
 Group pieces(Event& e) {
     Group g;
-    for (const ObjectName& name : obj::kPoemPieces) g.push_back({&name, &e.objects(name)});
+    for (const auto& [name] : obj::kPoemPieces) g.push_back({&name, &e.objects(name)});
     return g;
 }
 
 void icons(Within start) {
-    Event e(start.event());
+    Event e(start);
     if (e.count(obj::InventaireIndice::name) != 0) return;
     const int base = zOf(e.first(obj::InterfaceInvent::name));
     int index = 0;
@@ -110,7 +111,7 @@ void icons(Within start) {
         Event icon(e);
         if (documents::found(icon, d)) {
             icon.create(obj::InventaireIndice::name, d.iconX, kIconY[index], "Interface");
-            Event::each(icon.objects(obj::InventaireIndice::name), [&](RuntimeObject& o) {
+            icon.pick<obj::InventaireIndice>().each([&](RuntimeObject& o) {
                 o.SetZOrder(base + static_cast<int>(d.iconZ));
                 setAnimation(o, index);
             });
@@ -132,7 +133,7 @@ void setUp(RuntimeContext& ctx) {
         Event door(e);
         door.create(obj::Decor::name, 0, 0, "Decor");
         if (door.game(gv::porteSousSolOuverte).GetValue() == 0)
-            Event::each(door.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 1); });
+            door.pick<obj::Decor>().each([](RuntimeObject& o) { setAnimation(o, 1); });
     }
     clicks::placeArrow(e, 700, 350, "Interaction", kBackTo, 90);
     icons(e);
@@ -144,10 +145,10 @@ void lightingStep(Event& board) {
     for (const Light& l : kLights) {
         ++k;
         Event e(board);
-        List& unlit = e.objects(piece(l.piece));
-        if (!Event::keep(unlit, [](RuntimeObject& o) { return animation(o) == kUnlit; })) continue;
+        auto unlit = e.pick(pieceType(l.piece));
+        if (!unlit.keep([](RuntimeObject& o) { return animation(o) == kUnlit; })) continue;
         if (sceneVar(e, kLit).GetValue() != 0) continue;
-        Event::each(unlit, [&](RuntimeObject& o) {
+        unlit.each([&](auto o) {
             var(o, kPieceCode) = 0;
             var(o, kPieceLock) = 0;
             e.game(gv::effetSonore) = sound::kPut;
@@ -157,35 +158,35 @@ void lightingStep(Event& board) {
         Event slot(e);
         const double n = slot.count(obj::FlammeLettre::name);
         if (n >= k) continue;
-        List& flames = slot.objects(obj::FlammeLettre::name);
-        slot.create(obj::FlammeLettre::name, 20 + 62 * n, kSlotY, "");
-        Event::each(flames, [&](RuntimeObject& o) {
+        auto flames = slot.pick<obj::FlammeLettre>();
+        slot.create(obj::FlammeLettre::name, slotX(n + 1), kSlotY, "");
+        flames.each([&](RuntimeObject& o) {
             setAnimation(o, l.flameAnimation);
             setOpacity(o, l.flameOpacity);
         });
         const double m = slot.count(obj::FlammeLettre::name);
         slot.create(obj::LettreFlamme::name, slotX(m), kSlotY, "");
-        Event::each(slot.objects(obj::LettreFlamme::name), [](RuntimeObject& o) { setOpacity(o, 255); });
+        slot.pick<obj::LettreFlamme>().each([](RuntimeObject& o) { setOpacity(o, 255); });
     }
     Event end(board);
     if (sceneVar(end, kLit).GetValue() != 0) return;
     sceneVar(end, kPhase) = kNaming;
     end.create(obj::Prenom::name, 850, 700, "Interaction");
     const int raise = zOf(end.first(obj::InterfaceIndice10::name)) + 50;
-    Event::each(end.objects(obj::Prenom::name), [&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
+    end.pick<obj::Prenom>().each([&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
     Event erase(end);
     const double n = erase.count(obj::FlammeLettre::name);
     if (n >= kSlots) return;
-    List& flames = erase.objects(obj::FlammeLettre::name);
-    erase.create(obj::FlammeLettre::name, 20 + 62 * n, kSlotY, "");
-    Event::each(flames, [](RuntimeObject& o) {
+    auto flames = erase.pick<obj::FlammeLettre>();
+    erase.create(obj::FlammeLettre::name, slotX(n + 1), kSlotY, "");
+    flames.each([](RuntimeObject& o) {
         setOpacity(o, kEraseFlameOpacity);
         setAnimation(o, kEraseFlameAnimation);
     });
     const double m = erase.count(obj::FlammeLettre::name);
     const int z = zOf(erase.first(obj::FlammeLettre::name)) + 10;
     erase.create(obj::LettreFlamme::name, slotX(m), kSlotY, "");
-    Event::each(erase.objects(obj::LettreFlamme::name), [&](RuntimeObject& o) {
+    erase.pick<obj::LettreFlamme>().each([&](RuntimeObject& o) {
         setAnimation(o, kEraseSign);
         setOpacity(o, 255);
         o.SetZOrder(z);
@@ -195,14 +196,14 @@ void lightingStep(Event& board) {
 void removal(Event& board) {
     sceneVar(board, kPhase) = kCleared;
     deletePicked(board, obj::Prenom::name);
-    for (const ObjectName& name : obj::kPoemPieces) deletePicked(board, name);
+    for (const auto& [name] : obj::kPoemPieces) deletePicked(board, name);
 }
 
 void setOut(Event& empty) {
     for (const Place& p : kPlaces) empty.create(piece(p.piece), p.x, p.y, "Interaction");
-    for (const ObjectName& name : obj::kPoemPieces)
-        Event::each(empty.objects(name), [](RuntimeObject& o) { var(o, kPieceLock) = 2; });
-    for (const ObjectName& name : obj::kPoemPieces)
+    for (TypeOf<obj::PoemPiece> type : obj::kPoemPieces)
+        empty.pick(type).each([](auto o) { var(o, kPieceLock) = 2; });
+    for (const auto& [name] : obj::kPoemPieces)
         Event::each(empty.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
     empty.game(gv::effetSonore) = sound::kClue;
     sceneVar(empty, kPhase) = kNothing;
@@ -243,7 +244,7 @@ void tick(RuntimeContext& ctx) {
 
 // A free piece grows under the cursor; every piece off the cursor is at rest.
 void hover(Event& naming) {
-    for (const ObjectName& name : obj::kPoemPieces) {
+    for (const auto& [name] : obj::kPoemPieces) {
         List all = Event(naming).objects(name);
         for (RuntimeObject* one : all) {
             {
@@ -265,7 +266,7 @@ void hover(Event& naming) {
 }
 
 void pieceClick(Within click) {
-    Event e(click.event());
+    Event e(click);
     Group touched = pieces(e);
     if (!e.collide(obj::Curseur::name, touched)) return;
     bool usedBefore = false;
@@ -283,13 +284,13 @@ void pieceClick(Within click) {
                 Event letter(free);
                 if (letter.objects(piece(row.piece)).empty() || !letter.collide(obj::Curseur::name, piece(row.piece)))
                     continue;
-                Event::each(letter.objects(obj::Prenom::name), [&](RuntimeObject& o) {
+                letter.pick<obj::Prenom>().each([&](RuntimeObject& o) {
                     if (auto* t = text(&o)) t->SetString(t->GetString() + row.letter);
                 });
                 const double n = sceneVar(letter, kLetters).GetValue();
-                List& slots = letter.objects(obj::LettreFlamme::name);
-                if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == slotX(n); }))
-                    Event::each(slots, [&](RuntimeObject& o) { setAnimation(o, row.slotAnimation); });
+                auto slots = letter.pick<obj::LettreFlamme>();
+                if (slots.keep([&](RuntimeObject& o) { return o.GetX() == slotX(n); }))
+                    slots.each([&](RuntimeObject& o) { setAnimation(o, row.slotAnimation); });
                 for (double place : {row.right, row.alsoRight})
                     if (place > 0 && sceneVar(letter, kLetters).GetValue() == place)
                         sceneVar(letter, kRight) = sceneVar(letter, kRight).GetValue() + 1;
@@ -300,44 +301,43 @@ void pieceClick(Within click) {
 }
 
 void erase(Within click) {
-    Event e(click.event());
+    Event e(click);
     if (!e.collide(obj::Curseur::name, obj::LettreFlamme::name)) return;
     e.game(gv::effetSonore) = sound::kCancel;
     Event sign(e);
-    List& touched = sign.objects(obj::LettreFlamme::name);
-    if (!Event::keep(touched, [](RuntimeObject& o) { return animation(o) == kEraseSign; })) return;
-    Event::each(sign.objects(obj::Prenom::name), [](RuntimeObject& o) {
+    auto touched = sign.pick<obj::LettreFlamme>();
+    if (!touched.keep([](RuntimeObject& o) { return animation(o) == kEraseSign; })) return;
+    sign.pick<obj::Prenom>().each([](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString("");
     });
     sceneVar(sign, kLetters) = 0;
     sceneVar(sign, kRight) = 0;
     sign.pickAll(obj::LettreFlamme::name);
-    Event::each(touched, [](RuntimeObject& o) { setAnimation(o, 0); });
-    for (const ObjectName& name : obj::kPoemPieces) {
+    touched.each([](RuntimeObject& o) { setAnimation(o, 0); });
+    for (const auto& [name] : obj::kPoemPieces) {
         sign.pickAll(name);
         Event::each(sign.objects(name), [](RuntimeObject& o) { setAnimation(o, kLitLook); });
     }
     Event last(sign);
     const double x = slotX(last.count(obj::FlammeLettre::name));
-    List& slots = last.objects(obj::LettreFlamme::name);
-    if (Event::keep(slots, [&](RuntimeObject& o) { return o.GetX() == x; }))
-        Event::each(slots, [](RuntimeObject& o) { setAnimation(o, kEraseSign); });
+    auto slots = last.pick<obj::LettreFlamme>();
+    if (slots.keep([&](RuntimeObject& o) { return o.GetX() == x; }))
+        slots.each([](RuntimeObject& o) { setAnimation(o, kEraseSign); });
 }
 
 void judge(Within click) {
     {
-        Event right(click.event());
+        Event right(click);
         if (sceneVar(right, kRight).GetValue() == kNameLength) {
             right.game(gv::effetSonore) = sound::kClue;
             sceneVar(right, kPhase) = kNothing;
-            right.game(gv::actionDestination) = kBackTo;
-            right.game(gv::phaseTransition) = 2;
+            routing::moveTo(right, kBackTo);
             right.game(gv::prenomTrouve).SetString(kName);
             right.game(gv::porteSousSolOuverte) = 1;
         }
     }
     {
-        Event wrong(click.event());
+        Event wrong(click);
         if (sceneVar(wrong, kLetters).GetValue() == kNameLength && sceneVar(wrong, kRight).GetValue() != kNameLength) {
             wrong.game(gv::effetSonore) = sound::kKeys;
             sceneVar(wrong, kLetters) = sceneVar(wrong, kLetters).GetValue() + 1;

@@ -24,7 +24,7 @@ constexpr SceneVar kShown = scenevar::Clock::heureAffichee;
 constexpr double kUnsolved = 800, kSolved = 9999;
 
 // Object variables.
-constexpr ObjectVar kFaceLock = obj::HorlogeFond::Verrouille;
+constexpr auto kFaceLock = obj::HorlogeFond::Verrouille;
 
 constexpr const char* kLayer = "Interaction";
 const char* const kCheckTimer = "verifHeure";
@@ -115,7 +115,7 @@ void arrival(RuntimeContext& ctx) {
     clicks::placeArrow(e, 350, 500, kLayer, 30, 180);
     Event clock(e);
     if (clock.count(obj::HorlogeFond::name) != 0) return;
-    RuntimeObject* face = clock.create(obj::HorlogeFond::name, 150, 200, kLayer);
+    auto face = clock.create<obj::HorlogeFond>(150, 200, kLayer);
     if (face) {
         setScale(face, 1);
         face->SetZOrder(100);
@@ -147,7 +147,7 @@ double timeShown(Event& e) {
 }
 
 void timeCheck(Within unsolved) {
-    Event check(unsolved.event());
+    Event check(unsolved);
     if (!TimerElapsedTime(check.scene(), kCheckSeconds, kCheckTimer)) return;
     ResetTimer(check.scene(), kCheckTimer);
     const double t = timeShown(check);
@@ -156,15 +156,14 @@ void timeCheck(Within unsolved) {
     for (const Hours& h : kOpeningHours) {
         Event rule(check);
         const double after = youth ? h.youthAfter : h.after;
-        if (Event::keep(rule.objects(obj::HorlogeJour::name),
-                        [&](RuntimeObject& o) { return animation(o) == h.day; }) &&
+        if (rule.pick<obj::HorlogeJour>().keep([&](RuntimeObject& o) { return animation(o) == h.day; }) &&
             t > after && t < h.before)
             sceneVar(rule, kState) = kSolved;
     }
 }
 
 void digitClick(Within unsolved) {
-    Event click(unsolved.event());
+    Event click(unsolved);
     Group digits;
     for (const ObjectName& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
     if (!(click.collide(obj::Curseur::name, digits) && MouseButtonPressed(click.scene(), "Left") &&
@@ -210,8 +209,8 @@ void solving(RuntimeContext& ctx) {
 
 void backgroundTurn(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!Event::keep(e.objects(obj::Transition::name), [](RuntimeObject& o) { return opacity(o) < 255; })) return;
-    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) {
+    if (!e.pick<obj::Transition>().keep([](RuntimeObject& o) { return opacity(o) < 255; })) return;
+    e.pick<obj::Decor>().each([](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetDirection(s->GetCurrentDirectionOrAngle() + kTurnStep);
     });
 }

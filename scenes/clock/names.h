@@ -7,22 +7,22 @@
 
 namespace xol::obj {
 
-struct HorlogeDecaHeure : ActionThenLock {
+struct HorlogeDecaHeure : ActionThenLock<HorlogeDecaHeure> {
     static constexpr ObjectName name{"HorlogeDecaHeure"};
 };
-struct HorlogeDecaMinutes : ActionThenLock {
+struct HorlogeDecaMinutes : ActionThenLock<HorlogeDecaMinutes> {
     static constexpr ObjectName name{"HorlogeDecaMinutes"};
 };
 struct HorlogeEtheree {
     static constexpr ObjectName name{"HorlogeEtheree"};
 };
-struct HorlogeHeure : ActionThenLock {
+struct HorlogeHeure : ActionThenLock<HorlogeHeure> {
     static constexpr ObjectName name{"HorlogeHeure"};
 };
 struct HorlogeJour {
     static constexpr ObjectName name{"HorlogeJour"};
 };
-struct HorlogeMinute : ActionThenLock {
+struct HorlogeMinute : ActionThenLock<HorlogeMinute> {
     static constexpr ObjectName name{"HorlogeMinute"};
 };
 

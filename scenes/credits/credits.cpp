@@ -2,6 +2,7 @@
 // of the player's language rises over the fog, and Start leads back to the
 // title. The fog turns right after the scene's own event.
 #include <cmath>
+#include <type_traits>
 
 #include "frame/events.h"
 #include "frame/verbs.h"
@@ -29,24 +30,34 @@ constexpr Setting kArrival[] = {
 };
 
 // Objects laid out on arrival, in this order; NAN leaves a setting alone.
-// Each is set in the order Z-order, opacity, animation, scale, then the
-// declared variable `var` takes `varValue`.
+// Each is set in the order Z-order, opacity, animation, scale, then its
+// declared variable (when it has one) takes `varValue`.
 struct Placed {
     ObjectName name;
     const char* layer;
     double x, y;
     double z, opacity, anim, scale;
-    const ObjectVar* var;  // nullptr: none
-    double varValue;
+    TypedVar var = {};  // none: no variable set
+    double varValue = 0;
 };
+template <class T>
+constexpr Placed place(const char* layer, double x, double y, double z, double opacity, double anim, double scale) {
+    return {T::name, layer, x, y, z, opacity, anim, scale};
+}
+// The same with one of T's declared variables set.
+template <class T, class Owner>
+    requires std::is_base_of_v<Owner, T>
+constexpr Placed place(const char* layer, double x, double y, double scale, const ObjectVar<Owner>& v, double value) {
+    return {T::name, layer, x, y, NAN, NAN, NAN, scale, TypedVar::of<T>(v), value};
+}
 constexpr Placed kLayout[] = {
-    {obj::Transition::name, "Transition", 0, 0, NAN, 0, 1, NAN, nullptr, 0},
-    {obj::BrouillardFond::name, "Brouillard", -200, -150, NAN, 50, NAN, 1.1, nullptr, 0},
-    {obj::Brouillard2::name, "Brouillard", -500, -350, 10, 150, NAN, 1.3, nullptr, 0},
-    {obj::Brouillard1::name, "Brouillard", -500, -350, 20, 175, NAN, 1.4, nullptr, 0},
-    {obj::TitreFond::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, nullptr, 0},
-    {obj::Titre::name, "Titre", 650, 50, NAN, NAN, NAN, 0.5, &obj::Titre::Verrouille, 2},  // inert
-    {obj::Start::name, "", 700, 500, NAN, NAN, NAN, 0.5, &obj::Start::Action, 1},          // back to the title
+    place<obj::Transition>("Transition", 0, 0, NAN, 0, 1, NAN),
+    place<obj::BrouillardFond>("Brouillard", -200, -150, NAN, 50, NAN, 1.1),
+    place<obj::Brouillard2>("Brouillard", -500, -350, 10, 150, NAN, 1.3),
+    place<obj::Brouillard1>("Brouillard", -500, -350, 20, 175, NAN, 1.4),
+    place<obj::TitreFond>("Titre", 650, 50, NAN, NAN, NAN, 0.5),
+    place<obj::Titre>("Titre", 650, 50, 0.5, obj::Titre::Verrouille, 2),  // inert
+    place<obj::Start>("", 700, 500, 0.5, obj::Start::Action, 1),         // back to the title
 };
 
 // The rolling text of each language, pushed up once for good.
@@ -70,7 +81,7 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
         if (!std::isnan(p.anim)) setAnimation(o, p.anim);
         if (!std::isnan(p.scale)) setScale(o, p.scale);
-        if (p.var) var(o, *p.var) = p.varValue;
+        if (p.var) var(o, p.var) = p.varValue;
     }
     for (const Roll& r : kRolls) {
         Event lang(e);

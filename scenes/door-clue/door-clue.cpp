@@ -36,7 +36,7 @@ void setUp(RuntimeContext& ctx) {
     {
         Event zone(e);
         if (zone.game(gv::porteMultimediaOuverte).GetValue() == 0) {
-            RuntimeObject* made = zone.create(obj::ZoneAction::name, 210, 270, "Interaction");
+            auto made = zone.create<obj::ZoneAction>(210, 270, "Interaction");
             var(made, obj::ZoneAction::Action) = 61;
             if (auto* s = sprite(made)) {
                 s->SetScaleY(1.5);
@@ -49,7 +49,7 @@ void setUp(RuntimeContext& ctx) {
         Event clue(e);
         if (clue.game(gv::indice3).GetValue() < kTaken) clue.create(obj::IndicePorte::name, 300, 100, "Interaction");
     }
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 // The cursor on the object, the left button down and the shared timer free.

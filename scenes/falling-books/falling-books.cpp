@@ -23,15 +23,13 @@ constexpr SceneVar kCounter = scenevar::FallingBooks::compteurLivres;
 constexpr SceneVar kDraw = scenevar::FallingBooks::tirageLivre;
 constexpr SceneVar kShelvedCount = scenevar::FallingBooks::nbreLivresRanges;
 
-// Both kinds of book keep their variables at the same positions.
-constexpr ObjectVar kStopLevel = obj::bb03::niveauArret;  // 1 once landed
-constexpr ObjectVar kTargetShelf = obj::bb03::rayonCible;
-static_assert(obj::bb36::niveauArret.index == kStopLevel.index && obj::bb36::rayonCible.index == kTargetShelf.index);
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
-constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
-constexpr ObjectVar kRewardState = obj::bbindice::etatBbindice;
-constexpr ObjectVar kRevealPending = obj::bbindice::revelationEnAttente;
-constexpr ObjectVar kPieceCode = obj::Indice6::Action;
+constexpr auto kStopLevel = obj::Book::niveauArret;  // 1 once landed
+constexpr auto kTargetShelf = obj::Book::rayonCible;
+constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
+constexpr auto kZoneCode = obj::ZoneAction::Action;
+constexpr auto kRewardState = obj::bbindice::etatBbindice;
+constexpr auto kRevealPending = obj::bbindice::revelationEnAttente;
+constexpr auto kPieceCode = obj::Indice6::Action;
 
 const std::string kDrag = "Déplaçable";
 const std::string kPlay = "Interaction";
@@ -44,12 +42,12 @@ constexpr double kMaxPerKind = 10;
 
 // The two kinds of book: the draw Random(100) picks the first up to 50.
 struct Kind {
-    ObjectName name;
+    TypeOf<obj::Book> type;
     bool (*drawn)(double);
 };
 constexpr Kind kKinds[] = {
-    {obj::bb03::name, [](double d) { return d <= 50; }},
-    {obj::bb36::name, [](double d) { return d > 50; }},
+    {TypeOf<obj::Book>::of<obj::bb03>(), [](double d) { return d <= 50; }},
+    {TypeOf<obj::Book>::of<obj::bb36>(), [](double d) { return d > 50; }},
 };
 
 // The shelf zones: left, then right.
@@ -73,7 +71,7 @@ void startBooks(Event& start) {
         for (const Kind& k : kKinds) {
             if (!k.drawn(draw)) continue;
             Event made(pass);
-            RuntimeObject* book = made.create(k.name, 275 + Random(90), 200 + Random(70), kPlay);
+            auto book = made.create(k.type, 275 + Random(90), 200 + Random(70), kPlay);
             if (!book || var(book, kStopLevel).GetValue() != 0) continue;
             var(book, kStopLevel) = kLanded;
             setScale(book, 0.3);
@@ -100,7 +98,7 @@ void start(RuntimeContext& ctx) {
     clicks::placeArrow(e, 350, 550, kPlay, 112, 180);
     for (const Shelf& shelf : kShelves) {
         Event zone(e);
-        RuntimeObject* z = zone.create(kZone, shelf.x, shelf.y, kPlay);
+        auto z = zone.create<obj::ZoneAction>(shelf.x, shelf.y, kPlay);
         if (!z || var(z, kZoneCode).GetValue() != 0) continue;
         if (auto* s = sprite(z)) {
             s->SetScaleX(4);
@@ -112,17 +110,17 @@ void start(RuntimeContext& ctx) {
     }
     {
         Event reward(e);
-        RuntimeObject* r = reward.create(kReward, 370, 225, kPlay);
+        auto r = reward.create<obj::bbindice>(370, 225, kPlay);
         if (r && var(r, kRewardState).GetValue() == 0) r->SetZOrder(-5);
     }
     startBooks(e);
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 // ---- Play ----
 
 void drop(Within play) {
-    Event e(play.event());
+    Event e(play);
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 5, "chutebb")) return;
     ResetTimer(scene, "chutebb");
@@ -131,68 +129,68 @@ void drop(Within play) {
     counter = counter.GetValue() + 1;
     for (const Kind& k : kKinds) {
         Event kind(e);
-        if (!(kind.count(k.name) < kMaxPerKind) || !k.drawn(sceneVar(kind, kDraw).GetValue())) continue;
-        kind.create(k.name, 270 + Random(90), 0, kPlay);
+        if (!(kind.count(k.type.name) < kMaxPerKind) || !k.drawn(sceneVar(kind, kDraw).GetValue())) continue;
+        kind.create(k.type.name, 270 + Random(90), 0, kPlay);
         Event top(kind);
-        List& books = top.objects(k.name);
-        if (!Event::keep(books, [](RuntimeObject& b) { return b.GetY() == 0; })) continue;
+        auto books = top.pick(k.type);
+        if (!books.keep([](RuntimeObject& b) { return b.GetY() == 0; })) continue;
         const int z = toInt(sceneVar(top, kCounter).GetValue());
-        Event::each(books, [&](RuntimeObject& b) {
+        books.each([&](auto b) {
             var(b, kStopLevel) = 200 + Random(70);
-            setScale(&b, 0.3);
+            setScale(b, 0.3);
             setOpacity(b, 180 + Random(50));
-            b.AddForce(0, 150, 1);
-            b.SetZOrder(z);
-            b.ActivateAutomatism(kDrag, false);
+            b->AddForce(0, 150, 1);
+            b->SetZOrder(z);
+            b->ActivateAutomatism(kDrag, false);
         });
     }
 }
 
 void landing(Within play, const Kind& k) {
-    Event e(play.event());
-    List& falling = e.objects(k.name);
-    if (!Event::keep(falling, [](RuntimeObject& b) { return !b.IsStopped(); })) return;
-    if (!Event::keep(falling, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() != kLanded; })) return;
+    Event e(play);
+    auto falling = e.pick(k.type);
+    if (!falling.keep([](RuntimeObject& b) { return !b.IsStopped(); })) return;
+    if (!falling.keep([](auto b) { return var(b, kStopLevel).GetValue() != kLanded; })) return;
     {
         Event atLevel(e);
-        List& books = atLevel.objects(k.name);
-        if (Event::keep(books, [](RuntimeObject& b) {
+        auto books = atLevel.pick(k.type);
+        if (books.keep([](auto b) {
                 const double level = var(b, kStopLevel).GetValue();
-                return b.GetY() > level - 5 && b.GetY() < level + 5;
+                return b->GetY() > level - 5 && b->GetY() < level + 5;
             }))
-            Event::each(books, [](RuntimeObject& b) { var(b, kStopLevel) = kLanded; });
+            books.each([](auto b) { var(b, kStopLevel) = kLanded; });
     }
     {
         Event low(e);
-        List& books = low.objects(k.name);
-        if (Event::keep(books, [](RuntimeObject& b) { return b.GetY() > 270; }))
-            Event::each(books, [](RuntimeObject& b) { var(b, kStopLevel) = kLanded; });
+        auto books = low.pick(k.type);
+        if (books.keep([](RuntimeObject& b) { return b.GetY() > 270; }))
+            books.each([](auto b) { var(b, kStopLevel) = kLanded; });
     }
     Event still(e);
-    List& books = still.objects(k.name);
-    if (Event::keep(books, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() == kLanded; }))
-        Event::each(books, [](RuntimeObject& b) {
+    auto books = still.pick(k.type);
+    if (books.keep([](auto b) { return var(b, kStopLevel).GetValue() == kLanded; }))
+        books.each([](RuntimeObject& b) {
             b.ClearForce();
             b.ActivateAutomatism(kDrag, true);
         });
 }
 
 void shelving(Within play, const Kind& k) {
-    Event e(play.event());
-    List& loose = e.objects(k.name);
-    if (!Event::keep(loose, [](RuntimeObject& b) { return var(b, kStopLevel).GetValue() == kLanded; })) return;
-    if (!Event::keep(loose, [](RuntimeObject& b) { return opacity(b) > 0; })) return;
+    Event e(play);
+    auto loose = e.pick(k.type);
+    if (!loose.keep([](auto b) { return var(b, kStopLevel).GetValue() == kLanded; })) return;
+    if (!loose.keep([](RuntimeObject& b) { return opacity(b) > 0; })) return;
     Event onShelf(e);
-    if (!onShelf.collide(k.name, kZone)) return;
-    const double target = var(onShelf.first(k.name), kTargetShelf).GetValue();
-    if (!Event::keep(onShelf.objects(kZone), [&](RuntimeObject& z) { return var(z, kZoneCode).GetValue() == target; }))
+    if (!onShelf.collide(k.type.name, kZone)) return;
+    const double target = var(onShelf.pick(k.type).first(), kTargetShelf).GetValue();
+    if (!onShelf.pick<obj::ZoneAction>().keep([&](auto z) { return var(z, kZoneCode).GetValue() == target; }))
         return;
     onShelf.game(gv::effetSonore) = sound::kBookFall;
-    Event::each(onShelf.objects(k.name), [](RuntimeObject& b) { setOpacity(b, 0); });
+    onShelf.pick(k.type).each([](RuntimeObject& b) { setOpacity(b, 0); });
 }
 
 void shelvedCheck(Within play) {
-    Event e(play.event());
+    Event e(play);
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 2, "attenteVerifLivresRanges")) return;
     ResetTimer(scene, "attenteVerifLivresRanges");
@@ -201,10 +199,10 @@ void shelvedCheck(Within play) {
     double books = 0;
     for (const Kind& k : kKinds) {
         Event kind(e);
-        Event::each(kind.objects(k.name), [&](RuntimeObject& b) {
+        kind.pick(k.type).each([&](RuntimeObject& b) {
             if (opacity(b) == 0) shelved = shelved.GetValue() + 1;
         });
-        books += kind.count(k.name);
+        books += kind.count(k.type.name);
     }
     if (shelved.GetValue() == books) sceneVar(e, kAllShelved) = 1;
 }
@@ -213,25 +211,25 @@ void shelvedCheck(Within play) {
 
 void booksCleared(Within solved) {
     for (const Kind& k : kKinds) {
-        Event e(solved.event());
-        if (e.count(k.name) > 0) deletePicked(e, k.name);
+        Event e(solved);
+        if (e.count(k.type.name) > 0) deletePicked(e, k.type.name);
     }
 }
 
 void rewardReveal(Within solved) {
-    Event e(solved.event());
-    List& pending = e.objects(kReward);
-    if (!Event::keep(pending, [](RuntimeObject& r) { return var(r, kRevealPending).GetValue() == 1; })) return;
-    Event::each(pending, [](RuntimeObject& r) { var(r, kRevealPending) = 0; });
-    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& d) { setAnimation(d, 0); });
+    Event e(solved);
+    auto pending = e.pick<obj::bbindice>();
+    if (!pending.keep([](auto r) { return var(r, kRevealPending).GetValue() == 1; })) return;
+    pending.each([](auto r) { var(r, kRevealPending) = 0; });
+    e.pick<obj::Decor>().each([](RuntimeObject& d) { setAnimation(d, 0); });
 }
 
 void rewardClick(Within solved) {
-    Event e(solved.event());
+    Event e(solved);
     if (!e.collide(obj::Curseur::name, kReward)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
     deletePicked(e, kReward);
-    if (RuntimeObject* piece = e.create(obj::Indice6::name, 250, 400, kPlay)) var(piece, kPieceCode) = 101229;
+    if (auto piece = e.create<obj::Indice6>(250, 400, kPlay)) var(piece, kPieceCode) = 101229;
 }
 
 void game(RuntimeContext& ctx) {

@@ -6,25 +6,24 @@
 
 namespace xol::obj {
 
-struct bb03 {
-    static constexpr ObjectName name{"bb03"};
-    static constexpr ObjectVar niveauArret{0, "niveauArret"};
-    static constexpr ObjectVar rayonCible{1, "rayonCible"};
-    static constexpr ObjectVar variables[] = {niveauArret, rayonCible};
+// Both kinds of book declare the same variables at the same positions.
+struct Book {
+    static constexpr ObjectVar<Book> niveauArret{0, "niveauArret"};  // 1 once landed
+    static constexpr ObjectVar<Book> rayonCible{1, "rayonCible"};
+    static constexpr ObjectVar<Book> variables[] = {niveauArret, rayonCible};
     static constexpr VarDefault defaults[] = {{niveauArret, 0}};
 };
-struct bb36 {
+struct bb03 : Book {
+    static constexpr ObjectName name{"bb03"};
+};
+struct bb36 : Book {
     static constexpr ObjectName name{"bb36"};
-    static constexpr ObjectVar niveauArret{0, "niveauArret"};
-    static constexpr ObjectVar rayonCible{1, "rayonCible"};
-    static constexpr ObjectVar variables[] = {niveauArret, rayonCible};
-    static constexpr VarDefault defaults[] = {{niveauArret, 0}};
 };
 struct bbindice {
     static constexpr ObjectName name{"bbindice"};
-    static constexpr ObjectVar etatBbindice{0, "etatBbindice"};
-    static constexpr ObjectVar revelationEnAttente{1, "revelationEnAttente"};
-    static constexpr ObjectVar variables[] = {etatBbindice, revelationEnAttente};
+    static constexpr ObjectVar<bbindice> etatBbindice{0, "etatBbindice"};
+    static constexpr ObjectVar<bbindice> revelationEnAttente{1, "revelationEnAttente"};
+    static constexpr ObjectVar<bbindice> variables[] = {etatBbindice, revelationEnAttente};
     static constexpr VarDefault defaults[] = {{etatBbindice, 0}, {revelationEnAttente, 1}};
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/events.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
 #include "scenes/in-game/in-game.h"
@@ -18,8 +19,8 @@ namespace xol::gallery {
 namespace {
 
 // Object variables of a frame zone.
-constexpr ObjectVar kCaption = obj::TableauAction::legendeTableau;
-constexpr ObjectVar kIndex = obj::TableauAction::numeroTableau;
+constexpr auto kCaption = obj::TableauAction::legendeTableau;
+constexpr auto kIndex = obj::TableauAction::numeroTableau;
 constexpr double kSpotIndex = 10;
 
 // Declared scene variable: the pulse step of portrait 5.
@@ -49,7 +50,7 @@ constexpr ObjectName kPortraits[] = {obj::Tableau0::name, obj::Tableau1::name, o
                                          obj::Tableau3::name, obj::Tableau4::name, obj::Tableau5::name,
                                          obj::Tableau6::name};
 
-double index(RuntimeObject& o) { return var(o, kIndex).GetValue(); }
+double index(Obj<obj::TableauAction> o) { return var(o, kIndex).GetValue(); }
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
@@ -68,26 +69,25 @@ void setUp(RuntimeContext& ctx) {
     for (std::size_t k = 0; k < std::size(kFrames); ++k) {
         const Frame& f = kFrames[k];
         Event zone(e);
-        RuntimeObject* made = zone.create(obj::TableauAction::name, f.x, f.y, "Interaction");
+        auto made = zone.create<obj::TableauAction>(f.x, f.y, "Interaction");
         if (f.scale != 0) setScale(made, f.scale);
-        Event::each(zone.objects(obj::TableauAction::name),
-                    [&](RuntimeObject& o) { var(o, kIndex) = static_cast<double>(k); });
+        zone.pick<obj::TableauAction>().each([&](auto o) { var(o, kIndex) = static_cast<double>(k); });
         Event same(zone);
-        List& zones = same.objects(obj::TableauAction::name);
-        if (Event::keep(zones, [&](RuntimeObject& o) { return index(o) == static_cast<double>(k); })) {
-            if (langue == 0) Event::each(zones, [&](RuntimeObject& o) { var(o, kCaption).SetString(f.french); });
-            if (langue == 1) Event::each(zones, [&](RuntimeObject& o) { var(o, kCaption).SetString(f.english); });
+        auto zones = same.pick<obj::TableauAction>();
+        if (zones.keep([&](auto o) { return index(o) == static_cast<double>(k); })) {
+            if (langue == 0) zones.each([&](auto o) { var(o, kCaption).SetString(f.french); });
+            if (langue == 1) zones.each([&](auto o) { var(o, kCaption).SetString(f.english); });
         }
     }
     {
         Event panel(e);
-        RuntimeObject* list = panel.create(obj::TableauxListe::name, 0, 330, "Interaction");
+        auto list = panel.create<obj::TableauxListe>(0, 330, "Interaction");
         setAnimation(list, 6);
         panel.create(obj::Encarts::name, 55, 15, "Interaction");
         panel.create(obj::TableauTexte::name, 80, 40, "Interaction");
         RuntimeObject* box = panel.first(obj::Encarts::name);
         const int z = box ? box->GetZOrder() + 1 : 1;
-        Event::each(panel.objects(obj::TableauTexte::name), [&](RuntimeObject& o) { o.SetZOrder(z); });
+        panel.pick<obj::TableauTexte>().each([&](RuntimeObject& o) { o.SetZOrder(z); });
     }
     {
         Event hide(e);
@@ -98,15 +98,15 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void hangPortrait(Within click) {
-    Event listShown(click.event());
-    List& lists = listShown.objects(obj::TableauxListe::name);
-    if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) > 0; })) return;
+    Event listShown(click);
+    auto lists = listShown.pick<obj::TableauxListe>();
+    if (!lists.keep([](RuntimeObject& o) { return opacity(o) > 0; })) return;
     Event expected(listShown);
     const double wanted = animation(expected.first(obj::TableauxListe::name));
-    List& zones = expected.objects(obj::TableauAction::name);
-    if (!Event::keep(zones, [](RuntimeObject& o) { return index(o) < kSpotIndex; })) return;
-    if (!Event::keep(zones, [&](RuntimeObject& o) { return index(o) == wanted; })) return;
-    const std::string name = "Tableau" + GDpriv::CommonInstructions::ToString(index(*zones.front()));
+    auto zones = expected.pick<obj::TableauAction>();
+    if (!zones.keep([](auto o) { return index(o) < kSpotIndex; })) return;
+    if (!zones.keep([&](auto o) { return index(o) == wanted; })) return;
+    const std::string name = "Tableau" + GDpriv::CommonInstructions::ToString(index(zones.first()));
     {
         ObjectListsMap portraits;
         for (const ObjectName& p : kPortraits) portraits[p] = &expected.forCreation(p);
@@ -116,25 +116,25 @@ void hangPortrait(Within click) {
     expected.game(gv::effetSonore) = sound::kPut;
     {
         Event last(expected);
-        List& l = last.objects(obj::TableauxListe::name);
-        if (Event::keep(l, [](RuntimeObject& o) { return animation(o) == 0; }))
-            Event::each(l, [](RuntimeObject& o) { setOpacity(o, 0); });
+        auto l = last.pick<obj::TableauxListe>();
+        if (l.keep([](RuntimeObject& o) { return animation(o) == 0; }))
+            l.each([](RuntimeObject& o) { setOpacity(o, 0); });
     }
     {
         Event next(expected);
-        List& l = next.objects(obj::TableauxListe::name);
-        if (Event::keep(l, [](RuntimeObject& o) { return animation(o) != 0; }))
-            Event::each(l, [](RuntimeObject& o) { setAnimation(o, animation(o) - 1); });
+        auto l = next.pick<obj::TableauxListe>();
+        if (l.keep([](RuntimeObject& o) { return animation(o) != 0; }))
+            l.each([](RuntimeObject& o) { setAnimation(o, animation(o) - 1); });
     }
 }
 
 void spotClick(Within click) {
-    Event listHidden(click.event());
-    List& lists = listHidden.objects(obj::TableauxListe::name);
-    if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) == 0; })) return;
+    Event listHidden(click);
+    auto lists = listHidden.pick<obj::TableauxListe>();
+    if (!lists.keep([](RuntimeObject& o) { return opacity(o) == 0; })) return;
     Event spot(listHidden);
-    List& zones = spot.objects(obj::TableauAction::name);
-    if (!Event::keep(zones, [](RuntimeObject& o) { return index(o) == kSpotIndex; })) return;
+    auto zones = spot.pick<obj::TableauAction>();
+    if (!zones.keep([](auto o) { return index(o) == kSpotIndex; })) return;
     {
         Event gone(spot);
         if (gone.count(obj::TableauAction::name) > 0) deletePicked(gone, obj::TableauAction::name);
@@ -154,13 +154,13 @@ void frames(RuntimeContext& ctx) {
         if (over.collide(obj::Curseur::name, obj::TableauAction::name)) {
             {
                 Event caption(over);
-                List& zones = caption.objects(obj::TableauAction::name);
-                if (Event::keep(zones, [](RuntimeObject& o) { return index(o) < kSpotIndex; })) {
-                    const std::string& legend = var(zones.front(), kCaption).GetString();
-                    Event::each(caption.objects(obj::TableauTexte::name), [&](RuntimeObject& o) {
+                auto zones = caption.pick<obj::TableauAction>();
+                if (zones.keep([](auto o) { return index(o) < kSpotIndex; })) {
+                    const std::string& legend = var(zones.first(), kCaption).GetString();
+                    caption.pick<obj::TableauTexte>().each([&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(legend);
                     });
-                    Event::each(caption.objects(obj::Encarts::name), [](RuntimeObject& o) { setOpacity(o, 255); });
+                    caption.pick<obj::Encarts>().each([](RuntimeObject& o) { setOpacity(o, 255); });
                 }
             }
             {
@@ -178,33 +178,33 @@ void frames(RuntimeContext& ctx) {
         Event off(ctx);
         if (off.collide(obj::Curseur::name, obj::TableauAction::name, true)) {
             Event shown(off);
-            List& texts = shown.objects(obj::TableauTexte::name);
-            if (Event::keep(texts, [](RuntimeObject& o) { return text(&o) && !text(&o)->GetString().empty(); })) {
-                Event::each(shown.objects(obj::Encarts::name), [](RuntimeObject& o) { setOpacity(o, 0); });
-                Event::each(texts, [](RuntimeObject& o) { text(&o)->SetString(""); });
+            auto texts = shown.pick<obj::TableauTexte>();
+            if (texts.keep([](RuntimeObject& o) { return text(&o) && !text(&o)->GetString().empty(); })) {
+                shown.pick<obj::Encarts>().each([](RuntimeObject& o) { setOpacity(o, 0); });
+                texts.each([](RuntimeObject& o) { text(&o)->SetString(""); });
             }
         }
     }
     {
         Event visibility(ctx);
         const double hidden = 255 * visibility.game(gv::niveauDebug).GetValue();
-        List& zones = visibility.objects(obj::TableauAction::name);
-        if (Event::keep(zones, [&](RuntimeObject& o) { return opacity(o) != hidden; }))
-            Event::each(zones, [&](RuntimeObject& o) { setOpacity(o, hidden); });
+        auto zones = visibility.pick<obj::TableauAction>();
+        if (zones.keep([&](RuntimeObject& o) { return opacity(o) != hidden; }))
+            zones.each([&](RuntimeObject& o) { setOpacity(o, hidden); });
     }
 }
 
 void hiddenSpot(RuntimeContext& ctx) {
     Event allHung(ctx);
-    List& lists = allHung.objects(obj::TableauxListe::name);
-    if (!Event::keep(lists, [](RuntimeObject& o) { return opacity(o) == 0; })) return;
+    auto lists = allHung.pick<obj::TableauxListe>();
+    if (!lists.keep([](RuntimeObject& o) { return opacity(o) == 0; })) return;
     {
         Event waiting(allHung);
         if (waiting.count(obj::Indice2::name) == 0 && waiting.game(gv::indice(2)).GetValue() < 2) {
             {
                 Event spot(waiting);
                 if (spot.count(obj::TableauAction::name) == 0 && spot.count(obj::Tableau5::name) == 1) {
-                    RuntimeObject* made = spot.create(obj::TableauAction::name, 500, 150, "Interaction");
+                    auto made = spot.create<obj::TableauAction>(500, 150, "Interaction");
                     var(made, kIndex) = kSpotIndex;
                     var(made, kCaption).SetString("");
                     setScale(made, 3);
@@ -213,11 +213,9 @@ void hiddenSpot(RuntimeContext& ctx) {
             {
                 Event pulse(waiting);
                 gd::Variable& step = sceneVar(pulse, kPulseStep);
-                Event::each(pulse.objects(obj::Tableau5::name),
-                            [&](RuntimeObject& o) { setOpacity(o, opacity(o) + step.GetValue()); });
+                pulse.pick<obj::Tableau5>().each([&](RuntimeObject& o) { setOpacity(o, opacity(o) + step.GetValue()); });
                 Event turn(pulse);
-                if (Event::keep(turn.objects(obj::Tableau5::name),
-                                [](RuntimeObject& o) { return opacity(o) < 50 || opacity(o) > 250; }))
+                if (turn.pick<obj::Tableau5>().keep([](RuntimeObject& o) { return opacity(o) < 50 || opacity(o) > 250; }))
                     step = step.GetValue() * -1;
             }
         }
@@ -225,9 +223,8 @@ void hiddenSpot(RuntimeContext& ctx) {
     {
         Event out(allHung);
         if (out.game(gv::indice(2)).GetValue() == 2 && out.game(gv::phaseTransition).GetValue() == 0) {
-            Event::each(out.objects(obj::Tableau5::name), [](RuntimeObject& o) { setOpacity(o, 255); });
-            out.game(gv::actionDestination) = 40;
-            out.game(gv::phaseTransition) = 2;
+            out.pick<obj::Tableau5>().each([](RuntimeObject& o) { setOpacity(o, 255); });
+            routing::moveTo(out, 40);
         }
     }
 }

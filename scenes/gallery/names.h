@@ -32,9 +32,9 @@ struct Tableau6 {
 };
 struct TableauAction {
     static constexpr ObjectName name{"TableauAction"};
-    static constexpr ObjectVar legendeTableau{0, "legendeTableau"};
-    static constexpr ObjectVar numeroTableau{1, "numeroTableau"};
-    static constexpr ObjectVar variables[] = {legendeTableau, numeroTableau};
+    static constexpr ObjectVar<TableauAction> legendeTableau{0, "legendeTableau"};
+    static constexpr ObjectVar<TableauAction> numeroTableau{1, "numeroTableau"};
+    static constexpr ObjectVar<TableauAction> variables[] = {legendeTableau, numeroTableau};
     static constexpr double defaultOpacity = 0;
 };
 struct TableauTexte {

@@ -24,8 +24,8 @@ constexpr double kNameSeconds = 3;
 constexpr double kSoundtrackOn = 9;
 
 // Zone variables.
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
-constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
+constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
+constexpr auto kZoneCode = obj::ZoneAction::Action;
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
@@ -47,19 +47,19 @@ void setUp(RuntimeContext& ctx) {
     if (e.game(gv::etatNomEcrit).GetValue() == 0) {
         Event zone(e);
         zone.create(obj::ZoneAction::name, 610, 400, "Interaction");
-        Event::each(zone.objects(obj::ZoneAction::name), [](RuntimeObject& o) {
+        zone.pick<obj::ZoneAction>().each([](auto o) {
             var(o, kZoneLock) = 0;
             var(o, kZoneCode) = 10951;
-            if (auto* s = sprite(&o)) {
+            if (auto* s = sprite(o)) {
                 s->SetScaleY(0.8);
                 s->SetScaleX(0.3);
             }
         });
         PauseTimer(zone.scene(), kNameTimer);
         if (zone.game(gv::stylo).GetValue() == 0)
-            Event::each(zone.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
+            zone.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = 1; });
     }
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 void freeing(RuntimeContext& ctx) {
@@ -68,37 +68,37 @@ void freeing(RuntimeContext& ctx) {
     {
         Event freed(e);
         if (freed.game(gv::fantomeFemelle).GetValue() != kFreed) {
-            Event::each(freed.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 0); });
+            freed.pick<obj::Decor>().each([](RuntimeObject& o) { setAnimation(o, 0); });
             freed.game(gv::fantomeFemelle) = kFreed;
             freed.game(gv::etatNomEcrit) = 1;
             freed.ctx().GetGameVariables().Get(gv::BandeSonOn) = kSoundtrackOn;
             freed.game(gv::nbreNuagesVoulu) = 0;
             freed.game(gv::effetSonore) = sound::kBookFall;
-            Event::each(freed.objects(obj::FantomeFemelle95::name), [](RuntimeObject& o) { setOpacity(o, 255); });
+            freed.pick<obj::FantomeFemelle95>().each([](RuntimeObject& o) { setOpacity(o, 255); });
         }
     }
     {
         Event arrows(e);
-        List& turned = arrows.objects(obj::Direction::name);
-        if (Event::keep(turned, [](RuntimeObject& o) { return animation(o) != 0; })) {
+        auto turned = arrows.pick<obj::Direction>();
+        if (turned.keep([](RuntimeObject& o) { return animation(o) != 0; })) {
             arrows.pickAll(obj::Direction::name);
-            Event::each(turned, [](RuntimeObject& o) { setAnimation(o, 0); });
+            turned.each([](RuntimeObject& o) { setAnimation(o, 0); });
         }
     }
     {
         Event fade(e);
-        List& ghosts = fade.objects(obj::FantomeFemelle95::name);
-        if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) > 0; }))
-            Event::each(ghosts, [](RuntimeObject& o) {
+        auto ghosts = fade.pick<obj::FantomeFemelle95>();
+        if (ghosts.keep([](RuntimeObject& o) { return opacity(o) > 0; }))
+            ghosts.each([](RuntimeObject& o) {
                 setOpacity(o, opacity(o) - 10);
                 o.SetY(o.GetY() - 1);
             });
     }
     {
         Event removal(e);
-        List& ghosts = removal.objects(obj::FantomeFemelle95::name);
+        auto ghosts = removal.pick<obj::FantomeFemelle95>();
         if (removal.count(obj::FantomeFemelle95::name) > 0 &&
-            Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; }))
+            ghosts.keep([](RuntimeObject& o) { return opacity(o) <= 0; }))
             deletePicked(removal, ghosts);
     }
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "frame/events.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
 #include "scenes/in-game/in-game.h"
@@ -67,16 +68,16 @@ void setUp(RuntimeContext& ctx) {
     for (const Picture& p : kPictures) {
         Event pic(e);
         pic.create(obj::ImagesKami::name, 0, 0, "Interaction");
-        List& made = pic.objects(obj::ImagesKami::name);
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::ImagesKami::Action).GetValue() == 0; }))
-            Event::each(made, [&p](RuntimeObject& o) {
+        auto made = pic.pick<obj::ImagesKami>();
+        if (made.keep([](auto o) { return var(o, obj::ImagesKami::Action).GetValue() == 0; }))
+            made.each([&p](auto o) {
                 var(o, obj::ImagesKami::Action) = p.action;
                 setAnimation(o, p.story);
                 var(o, obj::ImagesKami::angleImage) = p.angle;
             });
     }
     sceneVar(e, kPickCount) = 0;
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 void pictures(RuntimeContext& ctx) {
@@ -87,9 +88,9 @@ void pictures(RuntimeContext& ctx) {
         if (pick.collide(obj::Curseur::name, obj::ImagesKami::name) && MouseButtonPressed(pick.scene(), "Left") &&
             TimerElapsedTime(pick.scene(), kPickSeconds, kPickTimer)) {
             ResetTimer(pick.scene(), kPickTimer);
-            List& touched = pick.objects(obj::ImagesKami::name);
+            auto touched = pick.pick<obj::ImagesKami>();
             int story = animation(pick.first(obj::ImagesKami::name));
-            Event::each(pick.objects(obj::Decor::name), [story](RuntimeObject& o) { setAnimation(o, story + 1); });
+            pick.pick<obj::Decor>().each([story](RuntimeObject& o) { setAnimation(o, story + 1); });
             double k = sceneVar(pick, kPickCount).GetValue();
             for (int i = 0; i < kPicks; ++i)
                 if (k == i) sceneVar(pick, kPicked[i]) = story;
@@ -100,10 +101,10 @@ void pictures(RuntimeContext& ctx) {
     }
     Event turn(e);
     double step = kDegreesPerSecond * GetElapsedTimeInSeconds(turn.scene());
-    Event::each(turn.objects(obj::ImagesKami::name), [step](RuntimeObject& o) {
+    turn.pick<obj::ImagesKami>().each([step](auto o) {
         setOpacity(o, 150);
         var(o, obj::ImagesKami::angleImage) = var(o, obj::ImagesKami::angleImage).GetValue() + step;
-        o.PutAroundAPosition(kCentreX, kCentreY, kRadius, var(o, obj::ImagesKami::angleImage).GetValue());
+        o->PutAroundAPosition(kCentreX, kCentreY, kRadius, var(o, obj::ImagesKami::angleImage).GetValue());
     });
 }
 
@@ -115,52 +116,50 @@ bool storyOrder(Event& e) {
 
 void judge(Within parent) {
     {
-        Event right(parent.event());
-        List& decor = right.objects(obj::Decor::name);
-        if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) <= 6 && animation(o) != 0; }) &&
+        Event right(parent);
+        auto decor = right.pick<obj::Decor>();
+        if (decor.keep([](RuntimeObject& o) { return animation(o) <= 6 && animation(o) != 0; }) &&
             storyOrder(right)) {
             ResetTimer(right.scene(), kBreakTimer);
-            Event::each(decor, [](RuntimeObject& o) { setAnimation(o, kBreaking); });
+            decor.each([](RuntimeObject& o) { setAnimation(o, kBreaking); });
         }
     }
     {
-        Event broken(parent.event());
-        List& decor = broken.objects(obj::Decor::name);
-        if (Event::keep(decor, [](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
+        Event broken(parent);
+        auto decor = broken.pick<obj::Decor>();
+        if (decor.keep([](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
             TimerElapsedTime(broken.scene(), kBreakSeconds, kBreakTimer)) {
-            Event::each(decor, [](RuntimeObject& o) { setAnimation(o, kBroken); });
+            decor.each([](RuntimeObject& o) { setAnimation(o, kBroken); });
             broken.game(gv::effetSonore) = sound::kBookFall7;
             Event zone(broken);
             if (zone.count(obj::ZoneAction::name) == 0) {
                 setScale(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"), 2);
-                List& made = zone.objects(obj::ZoneAction::name);
-                if (Event::keep(made,
-                                [](RuntimeObject& o) { return var(o, obj::ImagesKami::angleImage).GetValue() == 0; }))
-                    Event::each(made, [](RuntimeObject& o) { var(o, obj::ImagesKami::angleImage) = 11212; });
+                auto made = zone.pick<obj::ZoneAction>();
+                if (made.keep([](auto o) { return var(o, obj::ZoneAction::Action).GetValue() == 0; }))
+                    made.each([](auto o) { var(o, obj::ZoneAction::Action) = 11212; });
             }
         }
     }
-    Event wrong(parent.event());
+    Event wrong(parent);
     if (!storyOrder(wrong)) {
         wrong.game(gv::effetSonore) = sound::kCancel;
-        wrong.game(gv::actionDestination) = kRoom;
-        wrong.game(gv::phaseTransition) = 2;
+        routing::moveTo(wrong, kRoom);
     }
 }
 
 void zoneClick(Within parent) {
-    Event click(parent.event());
+    Event click(parent);
     if (!(click.collide(obj::ZoneAction::name, obj::Curseur::name) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kZoneSeconds, kPickTimer)))
         return;
     ResetTimer(click.scene(), kPickTimer);
     Event piece(click);
     if (piece.count(obj::Indice7::name) != 0) return;
-    Event::each(piece.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, kPieceOut); });
+    piece.pick<obj::Decor>().each([](RuntimeObject& o) { setAnimation(o, kPieceOut); });
     piece.create(obj::Indice7::name, 200, 400, "Interaction");
-    List& made = piece.objects(obj::Indice7::name);
-    if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::Indice7::Action).GetValue() == 0; }))
-        Event::each(made, [](RuntimeObject& o) { var(o, obj::Indice7::Action) = 11219; });
+    auto made = piece.pick<obj::Indice7>();
+    if (made.keep([](auto o) { return var(o, obj::Indice7::Action).GetValue() == 0; }))
+        made.each([](auto o) { var(o, obj::Indice7::Action) = 11219; });
 }
 
 void check(RuntimeContext& ctx) {

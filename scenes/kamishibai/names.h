@@ -8,10 +8,10 @@ namespace xol::obj {
 
 struct ImagesKami {
     static constexpr ObjectName name{"ImagesKami"};
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar angleImage{2, "angleImage"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille, angleImage};
+    static constexpr ObjectVar<ImagesKami> Action{0, "Action"};
+    static constexpr ObjectVar<ImagesKami> Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar<ImagesKami> angleImage{2, "angleImage"};
+    static constexpr ObjectVar<ImagesKami> variables[] = {Action, Verrouille, angleImage};
 };
 
 using KamishibaiTypes = Types<ImagesKami>;

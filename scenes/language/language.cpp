@@ -68,16 +68,22 @@ struct HelpItem {
     ObjectName name;
     double x, y;
     double scale;      // NAN: none
-    double verrouille; // NAN: none
+    TypedVar lock;     // none: not locked
+    double verrouille;
 };
+template <class T>
+constexpr HelpItem item(double x, double y) {
+    return {T::name, x, y, NAN, {}, 0};
+}
+template <class T>
+constexpr HelpItem lockedItem(double x, double y, double scale, double verrouille) {
+    return {T::name, x, y, scale, TypedVar::of<T>(T::Verrouille), verrouille};
+}
 constexpr HelpItem kHelpPage[] = {
-    {obj::SourisIndice::name, 50, 300, NAN, NAN},     {obj::TableauxPoses::name, 50, 400, 0.8, 2},
-    {obj::CollecterIndice::name, 350, 300, NAN, NAN}, {obj::Indice1::name, 400, 400, 0.7, 2},
-    {obj::BaseDuJeu::name, 350, 250, NAN, NAN},       {obj::Diriger::name, 650, 300, NAN, NAN},
+    item<obj::SourisIndice>(50, 300),    lockedItem<obj::TableauxPoses>(50, 400, 0.8, 2),
+    item<obj::CollecterIndice>(350, 300), lockedItem<obj::Indice1>(400, 400, 0.7, 2),
+    item<obj::BaseDuJeu>(350, 250),       item<obj::Diriger>(650, 300),
 };
-// The help items that lock keep Verrouille at one position.
-constexpr ObjectVar kHelpLock = obj::Indice1::Verrouille;
-static_assert(obj::TableauxPoses::Verrouille.index == kHelpLock.index);
 struct HelpText {
     ObjectName name;
     const char* english;
@@ -97,10 +103,6 @@ std::string withLineBreaks(const char* text) {
     return out;
 }
 
-void changeOpacity(List& list, double by) {
-    Event::each(list, [&](RuntimeObject& o) { setOpacity(o, opacity(o) + by); });
-}
-
 void arrival(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
@@ -115,46 +117,40 @@ void arrival(RuntimeContext& ctx) {
         if (!std::isnan(p.scale)) setScale(o, p.scale);
     }
     for (double x : kFlagXs) e.create(obj::Langage::name, x, kFlagY, "Interaction");
-    List& flags = e.objects(obj::Langage::name);
-    Event::each(flags, [](RuntimeObject& o) { setOpacity(o, 100); });
+    auto flags = e.pick<obj::Langage>();
+    flags.each([](RuntimeObject& o) { setOpacity(o, 100); });
     e.pickRandom(obj::Langage::name);
-    Event::each(flags, [](RuntimeObject& o) { setAnimation(o, 1); });
+    flags.each([](RuntimeObject& o) { setAnimation(o, 1); });
 }
 
 // Hovering a flag highlights it, sets the language and shows its caption.
 void flagHover(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     if (e.count(obj::Langage::name) == 0) return;
     {
         Event hovered(e);
         if (hovered.collide(obj::Langage::name, obj::Curseur::name) &&
-            Event::keep(hovered.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) < 200; })) {
-            List& flags = hovered.objects(obj::Langage::name);
-            Event::each(flags, [](RuntimeObject& o) { setOpacity(o, 200); });
+            hovered.pick<obj::Langage>().keep([](RuntimeObject& o) { return opacity(o) < 200; })) {
+            auto flags = hovered.pick<obj::Langage>();
+            flags.each([](RuntimeObject& o) { setOpacity(o, 200); });
             hovered.game(gv::effetSonore) = sound::kBookFall;
             hovered.game(gv::langue) = animation(hovered.first(obj::Langage::name));
             for (const FlagCaption& f : kFlagCaptions) {
                 Event lang(hovered);
-                if (Event::keep(lang.objects(obj::Langage::name),
-                                [&](RuntimeObject& o) { return animation(o) == f.animation; }) &&
-                    Event::keep(lang.objects(obj::LangageTexte::name),
-                                [](RuntimeObject& o) { return o.GetX() == kParkedX; })) {
-                    Event::each(lang.objects(obj::LangageTexte::name), [&](RuntimeObject& o) {
+                if (lang.pick<obj::Langage>().keep([&](RuntimeObject& o) { return animation(o) == f.animation; }) &&
+                    lang.pick<obj::LangageTexte>().keep([](RuntimeObject& o) { return o.GetX() == kParkedX; })) {
+                    lang.pick<obj::LangageTexte>().each([&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(f.text);
                     });
                     {
                         Event left(lang);
-                        if (Event::keep(left.objects(obj::Langage::name),
-                                        [](RuntimeObject& o) { return o.GetX() < kFlagMiddleX; }))
-                            Event::each(left.objects(obj::LangageTexte::name),
-                                        [](RuntimeObject& o) { o.SetX(kCaptionLeftX); });
+                        if (left.pick<obj::Langage>().keep([](RuntimeObject& o) { return o.GetX() < kFlagMiddleX; }))
+                            left.pick<obj::LangageTexte>().each([](RuntimeObject& o) { o.SetX(kCaptionLeftX); });
                     }
                     {
                         Event right(lang);
-                        if (Event::keep(right.objects(obj::Langage::name),
-                                        [](RuntimeObject& o) { return o.GetX() > kFlagMiddleX; }))
-                            Event::each(right.objects(obj::LangageTexte::name),
-                                        [](RuntimeObject& o) { o.SetX(kCaptionRightX); });
+                        if (right.pick<obj::Langage>().keep([](RuntimeObject& o) { return o.GetX() > kFlagMiddleX; }))
+                            right.pick<obj::LangageTexte>().each([](RuntimeObject& o) { o.SetX(kCaptionRightX); });
                     }
                 }
             }
@@ -163,16 +159,16 @@ void flagHover(Within parent) {
     {
         Event released(e);
         if (released.collide(obj::Langage::name, obj::Curseur::name, true) &&
-            Event::keep(released.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) > 100; })) {
-            Event::each(released.objects(obj::Langage::name), [](RuntimeObject& o) { setOpacity(o, 100); });
-            Event::each(released.objects(obj::LangageTexte::name), [](RuntimeObject& o) { o.SetX(kParkedX); });
+            released.pick<obj::Langage>().keep([](RuntimeObject& o) { return opacity(o) > 100; })) {
+            released.pick<obj::Langage>().each([](RuntimeObject& o) { setOpacity(o, 100); });
+            released.pick<obj::LangageTexte>().each([](RuntimeObject& o) { o.SetX(kParkedX); });
         }
     }
 }
 
 // Once an arrow exists: the flags and logos fade out, the help page fades in.
 void helpPage(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     if (e.count(obj::Direction::name) == 0) return;
     {
         Event fadeOut(e);
@@ -180,7 +176,7 @@ void helpPage(Within parent) {
             changeOpacity(fadeOut.objects(obj::Langage::name), -5);
             for (ObjectName logo : kLogos) changeOpacity(fadeOut.objects(logo), -10);
             Event gone(fadeOut);
-            if (Event::keep(gone.objects(obj::Langage::name), [](RuntimeObject& o) { return opacity(o) <= 0; })) {
+            if (gone.pick<obj::Langage>().keep([](RuntimeObject& o) { return opacity(o) <= 0; })) {
                 deletePicked(gone, obj::Langage::name);
                 for (ObjectName name : kRemovedWithLastFlag) deletePicked(gone, name);
                 for (ObjectName name : kMovingTitles)
@@ -196,7 +192,7 @@ void helpPage(Within parent) {
                 if (!o) continue;
                 setOpacity(o, 0);
                 if (!std::isnan(h.scale)) setScale(o, h.scale);
-                if (!std::isnan(h.verrouille)) var(o, kHelpLock) = h.verrouille;
+                if (h.lock) var(o, h.lock) = h.verrouille;
             }
             Event english(build);
             if (english.game(gv::langue).GetValue() == 1)
@@ -209,17 +205,17 @@ void helpPage(Within parent) {
     {
         Event fadeIn(e);
         if (fadeIn.count(obj::Langage::name) == 0 &&
-            Event::keep(fadeIn.objects(obj::Direction::name), [](RuntimeObject& o) { return opacity(o) < 250; })) {
+            fadeIn.pick<obj::Direction>().keep([](RuntimeObject& o) { return opacity(o) < 250; })) {
             changeOpacity(fadeIn.objects(obj::Direction::name), 5);
             for (ObjectName name : kFadingIn) changeOpacity(fadeIn.objects(name), 5);
         }
     }
     {
         Event stop(e);
-        if (Event::keep(stop.objects(obj::TitreLocal::name), [](RuntimeObject& o) { return !o.IsStopped(); }) &&
-            Event::keep(stop.objects(obj::TitreLocal::name), [](RuntimeObject& o) { return o.GetY() < 50; })) {
-            Event::each(stop.objects(obj::TitreFond::name), [](RuntimeObject& o) { o.ClearForce(); });
-            Event::each(stop.objects(obj::TitreLocal::name), [](RuntimeObject& o) { o.ClearForce(); });
+        if (stop.pick<obj::TitreLocal>().keep([](RuntimeObject& o) { return !o.IsStopped(); }) &&
+            stop.pick<obj::TitreLocal>().keep([](RuntimeObject& o) { return o.GetY() < 50; })) {
+            stop.pick<obj::TitreFond>().each([](RuntimeObject& o) { o.ClearForce(); });
+            stop.pick<obj::TitreLocal>().each([](RuntimeObject& o) { o.ClearForce(); });
         }
     }
 }
@@ -227,26 +223,25 @@ void helpPage(Within parent) {
 // The title pictures fade in, and the halo glows.
 void titleGlow(Within parent) {
     {
-        Event e(parent.event());
+        Event e(parent);
         if (e.game(gv::phaseTransition).GetValue() == 0 &&
-            Event::keep(e.objects(obj::TitreLocal::name), [](RuntimeObject& o) { return opacity(o) < 150; })) {
+            e.pick<obj::TitreLocal>().keep([](RuntimeObject& o) { return opacity(o) < 150; })) {
             changeOpacity(e.objects(obj::TitreLocal::name), 1);
             changeOpacity(e.objects(obj::TitreFond::name), 1);
         }
     }
     {
-        Event e(parent.event());
+        Event e(parent);
         gd::Variable& rate = sceneVar(e, kGlowRate);
         changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
         {
             Event low(e);
-            if (Event::keep(low.objects(obj::TitreFond::name),
-                            [](RuntimeObject& o) { return opacity(o) > 149 && opacity(o) < 150; }))
+            if (low.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) > 149 && opacity(o) < 150; }))
                 rate *= -1;
         }
         {
             Event high(e);
-            if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; }))
+            if (high.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) > 254; }))
                 rate *= -1;
         }
     }

@@ -80,9 +80,9 @@ const char* const kClickTimer = "clicMinijeu";
 const char* const kCheckTimer = "verifPochette";
 
 // Object variables.
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
-constexpr ObjectVar kZoneAction = obj::ZoneAction::Action;
-constexpr ObjectVar kPieceAction = obj::Indice9::Action;
+constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
+constexpr auto kZoneAction = obj::ZoneAction::Action;
+constexpr auto kPieceAction = obj::Indice9::Action;
 
 // The pair of a track is found when its digit in CDtrouves is 9.
 bool trackFound(double found, int track) {
@@ -100,11 +100,11 @@ double stepOver(double value, double found, Found isFound) {
 }
 
 bool decorShows(Event& e, int anim) {
-    return Event::keep(e.objects(obj::Decor::name), [&](RuntimeObject& o) { return animation(o) == anim; });
+    return e.pick<obj::Decor>().keep([&](RuntimeObject& o) { return animation(o) == anim; });
 }
 
 void setDecor(Event& e, int anim) {
-    Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setAnimation(o, anim); });
+    e.pick<obj::Decor>().each([&](RuntimeObject& o) { setAnimation(o, anim); });
 }
 
 void scaleZone(RuntimeObject* zone) {
@@ -137,42 +137,38 @@ void setUp(RuntimeContext& ctx) {
             {
                 Event done(zone);
                 if (done.game(gv::phonoComplete).GetValue() == 1) {
-                    Event::each(done.objects(obj::ZoneAction::name),
-                                [](RuntimeObject& o) { var(o, kZoneAction) = kComplete; });
+                    done.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneAction) = kComplete; });
                     setDecor(done, kWaiting);
                 }
             }
             {
                 Event open(zone);
                 if (open.game(gv::phonoComplete).GetValue() == 0) {
-                    Event::each(open.objects(obj::ZoneAction::name),
-                                [](RuntimeObject& o) { var(o, kZoneAction) = kLocked; });
+                    open.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneAction) = kLocked; });
                     Event lock(open);
                     gd::Variable& sleeves = lock.game(gv::phonoAlbums);
                     bool missing = false;
                     for (const Album& a : kAlbums) missing = missing || sleeves.GetChild(a.child).GetValue() == 0;
                     if (missing)
-                        Event::each(lock.objects(obj::ZoneAction::name),
-                                    [](RuntimeObject& o) { var(o, kZoneLock) = 1; });
+                        lock.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = 1; });
                 }
             }
         }
     }
     for (const Arrow& a : kArrows) createArrow(e, a);
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 // Piece 9 comes out of the completed terminal; `e` holds the touched zone.
 void revealPiece(Event& e) {
-    if (!(Event::keep(e.objects(obj::ZoneAction::name),
-                      [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kComplete; }) &&
+    if (!(e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneAction).GetValue() == kComplete; }) &&
           decorShows(e, kWaiting) && e.count(obj::Indice9::name) == 0))
         return;
     deletePicked(e, obj::ZoneAction::name);
     sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::effetSonore) = sound::kPut;
-    var(e.create(obj::Indice9::name, 450, 200, "Interaction"), kPieceAction) = kPieceCode;
+    var(e.create<obj::Indice9>(450, 200, "Interaction"), kPieceAction) = kPieceCode;
     setDecor(e, kIdle);
 }
 
@@ -193,7 +189,7 @@ void completion(Event& e) {
     for (int k = static_cast<int>(std::size(kArrows)) - 1; k >= 0; --k) createArrow(e, kArrows[k]);
     {
         Event zone(e);
-        RuntimeObject* made = zone.create(obj::ZoneAction::name, 340, 175, "Interaction");
+        auto made = zone.create<obj::ZoneAction>(340, 175, "Interaction");
         scaleZone(made);
         var(made, kZoneAction) = kComplete;
     }
@@ -207,7 +203,7 @@ void coverClick(Event& e) {
     gd::Variable& shown = sceneVar(e, scenevar::Listening::AlbumEnCours);
     shown = stepOver(shown.GetValue(), sceneVar(e, scenevar::Listening::CDtrouves).GetValue(), albumFound);
     double album = shown.GetValue();
-    Event::each(e.objects(obj::Albums::name), [&](RuntimeObject& o) { setAnimation(o, album); });
+    e.pick<obj::Albums>().each([&](RuntimeObject& o) { setAnimation(o, album); });
 }
 
 void trackClick(Event& e) {
@@ -218,24 +214,23 @@ void trackClick(Event& e) {
     gd::Variable& shown = sceneVar(e, scenevar::Listening::PisteEnCours);
     shown = stepOver(shown.GetValue(), sceneVar(e, scenevar::Listening::CDtrouves).GetValue(), trackFound);
     double track = shown.GetValue();
-    Event::each(e.objects(obj::NumPiste::name), [&](RuntimeObject& o) { setAnimation(o, track); });
+    e.pick<obj::NumPiste>().each([&](RuntimeObject& o) { setAnimation(o, track); });
     const Album& a = kAlbums[albumOfTrack(animation(e.first(obj::NumPiste::name)) % kCount)];
     PlayMusicOnChannel(e.scene(), a.file, kTrackChannel, false, 75, 1);
     if (MusicStopped(e.scene(), kTrackChannel)) PlayMusicOnChannel(e.scene(), a.fallback, kTrackChannel, false, 75, 1);
 }
 
 void showSleeves(Event& e) {
-    if (!Event::keep(e.objects(obj::ZoneAction::name),
-                     [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }))
+    if (!e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneLock).GetValue() == 1; }))
         return;
     if (e.count(obj::AlbumsPochette::name) != 0) return;  // one set at a time
     gd::Variable& found = e.game(gv::phonoAlbums);
     for (int album = kCount - 1; album >= 0; --album) {
         Event sleeve(e);
         sleeve.create(obj::AlbumsPochette::name, kAlbums[album].x, kAlbums[album].y, "Interaction");
-        List& made = sleeve.objects(obj::AlbumsPochette::name);
-        if (Event::keep(made, [](RuntimeObject& o) { return animation(o) == 0; }))
-            Event::each(made, [&](RuntimeObject& o) {
+        auto made = sleeve.pick<obj::AlbumsPochette>();
+        if (made.keep([](RuntimeObject& o) { return animation(o) == 0; }))
+            made.each([&](RuntimeObject& o) {
                 setAnimation(o, album);
                 if (found.GetChild(kAlbums[album].child).GetValue() == 0) setOpacity(o, 100);
             });
@@ -243,8 +238,7 @@ void showSleeves(Event& e) {
 }
 
 void openTerminal(Event& e) {
-    if (!(Event::keep(e.objects(obj::ZoneAction::name),
-                      [](RuntimeObject& o) { return var(o, kZoneAction).GetValue() == kLocked; }) &&
+    if (!(e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneAction).GetValue() == kLocked; }) &&
           decorShows(e, kIdle)))
         return;
     e.game(gv::effetSonore) = sound::kPut;
@@ -257,8 +251,8 @@ void openTerminal(Event& e) {
         Event gone(e);
         deletePicked(gone, obj::Direction::name);
     }
-    RuntimeObject* number = e.create(obj::NumPiste::name, 385, 255, "Interaction");
-    RuntimeObject* cover = e.create(obj::Albums::name, 295, 40, "Interaction");
+    auto number = e.create<obj::NumPiste>(385, 255, "Interaction");
+    auto cover = e.create<obj::Albums>(295, 40, "Interaction");
     if (cover && number) cover->SetZOrder(number->GetZOrder());
     createArrow(e, {350, 500, kPlace, 1, 180});
 }
@@ -270,8 +264,7 @@ void zoneClick(Event& e) {
         showSleeves(locked);
     }
     Event free(e);
-    if (!Event::keep(free.objects(obj::ZoneAction::name),
-                     [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 0; }))
+    if (!free.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneLock).GetValue() == 0; }))
         return;
     {
         Event open(free);
@@ -289,8 +282,8 @@ void pairCheck(Event& e) {
     for (int track = 0; track < kCount; ++track) {
         Event pair(e);
         int album = albumOfTrack(track);
-        if (Event::keep(pair.objects(obj::NumPiste::name), [&](RuntimeObject& o) { return animation(o) == track; }) &&
-            Event::keep(pair.objects(obj::Albums::name), [&](RuntimeObject& o) { return animation(o) == album; }) &&
+        if (pair.pick<obj::NumPiste>().keep([&](RuntimeObject& o) { return animation(o) == track; }) &&
+            pair.pick<obj::Albums>().keep([&](RuntimeObject& o) { return animation(o) == album; }) &&
             !trackFound(sceneVar(pair, scenevar::Listening::CDtrouves).GetValue(), track)) {
             sceneVar(pair, scenevar::Listening::albumOK) = 1;
             sceneVar(pair, scenevar::Listening::CDtrouves) =
@@ -307,8 +300,7 @@ void pairCheck(Event& e) {
 // The sleeves stay only while the cursor rests on the locked terminal.
 void removeSleeves(Event& e) {
     if (e.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
-        Event::keep(e.objects(obj::ZoneAction::name),
-                    [](RuntimeObject& o) { return var(o, kZoneLock).GetValue() == 1; }) &&
+        e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneLock).GetValue() == 1; }) &&
         e.count(obj::AlbumsPochette::name) > 0)
         deletePicked(e, obj::AlbumsPochette::name);
 }

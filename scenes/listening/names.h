@@ -7,11 +7,11 @@
 
 namespace xol::obj {
 
-struct Albums : ActionThenLock {
+struct Albums : ActionThenLock<Albums> {
     static constexpr ObjectName name{"Albums"};
     static constexpr VarDefault defaults[] = {{Action, 0}, {Verrouille, 0}};
 };
-struct NumPiste : ActionThenLock {
+struct NumPiste : ActionThenLock<NumPiste> {
     static constexpr ObjectName name{"NumPiste"};
     static constexpr VarDefault defaults[] = {{Action, 0}, {Verrouille, 0}};
 };

@@ -59,11 +59,6 @@ bool invalidDesk(Event& e) {
     return countOf(e, nbreJeux) > 0 || countOf(e, nbreJournaux) > 0 || countOf(e, nbreDocuments) < 10;
 }
 
-void deleteAll(Event& e, std::string_view name) {
-    e.pickAll(name);
-    deletePicked(e, name);
-}
-
 void setUp(Event& e) {
     e.game(gv::phaseTransition) = 1;
     e.game(gv::musiqueDemandee) = music::kWelcome;
@@ -75,12 +70,12 @@ void setUp(Event& e) {
     e.create(obj::Direction::name, 650, 550, "Interaction");
     {
         Event arrow(e);
-        List& arrows = arrow.objects(obj::Direction::name);
-        if (Event::keep(arrows, [](RuntimeObject& o) { return var(o, obj::Direction::Action).GetValue() == 0; }))
-            Event::each(arrows, [](RuntimeObject& o) {
+        auto arrows = arrow.pick<obj::Direction>();
+        if (arrows.keep([](auto o) { return var(o, obj::Direction::Action).GetValue() == 0; }))
+            arrows.each([](auto o) {
                 var(o, obj::Direction::Action) = 30;
                 setAnimation(o, 1);
-                if (auto* s = sprite(&o)) s->SetDirection(140);
+                if (auto* s = sprite(o)) s->SetDirection(140);
             });
     }
     Event desk(e);
@@ -88,42 +83,42 @@ void setUp(Event& e) {
     desk.create(obj::Carte::name, 450, 350, "Interaction");
     for (double x : kDispenserX) {
         Event one(desk);
-        RuntimeObject* menu = one.create(obj::DocumentsMenu::name, x, kDispenserY, "Interaction");
+        auto menu = one.create<obj::DocumentsMenu>(x, kDispenserY, "Interaction");
         if (!menu) continue;
         var(menu, obj::DocumentsMenu::pasPulsation) =
             var(menu, obj::DocumentsMenu::pasPulsation).GetValue() * (Random(2) + 1);
         var(menu, obj::DocumentsMenu::etatMenu) = 1;
     }
-    Event::each(desk.objects(obj::DocumentsMenu::name), [](RuntimeObject& o) { setScale(o, 0.8); });
+    desk.pick<obj::DocumentsMenu>().each([](RuntimeObject& o) { setScale(o, 0.8); });
 }
 
 // One dispenser's pulse and course: up at the bottom, ready at the top, down
 // once used.
-void dispenser(RuntimeObject& o) {
+void dispenser(Obj<obj::DocumentsMenu> o) {
     gd::Variable& pulse = var(o, obj::DocumentsMenu::pasPulsation);
     gd::Variable& state = var(o, obj::DocumentsMenu::etatMenu);
     setOpacity(o, opacity(o) + pulse.GetValue());
     if (opacity(o) < 180) pulse = -pulse.GetValue();
     if (opacity(o) > 254) pulse = -pulse.GetValue();
-    if (o.GetY() >= 650 && state.GetValue() == 1) {
-        if (!o.IsStopped()) o.SetY(650);
+    if (o->GetY() >= 650 && state.GetValue() == 1) {
+        if (!o->IsStopped()) o->SetY(650);
         setAnimation(o, Random(5));
-        o.AddForce(0, -300, 1);
+        o->AddForce(0, -300, 1);
         state = 2;
     }
-    if (o.GetY() <= 500) {
-        if (state.GetValue() == 2 && !o.IsStopped()) {
-            o.ClearForce();
+    if (o->GetY() <= 500) {
+        if (state.GetValue() == 2 && !o->IsStopped()) {
+            o->ClearForce();
             state = 0;
         }
-        if (state.GetValue() == 1 && o.IsStopped()) o.AddForce(0, 150, 1);
+        if (state.GetValue() == 1 && o->IsStopped()) o->AddForce(0, 150, 1);
     }
 }
 
 void addDocument(Within click) {
-    Event add(click.event());
-    List& menus = add.objects(obj::DocumentsMenu::name);
-    if (!Event::keep(menus, [](RuntimeObject& o) { return var(o, obj::DocumentsMenu::etatMenu).GetValue() == 0; }))
+    Event add(click);
+    auto menus = add.pick<obj::DocumentsMenu>();
+    if (!menus.keep([](auto o) { return var(o, obj::DocumentsMenu::etatMenu).GetValue() == 0; }))
         return;
     if (!add.collide(obj::Curseur::name, obj::DocumentsMenu::name)) return;
     {
@@ -138,8 +133,7 @@ void addDocument(Within click) {
     for (const Kind& k : kKinds) {
         const int shown = animationNumber++;
         Event kind(lay);
-        if (!Event::keep(kind.objects(obj::DocumentsMenu::name),
-                         [&](RuntimeObject& o) { return animation(o) == shown; }))
+        if (!kind.pick<obj::DocumentsMenu>().keep([&](RuntimeObject& o) { return animation(o) == shown; }))
             continue;
         const double x = k.x + (k.xRange > 0 ? Random(k.xRange) : 0);
         const double y = k.y + (k.yRange > 0 ? Random(k.yRange) : 0);
@@ -149,12 +143,11 @@ void addDocument(Within click) {
         doc->SetZOrder(doc->GetZOrder() + toInt(5 * countOf(kind, nbreDocuments)));
         if (k.counter) sceneVar(kind, *k.counter) += 1;
     }
-    Event::each(lay.objects(obj::DocumentsMenu::name),
-                [](RuntimeObject& o) { var(o, obj::DocumentsMenu::etatMenu) = 1; });
+    lay.pick<obj::DocumentsMenu>().each([](auto o) { var(o, obj::DocumentsMenu::etatMenu) = 1; });
 }
 
 void removeDocuments(Within click) {
-    Event remove(click.event());
+    Event remove(click);
     Group desk;
     for (const ObjectName& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
     if (!remove.collide(obj::Curseur::name, desk)) return;
@@ -172,15 +165,15 @@ void removeDocuments(Within click) {
 }
 
 void cardClick(Within click) {
-    Event card(click.event());
+    Event card(click);
     if (!card.collide(obj::Curseur::name, obj::Carte::name)) return;
     {
         Event accept(card);
         if (validDesk(accept)) {
             accept.game(gv::effetSonore) = sound::kPut;
             deletePicked(accept, obj::Carte::name);
-            deleteAll(accept, obj::DocumentsMenu::name);
-            for (int at : kClearingOrder) deleteAll(accept, kKinds[at].object);
+            deleteEveryInstance(accept, obj::DocumentsMenu::name);
+            for (int at : kClearingOrder) deleteEveryInstance(accept, kKinds[at].object);
             ResetTimer(accept.scene(), "AffichageIndiceMinijeu");
         }
     }
@@ -190,21 +183,21 @@ void cardClick(Within click) {
 
 // The card shows free only while the desk would be accepted.
 void cardLock(Within click) {
-    Event lock(click.event());
+    Event lock(click);
     if (!TimerElapsedTime(lock.scene(), 1, "verifCarte")) return;
     ResetTimer(lock.scene(), "verifCarte");
     {
         Event free(lock);
-        List& cards = free.objects(obj::Carte::name);
+        auto cards = free.pick<obj::Carte>();
         if (countOf(free, nbreDocuments) == 10 &&
-            Event::keep(cards, [](RuntimeObject& o) { return var(o, obj::Carte::Verrouille).GetValue() != 0; }))
-            Event::each(cards, [](RuntimeObject& o) { var(o, obj::Carte::Verrouille) = 0; });
+            cards.keep([](auto o) { return var(o, obj::Carte::Verrouille).GetValue() != 0; }))
+            cards.each([](auto o) { var(o, obj::Carte::Verrouille) = 0; });
     }
     Event locked(lock);
-    List& cards = locked.objects(obj::Carte::name);
+    auto cards = locked.pick<obj::Carte>();
     if (invalidDesk(locked) &&
-        Event::keep(cards, [](RuntimeObject& o) { return var(o, obj::Carte::Verrouille).GetValue() != 1; }))
-        Event::each(cards, [](RuntimeObject& o) { var(o, obj::Carte::Verrouille) = 1; });
+        cards.keep([](auto o) { return var(o, obj::Carte::Verrouille).GetValue() != 1; }))
+        cards.each([](auto o) { var(o, obj::Carte::Verrouille) = 1; });
 }
 
 void ownEvents(RuntimeContext& ctx) {
@@ -217,7 +210,7 @@ void ownEvents(RuntimeContext& ctx) {
         if (idle.game(gv::phaseTransition).GetValue() == 0) {
             {
                 Event step(idle);
-                Event::each(step.objects(obj::DocumentsMenu::name), dispenser);
+                step.pick<obj::DocumentsMenu>().each(dispenser);
             }
             Event click(idle);
             RuntimeScene& scene = click.scene();
@@ -233,7 +226,7 @@ void ownEvents(RuntimeContext& ctx) {
     Event reward(ctx);
     if (TimerElapsedTime(reward.scene(), 1, "AffichageIndiceMinijeu") && reward.count(obj::Carte::name) == 0 &&
         reward.count(obj::Indice1::name) == 0 && countOf(reward, nbreDocuments) == 10) {
-        RuntimeObject* piece = reward.create(obj::Indice1::name, 220, 200, "Interaction");
+        auto piece = reward.create<obj::Indice1>(220, 200, "Interaction");
         if (piece) piece->SetZOrder(piece->GetZOrder() + 50);
     }
 }

@@ -10,15 +10,15 @@ namespace xol::obj {
 struct CD {
     static constexpr ObjectName name{"CD"};
 };
-struct Carte : ActionThenLock {
+struct Carte : ActionThenLock<Carte> {
     static constexpr ObjectName name{"Carte"};
     static constexpr VarDefault defaults[] = {{Action, 0}};
 };
 struct DocumentsMenu {
     static constexpr ObjectName name{"DocumentsMenu"};
-    static constexpr ObjectVar pasPulsation{0, "pasPulsation"};
-    static constexpr ObjectVar etatMenu{1, "etatMenu"};
-    static constexpr ObjectVar variables[] = {pasPulsation, etatMenu};
+    static constexpr ObjectVar<DocumentsMenu> pasPulsation{0, "pasPulsation"};
+    static constexpr ObjectVar<DocumentsMenu> etatMenu{1, "etatMenu"};
+    static constexpr ObjectVar<DocumentsMenu> variables[] = {pasPulsation, etatMenu};
 };
 struct Jeu {
     static constexpr ObjectName name{"Jeu"};

@@ -8,10 +8,10 @@ namespace xol::obj {
 
 struct Dates {
     static constexpr ObjectName name{"Dates"};
-    static constexpr ObjectVar etat{0, "etat"};
-    static constexpr ObjectVar decompte{1, "decompte"};
-    static constexpr ObjectVar bonneAnimation{2, "bonneAnimation"};
-    static constexpr ObjectVar variables[] = {etat, decompte, bonneAnimation};
+    static constexpr ObjectVar<Dates> etat{0, "etat"};
+    static constexpr ObjectVar<Dates> decompte{1, "decompte"};
+    static constexpr ObjectVar<Dates> bonneAnimation{2, "bonneAnimation"};
+    static constexpr ObjectVar<Dates> variables[] = {etat, decompte, bonneAnimation};
 };
 struct IndiceCoince {
     static constexpr ObjectName name{"IndiceCoince"};

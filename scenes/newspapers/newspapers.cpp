@@ -17,9 +17,9 @@ namespace xol::newspapers {
 namespace {
 
 // Object variables of a date.
-constexpr ObjectVar kState = obj::Dates::etat;            // 0 flickering, 1 fixed, 2 due for a new value
-constexpr ObjectVar kLeft = obj::Dates::decompte;         // seconds before the next change
-constexpr ObjectVar kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
+constexpr auto kState = obj::Dates::etat;            // 0 flickering, 1 fixed, 2 due for a new value
+constexpr auto kLeft = obj::Dates::decompte;         // seconds before the next change
+constexpr auto kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
 constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
 
 // Declared scene variables.
@@ -52,11 +52,11 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::modeCurseur) = 1;
     e.game(gv::interfaceVisible) = 0;
     e.create(obj::Decor::name, 0, 0, "Decor");
-    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 1); });
+    e.pick<obj::Decor>().each([](RuntimeObject& o) { setAnimation(o, 1); });
     clicks::placeArrow(e, 350, 500, "Interaction", 83, 180);
     for (const Date& d : kDates) {
         Event date(e);
-        RuntimeObject* made = date.create(obj::Dates::name, d.x, d.y, "");
+        auto made = date.create<obj::Dates>(d.x, d.y, "");
         if (!made) continue;
         var(made, kLeft) = GDpriv::CommonInstructions::Random(2) + 0.1;
         var(made, kRight) = d.right;
@@ -67,7 +67,7 @@ void setUp(RuntimeContext& ctx) {
     }
 }
 
-bool fixedShowing(RuntimeObject& o, double value) {
+bool fixedShowing(Obj<obj::Dates> o, double value) {
     return var(o, kState).GetValue() == kFixed && animation(o) == value;
 }
 
@@ -75,12 +75,12 @@ bool fixedShowing(RuntimeObject& o, double value) {
 // fixed date shows.
 void flicker(Event& puzzle) {
     Event dates(puzzle);
-    List& all = dates.copyOf(dates.objects(obj::Dates::name));
+    auto all = dates.copyOf(dates.pick<obj::Dates>());
     const double dt = GetElapsedTimeInSeconds(puzzle.scene());
-    for (RuntimeObject* one : all) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Obj<obj::Dates> d = all[i];
         Event date(dates);
-        date.objects(obj::Dates::name).assign(1, one);
-        RuntimeObject& d = *one;
+        date.pick<obj::Dates>().list().assign(1, d.get());
         if (var(d, kState).GetValue() == kFlickering) {
             setOpacity(d, 190 + GDpriv::CommonInstructions::Random(10));
             var(d, kLeft) = var(d, kLeft).GetValue() - dt;
@@ -95,8 +95,7 @@ void flicker(Event& puzzle) {
                 Event taken(date);
                 taken.pickAll(obj::Dates::name);
                 const double drawn = sceneVar(taken, kDrawn).GetValue();
-                if (Event::keep(taken.objects(obj::Dates::name),
-                                [&](RuntimeObject& o) { return fixedShowing(o, drawn); }))
+                if (taken.pick<obj::Dates>().keep([&](auto o) { return fixedShowing(o, drawn); }))
                     sceneVar(taken, kDrawn) = 0;
             }
             setAnimation(d, sceneVar(date, kDrawn).GetValue());
@@ -107,28 +106,28 @@ void flicker(Event& puzzle) {
 }
 
 void clicks(Within puzzle) {
-    Event click(puzzle.event());
+    Event click(puzzle);
     if (!MouseButtonPressed(click.scene(), "Left")) return;
     if (!TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer)) return;
     ResetTimer(click.scene(), kClickTimer);
     {
         Event onDate(click);
-        List& dates = onDate.objects(obj::Dates::name);
-        if (Event::keep(dates, [](RuntimeObject& o) { return var(o, kState).GetValue() == kFlickering; }) &&
+        auto dates = onDate.pick<obj::Dates>();
+        if (dates.keep([](auto o) { return var(o, kState).GetValue() == kFlickering; }) &&
             onDate.collide(obj::Curseur::name, obj::Dates::name)) {
             {
                 Event right(onDate);
-                List& shown = right.objects(obj::Dates::name);
-                if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) == var(o, kRight).GetValue(); })) {
-                    Event::each(shown, [](RuntimeObject& o) { var(o, kState) = kFixed; });
+                auto shown = right.pick<obj::Dates>();
+                if (shown.keep([](auto o) { return animation(o) == var(o, kRight).GetValue(); })) {
+                    shown.each([](auto o) { var(o, kState) = kFixed; });
                     right.game(gv::effetSonore) = sound::kBookFall;
                     sceneVar(right, kGoodClicks) = sceneVar(right, kGoodClicks).GetValue() + 1;
                 }
             }
             {
                 Event wrong(onDate);
-                List& shown = wrong.objects(obj::Dates::name);
-                if (Event::keep(shown, [](RuntimeObject& o) { return animation(o) != var(o, kRight).GetValue(); }))
+                auto shown = wrong.pick<obj::Dates>();
+                if (shown.keep([](auto o) { return animation(o) != var(o, kRight).GetValue(); }))
                     wrong.game(gv::effetSonore) = sound::kCancel;
             }
         }
@@ -139,7 +138,7 @@ void clicks(Within puzzle) {
             deletePicked(onClue, obj::IndiceCoince::name);
             onClue.game(gv::effetSonore) = sound::kPut;
             onClue.create(obj::Indice4::name, 150, 100, "Interaction");
-            Event::each(onClue.objects(obj::Indice4::name), [](RuntimeObject& o) {
+            onClue.pick<obj::Indice4>().each([](auto o) {
                 var(o, obj::Indice4::Action) = 1089;
                 setScale(o, 1.5);
             });
@@ -148,14 +147,14 @@ void clicks(Within puzzle) {
 }
 
 void completion(Within puzzle) {
-    Event done(puzzle.event());
+    Event done(puzzle);
     if (done.count(obj::Dates::name) > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
     {
         Event clue(done);
         if (clue.count(obj::IndiceCoince::name) == 0 && clue.count(obj::Indice4::name) == 0) {
             ResetTimer(clue.scene(), kClickTimer);
             clue.game(gv::effetSonore) = sound::kBookFall;
-            Event::each(clue.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 0); });
+            clue.pick<obj::Decor>().each([](RuntimeObject& o) { setAnimation(o, 0); });
             clue.create(obj::IndiceCoince::name, 522, 480, "Interaction");
         }
     }

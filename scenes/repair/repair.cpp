@@ -50,9 +50,9 @@ const char* const kClickTimer = "clicOutils";
 constexpr SheetVar kUsing = scenevar::Repair::outilsEnCoursDutilisation;
 
 // Object variables.
-constexpr ObjectVar kCoverAction = obj::IndiceCouche::Action;
-constexpr ObjectVar kCoverLock = obj::IndiceCouche::Verrouille;
-constexpr ObjectVar kPieceAction = obj::Indice10::Action;
+constexpr auto kCoverAction = obj::IndiceCouche::Action;
+constexpr auto kCoverLock = obj::IndiceCouche::Verrouille;
+constexpr auto kPieceAction = obj::Indice10::Action;
 
 bool atStep(List& books, int step) {
     return Event::keep(books, [&](RuntimeObject& o) { return animation(o) == step; });
@@ -74,21 +74,21 @@ void setUp(RuntimeContext& ctx) {
             desk.create(obj::IndiceCouche::name, 350, 350, "Interaction");
             // The cover type carries the code of room 133's cover; here it must
             // carry none, so that only the desk lifts it.
-            Event::each(desk.objects(obj::IndiceCouche::name), [](RuntimeObject& o) {
+            desk.pick<obj::IndiceCouche>().each([](auto o) {
                 var(o, kCoverLock) = kInert;
                 var(o, kCoverAction) = 0;
             });
             desk.create(obj::Livre::name, 100, 275, "Interaction");
             RuntimeObject* cover = desk.first(obj::IndiceCouche::name);
             int z = (cover ? cover->GetZOrder() : 0) + 5;
-            Event::each(desk.objects(obj::Livre::name), [&](RuntimeObject& o) { o.SetZOrder(z); });
+            desk.pick<obj::Livre>().each([&](RuntimeObject& o) { o.SetZOrder(z); });
             for (const Tool& t : kTools) {
                 Event tool(desk);
                 tool.create(obj::Outils::name, t.x, t.y, "Interaction");
                 if (t.number < 0) continue;
-                List& made = tool.objects(obj::Outils::name);
-                if (Event::keep(made, [](RuntimeObject& o) { return animation(o) == 0; }))
-                    Event::each(made, [&](RuntimeObject& o) { setAnimation(o, t.number); });
+                auto made = tool.pick<obj::Outils>();
+                if (made.keep([](RuntimeObject& o) { return animation(o) == 0; }))
+                    made.each([&](RuntimeObject& o) { setAnimation(o, t.number); });
             }
         }
     }
@@ -97,9 +97,9 @@ void setUp(RuntimeContext& ctx) {
 
 void placeToolSix(Event& e) {
     if (atStep(e.objects(obj::Livre::name), 1) &&
-        Event::keep(e.objects(obj::Outils::name), [](RuntimeObject& o) { return animation(o) == 6; }) &&
-        Event::keep(e.objects(obj::Outils::name), [](RuntimeObject& o) { return o.GetX() != 200; }))
-        Event::each(e.objects(obj::Outils::name), [](RuntimeObject& o) { o.SetXY(200, 500); });
+        e.pick<obj::Outils>().keep([](RuntimeObject& o) { return animation(o) == 6; }) &&
+        e.pick<obj::Outils>().keep([](RuntimeObject& o) { return o.GetX() != 200; }))
+        e.pick<obj::Outils>().each([](RuntimeObject& o) { o.SetXY(200, 500); });
 }
 
 void toolClick(Event& e) {
@@ -108,11 +108,11 @@ void toolClick(Event& e) {
     for (const ToolStep& s : kRecipe) {
         Event step(e);
         if (atStep(step.objects(obj::Livre::name), s.before) &&
-            Event::keep(step.objects(obj::Outils::name), [&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
+            step.pick<obj::Outils>().keep([&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
             sceneVar(step, kUsing).GetValue() == 0) {
             sceneVar(step, kUsing) = 1;
             if (s.used) deletePicked(step, obj::Outils::name);
-            Event::each(step.objects(obj::Livre::name), [&](RuntimeObject& o) { setAnimation(o, s.after); });
+            step.pick<obj::Livre>().each([&](RuntimeObject& o) { setAnimation(o, s.after); });
         }
     }
     if (sceneVar(e, kUsing).GetValue() == 1) e.game(gv::effetSonore) = sound::kPut;
@@ -123,11 +123,10 @@ void coverClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::IndiceCouche::name)) return;
     Event lift(e);
     if (lift.count(obj::Indice10::name) == 0 &&
-        Event::keep(lift.objects(obj::IndiceCouche::name),
-                    [](RuntimeObject& o) { return var(o, kCoverLock).GetValue() != kInert; })) {
+        lift.pick<obj::IndiceCouche>().keep([](auto o) { return var(o, kCoverLock).GetValue() != kInert; })) {
         lift.game(gv::effetSonore) = sound::kPut;
         deletePicked(lift, obj::IndiceCouche::name);
-        var(lift.create(obj::Indice10::name, 200, 50, "Interaction"), kPieceAction) = kPieceCode;
+        var(lift.create<obj::Indice10>(200, 50, "Interaction"), kPieceAction) = kPieceCode;
     }
 }
 
@@ -137,20 +136,20 @@ void bookClick(Event& e) {
         Event step(e);
         if (atStep(step.objects(obj::Livre::name), kFirstBookStep)) {
             step.game(gv::effetSonore) = sound::kPut;
-            Event::each(step.objects(obj::Livre::name), [](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
+            step.pick<obj::Livre>().each([](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
         }
     }
     {
         Event fall(e);
         if (atStep(fall.objects(obj::Livre::name), kFallStep)) {
             fall.game(gv::effetSonore) = sound::kPut;
-            Event::each(fall.objects(obj::Livre::name), [](RuntimeObject& o) {
+            fall.pick<obj::Livre>().each([](RuntimeObject& o) {
                 setAnimation(o, kFallStep + 1);
                 o.SetX(300);
                 o.AddForceUsingPolarCoordinates(90, 200, 1);
             });
             Event covers(fall);
-            Event::each(covers.objects(obj::IndiceCouche::name), [](RuntimeObject& o) { var(o, kCoverLock) = 0; });
+            covers.pick<obj::IndiceCouche>().each([](auto o) { var(o, kCoverLock) = 0; });
         }
     }
 }

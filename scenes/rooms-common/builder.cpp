@@ -1,5 +1,8 @@
 // Builds a room from its card, step by step in the card's order.
 #include "scenes/rooms-common/builder.h"
+
+#include <type_traits>
+
 #include "frame/verbs.h"
 
 #include "sheets/pieces/pieces.h"
@@ -28,16 +31,21 @@ void shape(List& made, const Step& s) {
     });
 }
 
-// The settings of a new object, on the instances the step keeps.
-void configure(Event& e, List& made, const Step& s) {
-    // An arrow is a Direction, every other made object a zone or a piece.
-    const ObjectVar actionAt = s.kind == Kind::Arrow ? obj::Direction::Action : obj::ZoneAction::Action;
+// The settings of a new object, on the instances the step keeps. T is the
+// object's type: a Direction for an arrow, a ZoneAction for a zone, and for
+// any other object a type that declares no variables (the cards give such
+// objects none to set, checked with the cards).
+template <class T>
+void configure(Event& e, Pick<T> made, const Step& s) {
     if (s.setsChild && !made.empty()) gameVar(e, s.var, s.setsChild) = s.value;
-    Event::each(made, [&](RuntimeObject& o) {
-        if (s.lock) var(o, obj::ZoneAction::Verrouille) = *s.lock;
-        if (s.mark) var(o, obj::ZoneAction::rayonLivre) = *s.mark;
-        if (s.action) var(o, actionAt) = *s.action;
-        RuntimeSpriteObject* sp = sprite(&o);
+    made.each([&](Obj<T> o) {
+        if constexpr (!std::is_same_v<T, AnyObject>) {
+            if (s.lock) var(o, T::Verrouille) = *s.lock;
+            if constexpr (requires { T::rayonLivre; })
+                if (s.mark) var(o, T::rayonLivre) = *s.mark;
+            if (s.action) var(o, T::Action) = *s.action;
+        }
+        RuntimeSpriteObject* sp = sprite(o);
         if (sp && s.direction) sp->SetDirection(*s.direction);
         if (s.animation) setAnimation(o, *s.animation);
         if (s.animationOf) setAnimation(o, toInt(e.game(*s.animationOf).GetValue()));
@@ -48,23 +56,24 @@ void configure(Event& e, List& made, const Step& s) {
             case Z::Keep:
                 break;
             case Z::Set:
-                o.SetZOrder(s.z);
+                o->SetZOrder(s.z);
                 break;
             case Z::AboveDecor: {
                 RuntimeObject* decor = e.first(obj::Decor::name);
-                o.SetZOrder((decor ? decor->GetZOrder() : 0) + s.z);
+                o->SetZOrder((decor ? decor->GetZOrder() : 0) + s.z);
                 break;
             }
             case Z::AboveOwn:
-                o.SetZOrder(o.GetZOrder() + s.z);
+                o->SetZOrder(o->GetZOrder() + s.z);
                 break;
         }
     });
-    if (!s.early) shape(made, s);
-    if (s.unlockWhen) {
-        Event sub(e);
-        if (holds(sub, *s.unlockWhen))
-            Event::each(sub.objects(s.object), [](RuntimeObject& o) { var(o, obj::ZoneAction::Verrouille) = 0; });
+    if (!s.early) shape(made.list(), s);
+    if constexpr (!std::is_same_v<T, AnyObject>) {
+        if (s.unlockWhen) {
+            Event sub(e);
+            if (holds(sub, *s.unlockWhen)) sub.pick<T>().each([](Obj<T> o) { var(o, T::Verrouille) = 0; });
+        }
     }
     if (s.resetTimer && !made.empty()) {
         ResetTimer(e.scene(), s.resetTimer);
@@ -72,34 +81,44 @@ void configure(Event& e, List& made, const Step& s) {
     }
 }
 
-double freshValue(RuntimeObject& o, const Step& s) {
+template <class T>
+double freshValue(Obj<T> o, const Step& s) {
     switch (s.freshBy) {
         case Fresh::Mark:
-            return var(o, obj::ZoneAction::rayonLivre).GetValue();
+            if constexpr (requires { T::rayonLivre; }) return var(o, T::rayonLivre).GetValue();
+            break;
         case Fresh::Animation:
             return animation(o);
         case Fresh::Code:
+            if constexpr (!std::is_same_v<T, AnyObject>) return var(o, T::Action).GetValue();
             break;
     }
-    return var(o, s.kind == Kind::Arrow ? 1u : 2u).GetValue();
+    return 0;
 }
 
+template <class T>
+Pick<T> made(Event& e, const Step& s) {
+    if constexpr (std::is_same_v<T, AnyObject>) return e.pickAny(s.object);
+    else return e.pick<T>();
+}
+
+template <class T>
 void place(Event& step, const Step& s) {
     step.create(s.object, s.x, s.y, s.layer);
-    if (s.early) shape(step.objects(s.object), s);
+    if (s.early) shape(made<T>(step, s).list(), s);
     const bool filtered = s.kind == Kind::Thing ? s.freshBy != Fresh::Code : s.fresh;
     if (!filtered) {
-        configure(step, step.objects(s.object), s);
+        configure(step, made<T>(step, s), s);
         return;
     }
     // Only instances whose tested value still reads 0 take the card's values.
     Event fresh(step);
-    List& made = fresh.objects(s.object);
-    if (Event::keep(made, [&](RuntimeObject& o) { return freshValue(o, s) == 0; })) configure(fresh, made, s);
+    Pick<T> kept = made<T>(fresh, s);
+    if (kept.keep([&](Obj<T> o) { return freshValue(o, s) == 0; })) configure(fresh, kept, s);
 }
 
 void run(Within room, const Step& s, bool& passed) {
-    Event step(room.event());
+    Event step(room);
     if (!s.joint) passed = holds(step, s.when);
     if (!passed) return;
     switch (s.kind) {
@@ -108,11 +127,11 @@ void run(Within room, const Step& s, bool& passed) {
         deletePicked(step, s.object);
         break;
     case Kind::Frame:
-        Event::each(step.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, s.value); });
+        step.pick<obj::Decor>().each([&](RuntimeObject& o) { setFrame(o, s.value); });
         break;
-    case Kind::Arrow:
-    case Kind::Zone:
-    case Kind::Thing: place(step, s); break;
+    case Kind::Arrow: place<obj::Direction>(step, s); break;
+    case Kind::Zone: place<obj::ZoneAction>(step, s); break;
+    case Kind::Thing: place<AnyObject>(step, s); break;
     }
 }
 
@@ -143,7 +162,7 @@ void build(Event& room, const Card& c) {
     room.game(gv::interfaceVisible) = c.interface;
     {
         Event picture(room);
-        Event::each(picture.objects(obj::Decor::name), [&](RuntimeObject& o) {
+        picture.pick<obj::Decor>().each([&](auto o) {
             var(o, obj::Decor::numeroIndice) = c.piece;
             setAnimation(o, c.animation);
             setFrame(o, c.frame);
@@ -151,7 +170,7 @@ void build(Event& room, const Card& c) {
         for (const Variant& v : c.variants) {
             Event sub(picture);
             if (holds(sub, v.when))
-                Event::each(sub.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, v.frame); });
+                sub.pick<obj::Decor>().each([&](RuntimeObject& o) { setFrame(o, v.frame); });
         }
     }
     runAll(room, c.objects);
@@ -164,7 +183,7 @@ bool holds(Event& e, const Cond& c) {
     case Test::Always: return true;
     case Test::NoInstance: return e.count(c.object) == 0;
     case Test::DecorFrameSet:
-        return Event::keep(e.objects(obj::Decor::name), [](RuntimeObject& o) { return frameOf(o) != 0; });
+        return e.pick<obj::Decor>().keep([](RuntimeObject& o) { return frameOf(o) != 0; });
     case Test::AllEq:
         for (const char* child : c.children)
             if (e.game(c.var).GetChild(child).GetValue() != c.value) return false;
@@ -191,11 +210,11 @@ void firstFrame(RuntimeContext& ctx, std::span<const Card> cards) {
     }
     {
         Event sub(e);
-        Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) {
+        sub.pick<obj::Decor>().each([](RuntimeObject& o) {
             if (auto* s = sprite(&o)) s->StopAnimation();
         });
     }
-    pieces::hintRefresh(ctx);
+    pieces::hintRefresh(e);
 }
 
 }  // namespace xol::rooms

@@ -137,4 +137,26 @@ constexpr Step deleteAll(ObjectName object, Cond when = {}) {
     return {.kind = Kind::Delete, .when = {when}, .object = object};
 }
 
+// What the builder takes on trust: an arrow is a Direction (which has no
+// shelf mark) and a zone a ZoneAction, and any other object is given no
+// variable to set.
+constexpr bool typesHold(std::span<const Step> steps) {
+    for (const Step& s : steps) {
+        if (s.kind == Kind::Arrow &&
+            (s.object.text != obj::Direction::name.text || s.mark || s.freshBy == Fresh::Mark))
+            return false;
+        if (s.kind == Kind::Zone && s.object.text != obj::ZoneAction::name.text) return false;
+        if (s.kind == Kind::Thing && (s.lock || s.mark || s.action || s.unlockWhen || s.freshBy == Fresh::Mark))
+            return false;
+    }
+    return true;
+}
+constexpr bool typesHold(std::span<const Card> cards) {
+    for (const Card& c : cards)
+        if (!typesHold(c.first) || !typesHold(c.afterPlace) || !typesHold(c.beforeMusic) || !typesHold(c.state) ||
+            !typesHold(c.objects))
+            return false;
+    return true;
+}
+
 }  // namespace xol::rooms

@@ -228,4 +228,6 @@ inline constexpr Card cards[] = {
     {.room = 100, .tasks = 0, .music = music::kCommon, .animation = 7, .variants = r100Variants, .objects = r100Objects},
 };
 
+static_assert(typesHold(cards));
+
 }  // namespace xol::rooms

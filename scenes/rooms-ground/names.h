@@ -25,7 +25,7 @@ struct FantomeMaleEntreeVoltues {
 struct FantomesFin {
     static constexpr ObjectName name{"FantomesFin"};
 };
-struct TasPrets : ActionThenLock {
+struct TasPrets : ActionThenLock<TasPrets> {
     static constexpr ObjectName name{"TasPrets"};
 };
 

@@ -30,22 +30,22 @@ void ending(RuntimeContext& ctx) {
                 ResetTimer(step.scene(), "attenteFantome");
                 {
                     Event sub(step);
-                    List& ghosts = sub.objects(obj::FantomesFin::name);
-                    if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) > 0; })) {
-                        Event::each(ghosts, [](RuntimeObject& o) {
+                    auto ghosts = sub.pick<obj::FantomesFin>();
+                    if (ghosts.keep([](RuntimeObject& o) { return opacity(o) > 0; })) {
+                        ghosts.each([](RuntimeObject& o) {
                             setOpacity(o, static_cast<float>(opacity(o) - 3));
                         });
-                        Event::each(ghosts, [](RuntimeObject& o) {
+                        ghosts.each([](RuntimeObject& o) {
                             if (auto* s = sprite(&o)) s->ChangeScale(0.002, "-");
                         });
-                        Event::each(ghosts, [](RuntimeObject& o) { o.SetY(static_cast<float>(o.GetY() + 1.2)); });
-                        Event::each(ghosts, [](RuntimeObject& o) { o.SetX(static_cast<float>(o.GetX() + 0.8)); });
+                        ghosts.each([](RuntimeObject& o) { o.SetY(static_cast<float>(o.GetY() + 1.2)); });
+                        ghosts.each([](RuntimeObject& o) { o.SetX(static_cast<float>(o.GetX() + 0.8)); });
                     }
                 }
                 {
                     Event sub(step);
-                    List& ghosts = sub.objects(obj::FantomesFin::name);
-                    if (Event::keep(ghosts, [](RuntimeObject& o) { return opacity(o) <= 0; })) {
+                    auto ghosts = sub.pick<obj::FantomesFin>();
+                    if (ghosts.keep([](RuntimeObject& o) { return opacity(o) <= 0; })) {
                         deletePicked(sub, ghosts);
                         sub.game(gv::etatNomEcrit) = 2;
                     }
@@ -55,16 +55,16 @@ void ending(RuntimeContext& ctx) {
     }
     {
         Event open(e);
-        List& zones = open.objects(obj::ZoneAction::name);
+        auto zones = open.pick<obj::ZoneAction>();
         if (open.game(gv::etatNomEcrit).GetValue() == 2) {
             open.game(gv::etatNomEcrit) = 3;
-            Event::each(zones, [](RuntimeObject& o) { var(o, obj::ZoneAction::Verrouille) = 0; });
+            zones.each([](auto o) { var(o, obj::ZoneAction::Verrouille) = 0; });
             sceneVar(open, sheetvar::zoomCamera) = 1;
         }
     }
 }
 
-bool isLoanZone(RuntimeObject& o) { return var(o, obj::ZoneAction::Action).GetValue() == 1030; }
+bool isLoanZone(Obj<obj::ZoneAction> o) { return var(o, obj::ZoneAction::Action).GetValue() == 1030; }
 
 // The loan label of the reception follows the cursor on and off the loan zone.
 void loanLabel(RuntimeContext& ctx) {
@@ -73,14 +73,14 @@ void loanLabel(RuntimeContext& ctx) {
     {
         Event show(e);
         if (show.collide(obj::Curseur::name, obj::ZoneAction::name) &&
-            Event::keep(show.objects(obj::ZoneAction::name), isLoanZone) && show.count(obj::AffichePret::name) == 0) {
+            show.pick<obj::ZoneAction>().keep(isLoanZone) && show.count(obj::AffichePret::name) == 0) {
             show.game(gv::effetSonore) = sound::kBookFall;
             show.create(obj::AffichePret::name, 50, 40, "Interface");
         }
     }
     {
         Event hide(e);
-        if (Event::keep(hide.objects(obj::ZoneAction::name), isLoanZone) &&
+        if (hide.pick<obj::ZoneAction>().keep(isLoanZone) &&
             hide.collide(obj::Curseur::name, obj::ZoneAction::name, true) && hide.count(obj::AffichePret::name) > 0) {
             hide.game(gv::effetSonore) = sound::kCancel;
             deletePicked(hide, obj::AffichePret::name);

@@ -346,4 +346,6 @@ inline constexpr Card cards[] = {
     with(card(160, 1, r160Done, music::kSoundLibrary, repair, 0, r160Objects), [](Card& c) { c.piece = 10; }),
 };
 
+static_assert(typesHold(cards));
+
 }  // namespace xol::rooms::upper

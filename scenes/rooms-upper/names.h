@@ -7,16 +7,16 @@
 
 namespace xol::obj {
 
-struct BDcouche : ActionThenLock {
+struct BDcouche : ActionThenLock<BDcouche> {
     static constexpr ObjectName name{"BDcouche"};
 };
-struct EncycloCouche : ActionThenLock {
+struct EncycloCouche : ActionThenLock<EncycloCouche> {
     static constexpr ObjectName name{"EncycloCouche"};
 };
 struct Feuille {
     static constexpr ObjectName name{"Feuille"};
 };
-struct Indice5Bureau : ActionThenLock {
+struct Indice5Bureau : ActionThenLock<Indice5Bureau> {
     static constexpr ObjectName name{"Indice5Bureau"};
 };
 struct LivreArangerBD {
@@ -33,10 +33,10 @@ struct LivreArangerTheatre {
 };
 struct LivresAdulte {
     static constexpr ObjectName name{"LivresAdulte"};
-    static constexpr ObjectVar numeroLivre{0, "numeroLivre"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar Verrouille{2, "Verrouille"};
-    static constexpr ObjectVar variables[] = {numeroLivre, Action, Verrouille};
+    static constexpr ObjectVar<LivresAdulte> numeroLivre{0, "numeroLivre"};
+    static constexpr ObjectVar<LivresAdulte> Action{1, "Action"};
+    static constexpr ObjectVar<LivresAdulte> Verrouille{2, "Verrouille"};
+    static constexpr ObjectVar<LivresAdulte> variables[] = {numeroLivre, Action, Verrouille};
 };
 struct LivresAdultePoses {
     static constexpr ObjectName name{"LivresAdultePoses"};
@@ -44,13 +44,13 @@ struct LivresAdultePoses {
 struct LivresAtrouver {
     static constexpr ObjectName name{"LivresAtrouver"};
 };
-struct MorceauKami : ActionThenLock {
+struct MorceauKami : ActionThenLock<MorceauKami> {
     static constexpr ObjectName name{"MorceauKami"};
 };
-struct RomanCouche : ActionThenLock {
+struct RomanCouche : ActionThenLock<RomanCouche> {
     static constexpr ObjectName name{"RomanCouche"};
 };
-struct TheatreCouche : ActionThenLock {
+struct TheatreCouche : ActionThenLock<TheatreCouche> {
     static constexpr ObjectName name{"TheatreCouche"};
 };
 

@@ -48,10 +48,10 @@ inline constexpr double shelfRooms[] = {115, 118, 119};
 gd::Variable& youthBook(Event& e, int book) { return e.game(jeunesseLivres).GetChild(youthBooks[book].child); }
 
 void shelve(Within e, const Shelf& s) {
-    Event sub(e.event());
-    List& zones = sub.objects(obj::ZoneAction::name);
+    Event sub(e);
+    auto zones = sub.pick<obj::ZoneAction>();
     if (sub.collide(obj::Curseur::name, obj::ZoneAction::name) && youthBook(sub, s.book).GetValue() == 1 &&
-        leftDown(sub) && (s.mark == 0 || Event::keep(zones, [&](RuntimeObject& o) {
+        leftDown(sub) && (s.mark == 0 || zones.keep([&](auto o) {
                               return var(o, obj::ZoneAction::rayonLivre).GetValue() == s.mark;
                           }))) {
         oneLessToDo(sub);
@@ -91,8 +91,7 @@ void youthSection(RuntimeContext& ctx) {
             deletePicked(sub, obj::Indice5Bureau::name);
             sub.create(obj::Indice5::name, 300, 50, "Interaction");
             oneLessToDo(sub);
-            Event::each(sub.objects(obj::Indice5::name),
-                        [](RuntimeObject& o) { var(o, obj::Indice5::Action) = 11162; });
+            sub.pick<obj::Indice5>().each([](auto o) { var(o, obj::Indice5::Action) = 11162; });
         }
     }
     {
@@ -112,11 +111,11 @@ void youthSection(RuntimeContext& ctx) {
                             make.create(obj::ZoneAction::name, sp ? sp->GetPointX("") : 0, sp ? sp->GetPointY("") : 0,
                                         "Interaction");
                             Event code(make);
-                            List& zones = code.objects(obj::ZoneAction::name);
-                            if (Event::keep(zones, [](RuntimeObject& o) {
+                            auto zones = code.pick<obj::ZoneAction>();
+                            if (zones.keep([](auto o) {
                                     return var(o, obj::ZoneAction::Action).GetValue() == 0;
                                 }))
-                                Event::each(zones, [](RuntimeObject& o) { var(o, obj::ZoneAction::Action) = 6061; });
+                                zones.each([](auto o) { var(o, obj::ZoneAction::Action) = 6061; });
                         }
                     }
                 }
@@ -176,52 +175,52 @@ double scaleX(RuntimeObject& o) {
 
 void adultBook(Within room, const AdultBook& b) {
     {
-        Event click(room.event());
+        Event click(room);
         if (leftDown(click) && TimerElapsedTime(click.scene(), 0.5, "clicLivreAdulte")) {
             ResetTimer(click.scene(), "clicLivreAdulte");
             {
                 Event find(click);
-                List& zones = find.objects(obj::ZoneAction::name);
+                auto zones = find.pick<obj::ZoneAction>();
                 gd::Variable& state = find.game(adulteLivres).GetChild(b.child);
                 if (state.GetValue() == 0 && find.collide(obj::Curseur::name, obj::ZoneAction::name) &&
-                    Event::keep(zones, [&](RuntimeObject& o) {
+                    zones.keep([&](auto o) {
                         return var(o, obj::ZoneAction::Action).GetValue() == b.code;
                     })) {
                     deletePicked(find, zones);
                     find.create(obj::LivresAdulte::name, b.x, b.y, "Interaction");
-                    List& shown = find.objects(obj::LivresAdulte::name);
-                    Event::each(shown, [&](RuntimeObject& o) { setAnimation(o, b.animation); });
-                    Event::each(shown, [](RuntimeObject& o) { var(o, obj::LivresAdulte::Action) = -1; });
-                    Event::each(shown, [](RuntimeObject& o) { setScale(o, 0.5); });
+                    auto shown = find.pick<obj::LivresAdulte>();
+                    shown.each([&](RuntimeObject& o) { setAnimation(o, b.animation); });
+                    shown.each([](auto o) { var(o, obj::LivresAdulte::Action) = -1; });
+                    shown.each([](RuntimeObject& o) { setScale(o, 0.5); });
                     find.game(effetSonore) = sound::kBookFall;
                     state = 1;
                 }
             }
             {
                 Event take(click);
-                List& books = take.objects(obj::LivresAdulte::name);
+                auto books = take.pick<obj::LivresAdulte>();
                 if (take.collide(obj::Curseur::name, obj::LivresAdulte::name) &&
-                    Event::keep(books, [](RuntimeObject& o) { return scaleX(o) == 0.5; })) {
+                    books.keep([](RuntimeObject& o) { return scaleX(o) == 0.5; })) {
                     take.game(effetSonore) = sound::kClue;
-                    Event::each(books, [](RuntimeObject& o) { setScale(o, 0.51); });
+                    books.each([](RuntimeObject& o) { setScale(o, 0.51); });
                 }
             }
         }
     }
     {
         // A sent book grows and fades, then counts as done.
-        Event flight(room.event());
-        List& books = flight.objects(obj::LivresAdulte::name);
-        if (Event::keep(books, [](RuntimeObject& o) { return scaleX(o) > 0.5; }) &&
-            Event::keep(books, [](RuntimeObject& o) { return opacity(o) > 0; }) &&
+        Event flight(room);
+        auto books = flight.pick<obj::LivresAdulte>();
+        if (books.keep([](RuntimeObject& o) { return scaleX(o) > 0.5; }) &&
+            books.keep([](RuntimeObject& o) { return opacity(o) > 0; }) &&
             flight.count(obj::LivresAdulte::name) > 0) {
-            Event::each(books, [](RuntimeObject& o) {
+            books.each([](RuntimeObject& o) {
                 if (auto* sp = sprite(&o)) sp->ChangeScale(0.01, "+");
                 setOpacity(o, opacity(o) - 10);
             });
             Event gone(flight);
-            List& faded = gone.objects(obj::LivresAdulte::name);
-            if (Event::keep(faded, [](RuntimeObject& o) { return opacity(o) <= 0; })) {
+            auto faded = gone.pick<obj::LivresAdulte>();
+            if (faded.keep([](RuntimeObject& o) { return opacity(o) <= 0; })) {
                 oneLessToDo(gone);
                 deletePicked(gone, faded);
             }
@@ -253,7 +252,7 @@ inline constexpr Sleeve sleeves[] = {
 
 void sleeve(Within room, const Sleeve& s) {
     {
-        Event pick(room.event());
+        Event pick(room);
         if (leftDown(pick)) {
             {
                 Event touch(pick);
@@ -261,30 +260,29 @@ void sleeve(Within room, const Sleeve& s) {
                     touch.game(effetSonore) = sound::kBookFall;
                     deletePicked(touch, obj::ZoneAction::name);
                     touch.create(obj::AlbumsPochette::name, s.x, s.y, "Interaction");
-                    Event::each(touch.objects(obj::AlbumsPochette::name),
-                                [&](RuntimeObject& o) { setAnimation(o, s.animation); });
+                    touch.pick<obj::AlbumsPochette>().each([&](RuntimeObject& o) { setAnimation(o, s.animation); });
                 }
             }
             {
                 Event take(pick);
-                List& shown = take.objects(obj::AlbumsPochette::name);
-                if (Event::keep(shown, [](RuntimeObject& o) { return opacity(o) == 255; }) &&
+                auto shown = take.pick<obj::AlbumsPochette>();
+                if (shown.keep([](RuntimeObject& o) { return opacity(o) == 255; }) &&
                     take.collide(obj::Curseur::name, obj::AlbumsPochette::name)) {
                     take.game(effetSonore) = sound::kClue;
-                    Event::each(shown, [](RuntimeObject& o) { setOpacity(o, opacity(o) - 5); });
+                    shown.each([](RuntimeObject& o) { setOpacity(o, opacity(o) - 5); });
                     take.game(phonoAlbums).GetChild(s.child) = 1;
                 }
             }
         }
     }
     {
-        Event fade(room.event());
-        if (Event::keep(fade.objects(obj::AlbumsPochette::name), [](RuntimeObject& o) { return opacity(o) < 255; })) {
+        Event fade(room);
+        if (fade.pick<obj::AlbumsPochette>().keep([](RuntimeObject& o) { return opacity(o) < 255; })) {
             {
                 Event step(fade);
-                List& fading = step.objects(obj::AlbumsPochette::name);
-                if (Event::keep(fading, [](RuntimeObject& o) { return opacity(o) >= 10; }))
-                    Event::each(fading, [](RuntimeObject& o) {
+                auto fading = step.pick<obj::AlbumsPochette>();
+                if (fading.keep([](RuntimeObject& o) { return opacity(o) >= 10; }))
+                    fading.each([](RuntimeObject& o) {
                         setOpacity(o, opacity(o) - 5);
                         if (auto* sp = sprite(&o)) sp->ChangeScale(0.01, "+");
                         o.SetXY(o.GetX() - 2, o.GetY() - 2);
@@ -292,8 +290,8 @@ void sleeve(Within room, const Sleeve& s) {
             }
             {
                 Event gone(fade);
-                List& faded = gone.objects(obj::AlbumsPochette::name);
-                if (Event::keep(faded, [](RuntimeObject& o) { return opacity(o) < 10; })) {
+                auto faded = gone.pick<obj::AlbumsPochette>();
+                if (faded.keep([](RuntimeObject& o) { return opacity(o) < 10; })) {
                     oneLessToDo(gone);
                     deletePicked(gone, faded);
                 }

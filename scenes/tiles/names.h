@@ -6,18 +6,19 @@
 
 namespace xol::obj {
 
-struct Denied {
+// The two end signs declare their frames left at the same position.
+struct Sign {
+    static constexpr ObjectVar<Sign> decompteSortie{0, "decompteSortie"};
+    static constexpr ObjectVar<Sign> variables[] = {decompteSortie};
+};
+struct Denied : Sign {
     static constexpr ObjectName name{"Denied"};
-    static constexpr ObjectVar decompteSortie{0, "decompteSortie"};
-    static constexpr ObjectVar variables[] = {decompteSortie};
 };
 struct Foreground {
     static constexpr ObjectName name{"Foreground"};
 };
-struct OK {
+struct OK : Sign {
     static constexpr ObjectName name{"OK"};
-    static constexpr ObjectVar decompteSortie{0, "decompteSortie"};
-    static constexpr ObjectVar variables[] = {decompteSortie};
 };
 struct ScoreBon {
     static constexpr ObjectName name{"ScoreBon"};
@@ -30,16 +31,16 @@ struct ScoreMauvais {
 };
 struct Tile {
     static constexpr ObjectName name{"Tile"};
-    static constexpr ObjectVar mot{0, "mot"};
-    static constexpr ObjectVar numeroTuile{1, "numeroTuile"};
-    static constexpr ObjectVar compteARebours{2, "compteARebours"};
-    static constexpr ObjectVar valeurMot{3, "valeurMot"};
-    static constexpr ObjectVar variables[] = {mot, numeroTuile, compteARebours, valeurMot};
+    static constexpr ObjectVar<Tile> mot{0, "mot"};
+    static constexpr ObjectVar<Tile> numeroTuile{1, "numeroTuile"};
+    static constexpr ObjectVar<Tile> compteARebours{2, "compteARebours"};
+    static constexpr ObjectVar<Tile> valeurMot{3, "valeurMot"};
+    static constexpr ObjectVar<Tile> variables[] = {mot, numeroTuile, compteARebours, valeurMot};
 };
 struct TileText {
     static constexpr ObjectName name{"TileText"};
-    static constexpr ObjectVar tuileAssociee{0, "tuileAssociee"};
-    static constexpr ObjectVar variables[] = {tuileAssociee};
+    static constexpr ObjectVar<TileText> tuileAssociee{0, "tuileAssociee"};
+    static constexpr ObjectVar<TileText> variables[] = {tuileAssociee};
 };
 
 using TilesTypes = Types<Denied, Foreground, OK, ScoreBon, ScoreFond, ScoreMauvais, Tile, TileText>;

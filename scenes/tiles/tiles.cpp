@@ -3,6 +3,7 @@
 // computer; ten good choices open the door, five bad ones fail, and either
 // way a sign shows before the way back to room 60.
 #include "frame/events.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 #include "frame/export.h"
 #include "scenes/in-game/in-game.h"
@@ -16,15 +17,14 @@ namespace xol::tiles {
 namespace {
 
 // Object variables of a tile.
-constexpr ObjectVar kWord = obj::Tile::mot;
-constexpr ObjectVar kNumber = obj::Tile::numeroTuile;
-constexpr ObjectVar kCountdown = obj::Tile::compteARebours;  // in frames
-constexpr ObjectVar kValue = obj::Tile::valeurMot;           // +1 good use, -1 otherwise
+constexpr auto kWord = obj::Tile::mot;
+constexpr auto kNumber = obj::Tile::numeroTuile;
+constexpr auto kCountdown = obj::Tile::compteARebours;  // in frames
+constexpr auto kValue = obj::Tile::valeurMot;           // +1 good use, -1 otherwise
 // Object variable of a tile's text.
-constexpr ObjectVar kTile = obj::TileText::tuileAssociee;
+constexpr auto kTile = obj::TileText::tuileAssociee;
 // Object variable of the signs.
-constexpr ObjectVar kSignFrames = obj::OK::decompteSortie;
-static_assert(obj::Denied::decompteSortie.index == kSignFrames.index);
+constexpr auto kSignFrames = obj::Sign::decompteSortie;
 
 // Declared scene variables.
 constexpr SceneVar kTileCounter =
@@ -56,7 +56,10 @@ constexpr Use kUses[] = {
 };
 constexpr double kLastBadUse = 5;
 
-double num(RuntimeObject& o, ObjectVar v) { return var(o, v).GetValue(); }
+template <class T, class Owner>
+double num(Obj<T> o, const ObjectVar<Owner>& v) {
+    return var(o, v).GetValue();
+}
 
 void setText(List& texts, const std::string& s) {
     Event::each(texts, [&](RuntimeObject& o) {
@@ -65,7 +68,7 @@ void setText(List& texts, const std::string& s) {
 }
 
 // Gives a tile whose value was just set to -1 a word of the table.
-void drawWord(Event& e, RuntimeObject& tile) {
+void drawWord(Event& e, Obj<obj::Tile> tile) {
     const double w = GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(16));
     var(tile, kCountdown) = w;
     if (w > kLastBadUse) var(tile, kValue) = 1;
@@ -78,22 +81,21 @@ double newCountdown() { return 100 + 3 * GDpriv::CommonInstructions::Random(60);
 
 void deal(Within start) {
     for (int pass = 0; pass < 12; ++pass) {
-        Event one(start.event());
+        Event one(start);
         const double c = sceneVar(one, kTileCounter).GetValue();
-        RuntimeObject* tile = one.create(obj::Tile::name, 75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
+        auto tile = one.create<obj::Tile>(75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
                                          30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
         setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(12)));
         var(tile, kValue) = -1;
         var(tile, kNumber) = c;
         auto* s = sprite(tile);
-        RuntimeObject* label =
-            one.create(obj::TileText::name, (s ? s->GetPointX("") : 0) + 10, (s ? s->GetPointY("") : 0) + 50, "");
+        auto label = one.create<obj::TileText>((s ? s->GetPointX("") : 0) + 10, (s ? s->GetPointY("") : 0) + 50, "");
         if (label) label->SetZOrder((tile ? tile->GetZOrder() : 0) + 5);
         var(label, kTile) = var(tile, kNumber).GetValue();
         sceneVar(one, kTileCounter) = sceneVar(one, kTileCounter).GetValue() + 1;
         if (!tile) continue;
         if (animation(tile) <= kLastWordFace)
-            drawWord(one, *tile);
+            drawWord(one, tile);
         else
             var(tile, kWord).SetString("");
         if (text(label) && text(label)->GetString().empty()) {
@@ -130,7 +132,7 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void scoreBars(Within gate) {
-    Event bars(gate.event());
+    Event bars(gate);
     const double good = sceneVar(bars, kGood).GetValue(), bad = sceneVar(bars, kBad).GetValue();
     if (!(good < kGoodToWin && bad < kBadToLose)) return;
     auto* back = sprite(bars.first(obj::ScoreFond::name));
@@ -148,7 +150,7 @@ void scoreBars(Within gate) {
 }
 
 void endTrigger(Within gate) {
-    Event trigger(gate.event());
+    Event trigger(gate);
     if (!TimerPaused(trigger.scene(), kEndTimer)) return;
     if (sceneVar(trigger, kGood).GetValue() >= kGoodToWin) {
         UnPauseTimer(trigger.scene(), kEndTimer);
@@ -161,23 +163,23 @@ void endTrigger(Within gate) {
 }
 
 // One sign of the end: shown once, counted down, then the way back.
-void sign(Within end, ObjectName name, bool success) {
+template <class Sign>
+void sign(Within end, bool success) {
     {
-        Event show(end.event());
-        if (show.count(name) == 0) {
-            RuntimeObject* made = show.create(name, 75, 50, "");
+        Event show(end);
+        if (show.count(Sign::name) == 0) {
+            RuntimeObject* made = show.create(Sign::name, 75, 50, "");
             setScale(made, 0.8);
         }
     }
-    Event shown(end.event());
-    if (shown.count(name) == 0) return;
-    Event::each(shown.objects(name), [](RuntimeObject& o) { var(o, kSignFrames) = num(o, kSignFrames) - 1; });
+    Event shown(end);
+    if (shown.count(Sign::name) == 0) return;
+    shown.pick<Sign>().each([](auto o) { var(o, kSignFrames) = num(o, kSignFrames) - 1; });
     Event over(shown);
-    List& done = over.objects(name);
-    if (!Event::keep(done, [](RuntimeObject& o) { return num(o, kSignFrames) <= 0; })) return;
-    deletePicked(over, done);
-    over.game(gv::phaseTransition) = 2;
-    over.game(gv::actionDestination) = 60;
+    auto done = over.pick<Sign>();
+    if (!done.keep([](auto o) { return num(o, kSignFrames) <= 0; })) return;
+    deletePicked(over, done.list());
+    routing::moveTo(over, 60);
     if (success)
         over.game(gv::porteMultimediaOuverte) = 1;
     else
@@ -185,7 +187,7 @@ void sign(Within end, ObjectName name, bool success) {
 }
 
 void end(Within gate) {
-    Event end(gate.event());
+    Event end(gate);
     if (!TimerElapsedTime(end.scene(), kEndSeconds, kEndTimer)) return;
     for (ObjectName name : {obj::Tile::name, obj::TileText::name}) {
         end.pickAll(name);
@@ -193,16 +195,16 @@ void end(Within gate) {
     }
     {
         Event success(end);
-        if (sceneVar(success, kGood).GetValue() >= kGoodToWin) sign(success, obj::OK::name, true);
+        if (sceneVar(success, kGood).GetValue() >= kGoodToWin) sign<obj::OK>(success, true);
     }
     {
         Event failure(end);
-        if (sceneVar(failure, kBad).GetValue() >= kBadToLose) sign(failure, obj::Denied::name, false);
+        if (sceneVar(failure, kBad).GetValue() >= kBadToLose) sign<obj::Denied>(failure, false);
     }
 }
 
 void tileClick(Within present) {
-    Event click(present.event());
+    Event click(present);
     if (!(click.collide(obj::Curseur::name, obj::Tile::name) &&
           TimerElapsedTime(click.scene(), kClickSeconds, kClickTimer) && MouseButtonPressed(click.scene(), "Left")))
         return;
@@ -215,32 +217,32 @@ void tileClick(Within present) {
     constexpr Choice kChoices[] = {{1, kGood, sound::kBookFall}, {-1, kBad, sound::kCancel}};
     for (const Choice& c : kChoices) {
         Event choice(click);
-        List& tiles = choice.objects(obj::Tile::name);
-        if (!Event::keep(tiles, [&](RuntimeObject& o) { return num(o, kValue) * c.sign > 0; })) continue;
+        auto tiles = choice.pick<obj::Tile>();
+        if (!tiles.keep([&](auto o) { return num(o, kValue) * c.sign > 0; })) continue;
         sceneVar(choice, c.count) = sceneVar(choice, c.count).GetValue() + 1;
-        Event::each(tiles, [](RuntimeObject& o) { var(o, kCountdown) = 0; });
+        tiles.each([](auto o) { var(o, kCountdown) = 0; });
         choice.game(gv::effetSonore) = c.sound;
     }
 }
 
 void tileCycle(Within present) {
-    Event cycle(present.event());
-    List& all = cycle.copyOf(cycle.objects(obj::Tile::name));
-    for (RuntimeObject* one : all) {
+    Event cycle(present);
+    auto all = cycle.copyOf(cycle.pick<obj::Tile>());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Obj<obj::Tile> tile = all[i];
         Event turn(cycle);
-        turn.objects(obj::Tile::name).assign(1, one);
-        RuntimeObject& tile = *one;
+        turn.pick<obj::Tile>().list().assign(1, tile.get());
         gd::Variable& flipped = sceneVar(turn, kTileCounter);
         flipped = 0;
         var(tile, kCountdown) = num(tile, kCountdown) - 1;
-        List& texts = turn.allLive(obj::TileText::name);
-        if (!Event::keep(texts, [&](RuntimeObject& t) { return num(t, kTile) == num(tile, kNumber); })) continue;
+        auto texts = turn.allLive<obj::TileText>();
+        if (!texts.keep([&](auto t) { return num(t, kTile) == num(tile, kNumber); })) continue;
         if (num(tile, kCountdown) > 0) continue;
         if (animation(tile) <= kLastWordFace && flipped.GetValue() == 0) {
             setAnimation(tile, kBlankAfterWord);
             flipped = 1;
             var(tile, kWord).SetString("");
-            setText(texts, var(tile, kWord).GetString());
+            setText(texts.list(), var(tile, kWord).GetString());
         }
         if (animation(tile) > kLastWordFace && flipped.GetValue() == 0) {
             setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(13)));
@@ -248,7 +250,7 @@ void tileCycle(Within present) {
             var(tile, kValue) = -1;
             if (animation(tile) <= kLastWordFace) {
                 drawWord(turn, tile);
-                setText(texts, var(tile, kWord).GetString());
+                setText(texts.list(), var(tile, kWord).GetString());
             }
         }
         var(tile, kCountdown) = newCountdown();

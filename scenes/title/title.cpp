@@ -86,10 +86,6 @@ constexpr double kLoadShownX = 630;
 
 double dt(Event& e) { return GetElapsedTimeInSeconds(e.scene()); }
 
-void changeOpacity(List& list, double by) {
-    Event::each(list, [&](RuntimeObject& o) { setOpacity(o, opacity(o) + by); });
-}
-
 void arrival(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
@@ -104,7 +100,7 @@ void arrival(RuntimeContext& ctx) {
             if (!std::isnan(p.scale)) setScale(o, p.scale);
         }
     }
-    Event::each(e.objects(obj::Load::name), [](RuntimeObject& o) { setScale(o, kLoadScale); });
+    e.pick<obj::Load>().each([](RuntimeObject& o) { setScale(o, kLoadScale); });
     if (auto* v = text(e.create(obj::Version::name, 20, 560, "Titre"))) {
         auto& vars = ctx.GetGameVariables();
         v->SetString(GetVariableString(vars.Get(gv::version)) + " - " + GetVariableString(vars.Get(gv::dateVersion)) +
@@ -128,7 +124,7 @@ void arrival(RuntimeContext& ctx) {
 // Load comes into view, one second into the visit, when a save exists.
 void saveCheck(RuntimeContext& ctx) {
     Event e(ctx);
-    if (Event::keep(e.objects(obj::Load::name), [](RuntimeObject& o) { return o.GetX() > kLoadShownX; }) &&
+    if (e.pick<obj::Load>().keep([](RuntimeObject& o) { return o.GetX() > kLoadShownX; }) &&
         TimerElapsedTime(e.scene(), 1, "attenteVerifFichier")) {
         ResetTimer(e.scene(), "attenteVerifFichier");
         PauseTimer(e.scene(), "attenteVerifFichier");
@@ -136,7 +132,7 @@ void saveCheck(RuntimeContext& ctx) {
         {
             Event found(e);
             if (GroupExists(kSaveFile, "Root/IdJoueur", found.scene()))
-                Event::each(found.objects(obj::Load::name), [](RuntimeObject& o) { o.SetX(kLoadShownX); });
+                found.pick<obj::Load>().each([](RuntimeObject& o) { o.SetX(kLoadShownX); });
         }
         {
             Event close(e);
@@ -196,12 +192,12 @@ void glow(RuntimeContext& ctx) {
     changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
     {
         Event low(e);
-        if (Event::keep(low.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) < 150; }))
+        if (low.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) < 150; }))
             rate *= -1;
     }
     {
         Event high(e);
-        if (Event::keep(high.objects(obj::TitreFond::name), [](RuntimeObject& o) { return opacity(o) > 254; }))
+        if (high.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) > 254; }))
             rate *= -1;
     }
 }
@@ -211,16 +207,16 @@ void helpHover(RuntimeContext& ctx) {
     {
         Event e(ctx);
         if (e.collide(obj::Curseur::name, obj::Help::name) &&
-            Event::keep(e.objects(obj::Help::name), [](RuntimeObject& o) { return opacity(o) < 255; })) {
-            Event::each(e.objects(obj::Help::name), [](RuntimeObject& o) { setOpacity(o, 255); });
+            e.pick<obj::Help>().keep([](RuntimeObject& o) { return opacity(o) < 255; })) {
+            e.pick<obj::Help>().each([](RuntimeObject& o) { setOpacity(o, 255); });
             e.game(gv::effetSonore) = sound::kPut;
         }
     }
     {
         Event e(ctx);
         if (e.collide(obj::Curseur::name, obj::Help::name, true) &&
-            Event::keep(e.objects(obj::Help::name), [](RuntimeObject& o) { return opacity(o) == 255; }))
-            Event::each(e.objects(obj::Help::name), [](RuntimeObject& o) { setOpacity(o, 100); });
+            e.pick<obj::Help>().keep([](RuntimeObject& o) { return opacity(o) == 255; }))
+            e.pick<obj::Help>().each([](RuntimeObject& o) { setOpacity(o, 100); });
     }
 }
 

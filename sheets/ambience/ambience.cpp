@@ -61,13 +61,10 @@ constexpr const char* licenceText = "";
 constexpr const char* firstTitleSuffix = " - Languages";
 
 // Clouds.
-constexpr ObjectName cloudKinds[] = {obj::Nuages1::name, obj::Nuages2::name, obj::Nuages3::name, obj::Nuages4::name};
+constexpr TypeOf<obj::Cloud> cloudKinds[] = {TypeOf<obj::Cloud>::of<obj::Nuages1>(), TypeOf<obj::Cloud>::of<obj::Nuages2>(),
+                                              TypeOf<obj::Cloud>::of<obj::Nuages3>(), TypeOf<obj::Cloud>::of<obj::Nuages4>()};
 constexpr double cloudBaseY = 415, cloudStepY = 3;
 constexpr double cloudSpeedStep = 0.3;
-constexpr ObjectVar vitesseNuage = obj::Nuages1::vitesseNuage;  // every cloud type has it there
-static_assert(obj::Nuages2::vitesseNuage.index == vitesseNuage.index &&
-              obj::Nuages3::vitesseNuage.index == vitesseNuage.index &&
-              obj::Nuages4::vitesseNuage.index == vitesseNuage.index);
 const std::string decorLayer = "Decor";
 
 // Fog sprites: turn per second, departure force.
@@ -160,11 +157,11 @@ void clouds(RuntimeContext& ctx) {
                     for (int kind = 0; kind < 4; ++kind) {
                         Event make(add);
                         if (draw.GetValue() != kind) continue;
-                        RuntimeObject* cloud =
+                        auto cloud =
                             make.create(cloudKinds[kind], 0, static_cast<float>(cloudBaseY - cloudStepY * n),
                                         decorLayer);
-                        if (cloud && var(cloud, vitesseNuage).GetValue() == 0) {
-                            var(cloud, vitesseNuage) = cloudSpeedStep * n + cloudSpeedStep;
+                        if (cloud && var(cloud, obj::Cloud::vitesseNuage).GetValue() == 0) {
+                            var(cloud, obj::Cloud::vitesseNuage) = cloudSpeedStep * n + cloudSpeedStep;
                             cloud->SetZOrder(cloud->GetZOrder() + toInt(cloudStepY * n));
                         }
                     }
@@ -173,11 +170,11 @@ void clouds(RuntimeContext& ctx) {
             {
                 Event scroll(e);
                 if (sceneVar(scroll, sheetvar::nbreNuages).GetValue() == scroll.game(gv::nbreNuagesVoulu).GetValue()) {
-                    for (ObjectName kind : cloudKinds)
-                        Event::each(scroll.objects(kind), [](RuntimeObject& o) {
-                            if (auto* t = tiled(&o))
-                                t->SetXOffset(static_cast<float>(t->GetXOffset() + var(o, vitesseNuage).GetValue()));
-                            if (!o.IsOnLayer(decorLayer)) o.SetLayer(decorLayer);
+                    for (TypeOf<obj::Cloud> kind : cloudKinds)
+                        scroll.pick(kind).each([](auto o) {
+                            if (auto* t = tiled(o))
+                                t->SetXOffset(static_cast<float>(t->GetXOffset() + var(o, obj::Cloud::vitesseNuage).GetValue()));
+                            if (!o->IsOnLayer(decorLayer)) o->SetLayer(decorLayer);
                         });
                 }
             }
@@ -188,7 +185,7 @@ void clouds(RuntimeContext& ctx) {
         auto& built = sceneVar(e, sheetvar::nbreNuages);
         if (built.GetValue() > e.game(gv::nbreNuagesVoulu).GetValue()) {
             built = 0;
-            for (ObjectName kind : cloudKinds) deletePicked(e, kind);
+            for (TypeOf<obj::Cloud> kind : cloudKinds) deletePicked(e, kind.name);
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/clickables.h"
 #include "sheets/catalogue/sounds.h"
 
 namespace xol::basement {
@@ -12,8 +13,8 @@ namespace {
 constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 
 // Zone variables.
-constexpr ObjectVar kZoneLock = obj::ZoneAction::Verrouille;
-constexpr ObjectVar kZoneCode = obj::ZoneAction::Action;
+constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
+constexpr auto kZoneCode = obj::ZoneAction::Action;
 constexpr double kInert = 2;
 
 // The shelf close-ups of rooms 93 and 94, in the order they are tested. Each
@@ -52,20 +53,18 @@ constexpr Stroke kStrokes[] = {
 };
 const char* const kNameTimer = "nomEcrit";
 
-double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
+using obj::code;
 
-bool keepCode(Group& kept, double wanted) {
-    return Event::keep(kept, [&](RuntimeObject& o) { return code(o) == wanted; });
-}
+using obj::keepCode;
 
 void everyDecor(Event& e, double animation) {
     e.pickAll(obj::Decor::name);
-    Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setAnimation(o, animation); });
+    e.pick<obj::Decor>().each([&](RuntimeObject& o) { setAnimation(o, animation); });
 }
 
 void decorFrame(Event& e, double frame) {
     e.pickAll(obj::Decor::name);
-    Event::each(e.objects(obj::Decor::name), [&](RuntimeObject& o) { setFrame(o, toInt(frame)); });
+    e.pick<obj::Decor>().each([&](RuntimeObject& o) { setFrame(o, toInt(frame)); });
 }
 
 void ghostOpacity(Event& e, ObjectName ghost, double value) {
@@ -74,32 +73,32 @@ void ghostOpacity(Event& e, ObjectName ghost, double value) {
 }
 
 void arrows(Within parent, double animation) {
-    Event e(parent.event());
+    Event e(parent);
     e.pickAll(obj::Direction::name);
-    Event::each(e.objects(obj::Direction::name), [&](RuntimeObject& o) { setAnimation(o, animation); });
+    e.pick<obj::Direction>().each([&](RuntimeObject& o) { setAnimation(o, animation); });
 }
 
 // Gives the zone just created (the one still reading code 0) its code.
 template <class Fn>
 void nameNewZone(Within parent, double newCode, Fn more) {
-    Event e(parent.event());
-    List& zones = e.objects(obj::ZoneAction::name);
-    if (!Event::keep(zones, [](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == 0; })) return;
-    Event::each(zones, [&](RuntimeObject& o) {
+    Event e(parent);
+    auto zones = e.pick<obj::ZoneAction>();
+    if (!zones.keep([](auto o) { return var(o, kZoneCode).GetValue() == 0; })) return;
+    zones.each([&](auto o) {
         var(o, kZoneCode) = newCode;
-        more(o);
+        more(*o);
     });
 }
 
 void open(Within clicked, const CloseUp& c) {
-    Event e(clicked.event());
-    Group kept = e.group(kClickables);
+    Event e(clicked);
+    auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, c.openCode)) return;
     e.game(gv::effetSonore) = sound::kBookFall;
     everyDecor(e, kCloseUpAnimation);
     ghostOpacity(e, c.ghost, 0);
     e.pickAll(obj::ZoneAction::name);
-    Event::each(e.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = kInert; });
+    e.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = kInert; });
     e.create(obj::ZoneAction::name, kCloseX, kCloseY, "");
     decorFrame(e, e.game(gv::langue).GetValue() + c.frameOffset);
     arrows(e, kArrowsOpen);
@@ -113,8 +112,8 @@ void open(Within clicked, const CloseUp& c) {
 }
 
 void close(Within clicked, const CloseUp& c) {
-    Event e(clicked.event());
-    Group kept = e.group(kClickables);
+    Event e(clicked);
+    auto kept = e.group<obj::ObjetsCliquables>();
     const double closeCode = c.openCode + 1;
     if (!keepCode(kept, closeCode)) return;
     e.game(gv::effetSonore) = sound::kPut;
@@ -124,19 +123,19 @@ void close(Within clicked, const CloseUp& c) {
     {
         Event zones(e);
         zones.pickAll(obj::ZoneAction::name);
-        Event::each(zones.objects(obj::ZoneAction::name), [](RuntimeObject& o) { var(o, kZoneLock) = 0; });
+        zones.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = 0; });
     }
     {
         Event closing(e);
-        List& zones = closing.objects(obj::ZoneAction::name);
-        if (Event::keep(zones, [&](RuntimeObject& o) { return var(o, kZoneCode).GetValue() == closeCode; }))
+        auto zones = closing.pick<obj::ZoneAction>();
+        if (zones.keep([&](auto o) { return var(o, kZoneCode).GetValue() == closeCode; }))
             deletePicked(closing, zones);
     }
 }
 
 void stroke(Within writing, const Stroke& s) {
-    Event e(writing.event());
-    Group kept = e.group(kClickables);
+    Event e(writing);
+    auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, s.code)) return;
     e.game(gv::effetSonore) = s.sound;
     everyDecor(e, s.decorAnimation);

@@ -8,18 +8,34 @@
 namespace xol::obj {
 
 // The variables most clickable types declare: the click code, then the lock.
+// Each type T that declares them so derives from ActionThenLock<T>.
+template <class T>
 struct ActionThenLock {
-    static constexpr ObjectVar Action{0, "Action"};
-    static constexpr ObjectVar Verrouille{1, "Verrouille"};
-    static constexpr ObjectVar variables[] = {Action, Verrouille};
+    static constexpr ObjectVar<T> Action{0, "Action"};
+    static constexpr ObjectVar<T> Verrouille{1, "Verrouille"};
+    static constexpr ObjectVar<T> variables[] = {Action, Verrouille};
+};
+
+// The ten poem pieces, Indice1 .. Indice10, declare the same variables at
+// the same positions: a piece of any number takes PoemPiece's.
+struct PoemPiece {
+    static constexpr ObjectVar<PoemPiece> Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar<PoemPiece> Action{1, "Action"};
+    static constexpr ObjectVar<PoemPiece> variables[] = {Verrouille, Action};
+};
+
+// The four cloud layers declare their speed at the same position.
+struct Cloud {
+    static constexpr ObjectVar<Cloud> vitesseNuage{0, "vitesseNuage"};
+    static constexpr ObjectVar<Cloud> variables[] = {vitesseNuage};
 };
 
 struct ObjetsCliquables {
     static constexpr ObjectName name{"ObjetsCliquables"};
     // Read by name on any member; a member that lacks one reads 0.
-    static constexpr NamedVar Action{"Action"};
-    static constexpr NamedVar Verrouille{"Verrouille"};
-    static constexpr NamedVar variables[] = {Action, Verrouille};
+    static constexpr NamedVar<ObjetsCliquables> Action{"Action"};
+    static constexpr NamedVar<ObjetsCliquables> Verrouille{"Verrouille"};
+    static constexpr NamedVar<ObjetsCliquables> variables[] = {Action, Verrouille};
 };
 struct ObjetsInterface {
     static constexpr ObjectName name{"ObjetsInterface"};
@@ -48,20 +64,20 @@ struct CreditsEN {
 };
 struct Curseur {
     static constexpr ObjectName name{"Curseur"};
-    static constexpr ObjectVar pasPulsation{0, "pasPulsation"};
-    static constexpr ObjectVar variables[] = {pasPulsation};
+    static constexpr ObjectVar<Curseur> pasPulsation{0, "pasPulsation"};
+    static constexpr ObjectVar<Curseur> variables[] = {pasPulsation};
 };
 struct Decor {
     static constexpr ObjectName name{"Decor"};
-    static constexpr ObjectVar numeroIndice{0, "numeroIndice"};
-    static constexpr ObjectVar variables[] = {numeroIndice};
+    static constexpr ObjectVar<Decor> numeroIndice{0, "numeroIndice"};
+    static constexpr ObjectVar<Decor> variables[] = {numeroIndice};
     static constexpr VarDefault defaults[] = {{numeroIndice, 0}};
 };
 struct Direction {
     static constexpr ObjectName name{"Direction"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr ObjectVar<Direction> Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar<Direction> Action{1, "Action"};
+    static constexpr ObjectVar<Direction> variables[] = {Verrouille, Action};
     static constexpr VarDefault defaults[] = {{Verrouille, 0}, {Action, 0}};
 };
 struct FantomeFemelle93 {
@@ -73,85 +89,55 @@ struct FantomeFemelle94 {
 struct FantomeFemelle95 {
     static constexpr ObjectName name{"FantomeFemelle95"};
 };
-struct Help : ActionThenLock {
+struct Help : ActionThenLock<Help> {
     static constexpr ObjectName name{"Help"};
 };
 struct HorlogeFond {
     static constexpr ObjectName name{"HorlogeFond"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr ObjectVar<HorlogeFond> Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar<HorlogeFond> Action{1, "Action"};
+    static constexpr ObjectVar<HorlogeFond> variables[] = {Verrouille, Action};
 };
-struct Indice1 {
+struct Indice1 : PoemPiece {
     static constexpr ObjectName name{"Indice1"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
     static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
-struct Indice10 {
+struct Indice10 : PoemPiece {
     static constexpr ObjectName name{"Indice10"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
 };
-struct Indice2 {
+struct Indice2 : PoemPiece {
     static constexpr ObjectName name{"Indice2"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
     static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
-struct Indice3 {
+struct Indice3 : PoemPiece {
     static constexpr ObjectName name{"Indice3"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
 };
-struct Indice4 {
+struct Indice4 : PoemPiece {
     static constexpr ObjectName name{"Indice4"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
     static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
-struct Indice5 {
+struct Indice5 : PoemPiece {
     static constexpr ObjectName name{"Indice5"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
 };
-struct Indice6 {
+struct Indice6 : PoemPiece {
     static constexpr ObjectName name{"Indice6"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
     static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
-struct Indice7 {
+struct Indice7 : PoemPiece {
     static constexpr ObjectName name{"Indice7"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
     static constexpr VarDefault defaults[] = {{Verrouille, 0}, {Action, 0}};
 };
-struct Indice8 {
+struct Indice8 : PoemPiece {
     static constexpr ObjectName name{"Indice8"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
 };
-struct Indice9 {
+struct Indice9 : PoemPiece {
     static constexpr ObjectName name{"Indice9"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
     static constexpr VarDefault defaults[] = {{Verrouille, 0}};
 };
-struct IndiceCache : ActionThenLock {
+struct IndiceCache : ActionThenLock<IndiceCache> {
     static constexpr ObjectName name{"IndiceCache"};
 };
-struct IndiceCouche : ActionThenLock {
+struct IndiceCouche : ActionThenLock<IndiceCouche> {
     static constexpr ObjectName name{"IndiceCouche"};
 };
 struct Interface {
@@ -187,25 +173,25 @@ struct InterfaceIndice8 {
 struct InterfaceIndice9 {
     static constexpr ObjectName name{"InterfaceIndice9"};
 };
-struct InterfaceInvBouton : ActionThenLock {
+struct InterfaceInvBouton : ActionThenLock<InterfaceInvBouton> {
     static constexpr ObjectName name{"InterfaceInvBouton"};
 };
 struct InterfaceInvFond {
     static constexpr ObjectName name{"InterfaceInvFond"};
 };
-struct InterfaceInvent : ActionThenLock {
+struct InterfaceInvent : ActionThenLock<InterfaceInvent> {
     static constexpr ObjectName name{"InterfaceInvent"};
 };
-struct InventaireIndice : ActionThenLock {
+struct InventaireIndice : ActionThenLock<InventaireIndice> {
     static constexpr ObjectName name{"InventaireIndice"};
 };
-struct Langage : ActionThenLock {
+struct Langage : ActionThenLock<Langage> {
     static constexpr ObjectName name{"Langage"};
 };
 struct Livre {
     static constexpr ObjectName name{"Livre"};
 };
-struct Load : ActionThenLock {
+struct Load : ActionThenLock<Load> {
     static constexpr ObjectName name{"Load"};
 };
 struct LueurIndication {
@@ -217,28 +203,20 @@ struct Monologue {
 struct MonologueFond {
     static constexpr ObjectName name{"MonologueFond"};
 };
-struct Nuages1 {
+struct Nuages1 : Cloud {
     static constexpr ObjectName name{"Nuages1"};
-    static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
-    static constexpr ObjectVar variables[] = {vitesseNuage};
     static constexpr VarDefault defaults[] = {{vitesseNuage, 0}};
 };
-struct Nuages2 {
+struct Nuages2 : Cloud {
     static constexpr ObjectName name{"Nuages2"};
-    static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
-    static constexpr ObjectVar variables[] = {vitesseNuage};
     static constexpr VarDefault defaults[] = {{vitesseNuage, 0}};
 };
-struct Nuages3 {
+struct Nuages3 : Cloud {
     static constexpr ObjectName name{"Nuages3"};
-    static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
-    static constexpr ObjectVar variables[] = {vitesseNuage};
     static constexpr VarDefault defaults[] = {{vitesseNuage, 0}};
 };
-struct Nuages4 {
+struct Nuages4 : Cloud {
     static constexpr ObjectName name{"Nuages4"};
-    static constexpr ObjectVar vitesseNuage{0, "vitesseNuage"};
-    static constexpr ObjectVar variables[] = {vitesseNuage};
     static constexpr VarDefault defaults[] = {{vitesseNuage, 0}};
 };
 struct PlanEtages {
@@ -247,29 +225,29 @@ struct PlanEtages {
 struct PlanEtagesJoueur {
     static constexpr ObjectName name{"PlanEtagesJoueur"};
 };
-struct Quit : ActionThenLock {
+struct Quit : ActionThenLock<Quit> {
     static constexpr ObjectName name{"Quit"};
 };
-struct Save : ActionThenLock {
+struct Save : ActionThenLock<Save> {
     static constexpr ObjectName name{"Save"};
 };
-struct Start : ActionThenLock {
+struct Start : ActionThenLock<Start> {
     static constexpr ObjectName name{"Start"};
 };
 struct StyloInterface {
     static constexpr ObjectName name{"StyloInterface"};
 };
-struct StyloTable : ActionThenLock {
+struct StyloTable : ActionThenLock<StyloTable> {
     static constexpr ObjectName name{"StyloTable"};
     static constexpr VarDefault defaults[] = {{Action, 10701}, {Verrouille, 0}};
 };
 struct TableauxPoses {
     static constexpr ObjectName name{"TableauxPoses"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar Action{1, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, Action};
+    static constexpr ObjectVar<TableauxPoses> Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar<TableauxPoses> Action{1, "Action"};
+    static constexpr ObjectVar<TableauxPoses> variables[] = {Verrouille, Action};
 };
-struct Titre : ActionThenLock {
+struct Titre : ActionThenLock<Titre> {
     static constexpr ObjectName name{"Titre"};
 };
 struct TitreFond {
@@ -284,33 +262,20 @@ struct Version {
 };
 struct ZoneAction {
     static constexpr ObjectName name{"ZoneAction"};
-    static constexpr ObjectVar Verrouille{0, "Verrouille"};
-    static constexpr ObjectVar rayonLivre{1, "rayonLivre"};
-    static constexpr ObjectVar Action{2, "Action"};
-    static constexpr ObjectVar variables[] = {Verrouille, rayonLivre, Action};
+    static constexpr ObjectVar<ZoneAction> Verrouille{0, "Verrouille"};
+    static constexpr ObjectVar<ZoneAction> rayonLivre{1, "rayonLivre"};
+    static constexpr ObjectVar<ZoneAction> Action{2, "Action"};
+    static constexpr ObjectVar<ZoneAction> variables[] = {Verrouille, rayonLivre, Action};
     static constexpr VarDefault defaults[] = {{Verrouille, 0}, {rayonLivre, 0}, {Action, 0}};
     static constexpr double defaultOpacity = 0;
 };
 
-// The ten poem pieces, Indice1 .. Indice10; they keep their variables at the
-// same positions.
-inline constexpr ObjectName kPoemPieces[] = {Indice1::name, Indice2::name, Indice3::name, Indice4::name,
-                                             Indice5::name, Indice6::name, Indice7::name, Indice8::name,
-                                             Indice9::name, Indice10::name};
-using PoemPiece = Indice1;
-constexpr bool kPiecesAlike = [] {
-    const ObjectVar actions[] = {Indice2::Action, Indice3::Action, Indice4::Action, Indice5::Action, Indice6::Action,
-                                 Indice7::Action, Indice8::Action, Indice9::Action, Indice10::Action};
-    const ObjectVar locks[] = {Indice2::Verrouille, Indice3::Verrouille, Indice4::Verrouille,
-                               Indice5::Verrouille, Indice6::Verrouille, Indice7::Verrouille,
-                               Indice8::Verrouille, Indice9::Verrouille, Indice10::Verrouille};
-    for (const ObjectVar& v : actions)
-        if (v.index != PoemPiece::Action.index) return false;
-    for (const ObjectVar& v : locks)
-        if (v.index != PoemPiece::Verrouille.index) return false;
-    return true;
-}();
-static_assert(kPiecesAlike);
+// The ten poem pieces by number.
+inline constexpr TypeOf<PoemPiece> kPoemPieces[] = {
+    TypeOf<PoemPiece>::of<Indice1>(), TypeOf<PoemPiece>::of<Indice2>(), TypeOf<PoemPiece>::of<Indice3>(),
+    TypeOf<PoemPiece>::of<Indice4>(), TypeOf<PoemPiece>::of<Indice5>(), TypeOf<PoemPiece>::of<Indice6>(),
+    TypeOf<PoemPiece>::of<Indice7>(), TypeOf<PoemPiece>::of<Indice8>(), TypeOf<PoemPiece>::of<Indice9>(),
+    TypeOf<PoemPiece>::of<Indice10>()};
 
 // Everything declared here, for the check of the names.
 using SharedGroups = Types<ObjetsCliquables, ObjetsInterface>;

@@ -1,4 +1,5 @@
 #include "sheets/clicks/clicks.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 
 #include <limits>
@@ -9,6 +10,7 @@
 #include "sheets/pieces/pieces.h"
 #include "sheets/system/system.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/clickables.h"
 #include "sheets/catalogue/sounds.h"
 
 namespace xol::clicks {
@@ -19,8 +21,8 @@ constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 const char* const kDebounce = "SourisClicGauche";
 constexpr double kDebounceSeconds = 0.2;
 
-double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
-double lock(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Verrouille).GetValue(); }
+using obj::code;
+using obj::lock;
 
 // Movement by code range (both bounds strict): a destination, a teleport
 // (the place is the code less 5000) and the footsteps of any place code.
@@ -39,22 +41,21 @@ constexpr Move kMoves[] = {
 };
 
 void move(Within clicked, const Move& m) {
-    Event e(clicked.event());
-    Group kept = e.group(kClickables);
-    if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) > m.above; })) return;
-    if (!Event::keep(kept, [&](RuntimeObject& o) { return code(o) < m.below; })) return;
+    Event e(clicked);
+    auto kept = e.group<obj::ObjetsCliquables>();
+    if (!kept.keep([&](auto o) { return code(o) > m.above; })) return;
+    if (!kept.keep([&](auto o) { return code(o) < m.below; })) return;
     if (m.setsDestination) {
-        e.game(gv::actionDestination) = var(Event::first(kept), obj::ObjetsCliquables::Action).GetValue() - m.minus;
-        e.game(gv::phaseTransition) = 2;
+        routing::moveTo(e, var(kept.first(), obj::ObjetsCliquables::Action).GetValue() - m.minus);
     }
     if (m.sound > 0) e.game(gv::effetSonore) = m.sound;
 }
 
 // The children of a free click, in their order.
 void freeClick(Within coded) {
-    Event free(coded.event());
-    Group kept = free.group(kClickables);
-    if (!Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 0; })) return;
+    Event free(coded);
+    auto kept = free.group<obj::ObjetsCliquables>();
+    if (!kept.keep([](auto o) { return lock(o) == 0; })) return;
     pieces::clicksFirst(free);
     for (const Move& m : kMoves) move(free, m);
     system::fixedCodes(free);
@@ -65,40 +66,40 @@ void freeClick(Within coded) {
 
 // A locked object answers with the refusal sound only.
 void refusal(Within coded) {
-    Event locked(coded.event());
-    Group kept = locked.group(kClickables);
-    if (Event::keep(kept, [](RuntimeObject& o) { return lock(o) == 1; })) locked.game(gv::effetSonore) = sound::kCancel;
+    Event locked(coded);
+    auto kept = locked.group<obj::ObjetsCliquables>();
+    if (kept.keep([](auto o) { return lock(o) == 1; })) locked.game(gv::effetSonore) = sound::kCancel;
 }
 
 }  // namespace
 
 void clickEvent(Within cursorEvent) {
-    Event click(cursorEvent.event());
+    Event click(cursorEvent);
     RuntimeScene& scene = click.scene();
     if (click.game(gv::phaseTransition).GetValue() != 0) return;
     if (!TimerElapsedTime(scene, kDebounceSeconds, kDebounce)) return;
-    Group members = click.group(kClickables);
+    auto members = click.group<obj::ObjetsCliquables>();
     if (!click.collide(obj::Curseur::name, members)) return;
     if (!MouseButtonPressed(scene, "Left")) return;
     ResetTimer(scene, kDebounce);
 
     Event coded(click);
-    Group withCode = coded.group(kClickables);
-    if (!Event::keep(withCode, [](RuntimeObject& o) { return code(o) > 0; })) return;
+    auto withCode = coded.group<obj::ObjetsCliquables>();
+    if (!withCode.keep([](auto o) { return code(o) > 0; })) return;
     freeClick(coded);
     refusal(coded);
 }
 
 void placeArrow(Within parent, double x, double y, const std::string& layer, double destination, double direction,
                 int animation) {
-    Event arrow(parent.event());
+    Event arrow(parent);
     arrow.create(obj::Direction::name, x, y, layer);
-    List& made = arrow.objects(obj::Direction::name);
-    if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::Direction::Action).GetValue() == 0; }))
-        Event::each(made, [&](RuntimeObject& o) {
+    auto made = arrow.pick<obj::Direction>();
+    if (made.keep([](auto o) { return var(o, obj::Direction::Action).GetValue() == 0; }))
+        made.each([&](auto o) {
             var(o, obj::Direction::Action) = destination;
             if (animation >= 0) setAnimation(o, animation);
-            if (auto* s = sprite(&o)) s->SetDirection(direction);
+            if (auto* s = sprite(o)) s->SetDirection(direction);
         });
 }
 

@@ -46,13 +46,13 @@ float scaleX(RuntimeObject& o) {
     return s ? static_cast<float>(s->GetScaleX()) : 0.0f;
 }
 
-gd::Variable& pulseStep(RuntimeObject& cursor) { return var(cursor, obj::Curseur::pasPulsation); }
+gd::Variable& pulseStep(Obj<obj::Curseur> cursor) { return var(cursor, obj::Curseur::pasPulsation); }
 
 void flipPulse(Event& parent, bool (*atBound)(double)) {
     Event sub(parent);
-    List& cursors = sub.objects(kCursor);
-    if (Event::keep(cursors, [&](RuntimeObject& c) { return atBound(opacity(c)); }))
-        Event::each(cursors, [](RuntimeObject& c) { pulseStep(c) = pulseStep(c).GetValue() * -1; });
+    auto cursors = sub.pick<obj::Curseur>();
+    if (cursors.keep([&](RuntimeObject& c) { return atBound(opacity(c)); }))
+        cursors.each([](auto c) { pulseStep(c) = pulseStep(c).GetValue() * -1; });
 }
 
 void follow(Event& e) {
@@ -67,8 +67,8 @@ void follow(Event& e) {
 }
 
 void pulse(Within parent) {
-    Event e(parent.event());
-    Event::each(e.objects(kCursor), [](RuntimeObject& c) {
+    Event e(parent);
+    e.pick<obj::Curseur>().each([](auto c) {
         setOpacity(c, static_cast<float>(opacity(c)) + pulseStep(c).GetValue());
     });
     flipPulse(e, [](double o) { return static_cast<float>(o) <= kPulseLow; });
@@ -76,13 +76,13 @@ void pulse(Within parent) {
 }
 
 void hoverFeedback(Within parent) {
-    Event e(parent.event());
-    Group members = e.group(kClickables);
+    Event e(parent);
+    auto members = e.group<obj::ObjetsCliquables>();
     if (!e.collide(kCursor, members)) return;
     for (const LockLook& look : kLockLooks) {
         Event state(e);
-        Group kept = state.group(kClickables);
-        if (!Event::keep(kept, [&](RuntimeObject& o) {
+        auto kept = state.group<obj::ObjetsCliquables>();
+        if (!kept.keep([&](auto o) {
                 return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
             }))
             continue;
@@ -97,8 +97,8 @@ void hoverFeedback(Within parent) {
 }
 
 void hoverLeave(Within parent) {
-    Event e(parent.event());
-    Group members = e.group(kClickables);
+    Event e(parent);
+    auto members = e.group<obj::ObjetsCliquables>();
     if (!e.collide(kCursor, members, true)) return;
     List& cursors = e.objects(kCursor);
     if (!Event::keep(cursors, [](RuntimeObject& c) { return animation(c) != 0; })) return;
@@ -146,16 +146,16 @@ void arrowHover(RuntimeContext& ctx) {
         Event away(e);
         if (away.collide(kCursor, obj::Direction::name, true)) {
             Event shrink(away);
-            Event::each(shrink.objects(obj::Direction::name), [](RuntimeObject& a) { setScale(a, 0.6); });
+            shrink.pick<obj::Direction>().each([](RuntimeObject& a) { setScale(a, 0.6); });
         }
     }
     Event under(e);
     if (!under.collide(kCursor, obj::Direction::name)) return;
     Event grow(under);
-    List& arrows = grow.objects(obj::Direction::name);
-    if (!Event::keep(arrows, [](RuntimeObject& a) { return scaleX(a) != 1.0f; })) return;
+    auto arrows = grow.pick<obj::Direction>();
+    if (!arrows.keep([](RuntimeObject& a) { return scaleX(a) != 1.0f; })) return;
     grow.game(gv::effetSonore) = sound::kLockOpen;
-    Event::each(arrows, [](RuntimeObject& a) { setScale(a, 1); });
+    arrows.each([](RuntimeObject& a) { setScale(a, 1); });
 }
 
 }  // namespace xol::cursor

@@ -3,6 +3,7 @@
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/scene-variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/clickables.h"
 #include "sheets/catalogue/sounds.h"
 
 namespace xol::documents {
@@ -14,20 +15,17 @@ constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 constexpr double kMapCode = 6029;
 constexpr double kPenCode = 10701;
 
-double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
+using obj::code;
 
-// Keeps the clicked members that carry the code.
-bool keepCode(Group& kept, double wanted) {
-    return Event::keep(kept, [&](RuntimeObject& o) { return code(o) == wanted; });
-}
+using obj::keepCode;
 
 void mapItem(Within container) {
-    Event e(container.event());
+    Event e(container);
     e.pickAll(obj::Decor::name);
-    Group kept = e.group(kClickables);
+    auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, kMapCode)) return;
     e.game(gv::effetSonore) = sound::kCoinSpin;
-    Event::each(e.objects(obj::Decor::name), [](RuntimeObject& o) { setFrame(o, 0); });
+    e.pick<obj::Decor>().each([](RuntimeObject& o) { setFrame(o, 0); });
     e.game(gv::carteTrouve) = 1;
     e.game(gv::planAffiche) = 0;
     sceneVar(e, sheetvar::FlammeAction) -= 1;
@@ -35,8 +33,8 @@ void mapItem(Within container) {
 }
 
 void take(Within container, const Document& d) {
-    Event e(container.event());
-    Group kept = e.group(kClickables);
+    Event e(container);
+    auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, d.takeCode)) return;
     sceneVar(e, sheetvar::FlammeAction) -= 1;
     e.game(gv::effetSonore) = sound::kCoinSpin;
@@ -45,17 +43,17 @@ void take(Within container, const Document& d) {
 }
 
 void reveal(Within container, const Document& d, int number) {
-    Event e(container.event());
-    Group kept = e.group(kClickables);
+    Event e(container);
+    auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, d.revealCode)) return;
     e.game(gv::effetSonore) = sound::kPut;
     e.create(obj::IndiceCache::name, d.revealX, d.revealY, "Interaction");
     deletePicked(e, obj::ZoneAction::name);
     Event view(e);
-    List& views = view.objects(obj::IndiceCache::name);
-    if (!Event::keep(views, [](RuntimeObject& o) { return var(o, obj::IndiceCache::Action).GetValue() == 0; })) return;
+    auto views = view.pick<obj::IndiceCache>();
+    if (!views.keep([](auto o) { return var(o, obj::IndiceCache::Action).GetValue() == 0; })) return;
     const double langue = view.game(gv::langue).GetValue();
-    Event::each(views, [&](RuntimeObject& o) {
+    views.each([&](auto o) {
         setAnimation(o, number);
         var(o, obj::IndiceCache::Action) = d.takeCode;
         var(o, obj::IndiceCache::Verrouille) = 0;
@@ -64,8 +62,8 @@ void reveal(Within container, const Document& d, int number) {
 }
 
 void pen(Within clicked) {
-    Event e(clicked.event());
-    Group kept = e.group(kClickables);
+    Event e(clicked);
+    auto kept = e.group<obj::ObjetsCliquables>();
     if (!keepCode(kept, kPenCode)) return;
     deletePicked(e, obj::StyloTable::name);
     sceneVar(e, sheetvar::FlammeAction) -= 1;
@@ -88,10 +86,10 @@ RuntimeObject* createView(Event& e, int number) {
 
 void clicks(Within clicked) {
     {
-        Event container(clicked.event());
-        Group kept = container.group(kClickables);
-        if (Event::keep(kept, [](RuntimeObject& o) { return code(o) > 6000; }) &&
-            Event::keep(kept, [](RuntimeObject& o) { return code(o) < 7000; })) {
+        Event container(clicked);
+        auto kept = container.group<obj::ObjetsCliquables>();
+        if (kept.keep([](auto o) { return code(o) > 6000; }) &&
+            kept.keep([](auto o) { return code(o) < 7000; })) {
             mapItem(container);
             int number = 0;
             for (const Document& d : kDocuments) {
@@ -100,7 +98,7 @@ void clicks(Within clicked) {
             }
         }
     }
-    pen(clicked.event());
+    pen(clicked);
 }
 
 }  // namespace xol::documents

@@ -110,14 +110,13 @@ double pointY(RuntimeObject* o) {
     auto* s = sprite(o);
     return s ? s->GetPointY("") : 0;
 }
-int zOf(RuntimeObject* o) { return o ? o->GetZOrder() : 0; }
 
 bool isOpen(RuntimeObject& bar, int state) { return animation(bar) == state; }
 
 // ---- Bar ----
 
 void build(Within visible) {
-    Event e(visible.event());
+    Event e(visible);
     if (e.count(kBar) != 0) return;
     RuntimeObject* bar = e.create(kBar, 0, 0, kLayer);
     RuntimeObject* bag = e.create(kBag, 630, 490, kLayer);
@@ -140,7 +139,7 @@ void build(Within visible) {
 }
 
 void glow(Within upkeep) {
-    Event e(upkeep.event());
+    Event e(upkeep);
     if (sceneVar(e, sheetvar::FlammeAction).GetValue() != 0) return;
     List& glows = e.objects(kGlow);
     if (!Event::keep(glows, [](RuntimeObject& g) { return opacity(g) != 150; })) return;
@@ -152,7 +151,7 @@ void glow(Within upkeep) {
 }
 
 void volumeIcon(Within upkeep) {
-    Event e(upkeep.event());
+    Event e(upkeep);
     const double step = GDpriv::MathematicalTools::floor(e.game(gv::volumeSonore).GetValue() / 10);
     List& buttons = e.objects(kVolume);
     if (Event::keep(buttons, [&](RuntimeObject& b) { return animation(b) != step; }))
@@ -161,7 +160,7 @@ void volumeIcon(Within upkeep) {
 
 void slots(Within upkeep) {
     for (const Slot& s : kSlots) {
-        Event e(upkeep.event());
+        Event e(upkeep);
         const double state = e.game(s.piece).GetValue();
         List& list = e.objects(s.name);
         if (Event::keep(list, [&](RuntimeObject& o) { return animation(o) != state; }))
@@ -172,14 +171,14 @@ void slots(Within upkeep) {
 // ---- Inventory panel ----
 
 void buildPanel(Within opening) {
-    Event e(opening.event());
+    Event e(opening);
     if (e.count(kPanel) != 0) return;
     RuntimeObject* panel = e.create(kPanel, 655, 210, kLayer);
     if (panel) panel->SetZOrder(zOf(e.first(kBar)) + 5);
     gd::Variable& unlocked = e.game(gv::teleport);
     for (const Teleport& t : kTeleports) {
         Event row(e);
-        RuntimeObject* b = row.create(kTeleport, pointX(panel) + kTeleportDx, pointY(panel) + t.dy, kLayer);
+        auto b = row.create<obj::InterfaceInvBouton>(pointX(panel) + kTeleportDx, pointY(panel) + t.dy, kLayer);
         if (!b) continue;
         b->SetZOrder(zOf(panel) + 5);
         if (var(b, obj::InterfaceInvBouton::Action).GetValue() != 0) continue;
@@ -194,7 +193,7 @@ void buildPanel(Within opening) {
 }
 
 void buildIcons(Within opening, RuntimeObject* bag) {
-    Event e(opening.event());
+    Event e(opening);
     if (e.count(kIcon) != 0) return;
     gd::Variable& found = e.game(gv::indicesCaches);
     int number = 0;
@@ -211,7 +210,7 @@ void buildIcons(Within opening, RuntimeObject* bag) {
 }
 
 void buildPen(Within opening, RuntimeObject* bag) {
-    Event e(opening.event());
+    Event e(opening);
     if (e.game(gv::stylo).GetValue() != 1 || e.count(kPen) != 0) return;
     if (RuntimeObject* pen = e.create(kPen, 680, 210, kLayer)) {
         setScale(*pen, 0.8);
@@ -220,7 +219,7 @@ void buildPen(Within opening, RuntimeObject* bag) {
 }
 
 void opening(Within check) {
-    Event e(check.event());
+    Event e(check);
     if (!e.collide(kCursor, kBag)) return;
     List& bars = e.objects(kBar);
     if (!Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kClosed); })) return;
@@ -235,7 +234,7 @@ void opening(Within check) {
 // ---- Document preview ----
 
 void preview(Within open) {
-    Event e(open.event());
+    Event e(open);
     if (!(e.count(kIcon) > 0)) return;
     if (!e.collide(kCursor, kIcon)) return;
     {
@@ -251,7 +250,7 @@ void preview(Within open) {
 }
 
 void closing(Within open) {
-    Event e(open.event());
+    Event e(open);
     const double mx = GetCursorXPosition(e.scene(), kLayer, 0);
     const double my = GetCursorYPosition(e.scene(), kLayer, 0);
     if (!(mx < kAreaLeft || my < kAreaTop)) return;
@@ -267,7 +266,7 @@ void closing(Within open) {
 }
 
 void inventoryCheck(Within upkeep) {
-    Event e(upkeep.event());
+    Event e(upkeep);
     if (!TimerElapsedTime(e.scene(), kPanelPeriod, kPanelTimer)) return;
     ResetTimer(e.scene(), kPanelTimer);
     opening(e);
@@ -281,7 +280,7 @@ void inventoryCheck(Within upkeep) {
 // ---- Floor map ----
 
 void createMap(Within parent, bool found) {
-    Event e(parent.event());
+    Event e(parent);
     const double place = e.game(gv::lieuActuel).GetValue();
     RuntimeObject* map = e.create(kMap, kMapX, kMapY, kLayer);
     if (map) map->SetZOrder(map->GetZOrder() + kLayerRise);
@@ -301,7 +300,7 @@ void createMap(Within parent, bool found) {
 }
 
 void removeMap(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     if (e.game(gv::planAffiche).GetValue() == 0 && e.count(kMap) > 0) {
         deleteEveryInstance(e, kMap);
         deleteEveryInstance(e, kMarker);
@@ -309,7 +308,7 @@ void removeMap(Within parent) {
 }
 
 void beforeFind(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     gd::Variable& shown = e.game(gv::planAffiche);
     if (shown.GetValue() > 0) {
         {
@@ -322,7 +321,7 @@ void beforeFind(Within parent) {
 }
 
 void afterFind(Within parent) {
-    Event e(parent.event());
+    Event e(parent);
     gd::Variable& shown = e.game(gv::planAffiche);
     {
         Event closed(e);
@@ -364,7 +363,7 @@ void bar(RuntimeContext& ctx) {
     }
     Event removal(e);
     if (removal.game(gv::interfaceVisible).GetValue() == 0 && removal.count(kBar) > 0) {
-        Group members = removal.group(obj::ObjetsInterface::name);
+        auto members = removal.group<obj::ObjetsInterface>();
         deletePicked(removal, members);
     }
 }

@@ -160,17 +160,17 @@ bool holds(Event& e, const Cond& c) {
 }
 
 void setLine(Event& e, const char* fr, const char* en) {
-    List& lines = e.objects(obj::Monologue::name);
-    Event::each(lines, [&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(fr); });
+    auto lines = e.pick<obj::Monologue>();
+    lines.each([&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(fr); });
     if (e.game(gv::langue).GetValue() == 1)
-        Event::each(lines, [&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(en); });
+        lines.each([&](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(en); });
 }
 
 gd::Variable& phase(Event& e) { return sceneVar(e, sheetvar::phaseMonologue); }
 
 void placeLines(Within parent) {
     for (const Row& row : kRows) {
-        Event e(parent.event());
+        Event e(parent);
         if (e.game(gv::cleMonologue).GetValue() != row.key) continue;
         bool all = true;
         for (int i = 0; i < row.nConds && all; ++i) all = holds(e, row.conds[i]);
@@ -195,54 +195,53 @@ void lengthTest(Event& e) {
 
 void panel(Within parent) {
     {
-        Event e(parent.event());
+        Event e(parent);
         if (e.count(obj::MonologueFond::name) == 0) {
             RuntimeObject* fond = e.create(obj::MonologueFond::name, 20, kPanelRest, kLayer);
             RuntimeObject* line = e.first(obj::Monologue::name);
             if (fond) fond->SetZOrder((line ? line->GetZOrder() : 0) - 5);
         }
     }
-    Event e(parent.event());
+    Event e(parent);
     if (!TimerElapsedTime(e.scene(), kShowSeconds, kTimer)) return;
     {
         Event down(e);
-        List& fonds = down.objects(obj::MonologueFond::name);
-        if (Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() == kPanelRest; }))
-            Event::each(fonds, [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(90, 100, 1); });
+        auto fonds = down.pick<obj::MonologueFond>();
+        if (fonds.keep([](RuntimeObject& o) { return o.GetY() == kPanelRest; }))
+            fonds.each([](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(90, 100, 1); });
     }
     {
         Event stop(e);
-        List& fonds = stop.objects(obj::MonologueFond::name);
-        if (Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() > kPanelStop && !o.IsStopped(); }))
-            Event::each(fonds, [](RuntimeObject& o) { o.ClearForce(); });
+        auto fonds = stop.pick<obj::MonologueFond>();
+        if (fonds.keep([](RuntimeObject& o) { return o.GetY() > kPanelStop && !o.IsStopped(); }))
+            fonds.each([](RuntimeObject& o) { o.ClearForce(); });
     }
     Event rest(e);
-    if (!Event::keep(rest.objects(obj::MonologueFond::name), [](RuntimeObject& o) { return o.IsStopped(); })) return;
+    if (!rest.pick<obj::MonologueFond>().keep([](RuntimeObject& o) { return o.IsStopped(); })) return;
     {
         Event fade(rest);
-        List& lines = fade.objects(obj::Monologue::name);
-        if (Event::keep(lines, [](RuntimeObject& o) { return opacity(o) < kFull; }))
-            Event::each(lines, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
+        auto lines = fade.pick<obj::Monologue>();
+        if (lines.keep([](RuntimeObject& o) { return opacity(o) < kFull; }))
+            lines.each([](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
     }
     Event done(rest);
-    if (Event::keep(done.objects(obj::Monologue::name), [](RuntimeObject& o) { return opacity(o) >= kFull; }))
+    if (done.pick<obj::Monologue>().keep([](RuntimeObject& o) { return opacity(o) >= kFull; }))
         phase(done) = 3;
 }
 
 void leave(Within parent) {
     {
-        Event e(parent.event());
+        Event e(parent);
         if (e.count(obj::Monologue::name) > 0) {
-            List& lines = e.objects(obj::Monologue::name);
-            Event::each(lines, [](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(""); });
+            auto lines = e.pick<obj::Monologue>();
+            lines.each([](RuntimeObject& o) { if (auto* t = text(&o)) t->SetString(""); });
             deletePicked(e, lines);
-            Event::each(e.objects(obj::MonologueFond::name),
-                        [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-90, 100, 2); });
+            e.pick<obj::MonologueFond>().each([](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-90, 100, 2); });
         }
     }
-    Event e(parent.event());
-    List& fonds = e.objects(obj::MonologueFond::name);
-    if (!Event::keep(fonds, [](RuntimeObject& o) { return o.GetY() < kPanelGone; })) return;
+    Event e(parent);
+    auto fonds = e.pick<obj::MonologueFond>();
+    if (!fonds.keep([](RuntimeObject& o) { return o.GetY() < kPanelGone; })) return;
     deletePicked(e, fonds);
     e.game(gv::cleMonologue) = 0;
     phase(e) = 0;

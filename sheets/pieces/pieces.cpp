@@ -2,10 +2,12 @@
 // refresh of which pieces lie in the current place, and the clicks that
 // reveal and take them.
 #include "sheets/pieces/pieces.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/clickables.h"
 #include "sheets/catalogue/sounds.h"
 #include "sheets/catalogue/scene-variables.h"
 
@@ -19,7 +21,7 @@ constexpr double kHere = 1;
 const char* const kRefreshTimer = "chronoIndiceAffichageInterface";
 constexpr double kRefreshSeconds = 1;
 
-double code(RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue(); }
+using obj::code;
 
 // Pieces taken by a hit of the cursor on their object, whatever its code.
 struct Hit {
@@ -41,7 +43,7 @@ struct Code {
     int piece;            // taken piece (0: none)
     double destination;   // 0: none
     ObjectName object;    // deleted: the taken piece, or the cover of a reveal
-    ObjectName reveals;   // piece shown by a reveal
+    TypeOf<obj::PoemPiece> reveals;  // piece shown by a reveal
     double x, y;
     double newCode;       // code of the revealed piece
     double sound;
@@ -53,8 +55,7 @@ void take(Event& e, const Code& c) {
     e.game(gv::effetSonore) = sound::kClue;
     e.game(gv::indice(c.piece)) = kTaken;
     if (c.destination > 0) {
-        e.game(gv::actionDestination) = c.destination;
-        e.game(gv::phaseTransition) = 2;
+        routing::moveTo(e, c.destination);
     }
     deletePicked(e, c.object);
 }
@@ -63,46 +64,47 @@ void take(Event& e, const Code& c) {
 void revealUnderDecor(Event& e, const Code& c) {
     deletePicked(e, c.object);
     Event sub(e);
-    if (sub.count(c.reveals) != 0) return;
-    Event::each(sub.objects(obj::Decor::name), [](RuntimeObject& o) { setAnimation(o, 9); });
-    sub.create(c.reveals, c.x, c.y, "Interaction");
+    if (sub.count(c.reveals.name) != 0) return;
+    sub.pick<obj::Decor>().each([](RuntimeObject& o) { setAnimation(o, 9); });
+    sub.create(c.reveals.name, c.x, c.y, "Interaction");
     {
         Event fresh(sub);
-        List& made = fresh.objects(c.reveals);
-        if (Event::keep(made, [](RuntimeObject& o) { return var(o, obj::PoemPiece::Action).GetValue() == 0; }))
-            Event::each(made, [&](RuntimeObject& o) { var(o, obj::PoemPiece::Action) = c.newCode; });
+        auto made = fresh.pick(c.reveals);
+        if (made.keep([](auto o) { return var(o, obj::PoemPiece::Action).GetValue() == 0; }))
+            made.each([&](auto o) { var(o, obj::PoemPiece::Action) = c.newCode; });
     }
 }
 
 // A cover lifted: one thing less to do, and the piece under it.
 void revealUnderCover(Within e, const Code& c) {
-    Event sub(e.event());
-    if (sub.count(c.reveals) != 0) return;
+    Event sub(e);
+    if (sub.count(c.reveals.name) != 0) return;
     sub.game(gv::effetSonore) = c.sound;
     sceneVar(sub, sheetvar::FlammeAction) = sceneVar(sub, sheetvar::FlammeAction).GetValue() - 1;
     deletePicked(sub, c.object);
-    sub.create(c.reveals, c.x, c.y, "Interaction");
-    Event::each(sub.objects(c.reveals), [&](RuntimeObject& o) { var(o, obj::PoemPiece::Action) = c.newCode; });
+    sub.create(c.reveals.name, c.x, c.y, "Interaction");
+    sub.pick(c.reveals).each([&](auto o) { var(o, obj::PoemPiece::Action) = c.newCode; });
 }
 
 constexpr Code kCodes[] = {
-    {11161, soundOnly, 0, 0, kNone, kNone, 0, 0, 0, sound::kBookFall},
-    {11162, take, 5, 0, obj::Indice5::name, kNone, 0, 0, 0, 0},
-    {101229, take, 6, 112, obj::Indice6::name, kNone, 0, 0, 0, 0},
-    {11212, revealUnderDecor, 0, 0, obj::ZoneAction::name, obj::Indice7::name, 200, 400, 11219, 0},
-    {11219, take, 7, 120, obj::Indice7::name, kNone, 0, 0, 0, 0},
-    {11330, [](Event& e, const Code& c) { revealUnderCover(e, c); }, 0, 0, obj::IndiceCouche::name, obj::Indice8::name,
+    {11161, soundOnly, 0, 0, kNone, {}, 0, 0, 0, sound::kBookFall},
+    {11162, take, 5, 0, obj::Indice5::name, {}, 0, 0, 0, 0},
+    {101229, take, 6, 112, obj::Indice6::name, {}, 0, 0, 0, 0},
+    {11212, revealUnderDecor, 0, 0, obj::ZoneAction::name, TypeOf<obj::PoemPiece>::of<obj::Indice7>(), 200, 400, 11219, 0},
+    {11219, take, 7, 120, obj::Indice7::name, {}, 0, 0, 0, 0},
+    {11330, [](Event& e, const Code& c) { revealUnderCover(e, c); }, 0, 0, obj::IndiceCouche::name,
+     TypeOf<obj::PoemPiece>::of<obj::Indice8>(),
      200, 50, 11331, sound::kPut},
-    {11331, take, 8, 0, obj::Indice8::name, kNone, 0, 0, 0, 0},
-    {11539, take, 9, 0, obj::Indice9::name, kNone, 0, 0, 0, 0},
-    {11619, take, 10, 160, obj::Indice10::name, kNone, 0, 0, 0, 0},
+    {11331, take, 8, 0, obj::Indice8::name, {}, 0, 0, 0, 0},
+    {11539, take, 9, 0, obj::Indice9::name, {}, 0, 0, 0, 0},
+    {11619, take, 10, 160, obj::Indice10::name, {}, 0, 0, 0, 0},
 };
 
 }  // namespace
 
 void clicksFirst(Within clicked) {
     for (const Hit& h : kHits) {
-        Event hit(clicked.event());
+        Event hit(clicked);
         if (hit.collide(obj::Curseur::name, h.object)) {
             hit.game(gv::effetSonore) = sound::kClue;
             hit.game(gv::indice(h.piece)) = kTaken;
@@ -112,14 +114,15 @@ void clicksFirst(Within clicked) {
 
 void clicksLast(Within clicked) {
     for (const Code& c : kCodes) {
-        Event child(clicked.event());
-        Group kept = child.group(obj::ObjetsCliquables::name);
-        if (Event::keep(kept, [&](RuntimeObject& o) { return code(o) == c.code; })) c.act(child, c);
+        Event child(clicked);
+        auto kept = child.group<obj::ObjetsCliquables>();
+        if (obj::keepCode(kept, c.code)) c.act(child, c);
     }
 }
 
-void hintRefresh(RuntimeContext& ctx) {
-    Event e(ctx);
+namespace {
+
+void refresh(Event& e) {
     if (!TimerElapsedTime(e.scene(), kRefreshSeconds, kRefreshTimer)) return;
     ResetTimer(e.scene(), kRefreshTimer);
     for (int k = 1; k <= 10; ++k) {
@@ -127,10 +130,21 @@ void hintRefresh(RuntimeContext& ctx) {
         if (piece.game(gv::indice(k)).GetValue() == kTaken) continue;
         piece.game(gv::indice(k)) = 0;
         Event here(piece);
-        if (Event::keep(here.objects(obj::Decor::name),
-                        [k](RuntimeObject& o) { return var(o, obj::Decor::numeroIndice).GetValue() == k; }))
+        if (here.pick<obj::Decor>().keep([k](auto o) { return var(o, obj::Decor::numeroIndice).GetValue() == k; }))
             here.game(gv::indice(k)) = kHere;
     }
+}
+
+}  // namespace
+
+void hintRefresh(RuntimeContext& ctx) {
+    Event e(ctx);
+    refresh(e);
+}
+
+void hintRefresh(Within sceneStart) {
+    Event e(sceneStart);
+    refresh(e);
 }
 
 }  // namespace xol::pieces

@@ -10,8 +10,11 @@ void clicksFirst(Within clicked);
 void clicksLast(Within clicked);
 
 // Once a second, marks the pieces not taken that lie in the current place
-// (the Decor's numeroIndice). A top-level event of its own: scenes that hold
-// it call it right after their scene-start event.
+// (the Decor's numeroIndice). Two scenes hold it as a top-level event right
+// after their scene-start event (every frame); six hold it as the last
+// sub-event of their scene-start event, so there it runs in the first frame
+// only, when its timer is new and not elapsed: it only starts the timer.
 void hintRefresh(RuntimeContext& ctx);
+void hintRefresh(Within sceneStart);
 
 }  // namespace xol::pieces

@@ -333,43 +333,43 @@ void fades(RuntimeContext& ctx) {
         Event sub(e);
         {
             Event step(sub);
-            List& veils = step.objects(obj::Transition::name);
-            if (Event::keep(veils, above0))
-                Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) - 10); });
+            auto veils = step.pick<obj::Transition>();
+            if (veils.keep(above0))
+                veils.each([](RuntimeObject& o) { setOpacity(o, opacity(o) - 10); });
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects(obj::Transition::name), atMost0)) phase = 0;
+            if (end.pick<obj::Transition>().keep(atMost0)) phase = 0;
         }
     }
     if (phase.GetValue() == 2) {
         Event sub(e);
         {
             Event step(sub);
-            List& veils = step.objects(obj::Transition::name);
-            if (Event::keep(veils, below255))
-                Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
+            auto veils = step.pick<obj::Transition>();
+            if (veils.keep(below255))
+                veils.each([](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects(obj::Transition::name), atLeast255)) phase = 3;
+            if (end.pick<obj::Transition>().keep(atLeast255)) phase = 3;
         }
     }
     if (phase.GetValue() == 8) {
         Event sub(e);
         {
             Event look(sub);
-            List& veils = look.objects(obj::Transition::name);
-            if (Event::keep(veils, [](RuntimeObject& o) { return animation(o) == 0; })) {
+            auto veils = look.pick<obj::Transition>();
+            if (veils.keep([](RuntimeObject& o) { return animation(o) == 0; })) {
                 look.game(gv::effetSonore) = sound::kFootsteps;
-                Event::each(veils, [](RuntimeObject& o) { setAnimation(o, 1); });
+                veils.each([](RuntimeObject& o) { setAnimation(o, 1); });
             }
         }
         {
             Event step(sub);
-            List& veils = step.objects(obj::Transition::name);
-            if (Event::keep(veils, below255)) {
-                Event::each(veils, [](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
+            auto veils = step.pick<obj::Transition>();
+            if (veils.keep(below255)) {
+                veils.each([](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
                 gd::Variable& zoom = sceneVar(step, sheetvar::zoomCamera);
                 zoom += 0.004;
                 SetCameraZoom(step.scene(), static_cast<float>(zoom.GetValue()), "Decor", 0);
@@ -377,7 +377,7 @@ void fades(RuntimeContext& ctx) {
         }
         {
             Event end(sub);
-            if (Event::keep(end.objects(obj::Transition::name), atLeast255)) phase = 3;
+            if (end.pick<obj::Transition>().keep(atLeast255)) phase = 3;
         }
     }
 }

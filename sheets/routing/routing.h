@@ -1,8 +1,16 @@
 #pragma once
 
 #include "frame/events.h"
+#include "sheets/variables/variables.h"
 
 namespace xol::routing {
+
+// Starts the move to a destination (a place or a fixed code): the dispatcher
+// takes it once the veil is down.
+inline void moveTo(Event& e, double destination) {
+    e.game(gv::actionDestination) = destination;
+    e.game(gv::phaseTransition) = 2;
+}
 
 // The transition sheet, in this order: scene-start reset, dispatcher (with
 // the load of the save for code 997), fade events, then, in-game only, the

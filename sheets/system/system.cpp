@@ -1,4 +1,5 @@
 #include "sheets/system/system.h"
+#include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 
 #include <string>
@@ -6,28 +7,28 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/clickables.h"
 #include "sheets/catalogue/sounds.h"
 
 namespace xol::system {
 
 namespace {
 
-// The clicked code, read the way a value is read from the group.
-double clickedCode(const Group& clicked) {
-    return var(Event::first(clicked), obj::ObjetsCliquables::Action).GetValue();
-}
+using Clicked = GroupPick<obj::ObjetsCliquables>;
 
-void volumeStep(Event& e, Group&) {
+// The clicked code, read the way a value is read from the group.
+double clickedCode(Clicked& clicked) { return obj::code(clicked.first()); }
+
+void volumeStep(Event& e, Clicked&) {
     e.game(gv::effetSonore) = sound::kPut;
     e.game(gv::volumeSonore) += 10;
     Event sub(e);
     if (sub.game(gv::volumeSonore).GetValue() >= 71) sub.game(gv::volumeSonore) = 0;
 }
 
-void backToTitle(Event& e, Group& clicked) {
+void backToTitle(Event& e, Clicked& clicked) {
     e.game(gv::effetSonore) = sound::kPut;
-    e.game(gv::phaseTransition) = 2;
-    e.game(gv::actionDestination) = clickedCode(clicked);
+    routing::moveTo(e, clickedCode(clicked));
 }
 
 // The manual of each language: the local file, and its path on the web site.
@@ -50,7 +51,7 @@ std::string webSite(RuntimeScene& scene) {
     return {};
 }
 
-void manual(Event& e, Group&) {
+void manual(Event& e, Clicked&) {
     e.game(gv::phaseTransition) = 0;
     e.game(gv::actionDestination) = 0;
     e.game(gv::effetSonore) = sound::kClue;
@@ -71,46 +72,44 @@ void manual(Event& e, Group&) {
     }
 }
 
-void slidingDoorToTitle(Event& e, Group& clicked) {
+void slidingDoorToTitle(Event& e, Clicked& clicked) {
     e.game(gv::effetSonore) = sound::kSlidingDoorClosed;
-    e.game(gv::phaseTransition) = 2;
-    e.game(gv::actionDestination) = clickedCode(clicked);
+    routing::moveTo(e, clickedCode(clicked));
 }
 
-void credits(Event& e, Group& clicked) {
+void credits(Event& e, Clicked& clicked) {
     e.game(gv::modeCurseur) = 9;
     e.game(gv::effetSonore) = sound::kLockOpen;
     e.game(gv::actionDestination) = clickedCode(clicked);
     e.game(gv::phaseTransition) = 8;
 }
 
-void scratch(Event& e, Group&) { e.game(gv::effetSonore) = sound::kScratch; }
+void scratch(Event& e, Clicked&) { e.game(gv::effetSonore) = sound::kScratch; }
 
-void toRoom83(Event& e, Group&) {
-    e.game(gv::actionDestination) = 83;
-    e.game(gv::phaseTransition) = 2;
+void toRoom83(Event& e, Clicked&) {
+    routing::moveTo(e, 83);
 }
 
 // A flag chosen: its language is taken (a click can come before any hover
 // of the flag), and the arrow to the title replaces it.
-void languageChosen(Event& e, Group&) {
+void languageChosen(Event& e, Clicked&) {
     e.game(gv::effetSonore) = sound::kLockOpen;
     if (RuntimeObject* flag = e.first(obj::Langage::name)) e.game(gv::langue) = animation(flag);
     e.create(obj::Direction::name, 650, 400, "");
-    List& arrows = e.objects(obj::Direction::name);
-    Event::each(arrows, [](RuntimeObject& o) { var(o, obj::Direction::Action) = 999; });
-    Event::each(arrows, [](RuntimeObject& o) {
+    auto arrows = e.pick<obj::Direction>();
+    arrows.each([](auto o) { var(o, obj::Direction::Action) = 999; });
+    arrows.each([](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetDirection(90);
     });
-    Event::each(arrows, [](RuntimeObject& o) { setOpacity(o, 0); });
-    List& flags = e.objects(obj::Langage::name);
-    Event::each(flags, [](RuntimeObject& o) { var(o, obj::Langage::Verrouille) = 2; });
+    arrows.each([](RuntimeObject& o) { setOpacity(o, 0); });
+    auto flags = e.pick<obj::Langage>();
+    flags.each([](auto o) { var(o, obj::Langage::Verrouille) = 2; });
     deletePicked(e, flags);
 }
 
 struct FixedCode {
     double code;
-    void (*act)(Event&, Group&);
+    void (*act)(Event&, Clicked&);
 };
 constexpr FixedCode kFixedCodes[] = {
     {998, volumeStep},  {1, backToTitle}, {2, manual},      {999, slidingDoorToTitle},
@@ -121,10 +120,9 @@ constexpr FixedCode kFixedCodes[] = {
 
 void fixedCodes(Within clicked) {
     for (const FixedCode& f : kFixedCodes) {
-        Event child(clicked.event());
-        Group kept = child.group(obj::ObjetsCliquables::name);
-        if (Event::keep(kept,
-                        [&](RuntimeObject& o) { return var(o, obj::ObjetsCliquables::Action).GetValue() == f.code; }))
+        Event child(clicked);
+        auto kept = child.group<obj::ObjetsCliquables>();
+        if (obj::keepCode(kept, f.code))
             f.act(child, kept);
     }
 }

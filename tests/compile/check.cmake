@@ -1,0 +1,21 @@
+# Compiles SOURCE with CXX: with -DXOL_RIGHT_TYPE it must compile; without, it
+# must fail with the refusal of var() for a variable of another type.
+foreach(right ON OFF)
+  set(defs "")
+  if(right)
+    set(defs -DXOL_RIGHT_TYPE)
+  endif()
+  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -I${ROOT} ${defs} ${SOURCE}
+                  RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(right AND NOT rc EQUAL 0)
+    message(FATAL_ERROR "the variable of the pick's own type does not compile:\n${err}")
+  endif()
+  if(NOT right)
+    if(rc EQUAL 0)
+      message(FATAL_ERROR "a variable of another type compiled")
+    endif()
+    if(NOT err MATCHES "no matching function for call to [^v]*var\\(")
+      message(FATAL_ERROR "failed for another reason:\n${err}")
+    endif()
+  endif()
+endforeach()

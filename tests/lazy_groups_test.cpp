@@ -1,0 +1,215 @@
+// Groups in nested events against the plain rule: in every event, a group
+// member's list is a copy of the nearest enclosing event's list of it, else
+// every live instance. The toolkit makes a member's list only when it may
+// differ from empty; these cases check that what it shows is what the plain
+// rule gives, over nested events, other groups on the way, creations and
+// deletions.
+#include "fixture.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/events.h"
+
+using xol::Event;
+using xol::List;
+
+namespace xoltest {
+namespace {
+
+using Objects = std::vector<RuntimeObject*>;
+
+// The plain rule, kept apart from the toolkit: each event of the model holds
+// the lists it has taken, by object name.
+class Model {
+public:
+    struct Ev {
+        Ev* parent = nullptr;
+        std::map<std::string, Objects> lists;
+    };
+    explicit Model(RuntimeContext& ctx) : ctx_(ctx) {}
+
+    Objects& take(Ev& e, const std::string& name) {
+        if (auto it = e.lists.find(name); it != e.lists.end()) return it->second;
+        for (Ev* p = e.parent; p; p = p->parent)
+            if (auto it = p->lists.find(name); it != p->lists.end()) return e.lists[name] = it->second;
+        const List& live = ctx_.GetLiveObjects(handle(name));
+        return e.lists[name] = Objects(live.begin(), live.end());
+    }
+    std::vector<std::string> members(const std::string& group) {
+        std::vector<std::string> out;
+        for (ObjectHandle h : ctx_.GetGroupMemberHandles(handle(group))) out.emplace_back(ctx_.GetObjectName(h));
+        return out;
+    }
+    void takeGroup(Ev& e, const std::string& group) {
+        for (const std::string& m : members(group)) take(e, m);
+    }
+
+private:
+    ObjectHandle handle(const std::string& n) { return ctx_.GetObjectHandle(n, xol::nameHash(n)); }
+    RuntimeContext& ctx_;
+};
+
+// Every member of the group in the toolkit's view against the model's list.
+void expectSame(Model& model, Model::Ev& m, xol::Group& g, const std::string& group, const char* where) {
+    SCOPED_TRACE(where);
+    std::map<std::string, Objects> shown;
+    std::vector<std::string> order;
+    for (const xol::Member& member : g) {
+        order.emplace_back(member.name.text);
+        shown[std::string(member.name.text)] = Objects(member.list->begin(), member.list->end());
+    }
+    const std::vector<std::string> members = model.members(group);
+    // Members come in the group's declared order.
+    std::vector<std::string> declared;
+    for (const std::string& n : members)
+        if (shown.count(n)) declared.push_back(n);
+    EXPECT_EQ(order, declared);
+    for (const std::string& n : members) {
+        SCOPED_TRACE(n);
+        const Objects& expected = model.take(m, n);
+        auto it = shown.find(n);
+        EXPECT_EQ(it == shown.end() ? Objects{} : it->second, expected);
+    }
+}
+
+class LazyGroupsTest : public GameTest {};
+
+TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances) {
+    enter("Pieces1");
+    const std::string clickables = "ObjetsCliquables", interface = "ObjetsInterface";
+    game->step([&](RuntimeContext& ctx) {
+        Model model(ctx);
+        {
+            Event seed(ctx);
+            seed.create("ZoneAction", 0, 0, "");
+            seed.create("ZoneAction", 10, 0, "");
+            seed.create("Direction", 20, 0, "");
+        }
+        // A names the interface group while no Save exists: Save (a member
+        // of both groups) is empty there.
+        Event a(ctx);
+        Model::Ev ma;
+        xol::Group aGroup = a.group(interface);
+        model.takeGroup(ma, interface);
+        expectSame(model, ma, aGroup, interface, "A");
+        EXPECT_EQ(ma.lists["Save"].size(), 0u);
+        {
+            Event maker(ctx);  // a later top-level event makes a Save and a Direction
+            maker.create("Save", 0, 0, "");
+            maker.create("Direction", 30, 0, "");
+        }
+        {
+            // B, below A, names the clickables: Save stays A's empty list,
+            // Direction and ZoneAction (not taken by A) are the live ones.
+            Event b(a);
+            Model::Ev mb{&ma, {}};
+            xol::Group bGroup = b.group(clickables);
+            model.takeGroup(mb, clickables);
+            expectSame(model, mb, bGroup, clickables, "B");
+            EXPECT_EQ(mb.lists["Save"].size(), 0u);
+            EXPECT_EQ(mb.lists["Direction"].size(), 2u);
+            EXPECT_EQ(mb.lists["ZoneAction"].size(), 3u - 1u);
+
+            // B narrows: the first zone goes.
+            RuntimeObject* gone = mb.lists["ZoneAction"].front();
+            Event::keep(bGroup, [&](RuntimeObject& o) { return &o != gone; });
+            for (auto& [name, list] : mb.lists) std::erase(list, gone);
+            expectSame(model, mb, bGroup, clickables, "B narrowed");
+            {
+                // C takes the zones by name and makes one; D below names the group.
+                Event c(b);
+                Model::Ev mc{&mb, {}};
+                List& zones = c.objects("ZoneAction");
+                EXPECT_EQ(Objects(zones.begin(), zones.end()), model.take(mc, "ZoneAction"));
+                RuntimeObject* made = c.create("ZoneAction", 40, 0, "");
+                model.take(mc, "ZoneAction").push_back(made);
+                Event d(c);
+                Model::Ev md{&mc, {}};
+                xol::Group dGroup = d.group(clickables);
+                model.takeGroup(md, clickables);
+                expectSame(model, md, dGroup, clickables, "D");
+                EXPECT_EQ(md.lists["ZoneAction"].size(), 2u);
+
+                // D deletes a Direction: lists that hold it keep it, fetches drop it.
+                RuntimeObject* doomed = md.lists["Direction"].front();
+                doomed->DeleteFromScene(*ctx.scene);
+                Event e(d);
+                Model::Ev me{&md, {}};
+                xol::Group eGroup = e.group(clickables);
+                model.takeGroup(me, clickables);
+                expectSame(model, me, eGroup, clickables, "E");
+                EXPECT_EQ(me.lists["Direction"].size(), 2u);
+            }
+        }
+        {
+            // F, a sibling of B, sees the deletion in the live instances.
+            Event f(a);
+            Model::Ev mf{&ma, {}};
+            xol::Group fGroup = f.group(clickables);
+            model.takeGroup(mf, clickables);
+            expectSame(model, mf, fGroup, clickables, "F");
+            EXPECT_EQ(mf.lists["Direction"].size(), 1u);
+            EXPECT_EQ(mf.lists["Save"].size(), 0u);
+        }
+        // G, top level, sees every live instance; H below it names the other
+        // group, and I and J name G's group again, through H and directly.
+        Event g(ctx);
+        Model::Ev mg;
+        List& saves = g.objects("Save");
+        model.take(mg, "Save");
+        EXPECT_EQ(saves.size(), 1u);
+        xol::Group gGroup = g.group(clickables);
+        model.takeGroup(mg, clickables);
+        expectSame(model, mg, gGroup, clickables, "G");
+        Event::keep(gGroup, [](RuntimeObject& o) { return o.GetX() >= 10; });
+        for (auto& [name, list] : mg.lists)
+            std::erase_if(list, [](RuntimeObject* o) { return o->GetX() < 10; });
+        {
+            Event h(g);
+            Model::Ev mh{&mg, {}};
+            xol::Group hGroup = h.group(interface);
+            model.takeGroup(mh, interface);
+            expectSame(model, mh, hGroup, interface, "H");
+            EXPECT_EQ(mh.lists["Save"].size(), 0u);  // G's narrowed list
+            h.create("Save", 50, 0, "");
+            {
+                Event i(h);
+                Model::Ev mi{&mh, {}};
+                model.take(mh, "Save").push_back(h.objects("Save").back());
+                xol::Group iGroup = i.group(clickables);
+                model.takeGroup(mi, clickables);
+                expectSame(model, mi, iGroup, clickables, "I");
+                EXPECT_EQ(mi.lists["Save"].size(), 1u);
+            }
+        }
+        {
+            Event j(g);
+            Model::Ev mj{&mg, {}};
+            xol::Group jGroup = j.group(clickables);
+            model.takeGroup(mj, clickables);
+            expectSame(model, mj, jGroup, clickables, "J");
+            EXPECT_EQ(mj.lists["ZoneAction"].size(), 2u);
+        }
+        {
+            // K, below a plain event that took only Direction and narrowed it
+            // to nothing, names the group: Direction empty, the rest live.
+            Event plain(ctx);
+            Model::Ev mp;
+            Event::keep(plain.objects("Direction"), [](RuntimeObject&) { return false; });
+            model.take(mp, "Direction").clear();
+            Event k(plain);
+            Model::Ev mk{&mp, {}};
+            xol::Group kGroup = k.group(clickables);
+            model.takeGroup(mk, clickables);
+            expectSame(model, mk, kGroup, clickables, "K");
+            EXPECT_EQ(mk.lists["Direction"].size(), 0u);
+            EXPECT_EQ(mk.lists["Save"].size(), 2u);
+        }
+    });
+}
+
+}  // namespace
+}  // namespace xoltest
