@@ -66,6 +66,9 @@ public:
 
     // Stands in for the variables of an absent instance; reads 0 each time.
     static RuntimeVariablesContainer& GetBadVariablesContainer();
+    // The name at a position ("" past the last): a library built with the
+    // position check (test builds) reads it to check its declared positions.
+    const std::string& NameAt(unsigned int index) const;
 
     // The runtime's own: the game library calls none of these.
     RuntimeVariablesContainer();
@@ -74,7 +77,6 @@ public:
     ~RuntimeVariablesContainer();
     bool Has(std::string_view name) const;
     unsigned int Count() const { return static_cast<unsigned int>(declared_.size() + added_.size()); }
-    const std::string& NameAt(unsigned int index) const;
     // Declares a variable at the next position (used when a container is built).
     gd::Variable& Declare(const std::string& name, const gd::Variable& value);
     void Reserve(std::size_t count) { declared_.reserve(count); }

@@ -411,6 +411,13 @@ gd::Variable& RuntimeVariablesContainer::Get(std::string_view name) {
     return *added_.back().second;
 }
 
+const std::string& RuntimeVariablesContainer::NameAt(unsigned int index) const {
+    static const std::string none;
+    if (index < declared_.size()) return declared_[index].first;
+    index -= static_cast<unsigned int>(declared_.size());
+    return index < added_.size() ? added_[index].first : none;
+}
+
 gd::Variable& RuntimeVariablesContainer::GetAdded(unsigned int index) {
     index -= static_cast<unsigned int>(declared_.size());
     return index < added_.size() ? *added_[index].second : GetBadVariable();
