@@ -61,12 +61,10 @@ protected:
         ASSERT_EQ(phase(), 4);
         game->run(kClickWait);
     }
-    double sv(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
-    double phase() { return sv("phasePorte"); }
-    double letters() { return sv("nbreLettres"); }
-    double right() { return sv("nbreLettresJustes"); }
+    double phase() { return sceneNum("phasePorte"); }
+    double letters() { return sceneNum("nbreLettres"); }
+    double right() { return sceneNum("nbreLettresJustes"); }
     RuntimeObject* piece(int k) { return game->objects("Indice" + std::to_string(k)).at(0); }
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
     double scale(RuntimeObject* o) { return xol::sprite(o)->GetScaleX(); }
     std::string name() { return xol::text(game->objects("Prenom").at(0))->GetString(); }
     RuntimeObject* letterAt(int slot) {
@@ -100,7 +98,7 @@ TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
     RuntimeObject* arrow = game->objects("Direction")[0];
     EXPECT_EQ(arrow->GetX(), 700);
     EXPECT_EQ(arrow->GetY(), 350);
-    EXPECT_EQ(v(arrow, 1), 90);
+    EXPECT_EQ(num(arrow, "Action"), 90);
     EXPECT_EQ(xol::animation(arrow), 1);
     EXPECT_EQ(xol::sprite(arrow)->GetCurrentDirectionOrAngle(), 90);
 
@@ -109,7 +107,7 @@ TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
     game->step();
     EXPECT_TRUE(playedNow(kChime));
     EXPECT_EQ(phase(), 3);
-    EXPECT_DOUBLE_EQ(sv("periodePoeme"), 0.7);
+    EXPECT_DOUBLE_EQ(sceneNum("periodePoeme"), 0.7);
     for (const PieceAt& p : kPlaces) {
         SCOPED_TRACE(p.piece);
         ASSERT_EQ(count("Indice" + std::to_string(p.piece)), 1u);
@@ -117,7 +115,7 @@ TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
         EXPECT_EQ(o->GetX(), p.x);
         EXPECT_EQ(o->GetY(), p.y);
         EXPECT_EQ(o->GetLayer(), "Interaction");
-        EXPECT_EQ(v(o, 0), 2);
+        EXPECT_EQ(num(o, "Verrouille"), 2);
         EXPECT_DOUBLE_EQ(scale(o), 0.9);
         EXPECT_EQ(xol::animation(o), 0);
     }
@@ -156,7 +154,7 @@ TEST_F(DoorTest, AMissingPieceShowsAndTheBoardIsCleared) {
         EXPECT_EQ(playedNow(kChime), !c.missing);
         EXPECT_EQ(phase(), c.missing ? 2 : 3);
         if (!c.missing) continue;
-        EXPECT_EQ(sv("periodePoeme"), 2);
+        EXPECT_EQ(sceneNum("periodePoeme"), 2);
         game->run(kMissingWait - 1);
         EXPECT_EQ(count("Indice1"), 1u);
         game->step();
@@ -181,8 +179,8 @@ TEST_F(DoorTest, PiecesLightOneATickEachWithItsSlot) {
         ++lit;
         RuntimeObject* o = piece(l.piece);
         EXPECT_EQ(xol::animation(o), 1);
-        EXPECT_EQ(v(o, 0), 0);
-        EXPECT_EQ(v(o, 1), 0);
+        EXPECT_EQ(num(o, "Verrouille"), 0);
+        EXPECT_EQ(num(o, "Action"), 0);
         EXPECT_TRUE(playedNow(kPose));
         ASSERT_EQ(count("FlammeLettre"), static_cast<std::size_t>(lit));
         ASSERT_EQ(count("LettreFlamme"), static_cast<std::size_t>(lit));

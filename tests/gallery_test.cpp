@@ -44,11 +44,10 @@ protected:
         game->setMouse(790, 590);
     }
 
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
-    std::string caption(RuntimeObject* o) { return o->GetVariables().Get("legendeTableau").GetString(); }
+    std::string caption(RuntimeObject* o) { return str(o, "legendeTableau"); }
     RuntimeObject* zone(double number) {
         for (RuntimeObject* z : game->objects("TableauAction"))
-            if (v(z, 1) == number) return z;
+            if (num(z, "numeroTableau") == number) return z;
         return nullptr;
     }
     std::string shownText() { return xol::text(game->objects("TableauTexte").at(0))->GetString(); }
@@ -115,7 +114,7 @@ TEST_F(GalleryTest, FirstFrameBuildsTheWallWithCaptionsInTheLanguage) {
         EXPECT_EQ(arrows[0]->GetX(), 650);
         EXPECT_EQ(arrows[0]->GetY(), 500);
         EXPECT_EQ(arrows[0]->GetLayer(), "Interaction");
-        EXPECT_EQ(v(arrows[0], 1), 40);
+        EXPECT_EQ(num(arrows[0], "Action"), 40);
         EXPECT_EQ(xol::animation(arrows[0]), 1);
         EXPECT_EQ(xol::sprite(arrows[0])->GetCurrentDirectionOrAngle(), 140);
 
@@ -124,7 +123,7 @@ TEST_F(GalleryTest, FirstFrameBuildsTheWallWithCaptionsInTheLanguage) {
         for (int k = 0; k < 7; ++k) {
             SCOPED_TRACE(k);
             RuntimeObject* z = zones[static_cast<std::size_t>(k)];
-            EXPECT_EQ(v(z, 1), k);
+            EXPECT_EQ(num(z, "numeroTableau"), k);
             EXPECT_EQ(z->GetX(), kFrames[k].x);
             EXPECT_EQ(z->GetY(), kFrames[k].y);
             EXPECT_EQ(z->GetLayer(), "Interaction");
@@ -198,7 +197,7 @@ TEST_F(GalleryTest, OverlappingZonesShowTheFirstCaptionAndHangTheExpectedOne) {
     startClickTimer();
     game->step([](RuntimeContext& ctx) {
         for (RuntimeObject* z : ctx.GetObjectsRawPointers("TableauAction"))
-            if (z->GetVariables().Get("numeroTableau").GetValue() == 5) {
+            if (num(z, "numeroTableau") == 5) {
                 z->SetX(660);
                 z->SetY(190);
             }
@@ -215,8 +214,8 @@ TEST_F(GalleryTest, OverlappingZonesShowTheFirstCaptionAndHangTheExpectedOne) {
         RuntimeObjList none;
         ObjectListsMap m{{"TableauAction", &none}};
         CreateObjectOnScene(*ctx.scene, m, 660, 190, "Interaction");
-        none.at(0)->GetVariables().Get("legendeTableau") = "Later zone";
-        none.at(0)->GetVariables().Get("numeroTableau") = 4;
+        var(none.at(0), "legendeTableau") = "Later zone";
+        var(none.at(0), "numeroTableau") = 4;
     });
     game->setMouse(700, 230);
     game->run(2);
@@ -248,14 +247,14 @@ TEST_F(GalleryTest, HiddenSpotBringsPieceTwoAndTheWayBack) {
     EXPECT_EQ(spot->GetX(), 500);
     EXPECT_EQ(spot->GetY(), 150);
     EXPECT_EQ(xol::sprite(spot)->GetScaleX(), 3);
-    EXPECT_EQ(v(spot, 1), 10);
+    EXPECT_EQ(num(spot, "numeroTableau"), 10);
     EXPECT_EQ(caption(spot), "");
     EXPECT_EQ(xol::opacity(spot), 0);
 
     // The step of 5 from 255 turns at once: down by 5 a frame to below 50,
     // then up again.
     RuntimeObject* portrait = game->objects("Tableau5").at(0);
-    EXPECT_EQ(game->scene().variables.Get("pasPulsationTableau").GetValue(), -5);
+    EXPECT_EQ(sceneNum("pasPulsationTableau"), -5);
     double before = xol::opacity(portrait);
     game->step();
     EXPECT_EQ(xol::opacity(portrait), before - 5);

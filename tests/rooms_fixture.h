@@ -28,9 +28,9 @@ protected:
         return list.empty() ? nullptr : dynamic_cast<RuntimeSpriteObject*>(list.front());
     }
     // A variable of every live instance, in creation order.
-    std::vector<double> codes(const std::string& name, unsigned int at) {
+    std::vector<double> codes(const std::string& name, const std::string& variable) {
         std::vector<double> out;
-        for (RuntimeObject* o : game->objects(name)) out.push_back(o->GetVariables().Get(at).GetValue());
+        for (RuntimeObject* o : game->objects(name)) out.push_back(num(o, variable));
         return out;
     }
 

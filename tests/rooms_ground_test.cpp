@@ -25,11 +25,10 @@ struct ZoneWant {
 class RoomsTest : public RoomSceneTest {
 protected:
     RoomsTest() : RoomSceneTest("Pieces1") {}
-    double sceneNum(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
     std::vector<std::pair<double, double>> zones() {
         std::vector<std::pair<double, double>> out;
         for (RuntimeObject* o : game->objects("ZoneAction"))
-            out.emplace_back(o->GetVariables().Get("Action").GetValue(), o->GetVariables().Get("Verrouille").GetValue());
+            out.emplace_back(num(o, "Action"), num(o, "Verrouille"));
         return out;
     }
     int playsInFrame(const std::string& file, long frame) {
@@ -116,7 +115,7 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         ASSERT_NE(decor, nullptr);
         EXPECT_EQ(decor->GetCurrentAnimation(), c.animation);
         EXPECT_EQ(decor->GetSprite(), c.frame);
-        EXPECT_EQ(decor->GetVariables().Get("numeroIndice").GetValue(), c.piece);
+        EXPECT_EQ(num(decor, "numeroIndice"), c.piece);
         EXPECT_TRUE(decor->AnimationStopped());
 
         auto arrows = game->objects("Direction");
@@ -131,8 +130,8 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
             EXPECT_EQ(a->GetCurrentDirectionOrAngle(), w.direction);
             EXPECT_EQ(a->GetCurrentAnimation(), w.animation);
             EXPECT_EQ(a->GetSprite(), w.frame);
-            EXPECT_EQ(a->GetVariables().Get("Action").GetValue(), w.to);
-            EXPECT_EQ(a->GetVariables().Get("Verrouille").GetValue(), 0);
+            EXPECT_EQ(num(a, "Action"), w.to);
+            EXPECT_EQ(num(a, "Verrouille"), 0);
         }
 
         auto zs = game->objects("ZoneAction");
@@ -146,8 +145,8 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
             EXPECT_EQ(z->GetLayer(), "Interaction");
             EXPECT_DOUBLE_EQ(z->GetScaleX(), w.scaleX);
             EXPECT_DOUBLE_EQ(z->GetScaleY(), w.scaleY);
-            EXPECT_EQ(z->GetVariables().Get("Action").GetValue(), w.action);
-            EXPECT_EQ(z->GetVariables().Get("Verrouille").GetValue(), w.lock);
+            EXPECT_EQ(num(z, "Action"), w.action);
+            EXPECT_EQ(num(z, "Verrouille"), w.lock);
         }
 
         for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
@@ -201,16 +200,16 @@ TEST_F(RoomsTest, FurnitureAndGhostsStandWhereTheCardsPutThem) {
 
 TEST_F(RoomsTest, ClickableFurnitureKeepsItsOwnCodes) {
     build(30);
-    EXPECT_EQ(first("TasPrets")->GetVariables().Get("Action").GetValue(), 39);
-    EXPECT_EQ(first("HorlogeFond")->GetVariables().Get("Action").GetValue(), 31);
+    EXPECT_EQ(num(first("TasPrets"), "Action"), 39);
+    EXPECT_EQ(num(first("HorlogeFond"), "Action"), 31);
     EXPECT_EQ(first("ZoneAction")->GetZOrder(), 120);
     fresh();
     build(40);
-    EXPECT_EQ(first("TableauxPoses")->GetVariables().Get("Action").GetValue(), 49);
+    EXPECT_EQ(num(first("TableauxPoses"), "Action"), 49);
     fresh();
     build(70);
-    EXPECT_EQ(first("StyloTable")->GetVariables().Get("Action").GetValue(), 10701);
-    EXPECT_EQ(first("StyloTable")->GetVariables().Get("Verrouille").GetValue(), 0);
+    EXPECT_EQ(num(first("StyloTable"), "Action"), 10701);
+    EXPECT_EQ(num(first("StyloTable"), "Verrouille"), 0);
 }
 
 // ------------------------------------------------------- conditions on progress
@@ -282,7 +281,7 @@ TEST_F(RoomsTest, ProgressSwitchesFramesAndObjects) {
         build(c.room, c.before);
         EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
         EXPECT_EQ(first("Decor")->GetSprite(), c.frame);
-        EXPECT_EQ(codes("Direction", 1), c.arrows);
+        EXPECT_EQ(codes("Direction", "Action"), c.arrows);
         EXPECT_EQ(zones(), c.zones);
         for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
         for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
@@ -347,7 +346,7 @@ TEST_F(RoomsTest, EveryRoomCanBeReachedFromTheMainDoorAsProgressAllows) {
             todo.pop_back();
             fresh();
             build(room, w.progress);
-            std::vector<double> ways = codes("Direction", 1);
+            std::vector<double> ways = codes("Direction", "Action");
             for (const auto& [action, lock] : zones())
                 if (lock == 0) ways.push_back(action);
             for (double to : ways) {
@@ -379,8 +378,8 @@ TEST_F(RoomsTest, TheEndingIsSetUpAtTheMainDoor) {
     EXPECT_EQ(zone->GetY(), 50);
     EXPECT_EQ(zone->GetScaleX(), 20);
     EXPECT_EQ(zone->GetScaleY(), 9);
-    EXPECT_EQ(zone->GetVariables().Get("Action").GetValue(), 9999);
-    EXPECT_EQ(zone->GetVariables().Get("Verrouille").GetValue(), 1);
+    EXPECT_EQ(num(zone, "Action"), 9999);
+    EXPECT_EQ(num(zone, "Verrouille"), 1);
 }
 
 struct FadeCase {
@@ -424,12 +423,12 @@ TEST_F(RoomsTest, TheLastGhostsFadeThenTheExitOpens) {
         runTo(c.lastFrame - 1);
         EXPECT_EQ(first("FantomesFin")->GetOpacity(), c.beforeLast);
         EXPECT_EQ(num("etatNomEcrit"), 1);
-        EXPECT_EQ(first("ZoneAction")->GetVariables().Get("Verrouille").GetValue(), 1);
+        EXPECT_EQ(num(first("ZoneAction"), "Verrouille"), 1);
         EXPECT_EQ(sceneNum("zoomCamera"), 0);
         runTo(c.lastFrame);
         EXPECT_EQ(count("FantomesFin"), 0u);
         EXPECT_EQ(num("etatNomEcrit"), 3);
-        EXPECT_EQ(first("ZoneAction")->GetVariables().Get("Verrouille").GetValue(), 0);
+        EXPECT_EQ(num(first("ZoneAction"), "Verrouille"), 0);
         EXPECT_EQ(sceneNum("zoomCamera"), 1);
     }
 }
@@ -447,7 +446,7 @@ TEST_F(RoomsTest, OfSeveralLastGhostsOnlyThoseFadedOutGoAndTheRestStay) {
     ASSERT_EQ(count("FantomesFin"), 1u);
     EXPECT_EQ(first("FantomesFin")->GetOpacity(), 153);
     EXPECT_EQ(num("etatNomEcrit"), 3);
-    EXPECT_EQ(first("ZoneAction")->GetVariables().Get("Verrouille").GetValue(), 0);
+    EXPECT_EQ(num(first("ZoneAction"), "Verrouille"), 0);
     game->run(10);  // no further step once the exit is open
     EXPECT_EQ(first("FantomesFin")->GetOpacity(), 153);
 }
@@ -517,7 +516,7 @@ TEST_F(RoomsTest, TheLoanLabelBelongsToTheReceptionOnly) {
         RuntimeObjList zones;
         CreateObjectOnScene(*ctx.scene, ctx.ClearObjectListsMap().AddObjectListToMap("ZoneAction", zones).ReturnObjectListsMap(),
                             575, 270, "Interaction");
-        zones.front()->GetVariables().Get("Action") = 1030;
+        var(zones.front(), "Action") = 1030;
     });
     game->run(5);
     EXPECT_EQ(count("AffichePret"), 0u);

@@ -24,7 +24,7 @@ struct ZoneWant {
 class UpperRoomsTest : public RoomSceneTest {
 protected:
     UpperRoomsTest() : RoomSceneTest("Pieces2") {}
-    double flamme() { return game->scene().variables.Get("FlammeAction").GetValue(); }
+    double flamme() { return sceneNum("FlammeAction"); }
     // Holds the button with the cursor at (x, y): one frame brings the
     // cursor there, the next lets the room's own events see it.
     void press(double x, double y) {
@@ -130,7 +130,7 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         ASSERT_NE(decor, nullptr);
         EXPECT_EQ(decor->GetCurrentAnimation(), c.animation);
         EXPECT_EQ(decor->GetSprite(), c.frame);
-        EXPECT_EQ(decor->GetVariables().Get("numeroIndice").GetValue(), c.piece);
+        EXPECT_EQ(num(decor, "numeroIndice"), c.piece);
         EXPECT_TRUE(decor->AnimationStopped());
 
         auto arrows = game->objects("Direction");
@@ -144,7 +144,7 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
             EXPECT_EQ(a->GetLayer(), "Interaction");
             EXPECT_EQ(a->GetCurrentDirectionOrAngle(), w.direction);
             EXPECT_EQ(a->GetCurrentAnimation(), w.animation);
-            EXPECT_EQ(a->GetVariables().Get("Action").GetValue(), w.to);
+            EXPECT_EQ(num(a, "Action"), w.to);
         }
 
         auto zs = game->objects("ZoneAction");
@@ -158,9 +158,9 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
             EXPECT_EQ(z->GetLayer(), "Interaction");
             EXPECT_DOUBLE_EQ(z->GetScaleX(), w.scaleX);
             EXPECT_DOUBLE_EQ(z->GetScaleY(), w.scaleY);
-            EXPECT_EQ(z->GetVariables().Get("Action").GetValue(), w.action);
-            EXPECT_EQ(z->GetVariables().Get("Verrouille").GetValue(), w.lock);
-            EXPECT_EQ(z->GetVariables().Get("rayonLivre").GetValue(), w.mark);
+            EXPECT_EQ(num(z, "Action"), w.action);
+            EXPECT_EQ(num(z, "Verrouille"), w.lock);
+            EXPECT_EQ(num(z, "rayonLivre"), w.mark);
         }
         for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
         for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
@@ -235,10 +235,10 @@ TEST_F(UpperRoomsTest, ProgressSwitchesFramesAndObjects) {
         build(c.room, c.before);
         EXPECT_EQ(flamme(), c.flamme);
         EXPECT_EQ(first("Decor")->GetSprite(), c.frame);
-        EXPECT_EQ(codes("Direction", 1), c.arrows);
+        EXPECT_EQ(codes("Direction", "Action"), c.arrows);
         std::vector<std::pair<double, double>> zones;
         for (RuntimeObject* o : game->objects("ZoneAction"))
-            zones.emplace_back(o->GetVariables().Get("Action").GetValue(), o->GetVariables().Get("rayonLivre").GetValue());
+            zones.emplace_back(num(o, "Action"), num(o, "rayonLivre"));
         EXPECT_EQ(zones, c.zones);
         for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
         for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
@@ -299,7 +299,7 @@ TEST_F(UpperRoomsTest, Room133LaysOutTheFoundBooksThenTheCover) {
         books.emplace_back(o->GetX(), o->GetY(), dynamic_cast<RuntimeSpriteObject*>(o)->GetCurrentAnimation());
     EXPECT_EQ(books, (std::vector<std::tuple<double, double, int>>{
                          {70, 360, 3}, {240, 125, 4}, {470, 75, 1}, {60, 70, 2}}));
-    EXPECT_EQ(codes("Direction", 1), std::vector<double>{132});
+    EXPECT_EQ(codes("Direction", "Action"), std::vector<double>{132});
 
     fresh();
     build(133, {{"adulteLivres/DudevuruMorvex", 1}});
@@ -396,7 +396,7 @@ TEST_F(UpperRoomsTest, EachShelfOf115TakesItsOwnBook) {
     EXPECT_EQ(flamme(), 1);
     EXPECT_EQ(count("LivreArangerRoman"), 0u);
     EXPECT_EQ(count("LivreArangerBD"), 1u);
-    EXPECT_EQ(codes("ZoneAction", 1), std::vector<double>{2});
+    EXPECT_EQ(codes("ZoneAction", "rayonLivre"), std::vector<double>{2});
 }
 
 TEST_F(UpperRoomsTest, APlayIsShelvedOnlyIn119) {
@@ -429,7 +429,7 @@ TEST_F(UpperRoomsTest, TheFourthBookLetsTheDeskGivePiece5) {
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->GetX(), 300);
     EXPECT_EQ(piece->GetY(), 50);
-    EXPECT_EQ(piece->GetVariables().Get("Action").GetValue(), 11162);
+    EXPECT_EQ(num(piece, "Action"), 11162);
     EXPECT_EQ(flamme(), 0);
     EXPECT_EQ(num("indice5"), 0);
     release();
@@ -480,7 +480,7 @@ TEST_F(UpperRoomsTest, AnAdultBookIsFoundThenSentAway) {
     EXPECT_EQ(book->GetX(), 300);
     EXPECT_EQ(book->GetY(), 200);
     EXPECT_EQ(book->GetCurrentAnimation(), 1);
-    EXPECT_EQ(book->GetVariables().Get("Action").GetValue(), -1);
+    EXPECT_EQ(num(book, "Action"), -1);
     EXPECT_DOUBLE_EQ(book->GetScaleX(), 0.5);
     EXPECT_EQ(played("sonquarry__LivreTombe.wav"), 1);
     EXPECT_EQ(num("actionDestination"), 0);  // no move: the code is no place
