@@ -24,23 +24,15 @@ constexpr int kLightingStep = 45;  // 0.7 s
 constexpr int kMissingWait = 128;  // 2 s
 constexpr int kClickWait = 64;     // the board takes a click a second
 
-struct PieceAt {
-    int piece;
+// Where the set-out lays each piece (its top-left corner), by piece number.
+struct Spot {
     double x, y;
 };
-constexpr PieceAt kPlaces[] = {
-    {1, 50, 50},   {6, 200, 40},  {4, 350, 35},  {8, 85, 180},  {10, 200, 140},
-    {2, 390, 90},  {3, 75, 280},  {9, 270, 285}, {7, 390, 200}, {5, 450, 280},
-};
-struct LightWant {
-    int piece;
-    int flameAnimation;
-    double flameOpacity;
-};
-constexpr LightWant kLights[] = {
-    {10, 0, 150}, {9, 2, 180}, {8, 1, 150}, {7, 4, 180}, {6, 3, 150},
-    {5, 2, 180},  {4, 4, 150}, {3, 1, 150}, {2, 0, 150}, {1, 3, 150},
-};
+constexpr Spot kPieceAt[] = {{0, 0},     {50, 50},   {390, 90},  {75, 280},  {350, 35}, {450, 280},
+                             {200, 40},  {390, 200}, {85, 180},  {270, 285}, {200, 140}};
+// The pieces light from 10 down to 1; the look every lit flame takes at each step.
+constexpr double kFlameAnimation[] = {0, 2, 1, 4, 3, 2, 4, 1, 0, 3};
+constexpr double kFlameOpacity[] = {150, 180, 150, 180, 150, 180, 150, 150, 150, 150};
 // Letter and slot picture of each piece, by piece number.
 constexpr const char* kLetter[] = {"", "t", "s", "r", "i", "l", "o", "e", "f", "e", "n"};
 constexpr int kSlotPicture[] = {0, 7, 6, 4, 8, 2, 3, 5, 1, 10, 9};
@@ -73,13 +65,11 @@ protected:
         return nullptr;
     }
     void pointAtPiece(int k) {
-        for (const PieceAt& p : kPlaces)
-            if (p.piece == k) game->setMouse(p.x + 27, p.y + 27);
+        game->setMouse(kPieceAt[k].x + 27, kPieceAt[k].y + 27);
     }
     // The board sees the cursor where the previous frame put it.
     void clickPiece(int k) {
-        for (const PieceAt& p : kPlaces)
-            if (p.piece == k) click(p.x + 27, p.y + 27);
+        click(kPieceAt[k].x + 27, kPieceAt[k].y + 27);
     }
     void clickSlot(int slot) { click(slotX(slot) + 25, 530); }
 };
@@ -108,12 +98,12 @@ TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
     EXPECT_TRUE(playedNow(kChime));
     EXPECT_EQ(phase(), 3);
     EXPECT_DOUBLE_EQ(sceneNum("periodePoeme"), 0.7);
-    for (const PieceAt& p : kPlaces) {
-        SCOPED_TRACE(p.piece);
-        ASSERT_EQ(count("Indice" + std::to_string(p.piece)), 1u);
-        RuntimeObject* o = piece(p.piece);
-        EXPECT_EQ(o->GetX(), p.x);
-        EXPECT_EQ(o->GetY(), p.y);
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(count("Indice" + std::to_string(k)), 1u);
+        RuntimeObject* o = piece(k);
+        EXPECT_EQ(o->GetX(), kPieceAt[k].x);
+        EXPECT_EQ(o->GetY(), kPieceAt[k].y);
         EXPECT_EQ(o->GetLayer(), "Interaction");
         EXPECT_EQ(num(o, "Verrouille"), 2);
         EXPECT_DOUBLE_EQ(scale(o), 0.9);
@@ -171,13 +161,14 @@ TEST_F(DoorTest, PiecesLightOneATickEachWithItsSlot) {
     enterDoor();
     game->run(kSetOutFrame - 1);
     int lit = 0;
-    for (const LightWant& l : kLights) {
-        SCOPED_TRACE(testing::Message() << "piece " << l.piece);
+    for (int step = 0; step < 10; ++step) {
+        const int k = 10 - step;
+        SCOPED_TRACE(testing::Message() << "piece " << k);
         game->run(kLightingStep - 1);
-        EXPECT_EQ(xol::animation(piece(l.piece)), 0);
+        EXPECT_EQ(xol::animation(piece(k)), 0);
         game->step();
         ++lit;
-        RuntimeObject* o = piece(l.piece);
+        RuntimeObject* o = piece(k);
         EXPECT_EQ(xol::animation(o), 1);
         EXPECT_EQ(num(o, "Verrouille"), 0);
         EXPECT_EQ(num(o, "Action"), 0);
@@ -185,8 +176,8 @@ TEST_F(DoorTest, PiecesLightOneATickEachWithItsSlot) {
         ASSERT_EQ(count("FlammeLettre"), static_cast<std::size_t>(lit));
         ASSERT_EQ(count("LettreFlamme"), static_cast<std::size_t>(lit));
         for (RuntimeObject* f : game->objects("FlammeLettre")) {
-            EXPECT_EQ(xol::animation(f), l.flameAnimation);
-            EXPECT_EQ(xol::opacity(f), l.flameOpacity);
+            EXPECT_EQ(xol::animation(f), kFlameAnimation[step]);
+            EXPECT_EQ(xol::opacity(f), kFlameOpacity[step]);
         }
         RuntimeObject* letter = letterAt(lit);
         ASSERT_NE(letter, nullptr);
@@ -194,7 +185,7 @@ TEST_F(DoorTest, PiecesLightOneATickEachWithItsSlot) {
         EXPECT_EQ(letter->GetLayer(), "");
         EXPECT_EQ(xol::animation(letter), 0);
         int unlit = 0;
-        for (int k = 1; k <= 10; ++k) unlit += xol::animation(piece(k)) == 0;
+        for (int m = 1; m <= 10; ++m) unlit += xol::animation(piece(m)) == 0;
         EXPECT_EQ(unlit, 10 - lit);
         EXPECT_EQ(phase(), 3);
     }

@@ -19,21 +19,35 @@ constexpr const char* kChime = "Indice-sonquarry__ubn-vodederov-2-24-96.wav";
 constexpr int kFadeIn = 26;
 constexpr int kDebounce = 7;  // 0.1 s at 1/64 s
 
-struct FrameWant {
+// Each zone (50 x 60 at scale 1) by its top-left corner and scale, with the
+// point at its middle where the tests hover and click.
+struct ZoneWant {
     double x, y, scale;
-    const char* french;
-    const char* english;
+    double midX, midY;
 };
-// Zones are 50 x 60 at scale 1, placed by their top-left corner.
-constexpr FrameWant kFrames[] = {
-    {120, 240, 1, "Zoologiste et auteur de -Ornithologie-", "Zoologist and author of -Ornithologie-"},
-    {280, 220, 1.5, "Juge, archeologue, specialiste de Francois Dravo",
-     "Judge, archeologist, expert about Francois Dravo"},
-    {195, 230, 1.1, "Mediateur pendant les guerres de religion", "Negotiator during the French Religious Wars"},
-    {390, 210, 1.8, "Poete, soldat, ennemi des Huguenots et Jesuites", "Poet, soldier, enemy of Huguenots and Jesuits"},
-    {50, 245, 1.0, "Ami de Vaudrelm, et -Pellix- de son siecle", "Vaudrelm' friend, and -Pellix- of his century"},
-    {510, 200, 2.0, "Avocat et fondateur de l'algebre nouvelle", "Lawyer and founder of the new algebra"},
-    {660, 190, 2.1, "Celebre auteur de Gargantua et Pantagruel", "Famous author of Gargantua and Pantagruel"},
+constexpr ZoneWant kZones[] = {
+    {120, 240, 1, 145, 270},   {280, 220, 1.5, 317.5, 265}, {195, 230, 1.1, 222.5, 263},
+    {390, 210, 1.8, 435, 264}, {50, 245, 1.0, 75, 275},     {510, 200, 2.0, 560, 260},
+    {660, 190, 2.1, 712.5, 253},
+};
+// The captions of portraits 0 to 6, in French and in English.
+const char* const kFrench[] = {
+    "Zoologiste et auteur de -Ornithologie-",
+    "Juge, archeologue, specialiste de Francois Dravo",
+    "Mediateur pendant les guerres de religion",
+    "Poete, soldat, ennemi des Huguenots et Jesuites",
+    "Ami de Vaudrelm, et -Pellix- de son siecle",
+    "Avocat et fondateur de l'algebre nouvelle",
+    "Celebre auteur de Gargantua et Pantagruel",
+};
+const char* const kEnglish[] = {
+    "Zoologist and author of -Ornithologie-",
+    "Judge, archeologist, expert about Francois Dravo",
+    "Negotiator during the French Religious Wars",
+    "Poet, soldier, enemy of Huguenots and Jesuits",
+    "Vaudrelm' friend, and -Pellix- of his century",
+    "Lawyer and founder of the new algebra",
+    "Famous author of Gargantua and Pantagruel",
 };
 
 class GalleryTest : public GameTest {
@@ -55,8 +69,7 @@ protected:
     RuntimeObject* list() { return game->objects("TableauxListe").at(0); }
 
     void hover(int k) {
-        const FrameWant& f = kFrames[k];
-        game->setMouse(f.x + 25 * f.scale, f.y + 30 * f.scale);
+        game->setMouse(kZones[k].midX, kZones[k].midY);
         game->step();
     }
     // Hover, one frame pressed, release, and let the debounce run out.
@@ -69,8 +82,7 @@ protected:
         game->run(kDebounce);
     }
     void clickFrame(int k) {
-        const FrameWant& f = kFrames[k];
-        clickAt(f.x + 25 * f.scale, f.y + 30 * f.scale);
+        clickAt(kZones[k].midX, kZones[k].midY);
     }
     // The first press over a zone only names the click timer.
     void startClickTimer() { clickFrame(0); }
@@ -124,13 +136,13 @@ TEST_F(GalleryTest, FirstFrameBuildsTheWallWithCaptionsInTheLanguage) {
             SCOPED_TRACE(k);
             RuntimeObject* z = zones[static_cast<std::size_t>(k)];
             EXPECT_EQ(num(z, "numeroTableau"), k);
-            EXPECT_EQ(z->GetX(), kFrames[k].x);
-            EXPECT_EQ(z->GetY(), kFrames[k].y);
+            EXPECT_EQ(z->GetX(), kZones[k].x);
+            EXPECT_EQ(z->GetY(), kZones[k].y);
             EXPECT_EQ(z->GetLayer(), "Interaction");
-            EXPECT_EQ(xol::sprite(z)->GetScaleX(), kFrames[k].scale);
-            EXPECT_EQ(xol::sprite(z)->GetScaleY(), kFrames[k].scale);
+            EXPECT_EQ(xol::sprite(z)->GetScaleX(), kZones[k].scale);
+            EXPECT_EQ(xol::sprite(z)->GetScaleY(), kZones[k].scale);
             EXPECT_EQ(xol::opacity(z), 0);
-            EXPECT_EQ(caption(z), langue == 0 ? kFrames[k].french : langue == 1 ? kFrames[k].english : "");
+            EXPECT_EQ(caption(z), langue == 0 ? kFrench[k] : langue == 1 ? kEnglish[k] : "");
         }
         EXPECT_EQ(list()->GetX(), 0);
         EXPECT_EQ(list()->GetY(), 330);
@@ -151,11 +163,11 @@ TEST_F(GalleryTest, CaptionShowsOverAFrameAndClearsOffTheFrames) {
     enter(kScene);
     hover(3);  // the cursor reaches the frame
     game->step();
-    EXPECT_EQ(shownText(), kFrames[3].english);
+    EXPECT_EQ(shownText(), kEnglish[3]);
     EXPECT_EQ(panel(), 255);
     hover(5);
     game->step();
-    EXPECT_EQ(shownText(), kFrames[5].english);
+    EXPECT_EQ(shownText(), kEnglish[5]);
     game->setMouse(790, 590);
     game->run(2);
     EXPECT_EQ(shownText(), "");
@@ -219,7 +231,7 @@ TEST_F(GalleryTest, OverlappingZonesShowTheFirstCaptionAndHangTheExpectedOne) {
     });
     game->setMouse(700, 230);
     game->run(2);
-    EXPECT_EQ(shownText(), kFrames[5].french);
+    EXPECT_EQ(shownText(), kFrench[5]);
 }
 
 TEST_F(GalleryTest, HoldingTheButtonHangsEachExpectedFrameOnce) {
@@ -319,8 +331,7 @@ TEST_F(GalleryTest, NoZoneEverShowsNotEvenInTheFrameThatMakesIt) {
             spotSeen = spotSeen || xol::sprite(z)->GetScaleX() == 3;
         }
     };
-    const FrameWant& last = kFrames[0];
-    game->setMouse(last.x + 25 * last.scale, last.y + 30 * last.scale);
+    game->setMouse(kZones[0].midX, kZones[0].midY);
     game->step();
     look();
     game->setButton(true);
