@@ -9,8 +9,10 @@
 namespace {
 
 using xoltest::Counts;
+using xoltest::ProgressCase;
 using xoltest::RoomSceneTest;
 using xoltest::Values;
+using xoltest::ZoneWant;
 
 struct ArrowWant {
     double x, y, direction;
@@ -18,19 +20,9 @@ struct ArrowWant {
     double to;
 };
 
-struct ZoneWant {
-    double x, y, scaleX, scaleY, action, lock;
-};
-
 class RoomsTest : public RoomSceneTest {
 protected:
     RoomsTest() : RoomSceneTest("Pieces1") {}
-    std::vector<std::pair<double, double>> zones() {
-        std::vector<std::pair<double, double>> out;
-        for (RuntimeObject* o : game->objects("ZoneAction"))
-            out.emplace_back(num(o, "Action"), num(o, "Verrouille"));
-        return out;
-    }
     int playsInFrame(const std::string& file, long frame) {
         int n = 0;
         for (const auto& l : game->trace())
@@ -41,16 +33,7 @@ protected:
 
 // ---------------------------------------------------------------- the cards
 
-struct RoomCase {
-    int room;
-    double music, flamme;
-    int animation, frame;
-    double piece;
-    std::vector<ArrowWant> arrows;
-    std::vector<ZoneWant> zones;
-    Counts things;
-    Values vars;
-};
+using RoomCase = xoltest::RoomCaseOf<ArrowWant, ZoneWant>;
 
 // A new game: nothing done yet (the reception clock reads its start value).
 const RoomCase kRooms[] = {
@@ -111,12 +94,7 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
         EXPECT_EQ(num("sauvegardeDemandee"), 1);  // the autosave sees the place at once
 
-        RuntimeSpriteObject* decor = first("Decor");
-        ASSERT_NE(decor, nullptr);
-        EXPECT_EQ(decor->GetCurrentAnimation(), c.animation);
-        EXPECT_EQ(decor->GetSprite(), c.frame);
-        EXPECT_EQ(num(decor, "numeroIndice"), c.piece);
-        EXPECT_TRUE(decor->AnimationStopped());
+        expectDecor(c.animation, c.frame, c.piece);
 
         auto arrows = game->objects("Direction");
         ASSERT_EQ(arrows.size(), c.arrows.size());
@@ -138,19 +116,11 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         ASSERT_EQ(zs.size(), c.zones.size());
         for (std::size_t i = 0; i < zs.size(); ++i) {
             SCOPED_TRACE("zone " + std::to_string(i));
-            auto* z = dynamic_cast<RuntimeSpriteObject*>(zs[i]);
-            const ZoneWant& w = c.zones[i];
-            EXPECT_EQ(z->GetX(), w.x);
-            EXPECT_EQ(z->GetY(), w.y);
-            EXPECT_EQ(z->GetLayer(), "Interaction");
-            EXPECT_DOUBLE_EQ(z->GetScaleX(), w.scaleX);
-            EXPECT_DOUBLE_EQ(z->GetScaleY(), w.scaleY);
-            EXPECT_EQ(num(z, "Action"), w.action);
-            EXPECT_EQ(num(z, "Verrouille"), w.lock);
+            expectZone(zs[i], c.zones[i]);
         }
 
-        for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
-        for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
+        expectCounts(c.things);
+        expectValues(c.vars);
     }
 }
 
@@ -214,18 +184,7 @@ TEST_F(RoomsTest, ClickableFurnitureKeepsItsOwnCodes) {
 
 // ------------------------------------------------------- conditions on progress
 
-struct ProgressCase {
-    const char* what;
-    int room;
-    Values before;
-    double flamme;
-    int frame;
-    std::vector<double> arrows;
-    std::vector<std::pair<double, double>> zones;  // Action, Verrouille
-    Counts things;
-    Values vars;
-};
-
+// Each zone as its Action and Verrouille.
 const ProgressCase kProgress[] = {
     {"map taken", 20, {{"carteTrouve", 1}}, 0, 0, {30, 40, 10}, {}, {}, {}},
     {"both reception tasks done", 30, {{"indice1", 2}, {"horlogeAccueil", 9999}}, 0, 0, {20, 50, 70}, {{1030, 0}},
@@ -278,13 +237,7 @@ TEST_F(RoomsTest, ProgressSwitchesFramesAndObjects) {
     for (const ProgressCase& c : kProgress) {
         SCOPED_TRACE(std::string("room ") + std::to_string(c.room) + ", " + c.what);
         fresh();
-        build(c.room, c.before);
-        EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
-        EXPECT_EQ(first("Decor")->GetSprite(), c.frame);
-        EXPECT_EQ(codes("Direction", "Action"), c.arrows);
-        EXPECT_EQ(zones(), c.zones);
-        for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
-        for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
+        expectProgress(c, "Verrouille");
     }
 }
 
@@ -347,7 +300,7 @@ TEST_F(RoomsTest, EveryRoomCanBeReachedFromTheMainDoorAsProgressAllows) {
             fresh();
             build(room, w.progress);
             std::vector<double> ways = codes("Direction", "Action");
-            for (const auto& [action, lock] : zones())
+            for (const auto& [action, lock] : pairs("ZoneAction", "Action", "Verrouille"))
                 if (lock == 0) ways.push_back(action);
             for (double to : ways) {
                 int r = static_cast<int>(to);

@@ -8,6 +8,7 @@
 namespace {
 
 using xoltest::Counts;
+using xoltest::ProgressCase;
 using xoltest::RoomSceneTest;
 using xoltest::Values;
 
@@ -17,8 +18,9 @@ struct ArrowWant {
     double to;
 };
 
-struct ZoneWant {
-    double x, y, scaleX, scaleY, action, lock, mark;
+// A zone of these rooms also marks the shelf it stands for.
+struct ZoneWant : xoltest::ZoneWant {
+    double mark;
 };
 
 class UpperRoomsTest : public RoomSceneTest {
@@ -46,16 +48,7 @@ protected:
 
 // ---------------------------------------------------------------- the cards
 
-struct RoomCase {
-    int room;
-    double music, flamme;
-    int animation, frame;
-    double piece;
-    std::vector<ArrowWant> arrows;
-    std::vector<ZoneWant> zones;
-    Counts things;
-    Values vars;
-};
+using RoomCase = xoltest::RoomCaseOf<ArrowWant, ZoneWant>;
 
 // A new game: no book, sleeve or piece found, every section clock unset.
 const RoomCase kRooms[] = {
@@ -126,12 +119,7 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         EXPECT_EQ(num("sauvegardeDemandee"), 1);
         if (c.room != 110 && c.room != 131 && c.room != 151) { EXPECT_EQ(num("horlogeEtage"), 0); }
 
-        RuntimeSpriteObject* decor = first("Decor");
-        ASSERT_NE(decor, nullptr);
-        EXPECT_EQ(decor->GetCurrentAnimation(), c.animation);
-        EXPECT_EQ(decor->GetSprite(), c.frame);
-        EXPECT_EQ(num(decor, "numeroIndice"), c.piece);
-        EXPECT_TRUE(decor->AnimationStopped());
+        expectDecor(c.animation, c.frame, c.piece);
 
         auto arrows = game->objects("Direction");
         ASSERT_EQ(arrows.size(), c.arrows.size());
@@ -151,36 +139,17 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         ASSERT_EQ(zs.size(), c.zones.size());
         for (std::size_t i = 0; i < zs.size(); ++i) {
             SCOPED_TRACE("zone " + std::to_string(i));
-            auto* z = dynamic_cast<RuntimeSpriteObject*>(zs[i]);
-            const ZoneWant& w = c.zones[i];
-            EXPECT_EQ(z->GetX(), w.x);
-            EXPECT_EQ(z->GetY(), w.y);
-            EXPECT_EQ(z->GetLayer(), "Interaction");
-            EXPECT_DOUBLE_EQ(z->GetScaleX(), w.scaleX);
-            EXPECT_DOUBLE_EQ(z->GetScaleY(), w.scaleY);
-            EXPECT_EQ(num(z, "Action"), w.action);
-            EXPECT_EQ(num(z, "Verrouille"), w.lock);
-            EXPECT_EQ(num(z, "rayonLivre"), w.mark);
+            expectZone(zs[i], c.zones[i]);
+            EXPECT_EQ(num(zs[i], "rayonLivre"), c.zones[i].mark);
         }
-        for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
-        for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
+        expectCounts(c.things);
+        expectValues(c.vars);
     }
 }
 
 // ------------------------------------------------------- conditions on progress
 
-struct ProgressCase {
-    const char* what;
-    int room;
-    Values before;
-    double flamme;
-    int frame;
-    std::vector<double> arrows;
-    std::vector<std::pair<double, double>> zones;  // Action, rayonLivre
-    Counts things;
-    Values vars;
-};
-
+// Each zone as its Action and rayonLivre.
 const ProgressCase kProgress[] = {
     {"youth clock set", 110, {{"horlogesSections/Jeunesse", 9999}}, 0, 0, {111, 130, 100}, {}, {}, {}},
     {"youth clock odd", 110, {{"horlogesSections/Jeunesse", 5}}, 1, 0, {130, 100}, {}, {}, {}},
@@ -232,16 +201,7 @@ TEST_F(UpperRoomsTest, ProgressSwitchesFramesAndObjects) {
     for (const ProgressCase& c : kProgress) {
         SCOPED_TRACE(std::string("room ") + std::to_string(c.room) + ", " + c.what);
         fresh();
-        build(c.room, c.before);
-        EXPECT_EQ(flamme(), c.flamme);
-        EXPECT_EQ(first("Decor")->GetSprite(), c.frame);
-        EXPECT_EQ(codes("Direction", "Action"), c.arrows);
-        std::vector<std::pair<double, double>> zones;
-        for (RuntimeObject* o : game->objects("ZoneAction"))
-            zones.emplace_back(num(o, "Action"), num(o, "rayonLivre"));
-        EXPECT_EQ(zones, c.zones);
-        for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
-        for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
+        expectProgress(c, "rayonLivre");
     }
 }
 
