@@ -246,7 +246,7 @@ TEST_F(DoorTest, TheNameIsJudgedOnItsLettersPlaces) {
         if (c.opens) {
             EXPECT_EQ(right(), 10);
             EXPECT_EQ(num("porteSousSolOuverte"), 1);
-            EXPECT_EQ(game->var("prenomTrouve").GetString(), "florestine");
+            EXPECT_EQ(str("prenomTrouve"), "florestine");
             EXPECT_EQ(num("actionDestination"), 90);
             EXPECT_EQ(phase(), 0);
         } else {

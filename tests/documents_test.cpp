@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(num("phaseTransition"), 0);
     }
     gd::Variable& flamme() { return sceneVar("FlammeAction"); }
-    double flag(const char* child) { return game->var(std::string("indicesCaches/") + child).GetValue(); }
+    double flag(const char* child) { return num(std::string("indicesCaches/") + child); }
     double flagsSet() {
         double n = 0;
         for (const char* f : kFlags) n += flag(f);

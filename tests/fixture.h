@@ -54,6 +54,7 @@ protected:
     }
     // Variables by name: of the game, of the running scene, of an instance.
     double num(const std::string& name) { return game->var(name).GetValue(); }
+    std::string str(const std::string& name) { return game->var(name).GetString(); }
     gd::Variable& sceneVar(const std::string& name) { return game->scene().variables.Get(name); }
     double sceneNum(const std::string& name) { return sceneVar(name).GetValue(); }
     static gd::Variable& var(RuntimeObject* o, const std::string& name) { return o->GetVariables().Get(name); }

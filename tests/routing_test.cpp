@@ -773,7 +773,7 @@ TEST_F(RoutingTest, ASaveWrittenByTheGameReadsBackKeyByKey) {
     }
     EXPECT_EQ(num("horlogeEtage"), 3);      // saved but never read back
     EXPECT_EQ(num("nbreNuagesVoulu"), 6);   // the name is written: no clouds asked for
-    EXPECT_EQ(game->var("idJoueur").GetString(), GDpriv::CommonInstructions::ToString(id));
+    EXPECT_EQ(str("idJoueur"), GDpriv::CommonInstructions::ToString(id));
     EXPECT_EQ(num("piecesAllerA"), 131);
     EXPECT_EQ(num("actionDestination"), 0);
     EXPECT_EQ(fileBytes("Sauvegarde.cfg"), before);  // a read never rewrites
@@ -999,7 +999,7 @@ TEST_F(BadSaveTest, AnUnusableSaveInGameChangesNothingAndTheSceneFadesBackIn) {
             if (std::string(k.key) != "Action" && std::string(k.key) != "PiecesAllerA") {
                 EXPECT_EQ(num(k.variable), 0) << k.key;
             }
-        EXPECT_EQ(game->var("idJoueur").GetString(), "avant");
+        EXPECT_EQ(str("idJoueur"), "avant");
         EXPECT_EQ(num("nbreNuagesVoulu"), 6);
         frames(25);
         EXPECT_EQ(game->sceneName(), "Pieces1");
