@@ -74,11 +74,7 @@ protected:
     }
     // Hover, one frame pressed, release, and let the debounce run out.
     void clickAt(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
+        click(x, y);
         game->run(kDebounce);
     }
     void clickFrame(int k) {
