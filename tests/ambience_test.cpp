@@ -437,15 +437,15 @@ TEST_F(AmbienceTest, VolumeRampStepsAtMostOncePerHundredthOfASecond) {
 TEST_F(AmbienceTest, TheFirstSceneSetsTheVersionTextsOnce) {
     enterAtRest();
     EXPECT_EQ(num("versionInitialisee"), 1);
-    EXPECT_EQ(game->var("version").GetString(), "1.3.3.3");
-    EXPECT_EQ(game->var("dateVersion").GetString(), "2013-10-26");
-    EXPECT_EQ(game->var("licence").GetString(), "");
+    EXPECT_EQ(str("version"), "1.3.3.3");
+    EXPECT_EQ(str("dateVersion"), "2013-10-26");
+    EXPECT_EQ(str("licence"), "");
     EXPECT_EQ(game->windowTitle(), "XOL 1.3.3.3 - Languages");
 
     game->var("version") = "9";
     SetWindowTitle(game->scene(), "kept");
     enterAtRest();
-    EXPECT_EQ(game->var("version").GetString(), "9");
+    EXPECT_EQ(str("version"), "9");
     EXPECT_EQ(game->windowTitle(), "kept");
 }
 
@@ -493,13 +493,13 @@ TEST_F(AmbienceTest, TheComposedTitleNamesTheAreaOfThePendingDestination) {
             game->var("actionDestination") = c.destination;
             game->step();
             std::string suffix = langue == 0 ? c.fr : langue == 1 ? c.en : "";
-            EXPECT_EQ(game->var("titreFenetre").GetString(), "XOL 1.3.3.3" + suffix);
+            EXPECT_EQ(str("titreFenetre"), "XOL 1.3.3.3" + suffix);
         }
     }
     game->var("actionDestination") = 0;  // nothing pending: the composed title stays
     game->var("titreFenetre") = "kept";
     game->step();
-    EXPECT_EQ(game->var("titreFenetre").GetString(), "kept");
+    EXPECT_EQ(str("titreFenetre"), "kept");
 }
 
 TEST_F(AmbienceTest, TheTitleIsSetOnlyWhileAVeilLiesStrictlyBetween90And100) {
@@ -528,7 +528,7 @@ TEST_F(AmbienceTest, ARoomsTitleReachesTheWindowInThe17thFrameOfItsFadeIn) {
     game->var("phaseTransition") = 2;
     for (int frame = 0; frame < 40 && num("actionDestination") != 0; ++frame) game->step();
     ASSERT_EQ(num("actionDestination"), 0);  // dispatched at black
-    EXPECT_EQ(game->var("titreFenetre").GetString(), "XOL 1.3.3.3 - Sound Library");
+    EXPECT_EQ(str("titreFenetre"), "XOL 1.3.3.3 - Sound Library");
     game->var("phaseTransition") = 1;  // the close-up starts its fade-in
     for (int frame = 1; frame <= 16; ++frame) {
         game->step();

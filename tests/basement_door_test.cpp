@@ -24,23 +24,15 @@ constexpr int kLightingStep = 45;  // 0.7 s
 constexpr int kMissingWait = 128;  // 2 s
 constexpr int kClickWait = 64;     // the board takes a click a second
 
-struct PieceAt {
-    int piece;
+// Where the set-out lays each piece (its top-left corner), by piece number.
+struct Spot {
     double x, y;
 };
-constexpr PieceAt kPlaces[] = {
-    {1, 50, 50},   {6, 200, 40},  {4, 350, 35},  {8, 85, 180},  {10, 200, 140},
-    {2, 390, 90},  {3, 75, 280},  {9, 270, 285}, {7, 390, 200}, {5, 450, 280},
-};
-struct LightWant {
-    int piece;
-    int flameAnimation;
-    double flameOpacity;
-};
-constexpr LightWant kLights[] = {
-    {10, 0, 150}, {9, 2, 180}, {8, 1, 150}, {7, 4, 180}, {6, 3, 150},
-    {5, 2, 180},  {4, 4, 150}, {3, 1, 150}, {2, 0, 150}, {1, 3, 150},
-};
+constexpr Spot kPieceAt[] = {{0, 0},     {50, 50},   {390, 90},  {75, 280},  {350, 35}, {450, 280},
+                             {200, 40},  {390, 200}, {85, 180},  {270, 285}, {200, 140}};
+// The pieces light from 10 down to 1; the look every lit flame takes at each step.
+constexpr double kFlameAnimation[] = {0, 2, 1, 4, 3, 2, 4, 1, 0, 3};
+constexpr double kFlameOpacity[] = {150, 180, 150, 180, 150, 180, 150, 150, 150, 150};
 // Letter and slot picture of each piece, by piece number.
 constexpr const char* kLetter[] = {"", "t", "s", "r", "i", "l", "o", "e", "f", "e", "n"};
 constexpr int kSlotPicture[] = {0, 7, 6, 4, 8, 2, 3, 5, 1, 10, 9};
@@ -61,12 +53,10 @@ protected:
         ASSERT_EQ(phase(), 4);
         game->run(kClickWait);
     }
-    double sv(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
-    double phase() { return sv("phasePorte"); }
-    double letters() { return sv("nbreLettres"); }
-    double right() { return sv("nbreLettresJustes"); }
+    double phase() { return sceneNum("phasePorte"); }
+    double letters() { return sceneNum("nbreLettres"); }
+    double right() { return sceneNum("nbreLettresJustes"); }
     RuntimeObject* piece(int k) { return game->objects("Indice" + std::to_string(k)).at(0); }
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
     double scale(RuntimeObject* o) { return xol::sprite(o)->GetScaleX(); }
     std::string name() { return xol::text(game->objects("Prenom").at(0))->GetString(); }
     RuntimeObject* letterAt(int slot) {
@@ -75,13 +65,11 @@ protected:
         return nullptr;
     }
     void pointAtPiece(int k) {
-        for (const PieceAt& p : kPlaces)
-            if (p.piece == k) game->setMouse(p.x + 27, p.y + 27);
+        game->setMouse(kPieceAt[k].x + 27, kPieceAt[k].y + 27);
     }
     // The board sees the cursor where the previous frame put it.
     void clickPiece(int k) {
-        for (const PieceAt& p : kPlaces)
-            if (p.piece == k) click(p.x + 27, p.y + 27);
+        click(kPieceAt[k].x + 27, kPieceAt[k].y + 27);
     }
     void clickSlot(int slot) { click(slotX(slot) + 25, 530); }
 };
@@ -100,7 +88,7 @@ TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
     RuntimeObject* arrow = game->objects("Direction")[0];
     EXPECT_EQ(arrow->GetX(), 700);
     EXPECT_EQ(arrow->GetY(), 350);
-    EXPECT_EQ(v(arrow, 1), 90);
+    EXPECT_EQ(num(arrow, "Action"), 90);
     EXPECT_EQ(xol::animation(arrow), 1);
     EXPECT_EQ(xol::sprite(arrow)->GetCurrentDirectionOrAngle(), 90);
 
@@ -109,15 +97,15 @@ TEST_F(DoorTest, StartThenSetOutOfTheTenPieces) {
     game->step();
     EXPECT_TRUE(playedNow(kChime));
     EXPECT_EQ(phase(), 3);
-    EXPECT_DOUBLE_EQ(sv("periodePoeme"), 0.7);
-    for (const PieceAt& p : kPlaces) {
-        SCOPED_TRACE(p.piece);
-        ASSERT_EQ(count("Indice" + std::to_string(p.piece)), 1u);
-        RuntimeObject* o = piece(p.piece);
-        EXPECT_EQ(o->GetX(), p.x);
-        EXPECT_EQ(o->GetY(), p.y);
+    EXPECT_DOUBLE_EQ(sceneNum("periodePoeme"), 0.7);
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(count("Indice" + std::to_string(k)), 1u);
+        RuntimeObject* o = piece(k);
+        EXPECT_EQ(o->GetX(), kPieceAt[k].x);
+        EXPECT_EQ(o->GetY(), kPieceAt[k].y);
         EXPECT_EQ(o->GetLayer(), "Interaction");
-        EXPECT_EQ(v(o, 0), 2);
+        EXPECT_EQ(num(o, "Verrouille"), 2);
         EXPECT_DOUBLE_EQ(scale(o), 0.9);
         EXPECT_EQ(xol::animation(o), 0);
     }
@@ -156,7 +144,7 @@ TEST_F(DoorTest, AMissingPieceShowsAndTheBoardIsCleared) {
         EXPECT_EQ(playedNow(kChime), !c.missing);
         EXPECT_EQ(phase(), c.missing ? 2 : 3);
         if (!c.missing) continue;
-        EXPECT_EQ(sv("periodePoeme"), 2);
+        EXPECT_EQ(sceneNum("periodePoeme"), 2);
         game->run(kMissingWait - 1);
         EXPECT_EQ(count("Indice1"), 1u);
         game->step();
@@ -173,22 +161,23 @@ TEST_F(DoorTest, PiecesLightOneATickEachWithItsSlot) {
     enterDoor();
     game->run(kSetOutFrame - 1);
     int lit = 0;
-    for (const LightWant& l : kLights) {
-        SCOPED_TRACE(testing::Message() << "piece " << l.piece);
+    for (int step = 0; step < 10; ++step) {
+        const int k = 10 - step;
+        SCOPED_TRACE(testing::Message() << "piece " << k);
         game->run(kLightingStep - 1);
-        EXPECT_EQ(xol::animation(piece(l.piece)), 0);
+        EXPECT_EQ(xol::animation(piece(k)), 0);
         game->step();
         ++lit;
-        RuntimeObject* o = piece(l.piece);
+        RuntimeObject* o = piece(k);
         EXPECT_EQ(xol::animation(o), 1);
-        EXPECT_EQ(v(o, 0), 0);
-        EXPECT_EQ(v(o, 1), 0);
+        EXPECT_EQ(num(o, "Verrouille"), 0);
+        EXPECT_EQ(num(o, "Action"), 0);
         EXPECT_TRUE(playedNow(kPose));
         ASSERT_EQ(count("FlammeLettre"), static_cast<std::size_t>(lit));
         ASSERT_EQ(count("LettreFlamme"), static_cast<std::size_t>(lit));
         for (RuntimeObject* f : game->objects("FlammeLettre")) {
-            EXPECT_EQ(xol::animation(f), l.flameAnimation);
-            EXPECT_EQ(xol::opacity(f), l.flameOpacity);
+            EXPECT_EQ(xol::animation(f), kFlameAnimation[step]);
+            EXPECT_EQ(xol::opacity(f), kFlameOpacity[step]);
         }
         RuntimeObject* letter = letterAt(lit);
         ASSERT_NE(letter, nullptr);
@@ -196,7 +185,7 @@ TEST_F(DoorTest, PiecesLightOneATickEachWithItsSlot) {
         EXPECT_EQ(letter->GetLayer(), "");
         EXPECT_EQ(xol::animation(letter), 0);
         int unlit = 0;
-        for (int k = 1; k <= 10; ++k) unlit += xol::animation(piece(k)) == 0;
+        for (int m = 1; m <= 10; ++m) unlit += xol::animation(piece(m)) == 0;
         EXPECT_EQ(unlit, 10 - lit);
         EXPECT_EQ(phase(), 3);
     }
@@ -257,7 +246,7 @@ TEST_F(DoorTest, TheNameIsJudgedOnItsLettersPlaces) {
         if (c.opens) {
             EXPECT_EQ(right(), 10);
             EXPECT_EQ(num("porteSousSolOuverte"), 1);
-            EXPECT_EQ(game->var("prenomTrouve").GetString(), "florestine");
+            EXPECT_EQ(str("prenomTrouve"), "florestine");
             EXPECT_EQ(num("actionDestination"), 90);
             EXPECT_EQ(phase(), 0);
         } else {

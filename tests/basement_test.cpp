@@ -22,10 +22,9 @@ class BasementTest : public GameTest {
 protected:
     RuntimeObject* zoneWith(double code) {
         for (RuntimeObject* z : game->objects("ZoneAction"))
-            if (z->GetVariables().Get("Action").GetValue() == code) return z;
+            if (num(z, "Action") == code) return z;
         return nullptr;
     }
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
     int decorFrame() { return xol::frameOf(game->objects("Decor").at(0)); }
     int decorAnimation() { return xol::animation(game->objects("Decor").at(0)); }
 };
@@ -73,7 +72,7 @@ TEST_F(BasementTest, EachShelfOpensItsCloseUpInTheLanguageAndClosesBack) {
             EXPECT_EQ(xol::sprite(closing)->GetScaleY(), 6);
             EXPECT_EQ(xol::opacity(closing), 0);
             for (RuntimeObject* z : game->objects("ZoneAction"))
-                if (z != closing) { EXPECT_EQ(v(z, 0), 2); }
+                if (z != closing) { EXPECT_EQ(num(z, "Verrouille"), 2); }
             for (RuntimeObject* a : game->objects("Direction")) EXPECT_EQ(xol::animation(a), 2);
 
             game->run(kDebounce);
@@ -84,7 +83,7 @@ TEST_F(BasementTest, EachShelfOpensItsCloseUpInTheLanguageAndClosesBack) {
             EXPECT_EQ(xol::opacity(game->objects(s.ghost).at(0)), 255);
             EXPECT_EQ(count("ZoneAction"), 2u);
             EXPECT_EQ(zoneWith(s.openCode + 1), nullptr);
-            for (RuntimeObject* z : game->objects("ZoneAction")) EXPECT_EQ(v(z, 0), 0);
+            for (RuntimeObject* z : game->objects("ZoneAction")) EXPECT_EQ(num(z, "Verrouille"), 0);
             for (RuntimeObject* a : game->objects("Direction")) EXPECT_EQ(xol::animation(a), 0);
         }
     }
@@ -166,11 +165,11 @@ TEST_F(NameTest, ThreeStrokesWriteTheNameAndStartTheWait) {
             if (s.nextCode > 0) { EXPECT_EQ(decorFrame(), langue); }  // the third sets no frame
             EXPECT_EQ(xol::opacity(ghost), 0);
             for (RuntimeObject* a : game->objects("Direction")) EXPECT_EQ(xol::animation(a), 2);
-            EXPECT_EQ(game->var("etatNomEcrit").GetValue(), 0);
+            EXPECT_EQ(num("etatNomEcrit"), 0);
             if (s.nextCode > 0) {
                 ASSERT_EQ(count("ZoneAction"), 1u);  // the clicked zone is gone, the next one waits
                 RuntimeObject* next = game->objects("ZoneAction").at(0);
-                EXPECT_EQ(v(next, 2), s.nextCode);
+                EXPECT_EQ(num(next, "Action"), s.nextCode);
                 EXPECT_EQ(next->GetX(), s.nextX);
                 EXPECT_EQ(next->GetY(), s.nextY);
                 EXPECT_EQ(next->GetLayer(), "");
@@ -182,10 +181,10 @@ TEST_F(NameTest, ThreeStrokesWriteTheNameAndStartTheWait) {
         }
         // Three seconds from the third stroke: 192 frames, the debounce included.
         game->run(192 - kDebounce - 1);
-        EXPECT_EQ(game->var("etatNomEcrit").GetValue(), 0);
+        EXPECT_EQ(num("etatNomEcrit"), 0);
         game->step();
-        EXPECT_EQ(game->var("etatNomEcrit").GetValue(), 1);
-        EXPECT_EQ(game->var("fantomeFemelle").GetValue(), 4);
+        EXPECT_EQ(num("etatNomEcrit"), 1);
+        EXPECT_EQ(num("fantomeFemelle"), 4);
     }
 }
 
@@ -219,7 +218,7 @@ TEST_F(NameTest, WithoutThePenNothingIsWritten) {
         enterShelf(c.stylo, 0);
         RuntimeObject* zone = zoneWith(10951);
         ASSERT_NE(zone, nullptr);
-        EXPECT_EQ(v(zone, 0), c.lock);
+        EXPECT_EQ(num(zone, "Verrouille"), c.lock);
         click(615, 420);
         if (c.sound) EXPECT_TRUE(playedNow(c.sound));
         else EXPECT_FALSE(anySoundNow());
@@ -227,7 +226,7 @@ TEST_F(NameTest, WithoutThePenNothingIsWritten) {
         EXPECT_EQ(zoneWith(10951), zone);
         EXPECT_EQ(xol::opacity(game->objects("FantomeFemelle95").at(0)), 255);
         game->run(4 * 64);  // the name's timer stays paused
-        EXPECT_EQ(game->var("etatNomEcrit").GetValue(), 0);
+        EXPECT_EQ(num("etatNomEcrit"), 0);
         EXPECT_EQ(count("FantomeFemelle95"), 1u);
     }
 }

@@ -54,7 +54,7 @@ protected:
             RuntimeObjList list;
             CreateObjectOnScene(*ctx.scene, {{name, &list}}, x, y, "");
             made = list.back();
-            for (const Var& v : vars) made->GetVariables().Get(v.name) = v.value;
+            for (const Var& v : vars) var(made, v.name) = v.value;
         });
         return made;
     }

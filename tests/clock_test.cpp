@@ -40,8 +40,8 @@ protected:
         game->setMouse(790, 20);
         enter(kScene);
     }
-    double state() { return game->scene().variables.Get("etatHorloge").GetValue(); }
-    double shown() { return game->scene().variables.Get("heureAffichee").GetValue(); }
+    double state() { return sceneNum("etatHorloge"); }
+    double shown() { return sceneNum("heureAffichee"); }
     void setDay(int d) { xol::setAnimation(one("HorlogeJour"), d); }
     // Shows a time such as 1559 on the four digits.
     void setTime(int t) {
@@ -83,7 +83,7 @@ TEST_F(ClockTest, FirstFrameBuildsTheClockAt0800) {
     EXPECT_EQ(arrow->GetX(), 350);
     EXPECT_EQ(arrow->GetY(), 500);
     EXPECT_EQ(arrow->GetLayer(), "Interaction");
-    EXPECT_EQ(arrow->GetVariables().Get("Action").GetValue(), 30);
+    EXPECT_EQ(num(arrow, "Action"), 30);
     EXPECT_EQ(xol::animation(arrow), 1);
     EXPECT_EQ(xol::sprite(arrow)->GetCurrentDirectionOrAngle(), 180);
 
@@ -91,7 +91,7 @@ TEST_F(ClockTest, FirstFrameBuildsTheClockAt0800) {
     EXPECT_EQ(face->GetX(), 150);
     EXPECT_EQ(face->GetY(), 200);
     EXPECT_EQ(face->GetZOrder(), 100);
-    EXPECT_EQ(face->GetVariables().Get("Verrouille").GetValue(), 2);
+    EXPECT_EQ(num(face, "Verrouille"), 2);
     EXPECT_EQ(xol::animation(face), 0);
 
     struct Row {
@@ -324,7 +324,7 @@ TEST_F(ClockTest, ADigitClickedAsTheTimeIsAcceptedStillAdvances) {
 
 TEST_F(ClockTest, ATimeAcceptedDuringTheFadeInIsActedOnOnceItEnds) {
     enterClock(2);
-    game->scene().variables.Get("etatHorloge") = 9999;
+    sceneVar("etatHorloge") = 9999;
     int frames = 1;
     while (num("phaseTransition") == 1 && frames < 60) {
         EXPECT_EQ(num("actionDestination"), 0);
@@ -352,7 +352,7 @@ TEST_F(ClockTest, TheArrowLeadsToTheReceptionAndWinsOverALaterSolve) {
     EXPECT_EQ(num("actionDestination"), 30);
     EXPECT_EQ(num("phaseTransition"), 2);
     EXPECT_EQ(playedThisFrame(kFootsteps), 1);
-    game->scene().variables.Get("etatHorloge") = 9999;
+    sceneVar("etatHorloge") = 9999;
     for (int f = 0; f < 30 && game->sceneName() == kScene; ++f) game->step();
     EXPECT_EQ(game->sceneName(), "SceneNoire");
     EXPECT_EQ(num("piecesAllerA"), 30);

@@ -93,9 +93,9 @@ TEST_F(CreditsTest, FirstFrameSetsTheGameAndLaysOutTheScene) {
         EXPECT_DOUBLE_EQ(xol::sprite(o)->GetScaleX(), r.scale);
         EXPECT_DOUBLE_EQ(xol::sprite(o)->GetScaleY(), r.scale);
     }
-    EXPECT_EQ(one("Titre")->GetVariables().Get("Verrouille").GetValue(), 2);
-    EXPECT_EQ(one("Start")->GetVariables().Get("Action").GetValue(), 1);
-    EXPECT_EQ(one("Start")->GetVariables().Get("Verrouille").GetValue(), 0);
+    EXPECT_EQ(num(one("Titre"), "Verrouille"), 2);
+    EXPECT_EQ(num(one("Start"), "Action"), 1);
+    EXPECT_EQ(num(one("Start"), "Verrouille"), 0);
 
     // The cursor sheet adds the cursor after the scene's own event.
     RuntimeObject* cursor = one("Curseur");

@@ -81,7 +81,7 @@ protected:
         game->setMouse(790, 590);
         enter("S99-SousSol-Porte0MiniJeu");
         game->run(64 + 11 * 45);  // the set-out, then one piece lit every 0.7 s
-        ASSERT_EQ(game->scene().variables.Get("phasePorte").GetValue(), 4);
+        ASSERT_EQ(sceneNum("phasePorte"), 4);
         game->run(64);
     }
 };
@@ -91,7 +91,7 @@ TEST_F(CursorReachTest, OneClickBetweenTwoDoorPiecesTakesOneLetter) {
     game->setMouse(385, 85);  // between Indice4 at (350, 35) and Indice2 at (390, 90)
     game->run(3);             // the piece under it grows
     click(385, 85);
-    EXPECT_EQ(game->scene().variables.Get("nbreLettres").GetValue(), 1);
+    EXPECT_EQ(sceneNum("nbreLettres"), 1);
     const std::string name = xol::text(game->objects("Prenom").at(0))->GetString();
     EXPECT_EQ(name.size(), 1u) << name;
     int used = 0;

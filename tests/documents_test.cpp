@@ -36,8 +36,8 @@ protected:
         game->run(26 + kRepeat + 2);
         ASSERT_EQ(num("phaseTransition"), 0);
     }
-    gd::Variable& flamme() { return game->scene().variables.Get("FlammeAction"); }
-    double flag(const char* child) { return game->var(std::string("indicesCaches/") + child).GetValue(); }
+    gd::Variable& flamme() { return sceneVar("FlammeAction"); }
+    double flag(const char* child) { return num(std::string("indicesCaches/") + child); }
     double flagsSet() {
         double n = 0;
         for (const char* f : kFlags) n += flag(f);
@@ -56,7 +56,7 @@ protected:
             RuntimeObjList list;
             CreateObjectOnScene(*ctx.scene, {{name, &list}}, x, y, "Interaction");
             made = list.back();
-            for (const Var& v : vars) made->GetVariables().Get(v.name) = v.value;
+            for (const Var& v : vars) var(made, v.name) = v.value;
         });
         return made;
     }
@@ -103,8 +103,8 @@ TEST_F(DocumentsTest, EachDocumentIsRevealedInTheLanguageThenTaken) {
         EXPECT_EQ(view->GetLayer(), "Interaction");
         EXPECT_EQ(view->GetCurrentAnimation(), c.number);
         EXPECT_EQ(view->GetSprite(), c.langue);
-        EXPECT_EQ(view->GetVariables().Get("Action").GetValue(), c.take);
-        EXPECT_EQ(view->GetVariables().Get("Verrouille").GetValue(), 0);
+        EXPECT_EQ(num(view, "Action"), c.take);
+        EXPECT_EQ(num(view, "Verrouille"), 0);
         EXPECT_EQ(flagsSet(), 0);
         EXPECT_EQ(flamme().GetValue(), 3);
 
@@ -165,8 +165,8 @@ TEST_F(DocumentsTest, HandlersActOnTheCodeAndDeleteOnlyTheirOwnObjects) {
             EXPECT_FALSE(anySoundNow());
         if (c.views == 2) {  // the clicked view keeps its code, the new one shows Wikipedia
             auto views = game->objects("IndiceCache");
-            EXPECT_EQ(views[0]->GetVariables().Get("Action").GetValue(), 6021);
-            EXPECT_EQ(views[1]->GetVariables().Get("Action").GetValue(), 6022);
+            EXPECT_EQ(num(views[0], "Action"), 6021);
+            EXPECT_EQ(num(views[1], "Action"), 6022);
             EXPECT_EQ(xol::animation(views[1]), 6);
         }
     }

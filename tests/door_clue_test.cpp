@@ -23,8 +23,7 @@ protected:
         game->var("porteMultimediaOuverte") = 1;
         game->setMouse(790, 590);
     }
-    double flame() { return game->scene().variables.Get("FlammeAction").GetValue(); }
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
+    double flame() { return sceneNum("FlammeAction"); }
     // The first press on the clue only names the click timer.
     void startClickTimer() {
         click(340, 140);
@@ -64,7 +63,7 @@ TEST_F(DoorClueTest, FirstFrameFollowsTheDoorAndThePiece) {
         ASSERT_EQ(arrows.size(), 1u);
         EXPECT_EQ(arrows[0]->GetX(), 350);
         EXPECT_EQ(arrows[0]->GetY(), 450);
-        EXPECT_EQ(v(arrows[0], 1), 60);
+        EXPECT_EQ(num(arrows[0], "Action"), 60);
         EXPECT_EQ(xol::animation(arrows[0]), 1);
         EXPECT_EQ(xol::sprite(arrows[0])->GetCurrentDirectionOrAngle(), 180);
         auto clues = game->objects("IndicePorte");
@@ -79,7 +78,7 @@ TEST_F(DoorClueTest, FirstFrameFollowsTheDoorAndThePiece) {
         if (c.zone) {
             EXPECT_EQ(zones[0]->GetX(), 210);
             EXPECT_EQ(zones[0]->GetY(), 270);
-            EXPECT_EQ(v(zones[0], 2), 61);
+            EXPECT_EQ(num(zones[0], "Action"), 61);
             EXPECT_EQ(xol::sprite(zones[0])->GetScaleX(), 0.6);
             EXPECT_EQ(xol::sprite(zones[0])->GetScaleY(), 1.5);
             EXPECT_EQ(xol::opacity(zones[0]), 0);  // clear from its creation on

@@ -33,7 +33,6 @@ protected:
         for (int i = 0; i < 40 && num("phaseTransition") != 0; ++i) game->step();
         ASSERT_EQ(num("phaseTransition"), 0);
     }
-    double sceneNum(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
     std::vector<RuntimeSpriteObject*> books() {
         std::vector<RuntimeSpriteObject*> out;
         for (const char* k : kBooks)
@@ -97,7 +96,7 @@ TEST_F(FallingBooksTest, StartLaysOutTheCloseUp) {
     ASSERT_NE(arrow, nullptr);
     EXPECT_DOUBLE_EQ(arrow->GetX(), 350);
     EXPECT_DOUBLE_EQ(arrow->GetY(), 550);
-    EXPECT_EQ(arrow->GetVariables().Get("Action").GetValue(), 112);
+    EXPECT_EQ(num(arrow, "Action"), 112);
     EXPECT_EQ(arrow->GetCurrentAnimation(), 1);
     EXPECT_DOUBLE_EQ(arrow->GetCurrentDirectionOrAngle(), 180);
 
@@ -112,8 +111,8 @@ TEST_F(FallingBooksTest, StartLaysOutTheCloseUp) {
         EXPECT_DOUBLE_EQ(z->GetY(), 320);
         EXPECT_DOUBLE_EQ(z->GetScaleX(), 4);
         EXPECT_DOUBLE_EQ(z->GetScaleY(), 3);
-        EXPECT_EQ(z->GetVariables().Get("Verrouille").GetValue(), 2);
-        EXPECT_EQ(z->GetVariables().Get("Action").GetValue(), zones[i].code);
+        EXPECT_EQ(num(z, "Verrouille"), 2);
+        EXPECT_EQ(num(z, "Action"), zones[i].code);
         EXPECT_DOUBLE_EQ(z->GetCurrentDirectionOrAngle(), zones[i].direction);
         EXPECT_DOUBLE_EQ(z->GetOpacity(), 0);  // made after the prologue, clear all the same
     }
@@ -127,7 +126,7 @@ TEST_F(FallingBooksTest, StartLaysOutTheCloseUp) {
     ASSERT_EQ(all.size(), 10u);
     std::vector<int> zs;
     for (RuntimeSpriteObject* b : all) {
-        EXPECT_EQ(b->GetVariables().Get("niveauArret").GetValue(), 1);
+        EXPECT_EQ(num(b, "niveauArret"), 1);
         EXPECT_GE(b->GetX(), 275);
         EXPECT_LE(b->GetX(), 365);
         EXPECT_GE(b->GetY(), 200);
@@ -157,7 +156,7 @@ TEST_F(FallingBooksTest, BooksFallEveryFiveSecondsAndLandAtTheirLevel) {
     RuntimeSpriteObject* made = *std::max_element(
         all.begin(), all.end(), [](auto* a, auto* b) { return a->GetZOrder() < b->GetZOrder(); });
     EXPECT_EQ(made->GetZOrder(), 11);
-    const double level = made->GetVariables().Get("niveauArret").GetValue();
+    const double level = num(made, "niveauArret");
     EXPECT_GE(level, 200);
     EXPECT_LE(level, 270);
     EXPECT_GE(made->GetX(), 270);
@@ -168,7 +167,7 @@ TEST_F(FallingBooksTest, BooksFallEveryFiveSecondsAndLandAtTheirLevel) {
     EXPECT_FALSE(made->IsStopped());
     EXPECT_FALSE(made->AutomatismActivated("Déplaçable"));
 
-    ASSERT_TRUE(until([&] { return made->GetVariables().Get("niveauArret").GetValue() == 1; }, 200));
+    ASSERT_TRUE(until([&] { return num(made, "niveauArret") == 1; }, 200));
     game->step();  // the force was cleared before the move of the landing frame
     EXPECT_TRUE(made->IsStopped());
     EXPECT_TRUE(made->AutomatismActivated("Déplaçable"));
@@ -187,7 +186,7 @@ TEST_F(FallingBooksTest, BookLyingAtTheTopFallsAgainWithTheNewOne) {
         for (const char* k : kBooks) {
             RuntimeObjList made;
             CreateObjectOnScene(*ctx.scene, {{k, &made}}, 500, 0, "Interaction");
-            made.back()->GetVariables().Get("niveauArret") = 1;
+            var(made.back(), "niveauArret") = 1;
             xol::setOpacity(made.back(), 0);
             atTop.push_back(made.back());
         }
@@ -196,7 +195,7 @@ TEST_F(FallingBooksTest, BookLyingAtTheTopFallsAgainWithTheNewOne) {
     int falling = 0;
     for (RuntimeObject* o : atTop) {
         auto* b = dynamic_cast<RuntimeSpriteObject*>(o);
-        if (b->GetVariables().Get("niveauArret").GetValue() == 1) {
+        if (num(b, "niveauArret") == 1) {
             EXPECT_DOUBLE_EQ(b->GetOpacity(), 0);  // the other kind: untouched
             continue;
         }
@@ -216,8 +215,8 @@ TEST_F(FallingBooksTest, BookThatMissesItsLevelLandsBelow270) {
     for (auto* b : books())
         if (b->GetZOrder() == 11) made = b;
     ASSERT_NE(made, nullptr);
-    made->GetVariables().Get("niveauArret") = 500;
-    ASSERT_TRUE(until([&] { return made->GetVariables().Get("niveauArret").GetValue() == 1; }, 200));
+    var(made, "niveauArret") = 500;
+    ASSERT_TRUE(until([&] { return num(made, "niveauArret") == 1; }, 200));
     EXPECT_GT(made->GetY(), 270);
     EXPECT_LT(made->GetY(), 275);
 }
@@ -257,8 +256,8 @@ TEST_F(FallingBooksTest, TwoKindsShelvedInOneFrameMakeOneSound) {
         RuntimeObjList made03, made36;
         CreateObjectOnScene(*ctx.scene, {{"bb03", &made03}}, kLeftX, kShelfY, "Interaction");
         CreateObjectOnScene(*ctx.scene, {{"bb36", &made36}}, kRightX, kShelfY, "Interaction");
-        made03.back()->GetVariables().Get("niveauArret") = 1;
-        made36.back()->GetVariables().Get("niveauArret") = 1;
+        var(made03.back(), "niveauArret") = 1;
+        var(made36.back(), "niveauArret") = 1;
     });
     EXPECT_EQ(plays(kShelfSound), before + 1);
     EXPECT_DOUBLE_EQ(obj("bb03", count("bb03") - 1)->GetOpacity(), 0);
@@ -275,7 +274,7 @@ TEST_F(FallingBooksTest, BookOnTheWrongZoneGoesWithTheNextOneOnItsOwn) {
         frameWith([&](RuntimeContext& ctx) {
             RuntimeObjList made;
             CreateObjectOnScene(*ctx.scene, {{"bb03", &made}}, x, kShelfY, "Interaction");
-            made.back()->GetVariables().Get("niveauArret") = 1;
+            var(made.back(), "niveauArret") = 1;
             out = made.back();
         });
     };
@@ -299,7 +298,7 @@ TEST_F(FallingBooksTest, FullKindsMakeNoBookButTheCyclesCount) {
             while (ctx.GetObjectsRawPointers(k).size() < 10) {
                 RuntimeObjList made;
                 CreateObjectOnScene(*ctx.scene, {{k, &made}}, 300, -400, "Interaction");
-                made.back()->GetVariables().Get("niveauArret") = 1;
+                var(made.back(), "niveauArret") = 1;
             }
     });
     ASSERT_TRUE(until([&] { return sceneNum(kCounter) == 11; }, 400));
@@ -346,7 +345,7 @@ TEST_F(FallingBooksTest, SolvedRewardGivesPieceSixAndLeadsBackToRoom112) {
     RuntimeSpriteObject* piece = obj("Indice6");
     EXPECT_DOUBLE_EQ(piece->GetX(), 250);
     EXPECT_DOUBLE_EQ(piece->GetY(), 400);
-    EXPECT_EQ(piece->GetVariables().Get("Action").GetValue(), 101229);
+    EXPECT_EQ(num(piece, "Action"), 101229);
 
     game->run(15);
     press(280, 430);

@@ -52,7 +52,14 @@ protected:
         game->start(scene);
         game->step();
     }
+    // Variables by name: of the game, of the running scene, of an instance.
     double num(const std::string& name) { return game->var(name).GetValue(); }
+    std::string str(const std::string& name) { return game->var(name).GetString(); }
+    gd::Variable& sceneVar(const std::string& name) { return game->scene().variables.Get(name); }
+    double sceneNum(const std::string& name) { return sceneVar(name).GetValue(); }
+    static gd::Variable& var(RuntimeObject* o, const std::string& name) { return o->GetVariables().Get(name); }
+    static double num(RuntimeObject* o, const std::string& name) { return var(o, name).GetValue(); }
+    static std::string str(RuntimeObject* o, const std::string& name) { return var(o, name).GetString(); }
     std::size_t count(const std::string& object) { return game->objects(object).size(); }
     void touch(const std::string& file, const std::string& content = "") {
         std::ofstream(work / file, std::ios::binary) << content;

@@ -107,8 +107,8 @@ TEST_F(FrameTest, ResetAssignsTheProgressVariablesOnceAndKeepsTheRest) {
         EXPECT_EQ(num(r.name), r.value);
     }
     EXPECT_TRUE(game->var("prenomTrouve").IsText());
-    EXPECT_EQ(game->var("prenomTrouve").GetString(), "");
-    EXPECT_EQ(game->var("idJoueur").GetString(), "");
+    EXPECT_EQ(str("prenomTrouve"), "");
+    EXPECT_EQ(str("idJoueur"), "");
 }
 
 TEST_F(FrameTest, ResetDoesNothingWithoutARequest) {

@@ -19,21 +19,35 @@ constexpr const char* kChime = "Indice-sonquarry__ubn-vodederov-2-24-96.wav";
 constexpr int kFadeIn = 26;
 constexpr int kDebounce = 7;  // 0.1 s at 1/64 s
 
-struct FrameWant {
+// Each zone (50 x 60 at scale 1) by its top-left corner and scale, with the
+// point at its middle where the tests hover and click.
+struct ZoneWant {
     double x, y, scale;
-    const char* french;
-    const char* english;
+    double midX, midY;
 };
-// Zones are 50 x 60 at scale 1, placed by their top-left corner.
-constexpr FrameWant kFrames[] = {
-    {120, 240, 1, "Zoologiste et auteur de -Ornithologie-", "Zoologist and author of -Ornithologie-"},
-    {280, 220, 1.5, "Juge, archeologue, specialiste de Francois Dravo",
-     "Judge, archeologist, expert about Francois Dravo"},
-    {195, 230, 1.1, "Mediateur pendant les guerres de religion", "Negotiator during the French Religious Wars"},
-    {390, 210, 1.8, "Poete, soldat, ennemi des Huguenots et Jesuites", "Poet, soldier, enemy of Huguenots and Jesuits"},
-    {50, 245, 1.0, "Ami de Vaudrelm, et -Pellix- de son siecle", "Vaudrelm' friend, and -Pellix- of his century"},
-    {510, 200, 2.0, "Avocat et fondateur de l'algebre nouvelle", "Lawyer and founder of the new algebra"},
-    {660, 190, 2.1, "Celebre auteur de Gargantua et Pantagruel", "Famous author of Gargantua and Pantagruel"},
+constexpr ZoneWant kZones[] = {
+    {120, 240, 1, 145, 270},   {280, 220, 1.5, 317.5, 265}, {195, 230, 1.1, 222.5, 263},
+    {390, 210, 1.8, 435, 264}, {50, 245, 1.0, 75, 275},     {510, 200, 2.0, 560, 260},
+    {660, 190, 2.1, 712.5, 253},
+};
+// The captions of portraits 0 to 6, in French and in English.
+const char* const kFrench[] = {
+    "Zoologiste et auteur de -Ornithologie-",
+    "Juge, archeologue, specialiste de Francois Dravo",
+    "Mediateur pendant les guerres de religion",
+    "Poete, soldat, ennemi des Huguenots et Jesuites",
+    "Ami de Vaudrelm, et -Pellix- de son siecle",
+    "Avocat et fondateur de l'algebre nouvelle",
+    "Celebre auteur de Gargantua et Pantagruel",
+};
+const char* const kEnglish[] = {
+    "Zoologist and author of -Ornithologie-",
+    "Judge, archeologist, expert about Francois Dravo",
+    "Negotiator during the French Religious Wars",
+    "Poet, soldier, enemy of Huguenots and Jesuits",
+    "Vaudrelm' friend, and -Pellix- of his century",
+    "Lawyer and founder of the new algebra",
+    "Famous author of Gargantua and Pantagruel",
 };
 
 class GalleryTest : public GameTest {
@@ -44,11 +58,10 @@ protected:
         game->setMouse(790, 590);
     }
 
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
-    std::string caption(RuntimeObject* o) { return o->GetVariables().Get("legendeTableau").GetString(); }
+    std::string caption(RuntimeObject* o) { return str(o, "legendeTableau"); }
     RuntimeObject* zone(double number) {
         for (RuntimeObject* z : game->objects("TableauAction"))
-            if (v(z, 1) == number) return z;
+            if (num(z, "numeroTableau") == number) return z;
         return nullptr;
     }
     std::string shownText() { return xol::text(game->objects("TableauTexte").at(0))->GetString(); }
@@ -56,22 +69,16 @@ protected:
     RuntimeObject* list() { return game->objects("TableauxListe").at(0); }
 
     void hover(int k) {
-        const FrameWant& f = kFrames[k];
-        game->setMouse(f.x + 25 * f.scale, f.y + 30 * f.scale);
+        game->setMouse(kZones[k].midX, kZones[k].midY);
         game->step();
     }
     // Hover, one frame pressed, release, and let the debounce run out.
     void clickAt(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
+        click(x, y);
         game->run(kDebounce);
     }
     void clickFrame(int k) {
-        const FrameWant& f = kFrames[k];
-        clickAt(f.x + 25 * f.scale, f.y + 30 * f.scale);
+        clickAt(kZones[k].midX, kZones[k].midY);
     }
     // The first press over a zone only names the click timer.
     void startClickTimer() { clickFrame(0); }
@@ -115,7 +122,7 @@ TEST_F(GalleryTest, FirstFrameBuildsTheWallWithCaptionsInTheLanguage) {
         EXPECT_EQ(arrows[0]->GetX(), 650);
         EXPECT_EQ(arrows[0]->GetY(), 500);
         EXPECT_EQ(arrows[0]->GetLayer(), "Interaction");
-        EXPECT_EQ(v(arrows[0], 1), 40);
+        EXPECT_EQ(num(arrows[0], "Action"), 40);
         EXPECT_EQ(xol::animation(arrows[0]), 1);
         EXPECT_EQ(xol::sprite(arrows[0])->GetCurrentDirectionOrAngle(), 140);
 
@@ -124,14 +131,14 @@ TEST_F(GalleryTest, FirstFrameBuildsTheWallWithCaptionsInTheLanguage) {
         for (int k = 0; k < 7; ++k) {
             SCOPED_TRACE(k);
             RuntimeObject* z = zones[static_cast<std::size_t>(k)];
-            EXPECT_EQ(v(z, 1), k);
-            EXPECT_EQ(z->GetX(), kFrames[k].x);
-            EXPECT_EQ(z->GetY(), kFrames[k].y);
+            EXPECT_EQ(num(z, "numeroTableau"), k);
+            EXPECT_EQ(z->GetX(), kZones[k].x);
+            EXPECT_EQ(z->GetY(), kZones[k].y);
             EXPECT_EQ(z->GetLayer(), "Interaction");
-            EXPECT_EQ(xol::sprite(z)->GetScaleX(), kFrames[k].scale);
-            EXPECT_EQ(xol::sprite(z)->GetScaleY(), kFrames[k].scale);
+            EXPECT_EQ(xol::sprite(z)->GetScaleX(), kZones[k].scale);
+            EXPECT_EQ(xol::sprite(z)->GetScaleY(), kZones[k].scale);
             EXPECT_EQ(xol::opacity(z), 0);
-            EXPECT_EQ(caption(z), langue == 0 ? kFrames[k].french : langue == 1 ? kFrames[k].english : "");
+            EXPECT_EQ(caption(z), langue == 0 ? kFrench[k] : langue == 1 ? kEnglish[k] : "");
         }
         EXPECT_EQ(list()->GetX(), 0);
         EXPECT_EQ(list()->GetY(), 330);
@@ -152,11 +159,11 @@ TEST_F(GalleryTest, CaptionShowsOverAFrameAndClearsOffTheFrames) {
     enter(kScene);
     hover(3);  // the cursor reaches the frame
     game->step();
-    EXPECT_EQ(shownText(), kFrames[3].english);
+    EXPECT_EQ(shownText(), kEnglish[3]);
     EXPECT_EQ(panel(), 255);
     hover(5);
     game->step();
-    EXPECT_EQ(shownText(), kFrames[5].english);
+    EXPECT_EQ(shownText(), kEnglish[5]);
     game->setMouse(790, 590);
     game->run(2);
     EXPECT_EQ(shownText(), "");
@@ -198,7 +205,7 @@ TEST_F(GalleryTest, OverlappingZonesShowTheFirstCaptionAndHangTheExpectedOne) {
     startClickTimer();
     game->step([](RuntimeContext& ctx) {
         for (RuntimeObject* z : ctx.GetObjectsRawPointers("TableauAction"))
-            if (z->GetVariables().Get("numeroTableau").GetValue() == 5) {
+            if (num(z, "numeroTableau") == 5) {
                 z->SetX(660);
                 z->SetY(190);
             }
@@ -215,12 +222,12 @@ TEST_F(GalleryTest, OverlappingZonesShowTheFirstCaptionAndHangTheExpectedOne) {
         RuntimeObjList none;
         ObjectListsMap m{{"TableauAction", &none}};
         CreateObjectOnScene(*ctx.scene, m, 660, 190, "Interaction");
-        none.at(0)->GetVariables().Get("legendeTableau") = "Later zone";
-        none.at(0)->GetVariables().Get("numeroTableau") = 4;
+        var(none.at(0), "legendeTableau") = "Later zone";
+        var(none.at(0), "numeroTableau") = 4;
     });
     game->setMouse(700, 230);
     game->run(2);
-    EXPECT_EQ(shownText(), kFrames[5].french);
+    EXPECT_EQ(shownText(), kFrench[5]);
 }
 
 TEST_F(GalleryTest, HoldingTheButtonHangsEachExpectedFrameOnce) {
@@ -248,14 +255,14 @@ TEST_F(GalleryTest, HiddenSpotBringsPieceTwoAndTheWayBack) {
     EXPECT_EQ(spot->GetX(), 500);
     EXPECT_EQ(spot->GetY(), 150);
     EXPECT_EQ(xol::sprite(spot)->GetScaleX(), 3);
-    EXPECT_EQ(v(spot, 1), 10);
+    EXPECT_EQ(num(spot, "numeroTableau"), 10);
     EXPECT_EQ(caption(spot), "");
     EXPECT_EQ(xol::opacity(spot), 0);
 
     // The step of 5 from 255 turns at once: down by 5 a frame to below 50,
     // then up again.
     RuntimeObject* portrait = game->objects("Tableau5").at(0);
-    EXPECT_EQ(game->scene().variables.Get("pasPulsationTableau").GetValue(), -5);
+    EXPECT_EQ(sceneNum("pasPulsationTableau"), -5);
     double before = xol::opacity(portrait);
     game->step();
     EXPECT_EQ(xol::opacity(portrait), before - 5);
@@ -320,8 +327,7 @@ TEST_F(GalleryTest, NoZoneEverShowsNotEvenInTheFrameThatMakesIt) {
             spotSeen = spotSeen || xol::sprite(z)->GetScaleX() == 3;
         }
     };
-    const FrameWant& last = kFrames[0];
-    game->setMouse(last.x + 25 * last.scale, last.y + 30 * last.scale);
+    game->setMouse(kZones[0].midX, kZones[0].midY);
     game->step();
     look();
     game->setButton(true);

@@ -24,7 +24,7 @@ protected:
         game->setMouse(790, 20);
         enter(kScene);
     }
-    double flamme() { return game->scene().variables.Get("FlammeAction").GetValue(); }
+    double flamme() { return sceneNum("FlammeAction"); }
     std::size_t clouds() {
         std::size_t n = 0;
         for (const char* c : {"Nuages1", "Nuages2", "Nuages3", "Nuages4"}) n += count(c);
@@ -57,7 +57,7 @@ TEST_F(GhostTest, FirstFrameBuildsTheShelf) {
     EXPECT_EQ(arrows[0]->GetX(), 350);
     EXPECT_EQ(arrows[0]->GetY(), 450);
     EXPECT_EQ(arrows[0]->GetLayer(), "Interaction");
-    EXPECT_EQ(arrows[0]->GetVariables().Get("Action").GetValue(), 93);
+    EXPECT_EQ(num(arrows[0], "Action"), 93);
     EXPECT_EQ(xol::animation(arrows[0]), 1);
     EXPECT_EQ(xol::sprite(arrows[0])->GetCurrentDirectionOrAngle(), 180);
 
@@ -66,7 +66,7 @@ TEST_F(GhostTest, FirstFrameBuildsTheShelf) {
     EXPECT_EQ(zones[0]->GetX(), 610);
     EXPECT_EQ(zones[0]->GetY(), 400);
     EXPECT_EQ(zones[0]->GetLayer(), "Interaction");
-    EXPECT_EQ(zones[0]->GetVariables().Get("Action").GetValue(), 10951);
+    EXPECT_EQ(num(zones[0], "Action"), 10951);
     EXPECT_EQ(xol::sprite(zones[0])->GetScaleX(), 0.3);
     EXPECT_EQ(xol::sprite(zones[0])->GetScaleY(), 0.8);
     EXPECT_EQ(xol::opacity(zones[0]), 0);  // clear from its creation on
@@ -99,7 +99,7 @@ TEST_F(GhostTest, TheEntryStateDecidesGhostZoneAndWhatIsLeftToDo) {
         EXPECT_EQ(count("FantomeFemelle95"), c.ghosts);
         EXPECT_EQ(num("fantomeFemelle"), c.fantomeAfter);
         ASSERT_EQ(count("ZoneAction"), c.zones);
-        if (c.zones > 0) { EXPECT_EQ(game->objects("ZoneAction")[0]->GetVariables().Get("Verrouille").GetValue(), c.lock); }
+        if (c.zones > 0) { EXPECT_EQ(num(game->objects("ZoneAction")[0], "Verrouille"), c.lock); }
         EXPECT_EQ(flamme(), c.flamme);
 
         game->run(kThreeSeconds - 1);

@@ -37,7 +37,6 @@ protected:
         auto list = game->objects(name);
         return i < list.size() ? dynamic_cast<RuntimeSpriteObject*>(list[i]) : nullptr;
     }
-    double sceneNum(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
     int plays(const std::string& file) {
         int n = 0;
         for (const auto& l : game->trace())
@@ -122,7 +121,7 @@ TEST_F(InventoryTest, GlowRestsOnceWhenNothingIsLeftToDo) {
     EXPECT_DOUBLE_EQ(glow->GetY(), 430);
     EXPECT_DOUBLE_EQ(glow->GetOpacity(), 255);
 
-    game->scene().variables.Get("FlammeAction") = 0;
+    sceneVar("FlammeAction") = 0;
     game->step();
     EXPECT_DOUBLE_EQ(glow->GetX(), -20);
     EXPECT_DOUBLE_EQ(glow->GetY(), 470);
@@ -130,9 +129,9 @@ TEST_F(InventoryTest, GlowRestsOnceWhenNothingIsLeftToDo) {
     EXPECT_DOUBLE_EQ(glow->GetScaleX(), 0.7);
 
     // Something new to do, then nothing again: the glow stays where it rests.
-    game->scene().variables.Get("FlammeAction") = 2;
+    sceneVar("FlammeAction") = 2;
     game->step();
-    game->scene().variables.Get("FlammeAction") = 0;
+    sceneVar("FlammeAction") = 0;
     game->run(2);
     EXPECT_DOUBLE_EQ(glow->GetX(), -20);
     EXPECT_DOUBLE_EQ(glow->GetY(), 470);
@@ -238,8 +237,8 @@ TEST_F(InventoryTest, PanelOpensWithTeleportsIconsAndPen) {
         RuntimeSpriteObject* b = obj("InterfaceInvBouton", i);
         EXPECT_DOUBLE_EQ(b->GetX(), buttons[i].x);
         EXPECT_DOUBLE_EQ(b->GetY(), buttons[i].y);
-        EXPECT_EQ(b->GetVariables().Get("Action").GetValue(), buttons[i].code);
-        EXPECT_EQ(b->GetVariables().Get("Verrouille").GetValue(), buttons[i].lock);
+        EXPECT_EQ(num(b, "Action"), buttons[i].code);
+        EXPECT_EQ(num(b, "Verrouille"), buttons[i].lock);
         EXPECT_EQ(b->GetCurrentAnimation(), buttons[i].animation);
         EXPECT_EQ(b->GetZOrder(), 11);
         EXPECT_DOUBLE_EQ(b->GetOpacity(), 180);
@@ -338,7 +337,7 @@ TEST_F(InventoryTest, PreviewShowsEveryFoundDocumentUntilThePanelCloses) {
         EXPECT_EQ(v->GetZOrder(), views[i].z);
         EXPECT_EQ(v->GetCurrentAnimation(), views[i].animation);
         EXPECT_EQ(v->GetSprite(), 1);
-        EXPECT_EQ(v->GetVariables().Get("Action").GetValue(), 0);
+        EXPECT_EQ(num(v, "Action"), 0);
     }
     EXPECT_EQ(plays(kPanelSound), before + 1);
 
@@ -356,7 +355,7 @@ TEST_F(InventoryTest, RevealedDocumentBlocksThePreviewAndOutlivesThePanel) {
     frameWith([](RuntimeContext& ctx) {
         RuntimeObjList list;
         CreateObjectOnScene(*ctx.scene, {{"IndiceCache", &list}}, 100, 100, "Interaction");
-        list.back()->GetVariables().Get("Action") = 6071;
+        var(list.back(), "Action") = 6071;
     });
     openPanel();
     const int before = plays(kPanelSound);

@@ -32,10 +32,8 @@ protected:
         enter(kScene);
         game->run(kFadeIn);
     }
-    double sceneNum(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
     // The k-th pick recorded (0..5): imageChoisie1 .. imageChoisie6.
     double picked(int k) { return sceneNum("imageChoisie" + std::to_string(k + 1)); }
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
     RuntimeObject* decor() { return game->objects("Decor").at(0); }
     RuntimeObject* picture(int story) {
         for (RuntimeObject* o : game->objects("ImagesKami"))
@@ -98,7 +96,7 @@ TEST_F(KamishibaiTest, FirstFrameSetsTheVisitAndSixPictures) {
     EXPECT_EQ(arrows[0]->GetX(), 50);
     EXPECT_EQ(arrows[0]->GetY(), 550);
     EXPECT_EQ(arrows[0]->GetLayer(), "Interaction");
-    EXPECT_EQ(v(arrows[0], 1), 120);
+    EXPECT_EQ(num(arrows[0], "Action"), 120);
     EXPECT_EQ(xol::animation(arrows[0]), 1);
     EXPECT_EQ(dynamic_cast<RuntimeSpriteObject*>(arrows[0])->GetCurrentDirectionOrAngle(), 180);
 
@@ -115,9 +113,9 @@ TEST_F(KamishibaiTest, FirstFrameSetsTheVisitAndSixPictures) {
     ASSERT_EQ(made.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(v(made[i], 0), pics[i].action);
+        EXPECT_EQ(num(made[i], "Action"), pics[i].action);
         EXPECT_EQ(xol::animation(made[i]), pics[i].story);
-        EXPECT_EQ(v(made[i], 2), pics[i].angle + 2.0 / 64);  // turned once already
+        EXPECT_EQ(num(made[i], "angleImage"), pics[i].angle + 2.0 / 64);  // turned once already
         EXPECT_EQ(xol::opacity(made[i]), 150);
         EXPECT_EQ(made[i]->GetLayer(), "Interaction");
         EXPECT_NEAR(centreX(made[i]), pics[i].x, 0.5);
@@ -125,7 +123,7 @@ TEST_F(KamishibaiTest, FirstFrameSetsTheVisitAndSixPictures) {
     }
     // Two degrees a second: 30 degrees in 15 s.
     game->run(15 * 64);
-    EXPECT_EQ(v(made[0], 2), 30 + 2.0 * (15 * 64 + 1) / 64);
+    EXPECT_EQ(num(made[0], "angleImage"), 30 + 2.0 * (15 * 64 + 1) / 64);
     EXPECT_NEAR(centreX(made[0]), 400 + 240 * std::cos((60 + 2.0 / 64) * M_PI / 180), 0.01);
     EXPECT_NEAR(centreY(made[0]), 300 + 240 * std::sin((60 + 2.0 / 64) * M_PI / 180), 0.01);
 }
@@ -227,7 +225,7 @@ TEST_F(KamishibaiTest, StoryOrderBreaksTheDecorAndGivesPiece7) {
     EXPECT_EQ(zones[0]->GetY(), 240);
     EXPECT_EQ(dynamic_cast<RuntimeSpriteObject*>(zones[0])->GetScaleX(), 2);
     EXPECT_EQ(dynamic_cast<RuntimeSpriteObject*>(zones[0])->GetScaleY(), 2);
-    EXPECT_EQ(v(zones[0], 2), 11212);
+    EXPECT_EQ(num(zones[0], "Action"), 11212);
     game->run(64);
     EXPECT_EQ(count("ZoneAction"), 1u);
     EXPECT_EQ(xol::animation(decor()), 8);
@@ -241,7 +239,7 @@ TEST_F(KamishibaiTest, StoryOrderBreaksTheDecorAndGivesPiece7) {
     for (RuntimeObject* p : pieces) {
         EXPECT_EQ(p->GetX(), 200);
         EXPECT_EQ(p->GetY(), 400);
-        EXPECT_EQ(v(p, 1), 11219);
+        EXPECT_EQ(num(p, "Action"), 11219);
     }
     EXPECT_EQ(num("indice7"), 1);
 
@@ -279,7 +277,7 @@ TEST_F(KamishibaiTest, ArrowDuringTheBreakForfeitsIt) {
     EXPECT_EQ(sceneNum("nbreImagesChoisies"), 0);
     EXPECT_EQ(sceneNum("imageChoisie1"), -1);
     EXPECT_EQ(xol::animation(decor()), 0);
-    EXPECT_EQ(v(game->objects("ImagesKami")[0], 2), 30 + 2.0 / 64);
+    EXPECT_EQ(num(game->objects("ImagesKami")[0], "angleImage"), 30 + 2.0 / 64);
 }
 
 }  // namespace

@@ -41,8 +41,6 @@ protected:
     void sleeves(bool found, int missing = -1) {
         for (int a = 0; a < 5; ++a) game->var(std::string("phonoAlbums/") + kSleeves[a]) = (found && a != missing) ? 1 : 0;
     }
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
-    double sv(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
     RuntimeObject* one(const std::string& name) {
         auto list = game->objects(name);
         return list.size() == 1 ? list[0] : nullptr;
@@ -124,7 +122,7 @@ TEST_F(ListeningTest, SceneStartBuildsTheTerminalInItsState) {
         EXPECT_EQ(num("modeCurseur"), 1);
         EXPECT_EQ(num("interfaceVisible"), 1);
         EXPECT_EQ(num("nbreNuagesVoulu"), 2);
-        EXPECT_EQ(sv("FlammeAction"), c.flamme);
+        EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
         ASSERT_NE(one("Decor"), nullptr);
         EXPECT_EQ(one("Decor")->GetLayer(), "Decor");
         EXPECT_EQ(decor(), c.decor);
@@ -136,8 +134,8 @@ TEST_F(ListeningTest, SceneStartBuildsTheTerminalInItsState) {
             EXPECT_EQ(zones[0]->GetY(), 175);
             EXPECT_EQ(xol::sprite(zones[0])->GetScaleX(), 0.5);
             EXPECT_EQ(xol::sprite(zones[0])->GetScaleY(), 2);
-            EXPECT_EQ(v(zones[0], 2), c.code);
-            EXPECT_EQ(v(zones[0], 0), c.lock);
+            EXPECT_EQ(num(zones[0], "Action"), c.code);
+            EXPECT_EQ(num(zones[0], "Verrouille"), c.lock);
         }
 
         struct ArrowWant {
@@ -152,7 +150,7 @@ TEST_F(ListeningTest, SceneStartBuildsTheTerminalInItsState) {
             EXPECT_EQ(arrows[k]->GetX(), want[k].x);
             EXPECT_EQ(arrows[k]->GetY(), want[k].y);
             EXPECT_EQ(arrows[k]->GetLayer(), "Interaction");
-            EXPECT_EQ(v(arrows[k], 1), want[k].code);
+            EXPECT_EQ(num(arrows[k], "Action"), want[k].code);
             EXPECT_EQ(xol::animation(arrows[k]), want[k].animation);
             EXPECT_EQ(xol::sprite(arrows[k])->GetCurrentDirectionOrAngle(), want[k].angle);
         }
@@ -249,7 +247,7 @@ TEST_F(ListeningTest, OpeningShowsCoverTrackAndTheWayOut) {
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->GetX(), 350);
     EXPECT_EQ(arrow->GetY(), 500);
-    EXPECT_EQ(v(arrow, 1), 153);
+    EXPECT_EQ(num(arrow, "Action"), 153);
     EXPECT_EQ(xol::animation(arrow), 1);
     EXPECT_EQ(xol::sprite(arrow)->GetCurrentDirectionOrAngle(), 180);
 }
@@ -277,11 +275,11 @@ TEST_F(ListeningTest, CoverAndTrackStepOverFoundPairs) {
         SCOPED_TRACE(c.name);
         open();
         const char* object = c.onTrack ? "NumPiste" : "Albums";
-        game->scene().variables.Get("CDtrouves") = c.found;
-        game->scene().variables.Get(c.onTrack ? "PisteEnCours" : "AlbumEnCours") = c.shown;
+        sceneVar("CDtrouves") = c.found;
+        sceneVar(c.onTrack ? "PisteEnCours" : "AlbumEnCours") = c.shown;
         long f = c.onTrack ? press(kTrackX, kTrackY) : press(kCoverX, kCoverY);
         EXPECT_EQ(xol::animation(one(object)), c.want);
-        EXPECT_EQ(sv(c.onTrack ? "PisteEnCours" : "AlbumEnCours"), c.want);
+        EXPECT_EQ(sceneNum(c.onTrack ? "PisteEnCours" : "AlbumEnCours"), c.want);
         EXPECT_TRUE(soundIn(f, kStep));
     }
 }
@@ -327,7 +325,7 @@ TEST_F(ListeningTest, CheckEveryTwoSecondsAnswersCancelOrChime) {
     game->setMouse(kAwayX, kAwayY);
     game->run(5 * kSecond);  // 6 s after the opening in all
     EXPECT_EQ(framesOf(kCancel), (std::vector<long>{opened + 2 * kSecond, opened + 4 * kSecond, opened + 6 * kSecond}));
-    EXPECT_EQ(sv("CDtrouves"), 0);
+    EXPECT_EQ(sceneNum("CDtrouves"), 0);
 
     // Album 3 and track 0: a click postpones the check, which then chimes.
     game->clearTrace();
@@ -337,10 +335,10 @@ TEST_F(ListeningTest, CheckEveryTwoSecondsAnswersCancelOrChime) {
     EXPECT_TRUE(framesOf(kCancel).empty());
     game->run(kSecond);
     EXPECT_EQ(framesOf(kChime), (std::vector<long>{last + 2 * kSecond}));
-    EXPECT_EQ(sv("CDtrouves"), 9);
+    EXPECT_EQ(sceneNum("CDtrouves"), 9);
     game->run(2 * kSecond);
     EXPECT_EQ(framesOf(kCancel), (std::vector<long>{last + 4 * kSecond}));
-    EXPECT_EQ(sv("CDtrouves"), 9);
+    EXPECT_EQ(sceneNum("CDtrouves"), 9);
 }
 
 // Pairs in the order tracks 4, 2, 0, 3, 1; the fifth completes the terminal
@@ -362,7 +360,7 @@ TEST_F(ListeningTest, FivePairsCompleteTheTerminal) {
         while (game->frame() < check - 1) game->step();
         game->step();
         EXPECT_TRUE(soundIn(check, kChime));
-        EXPECT_EQ(sv("CDtrouves"), p.found);
+        EXPECT_EQ(sceneNum("CDtrouves"), p.found);
         if (p.found != 99999) {
             EXPECT_EQ(count("NumPiste"), 1u);
         }
@@ -384,8 +382,8 @@ TEST_F(ListeningTest, FivePairsCompleteTheTerminal) {
     auto zones = game->objects("ZoneAction");
     ASSERT_EQ(zones.size(), 1u);
     EXPECT_EQ(xol::opacity(zones[0]), 0);  // made after the prologue, clear all the same
-    EXPECT_EQ(v(zones[0], 2), 11538);
-    EXPECT_EQ(v(zones[0], 0), 0);
+    EXPECT_EQ(num(zones[0], "Action"), 11538);
+    EXPECT_EQ(num(zones[0], "Verrouille"), 0);
     EXPECT_EQ(zones[0]->GetX(), 340);
     EXPECT_EQ(xol::sprite(zones[0])->GetScaleY(), 2);
     // Created 158, 155, 152.
@@ -395,7 +393,7 @@ TEST_F(ListeningTest, FivePairsCompleteTheTerminal) {
     const int anims[] = {0, 1, 1};
     const double angles[] = {30, -30, 200};
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(v(arrows[k], 1), codes[k]);
+        EXPECT_EQ(num(arrows[k], "Action"), codes[k]);
         EXPECT_EQ(xol::animation(arrows[k]), anims[k]);
         EXPECT_EQ(xol::sprite(arrows[k])->GetCurrentDirectionOrAngle(), angles[k]);
     }
@@ -410,13 +408,13 @@ TEST_F(ListeningTest, FivePairsCompleteTheTerminal) {
 // A press on the new zone in the very frame of the completion reveals the piece.
 TEST_F(ListeningTest, PressInTheFrameOfCompletionRevealsThePiece) {
     open();
-    game->scene().variables.Get("CDtrouves") = 99990;
+    sceneVar("CDtrouves") = 99990;
     click(kTrackX, kTrackY);  // tracks 1 to 4 found: back on track 0
     click(kCoverX, kCoverY);  // albums 0, 1, 2 and 4 found: on to album 3
     EXPECT_EQ(xol::animation(one("NumPiste")), 0);
     EXPECT_EQ(xol::animation(one("Albums")), 3);
     game->setMouse(kZoneX, kZoneY);
-    while (sv("CDtrouves") < 99999) game->step();
+    while (sceneNum("CDtrouves") < 99999) game->step();
     game->setButton(true);
     game->step();
     game->setButton(false);
@@ -434,14 +432,14 @@ TEST_F(ListeningTest, CompletedTerminalGivesPieceNineUntilTaken) {
     EXPECT_TRUE(soundIn(f, kPlaced));
     EXPECT_EQ(count("ZoneAction"), 0u);
     EXPECT_EQ(decor(), 0);
-    EXPECT_EQ(sv("FlammeAction"), 0);
+    EXPECT_EQ(sceneNum("FlammeAction"), 0);
     EXPECT_EQ(num("musiqueDemandee"), 6);
     RuntimeObject* piece = one("Indice9");
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->GetX(), 450);
     EXPECT_EQ(piece->GetY(), 200);
     EXPECT_EQ(piece->GetLayer(), "Interaction");
-    EXPECT_EQ(v(piece, 1), 11539);
+    EXPECT_EQ(num(piece, "Action"), 11539);
     game->run(kSecond);
     press(kZoneX, kZoneY);  // nothing left to reveal
     EXPECT_EQ(count("Indice9"), 1u);
@@ -468,8 +466,8 @@ TEST_F(ListeningTest, WayOutOfTheOpenTerminalIsANewVisit) {
     game->run(2 * kFadeIn);
     EXPECT_EQ(game->sceneName(), kScene);
     EXPECT_EQ(count("NumPiste"), 0u);
-    EXPECT_EQ(v(one("ZoneAction"), 2), 11530);
-    EXPECT_EQ(sv("CDtrouves"), 0);
+    EXPECT_EQ(num(one("ZoneAction"), "Action"), 11530);
+    EXPECT_EQ(sceneNum("CDtrouves"), 0);
     EXPECT_TRUE(game->music(11).playing);  // leaving does not stop the track
 }
 

@@ -47,19 +47,18 @@ protected:
         for (RuntimeObject* m : menus()) ASSERT_EQ(state(m), 0);
     }
     RuntimeObjList menus() { return game->objects("DocumentsMenu"); }
-    static double state(RuntimeObject* o) { return o->GetVariables().Get("etatMenu").GetValue(); }
-    static double pulse(RuntimeObject* o) { return o->GetVariables().Get("pasPulsation").GetValue(); }
+    static double state(RuntimeObject* o) { return num(o, "etatMenu"); }
+    static double pulse(RuntimeObject* o) { return num(o, "pasPulsation"); }
     static RuntimeSpriteObject* sp(RuntimeObject* o) { return dynamic_cast<RuntimeSpriteObject*>(o); }
-    gd::Variable& desk(const std::string& name) { return game->scene().variables.Get(name); }
     void setCounts(Counts c) {
-        desk("nbreDocuments") = c.documents;
-        desk("nbreJeux") = c.games;
-        desk("nbreJournaux") = c.papers;
+        sceneVar("nbreDocuments") = c.documents;
+        sceneVar("nbreJeux") = c.games;
+        sceneVar("nbreJournaux") = c.papers;
     }
     void expectCounts(Counts c) {
-        EXPECT_EQ(desk("nbreDocuments").GetValue(), c.documents);
-        EXPECT_EQ(desk("nbreJeux").GetValue(), c.games);
-        EXPECT_EQ(desk("nbreJournaux").GetValue(), c.papers);
+        EXPECT_EQ(sceneNum("nbreDocuments"), c.documents);
+        EXPECT_EQ(sceneNum("nbreJeux"), c.games);
+        EXPECT_EQ(sceneNum("nbreJournaux"), c.papers);
     }
     std::size_t documents() {
         std::size_t n = 0;
@@ -112,7 +111,7 @@ TEST_F(LoanDeskTest, TheFirstFrameSetsUpTheDeskWithoutTheBar) {
         EXPECT_EQ(list[0]->GetLayer(), w.layer);
     }
     RuntimeSpriteObject* arrow = sp(game->objects("Direction")[0]);
-    EXPECT_EQ(arrow->GetVariables().Get("Action").GetValue(), 30);
+    EXPECT_EQ(num(arrow, "Action"), 30);
     EXPECT_EQ(arrow->GetCurrentAnimation(), 1);
     EXPECT_EQ(arrow->GetCurrentDirectionOrAngle(), 140);
 
@@ -188,7 +187,7 @@ TEST_F(LoanDeskTest, ThePulseFlipsOnlyPastItsBounds) {
         RuntimeObject* m = menus()[1];
         edit([&](RuntimeContext&) {
             xol::setOpacity(m, c.opacity);
-            m->GetVariables().Get("pasPulsation") = c.step;
+            var(m, "pasPulsation") = c.step;
         });
         game->step();
         EXPECT_EQ(xol::opacity(m), c.opacityAfter);
@@ -297,7 +296,7 @@ TEST_F(LoanDeskTest, AFullDeskRefusesMoreAndAHeldButtonAddsOnce) {
     game->run(3 * kClickGap);  // held over the dispenser, which has gone down
     game->setButton(false);
     EXPECT_EQ(documents(), 1u);
-    EXPECT_EQ(desk("nbreDocuments").GetValue(), 10);
+    EXPECT_EQ(sceneNum("nbreDocuments"), 10);
     EXPECT_GT(game->frame(), added);
     EXPECT_GT(menus()[0]->GetY(), 498.4375);
 
@@ -305,7 +304,7 @@ TEST_F(LoanDeskTest, AFullDeskRefusesMoreAndAHeldButtonAddsOnce) {
     click(520, 540);  // the third dispenser, still ready
     EXPECT_TRUE(playedNow(kCancel));
     EXPECT_EQ(documents(), 1u);
-    EXPECT_EQ(desk("nbreDocuments").GetValue(), 10);
+    EXPECT_EQ(sceneNum("nbreDocuments"), 10);
     EXPECT_EQ(state(menus()[2]), 0);
 }
 
@@ -354,7 +353,7 @@ TEST_F(LoanDeskTest, TheCardAcceptsExactlyTenLendableDocuments) {
         placeOnDesk("Jeu", 450, 10);
         setCounts(c.desk);
         // No lock refresh yet: the card shows its default, locked.
-        EXPECT_EQ(game->objects("Carte")[0]->GetVariables().Get("Verrouille").GetValue(), 1);
+        EXPECT_EQ(num(game->objects("Carte")[0], "Verrouille"), 1);
         click(kCardX, kCardY);
         expectCounts(c.desk);
         if (!c.accepted) {
@@ -391,7 +390,7 @@ TEST_F(LoanDeskTest, TheCardAcceptsExactlyTenLendableDocuments) {
 // frames only, so it may lag behind the desk.
 TEST_F(LoanDeskTest, TheCardsLockFollowsTheDeskOnceASecond) {
     toReady();
-    auto lock = [&] { return game->objects("Carte")[0]->GetVariables().Get("Verrouille").GetValue(); };
+    auto lock = [&] { return num(game->objects("Carte")[0], "Verrouille"); };
     setCounts({10, 0, 0});
     clickThenWait(kEmptyX, kEmptyY);  // the refresh timer starts here
     EXPECT_EQ(lock(), 1);

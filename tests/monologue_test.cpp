@@ -47,7 +47,6 @@ protected:
         game->setMouse(790, 590);
         enter(room < 110 ? "Pieces1" : "Pieces2");
     }
-    double sceneNum(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
     RuntimeTextObject* line() {
         auto list = game->objects("Monologue");
         return list.empty() ? nullptr : dynamic_cast<RuntimeTextObject*>(list.front());

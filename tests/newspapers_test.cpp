@@ -40,8 +40,6 @@ protected:
     }
 
     RuntimeObject* date(int i) { return game->objects("Dates").at(static_cast<std::size_t>(i)); }
-    double v(RuntimeObject* o, const std::string& name) { return o->GetVariables().Get(name).GetValue(); }
-    double sceneVar(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
 
     // Shows the date's right value (or another) for a while, then clicks it.
     void clickDate(int i, bool right) {
@@ -49,7 +47,7 @@ protected:
         game->setMouse(kDates[i].x + 25, kDates[i].y + 20);
         game->step();
         xol::setAnimation(d, right ? kDates[i].right : 1);
-        d->GetVariables().Get("decompte") = 0.5;
+        var(d, "decompte") = 0.5;
         game->setButton(true);
         game->step();
         game->setButton(false);
@@ -74,7 +72,7 @@ TEST_F(NewspapersTest, FirstFrameLaysOutTheCloseUp) {
     EXPECT_EQ(num("modeCurseur"), 1);
     EXPECT_EQ(num("interfaceVisible"), 0);
     EXPECT_EQ(num("cleMonologue"), 0);
-    EXPECT_EQ(game->scene().variables.Get("FlammeAction").GetValue(), 0);
+    EXPECT_EQ(sceneNum("FlammeAction"), 0);
 
     auto decor = game->objects("Decor");
     ASSERT_EQ(decor.size(), 1u);
@@ -86,7 +84,7 @@ TEST_F(NewspapersTest, FirstFrameLaysOutTheCloseUp) {
     EXPECT_EQ(arrows[0]->GetX(), 350);
     EXPECT_EQ(arrows[0]->GetY(), 500);
     EXPECT_EQ(arrows[0]->GetLayer(), "Interaction");
-    EXPECT_EQ(v(arrows[0], "Action"), 83);
+    EXPECT_EQ(num(arrows[0], "Action"), 83);
     EXPECT_EQ(xol::animation(arrows[0]), 1);
     EXPECT_EQ(xol::sprite(arrows[0])->GetCurrentDirectionOrAngle(), 180);
 
@@ -97,26 +95,26 @@ TEST_F(NewspapersTest, FirstFrameLaysOutTheCloseUp) {
         EXPECT_EQ(d->GetX(), kDates[i].x);
         EXPECT_EQ(d->GetY(), kDates[i].y);
         EXPECT_EQ(d->GetLayer(), "");
-        EXPECT_EQ(v(d, "etat"), kDates[i].state);
-        EXPECT_EQ(v(d, "bonneAnimation"), kDates[i].right);
+        EXPECT_EQ(num(d, "etat"), kDates[i].state);
+        EXPECT_EQ(num(d, "bonneAnimation"), kDates[i].right);
         EXPECT_EQ(xol::animation(d), kDates[i].animation);
         EXPECT_EQ(xol::opacity(d), 255);
-        const double left = v(d, "decompte");
+        const double left = num(d, "decompte");
         EXPECT_TRUE(left == 0.1 || left == 1.1 || left == 2.1) << left;
     }
 }
 
 TEST_F(NewspapersTest, NothingFlickersDuringTheFadeIn) {
     double left[10];
-    for (int i = 0; i < 10; ++i) left[i] = v(date(i), "decompte");
+    for (int i = 0; i < 10; ++i) left[i] = num(date(i), "decompte");
     game->setMouse(125, 180);
     game->setButton(true);
     game->run(kFadeIn - 2);
     ASSERT_EQ(num("phaseTransition"), 1);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(v(date(i), "decompte"), left[i]);
+        EXPECT_EQ(num(date(i), "decompte"), left[i]);
         EXPECT_EQ(xol::opacity(date(i)), 255);
-        EXPECT_EQ(v(date(i), "etat"), kDates[i].state);
+        EXPECT_EQ(num(date(i), "etat"), kDates[i].state);
     }
 }
 
@@ -127,7 +125,7 @@ TEST_F(NewspapersTest, FlickeringDatesDrawValuesNoFixedDateShows) {
     ASSERT_EQ(num("phaseTransition"), 0);
     // Date 5 fixed on its value: 8 leaves the draw too.
     xol::setAnimation(date(4), 8);
-    date(4)->GetVariables().Get("etat") = 1;
+    var(date(4), "etat") = 1;
     int changes = 0;
     int before[10];
     for (int i = 0; i < 10; ++i) before[i] = xol::animation(date(i));
@@ -136,7 +134,7 @@ TEST_F(NewspapersTest, FlickeringDatesDrawValuesNoFixedDateShows) {
         for (int i = 0; i < 10; ++i) {
             RuntimeObject* d = date(i);
             const int a = xol::animation(d);
-            if (v(d, "etat") == 1) {
+            if (num(d, "etat") == 1) {
                 EXPECT_EQ(a, i == 4 ? 8 : kDates[i].right);
                 continue;
             }
@@ -149,8 +147,8 @@ TEST_F(NewspapersTest, FlickeringDatesDrawValuesNoFixedDateShows) {
             EXPECT_NE(a, 13);
             EXPECT_GE(xol::opacity(d), 190);
             EXPECT_LE(xol::opacity(d), 200);
-            EXPECT_GT(v(d, "decompte"), 0);
-            EXPECT_LE(v(d, "decompte"), 1);
+            EXPECT_GT(num(d, "decompte"), 0);
+            EXPECT_LE(num(d, "decompte"), 1);
             before[i] = a;
         }
     }
@@ -162,29 +160,29 @@ TEST_F(NewspapersTest, ClicksFixRightValuesAndRefuseWrongOnes) {
     // The very first press only starts the click timer.
     clickDate(1, true);
     EXPECT_FALSE(anySoundNow());
-    EXPECT_EQ(v(date(1), "etat"), 0);
+    EXPECT_EQ(num(date(1), "etat"), 0);
     game->run(kHalfSecond);
     // A wrong value: the refusal, nothing else.
     clickDate(1, false);
     EXPECT_TRUE(playedNow(kCancel));
-    EXPECT_EQ(v(date(1), "etat"), 0);
+    EXPECT_EQ(num(date(1), "etat"), 0);
     EXPECT_EQ(xol::animation(date(1)), 1);
-    EXPECT_EQ(sceneVar("clicsReussis"), 0);
+    EXPECT_EQ(sceneNum("clicsReussis"), 0);
     // The right value within half a second: not taken.
     clickDate(1, true);
     EXPECT_FALSE(anySoundNow());
-    EXPECT_EQ(v(date(1), "etat"), 0);
+    EXPECT_EQ(num(date(1), "etat"), 0);
     game->run(kHalfSecond);
     clickDate(1, true);
     EXPECT_TRUE(playedNow(kBook));
-    EXPECT_EQ(v(date(1), "etat"), 1);
-    EXPECT_EQ(sceneVar("clicsReussis"), 1);
+    EXPECT_EQ(num(date(1), "etat"), 1);
+    EXPECT_EQ(sceneNum("clicsReussis"), 1);
     const double opacity = xol::opacity(date(1));
     // A fixed date takes no more clicks and keeps its picture.
     game->run(kHalfSecond);
     click(125, 180);
     EXPECT_FALSE(anySoundNow());
-    EXPECT_EQ(sceneVar("clicsReussis"), 1);
+    EXPECT_EQ(sceneNum("clicsReussis"), 1);
     game->run(200);
     EXPECT_EQ(xol::animation(date(1)), 5);
     EXPECT_EQ(xol::opacity(date(1)), opacity);
@@ -213,16 +211,16 @@ TEST_F(NewspapersTest, OneClickOnTwoDatesFixesTheRightOnesAndCountsOnce) {
         date(2)->SetY(160);
         game->setMouse(125, 180);
         game->step();
-        for (int i : {1, 2}) date(i)->GetVariables().Get("decompte") = 0.5;
+        for (int i : {1, 2}) var(date(i), "decompte") = 0.5;
         xol::setAnimation(date(1), 5);
         xol::setAnimation(date(2), c.second);
         game->setButton(true);
         game->step();
         game->setButton(false);
-        EXPECT_EQ(v(date(1), "etat"), 1);
-        EXPECT_EQ(v(date(2), "etat"), c.secondState);
+        EXPECT_EQ(num(date(1), "etat"), 1);
+        EXPECT_EQ(num(date(2), "etat"), c.secondState);
         EXPECT_EQ(xol::animation(date(2)), c.second);
-        EXPECT_EQ(sceneVar("clicsReussis"), 1);
+        EXPECT_EQ(sceneNum("clicsReussis"), 1);
         EXPECT_TRUE(playedNow(c.sound));
     }
 }
@@ -262,7 +260,7 @@ TEST_F(NewspapersTest, AllDatesFixedGiveTheClueThenPieceFourBackToRoom83) {
     EXPECT_EQ(piece[0]->GetX(), 150);
     EXPECT_EQ(piece[0]->GetY(), 100);
     EXPECT_EQ(piece[0]->GetLayer(), "Interaction");
-    EXPECT_EQ(v(piece[0], "Action"), 1089);
+    EXPECT_EQ(num(piece[0], "Action"), 1089);
     EXPECT_EQ(xol::sprite(piece[0])->GetScaleX(), 1.5);
     EXPECT_EQ(xol::sprite(piece[0])->GetScaleY(), 1.5);
     // No second clue while the piece waits.

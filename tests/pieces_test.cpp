@@ -52,7 +52,7 @@ protected:
             RuntimeObjList list;
             CreateObjectOnScene(*ctx.scene, {{p.object, &list}}, p.x, p.y, "Interaction");
             made = list.back();
-            for (const Var& v : p.vars) made->GetVariables().Get(v.name) = v.value;
+            for (const Var& v : p.vars) var(made, v.name) = v.value;
         });
         return made;
     }
@@ -84,10 +84,10 @@ TEST_F(RefreshTest, MarksThePiecesOfThePlaceOnceASecond) {
         RuntimeObjList list;
         CreateObjectOnScene(*ctx.scene, {{"Decor", &list}}, 0, 0, "Decor");
         CreateObjectOnScene(*ctx.scene, {{"Decor", &list}}, 0, 0, "Decor");
-        list[0]->GetVariables().Get("numeroIndice") = 1;
-        list[1]->GetVariables().Get("numeroIndice") = 11;
+        var(list[0], "numeroIndice") = 1;
+        var(list[1], "numeroIndice") = 11;
     });
-    game->objects("Decor").front()->GetVariables().Get("numeroIndice") = 7;
+    var(game->objects("Decor").front(), "numeroIndice") = 7;
     game->run(62);  // 63/64 s
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(num(piece(k)), before[k]) << k;
     game->step();  // 1 s
@@ -95,7 +95,7 @@ TEST_F(RefreshTest, MarksThePiecesOfThePlaceOnceASecond) {
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(num(piece(k)), after[k]) << k;
 
     // Piece 7 no longer lies here: cleared at the next refresh, not before.
-    game->objects("Decor").front()->GetVariables().Get("numeroIndice") = 0;
+    var(game->objects("Decor").front(), "numeroIndice") = 0;
     game->var("indice9") = 1;
     game->run(63);
     EXPECT_EQ(num("indice7"), 1);
@@ -185,7 +185,7 @@ TEST_F(PiecesTest, CodesTakeAndRevealPiecesFiveToTen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.carrier.vars.begin()->value);
         fresh();
-        game->scene().variables.Get("FlammeAction") = 3;
+        sceneVar("FlammeAction") = 3;
         place(c.carrier);
         click(430, 330);
         for (int k = 1; k <= 10; ++k) EXPECT_EQ(num(piece(k)), k == c.taken ? 2 : 0) << k;
@@ -196,14 +196,14 @@ TEST_F(PiecesTest, CodesTakeAndRevealPiecesFiveToTen) {
         const bool keepsCarrier = c.carrier.vars.begin()->value == 11161;
         EXPECT_EQ(count(c.carrier.object), keepsCarrier ? 1u : 0u);
         const bool cover = std::string(c.carrier.object) == "IndiceCouche";
-        EXPECT_EQ(game->scene().variables.Get("FlammeAction").GetValue(), cover ? 2 : 3);
+        EXPECT_EQ(sceneNum("FlammeAction"), cover ? 2 : 3);
         if (c.revealed) {
             auto made = game->objects(c.revealed);
             ASSERT_EQ(made.size(), 1u);
             EXPECT_EQ(made[0]->GetX(), c.rx);
             EXPECT_EQ(made[0]->GetY(), c.ry);
             EXPECT_EQ(made[0]->GetLayer(), "Interaction");
-            EXPECT_EQ(made[0]->GetVariables().Get("Action").GetValue(), c.rcode);
+            EXPECT_EQ(num(made[0], "Action"), c.rcode);
         }
         // Only the kamishibai zone breaks the picture.
         EXPECT_EQ(xol::animation(game->objects("Decor").front()),

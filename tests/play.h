@@ -13,7 +13,7 @@ protected:
     // The first live instance of the object, with that Action if one is given.
     RuntimeObject* find(const std::string& name, const double* action = nullptr) {
         for (RuntimeObject* o : game->objects(name))
-            if (!action || o->GetVariables().Get("Action").GetValue() == *action) return o;
+            if (!action || num(o, "Action") == *action) return o;
         return nullptr;
     }
     // Moves onto the middle of the object's hit box, lets the cursor follow,

@@ -36,7 +36,6 @@ protected:
         game->setMouse(kAway.x, kAway.y);
     }
 
-    double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
     RuntimeObject* one(const std::string& name) {
         auto list = game->objects(name);
         return list.size() == 1 ? list[0] : nullptr;
@@ -103,13 +102,13 @@ TEST_F(RepairTest, FirstFrameLaysOutTheDeskWhilePieceTenIsNotTaken) {
         EXPECT_EQ(num("musiqueDemandee"), 6);
         EXPECT_EQ(num("modeCurseur"), 1);
         EXPECT_EQ(num("interfaceVisible"), 0);
-        EXPECT_EQ(game->scene().variables.Get("FlammeAction").GetValue(), 0);
+        EXPECT_EQ(sceneNum("FlammeAction"), 0);
         EXPECT_EQ(count("Decor"), 1u);
         RuntimeObject* arrow = one("Direction");
         ASSERT_NE(arrow, nullptr);
         EXPECT_EQ(arrow->GetX(), 350);
         EXPECT_EQ(arrow->GetY(), 550);
-        EXPECT_EQ(v(arrow, 1), 160);
+        EXPECT_EQ(num(arrow, "Action"), 160);
         EXPECT_EQ(xol::animation(arrow), 1);
         EXPECT_EQ(xol::sprite(arrow)->GetCurrentDirectionOrAngle(), 180);
 
@@ -125,8 +124,8 @@ TEST_F(RepairTest, FirstFrameLaysOutTheDeskWhilePieceTenIsNotTaken) {
         EXPECT_EQ(cover->GetX(), 350);
         EXPECT_EQ(cover->GetY(), 350);
         EXPECT_EQ(cover->GetLayer(), "Interaction");
-        EXPECT_EQ(v(cover, 1), 2);
-        EXPECT_EQ(v(cover, 0), 0);  // no code of the click handlers
+        EXPECT_EQ(num(cover, "Verrouille"), 2);
+        EXPECT_EQ(num(cover, "Action"), 0);  // no code of the click handlers
         EXPECT_EQ(b->GetX(), 100);
         EXPECT_EQ(b->GetY(), 275);
         EXPECT_EQ(xol::animation(b), 0);
@@ -174,7 +173,7 @@ TEST_F(RepairTest, RecipeInOrderFinishesTheBookAndGivesPieceTen) {
     RuntimeObject* b = one("Livre");
     EXPECT_EQ(b->GetX(), 300);
     EXPECT_GT(b->GetY(), 275 + 100);  // falling
-    EXPECT_EQ(v(one("IndiceCouche"), 1), 0);
+    EXPECT_EQ(num(one("IndiceCouche"), "Verrouille"), 0);
 
     long f = click(kCover);
     EXPECT_TRUE(soundIn(f, kPlaced));
@@ -184,7 +183,7 @@ TEST_F(RepairTest, RecipeInOrderFinishesTheBookAndGivesPieceTen) {
     EXPECT_EQ(piece->GetX(), 200);
     EXPECT_EQ(piece->GetY(), 50);
     EXPECT_EQ(piece->GetLayer(), "Interaction");
-    EXPECT_EQ(v(piece, 1), 11619);
+    EXPECT_EQ(num(piece, "Action"), 11619);
     EXPECT_EQ(count("Indice8"), 0u);
 
     f = press(kPiece);
@@ -202,7 +201,7 @@ TEST_F(RepairTest, RecipeInOrderFinishesTheBookAndGivesPieceTen) {
 TEST_F(RepairTest, FreedCoverIsLeftAloneByTheSharedClick) {
     enterReady();
     repairTo(11);
-    ASSERT_EQ(v(one("IndiceCouche"), 1), 0);
+    ASSERT_EQ(num(one("IndiceCouche"), "Verrouille"), 0);
     press(kAway);   // the desk takes it: its timer restarts
     press(kCover);  // so only the shared click event takes this one
     game->run(4);
@@ -304,7 +303,7 @@ TEST_F(RepairTest, LeavingStartsTheRepairOver) {
     EXPECT_EQ(book(), 0);
     EXPECT_EQ(count("Outils"), 7u);
     EXPECT_EQ(count("Livre"), 1u);
-    EXPECT_EQ(v(one("IndiceCouche"), 1), 2);
+    EXPECT_EQ(num(one("IndiceCouche"), "Verrouille"), 2);
 }
 
 }  // namespace

@@ -12,6 +12,40 @@ namespace xoltest {
 
 using Values = std::vector<std::pair<const char*, double>>;
 using Counts = std::vector<std::pair<const char*, std::size_t>>;
+using Pairs = std::vector<std::pair<double, double>>;
+
+// A zone as a card lays it out.
+struct ZoneWant {
+    double x, y, scaleX, scaleY, action, lock;
+};
+
+// A room's card as its first frame shows it, with each scene's own wants
+// for its arrows and zones.
+template <class Arrow, class Zone>
+struct RoomCaseOf {
+    int room;
+    double music, flamme;
+    int animation, frame;
+    double piece;
+    std::vector<Arrow> arrows;
+    std::vector<Zone> zones;
+    Counts things;
+    Values vars;
+};
+
+// A room after some progress: each zone as its Action and a second
+// variable the scene's test names.
+struct ProgressCase {
+    const char* what;
+    int room;
+    Values before;
+    double flamme;
+    int frame;
+    std::vector<double> arrows;
+    Pairs zones;
+    Counts things;
+    Values vars;
+};
 
 class RoomSceneTest : public GameTest {
 protected:
@@ -28,10 +62,55 @@ protected:
         return list.empty() ? nullptr : dynamic_cast<RuntimeSpriteObject*>(list.front());
     }
     // A variable of every live instance, in creation order.
-    std::vector<double> codes(const std::string& name, unsigned int at) {
+    std::vector<double> codes(const std::string& name, const std::string& variable) {
         std::vector<double> out;
-        for (RuntimeObject* o : game->objects(name)) out.push_back(o->GetVariables().Get(at).GetValue());
+        for (RuntimeObject* o : game->objects(name)) out.push_back(num(o, variable));
         return out;
+    }
+
+    // Two variables of every live instance, in creation order.
+    Pairs pairs(const std::string& name, const std::string& a, const std::string& b) {
+        Pairs out;
+        for (RuntimeObject* o : game->objects(name)) out.emplace_back(num(o, a), num(o, b));
+        return out;
+    }
+    void expectCounts(const Counts& things) {
+        for (const auto& [object, n] : things) EXPECT_EQ(count(object), n) << object;
+    }
+    void expectValues(const Values& vars) {
+        for (const auto& [name, value] : vars) EXPECT_EQ(num(name), value) << name;
+    }
+    // The zone, on the interaction layer, where and as the card lays it out.
+    static void expectZone(RuntimeObject* zone, const ZoneWant& w) {
+        auto* z = dynamic_cast<RuntimeSpriteObject*>(zone);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->GetX(), w.x);
+        EXPECT_EQ(z->GetY(), w.y);
+        EXPECT_EQ(z->GetLayer(), "Interaction");
+        EXPECT_DOUBLE_EQ(z->GetScaleX(), w.scaleX);
+        EXPECT_DOUBLE_EQ(z->GetScaleY(), w.scaleY);
+        EXPECT_EQ(num(z, "Action"), w.action);
+        EXPECT_EQ(num(z, "Verrouille"), w.lock);
+    }
+    // The room's picture, stopped, and the piece it holds.
+    void expectDecor(int animation, int frame, double piece) {
+        RuntimeSpriteObject* decor = first("Decor");
+        ASSERT_NE(decor, nullptr);
+        EXPECT_EQ(decor->GetCurrentAnimation(), animation);
+        EXPECT_EQ(decor->GetSprite(), frame);
+        EXPECT_EQ(num(decor, "numeroIndice"), piece);
+        EXPECT_TRUE(decor->AnimationStopped());
+    }
+    // Builds the case's room and checks it, reading each zone as its Action
+    // and `second`.
+    void expectProgress(const ProgressCase& c, const std::string& second) {
+        build(c.room, c.before);
+        EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
+        EXPECT_EQ(first("Decor")->GetSprite(), c.frame);
+        EXPECT_EQ(codes("Direction", "Action"), c.arrows);
+        EXPECT_EQ(pairs("ZoneAction", "Action", second), c.zones);
+        expectCounts(c.things);
+        expectValues(c.vars);
     }
 
 private:

@@ -9,8 +9,10 @@
 namespace {
 
 using xoltest::Counts;
+using xoltest::ProgressCase;
 using xoltest::RoomSceneTest;
 using xoltest::Values;
+using xoltest::ZoneWant;
 
 struct ArrowWant {
     double x, y, direction;
@@ -18,20 +20,9 @@ struct ArrowWant {
     double to;
 };
 
-struct ZoneWant {
-    double x, y, scaleX, scaleY, action, lock;
-};
-
 class RoomsTest : public RoomSceneTest {
 protected:
     RoomsTest() : RoomSceneTest("Pieces1") {}
-    double sceneNum(const std::string& name) { return game->scene().variables.Get(name).GetValue(); }
-    std::vector<std::pair<double, double>> zones() {
-        std::vector<std::pair<double, double>> out;
-        for (RuntimeObject* o : game->objects("ZoneAction"))
-            out.emplace_back(o->GetVariables().Get("Action").GetValue(), o->GetVariables().Get("Verrouille").GetValue());
-        return out;
-    }
     int playsInFrame(const std::string& file, long frame) {
         int n = 0;
         for (const auto& l : game->trace())
@@ -42,16 +33,7 @@ protected:
 
 // ---------------------------------------------------------------- the cards
 
-struct RoomCase {
-    int room;
-    double music, flamme;
-    int animation, frame;
-    double piece;
-    std::vector<ArrowWant> arrows;
-    std::vector<ZoneWant> zones;
-    Counts things;
-    Values vars;
-};
+using RoomCase = xoltest::RoomCaseOf<ArrowWant, ZoneWant>;
 
 // A new game: nothing done yet (the reception clock reads its start value).
 const RoomCase kRooms[] = {
@@ -112,12 +94,7 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
         EXPECT_EQ(num("sauvegardeDemandee"), 1);  // the autosave sees the place at once
 
-        RuntimeSpriteObject* decor = first("Decor");
-        ASSERT_NE(decor, nullptr);
-        EXPECT_EQ(decor->GetCurrentAnimation(), c.animation);
-        EXPECT_EQ(decor->GetSprite(), c.frame);
-        EXPECT_EQ(decor->GetVariables().Get("numeroIndice").GetValue(), c.piece);
-        EXPECT_TRUE(decor->AnimationStopped());
+        expectDecor(c.animation, c.frame, c.piece);
 
         auto arrows = game->objects("Direction");
         ASSERT_EQ(arrows.size(), c.arrows.size());
@@ -131,27 +108,19 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
             EXPECT_EQ(a->GetCurrentDirectionOrAngle(), w.direction);
             EXPECT_EQ(a->GetCurrentAnimation(), w.animation);
             EXPECT_EQ(a->GetSprite(), w.frame);
-            EXPECT_EQ(a->GetVariables().Get("Action").GetValue(), w.to);
-            EXPECT_EQ(a->GetVariables().Get("Verrouille").GetValue(), 0);
+            EXPECT_EQ(num(a, "Action"), w.to);
+            EXPECT_EQ(num(a, "Verrouille"), 0);
         }
 
         auto zs = game->objects("ZoneAction");
         ASSERT_EQ(zs.size(), c.zones.size());
         for (std::size_t i = 0; i < zs.size(); ++i) {
             SCOPED_TRACE("zone " + std::to_string(i));
-            auto* z = dynamic_cast<RuntimeSpriteObject*>(zs[i]);
-            const ZoneWant& w = c.zones[i];
-            EXPECT_EQ(z->GetX(), w.x);
-            EXPECT_EQ(z->GetY(), w.y);
-            EXPECT_EQ(z->GetLayer(), "Interaction");
-            EXPECT_DOUBLE_EQ(z->GetScaleX(), w.scaleX);
-            EXPECT_DOUBLE_EQ(z->GetScaleY(), w.scaleY);
-            EXPECT_EQ(z->GetVariables().Get("Action").GetValue(), w.action);
-            EXPECT_EQ(z->GetVariables().Get("Verrouille").GetValue(), w.lock);
+            expectZone(zs[i], c.zones[i]);
         }
 
-        for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
-        for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
+        expectCounts(c.things);
+        expectValues(c.vars);
     }
 }
 
@@ -201,32 +170,21 @@ TEST_F(RoomsTest, FurnitureAndGhostsStandWhereTheCardsPutThem) {
 
 TEST_F(RoomsTest, ClickableFurnitureKeepsItsOwnCodes) {
     build(30);
-    EXPECT_EQ(first("TasPrets")->GetVariables().Get("Action").GetValue(), 39);
-    EXPECT_EQ(first("HorlogeFond")->GetVariables().Get("Action").GetValue(), 31);
+    EXPECT_EQ(num(first("TasPrets"), "Action"), 39);
+    EXPECT_EQ(num(first("HorlogeFond"), "Action"), 31);
     EXPECT_EQ(first("ZoneAction")->GetZOrder(), 120);
     fresh();
     build(40);
-    EXPECT_EQ(first("TableauxPoses")->GetVariables().Get("Action").GetValue(), 49);
+    EXPECT_EQ(num(first("TableauxPoses"), "Action"), 49);
     fresh();
     build(70);
-    EXPECT_EQ(first("StyloTable")->GetVariables().Get("Action").GetValue(), 10701);
-    EXPECT_EQ(first("StyloTable")->GetVariables().Get("Verrouille").GetValue(), 0);
+    EXPECT_EQ(num(first("StyloTable"), "Action"), 10701);
+    EXPECT_EQ(num(first("StyloTable"), "Verrouille"), 0);
 }
 
 // ------------------------------------------------------- conditions on progress
 
-struct ProgressCase {
-    const char* what;
-    int room;
-    Values before;
-    double flamme;
-    int frame;
-    std::vector<double> arrows;
-    std::vector<std::pair<double, double>> zones;  // Action, Verrouille
-    Counts things;
-    Values vars;
-};
-
+// Each zone as its Action and Verrouille.
 const ProgressCase kProgress[] = {
     {"map taken", 20, {{"carteTrouve", 1}}, 0, 0, {30, 40, 10}, {}, {}, {}},
     {"both reception tasks done", 30, {{"indice1", 2}, {"horlogeAccueil", 9999}}, 0, 0, {20, 50, 70}, {{1030, 0}},
@@ -279,13 +237,7 @@ TEST_F(RoomsTest, ProgressSwitchesFramesAndObjects) {
     for (const ProgressCase& c : kProgress) {
         SCOPED_TRACE(std::string("room ") + std::to_string(c.room) + ", " + c.what);
         fresh();
-        build(c.room, c.before);
-        EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
-        EXPECT_EQ(first("Decor")->GetSprite(), c.frame);
-        EXPECT_EQ(codes("Direction", 1), c.arrows);
-        EXPECT_EQ(zones(), c.zones);
-        for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
-        for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
+        expectProgress(c, "Verrouille");
     }
 }
 
@@ -347,8 +299,8 @@ TEST_F(RoomsTest, EveryRoomCanBeReachedFromTheMainDoorAsProgressAllows) {
             todo.pop_back();
             fresh();
             build(room, w.progress);
-            std::vector<double> ways = codes("Direction", 1);
-            for (const auto& [action, lock] : zones())
+            std::vector<double> ways = codes("Direction", "Action");
+            for (const auto& [action, lock] : pairs("ZoneAction", "Action", "Verrouille"))
                 if (lock == 0) ways.push_back(action);
             for (double to : ways) {
                 int r = static_cast<int>(to);
@@ -379,8 +331,8 @@ TEST_F(RoomsTest, TheEndingIsSetUpAtTheMainDoor) {
     EXPECT_EQ(zone->GetY(), 50);
     EXPECT_EQ(zone->GetScaleX(), 20);
     EXPECT_EQ(zone->GetScaleY(), 9);
-    EXPECT_EQ(zone->GetVariables().Get("Action").GetValue(), 9999);
-    EXPECT_EQ(zone->GetVariables().Get("Verrouille").GetValue(), 1);
+    EXPECT_EQ(num(zone, "Action"), 9999);
+    EXPECT_EQ(num(zone, "Verrouille"), 1);
 }
 
 struct FadeCase {
@@ -424,12 +376,12 @@ TEST_F(RoomsTest, TheLastGhostsFadeThenTheExitOpens) {
         runTo(c.lastFrame - 1);
         EXPECT_EQ(first("FantomesFin")->GetOpacity(), c.beforeLast);
         EXPECT_EQ(num("etatNomEcrit"), 1);
-        EXPECT_EQ(first("ZoneAction")->GetVariables().Get("Verrouille").GetValue(), 1);
+        EXPECT_EQ(num(first("ZoneAction"), "Verrouille"), 1);
         EXPECT_EQ(sceneNum("zoomCamera"), 0);
         runTo(c.lastFrame);
         EXPECT_EQ(count("FantomesFin"), 0u);
         EXPECT_EQ(num("etatNomEcrit"), 3);
-        EXPECT_EQ(first("ZoneAction")->GetVariables().Get("Verrouille").GetValue(), 0);
+        EXPECT_EQ(num(first("ZoneAction"), "Verrouille"), 0);
         EXPECT_EQ(sceneNum("zoomCamera"), 1);
     }
 }
@@ -447,7 +399,7 @@ TEST_F(RoomsTest, OfSeveralLastGhostsOnlyThoseFadedOutGoAndTheRestStay) {
     ASSERT_EQ(count("FantomesFin"), 1u);
     EXPECT_EQ(first("FantomesFin")->GetOpacity(), 153);
     EXPECT_EQ(num("etatNomEcrit"), 3);
-    EXPECT_EQ(first("ZoneAction")->GetVariables().Get("Verrouille").GetValue(), 0);
+    EXPECT_EQ(num(first("ZoneAction"), "Verrouille"), 0);
     game->run(10);  // no further step once the exit is open
     EXPECT_EQ(first("FantomesFin")->GetOpacity(), 153);
 }
@@ -517,7 +469,7 @@ TEST_F(RoomsTest, TheLoanLabelBelongsToTheReceptionOnly) {
         RuntimeObjList zones;
         CreateObjectOnScene(*ctx.scene, ctx.ClearObjectListsMap().AddObjectListToMap("ZoneAction", zones).ReturnObjectListsMap(),
                             575, 270, "Interaction");
-        zones.front()->GetVariables().Get("Action") = 1030;
+        var(zones.front(), "Action") = 1030;
     });
     game->run(5);
     EXPECT_EQ(count("AffichePret"), 0u);

@@ -8,6 +8,7 @@
 namespace {
 
 using xoltest::Counts;
+using xoltest::ProgressCase;
 using xoltest::RoomSceneTest;
 using xoltest::Values;
 
@@ -17,14 +18,15 @@ struct ArrowWant {
     double to;
 };
 
-struct ZoneWant {
-    double x, y, scaleX, scaleY, action, lock, mark;
+// A zone of these rooms also marks the shelf it stands for.
+struct ZoneWant : xoltest::ZoneWant {
+    double mark;
 };
 
 class UpperRoomsTest : public RoomSceneTest {
 protected:
     UpperRoomsTest() : RoomSceneTest("Pieces2") {}
-    double flamme() { return game->scene().variables.Get("FlammeAction").GetValue(); }
+    double flamme() { return sceneNum("FlammeAction"); }
     // Holds the button with the cursor at (x, y): one frame brings the
     // cursor there, the next lets the room's own events see it.
     void press(double x, double y) {
@@ -46,16 +48,7 @@ protected:
 
 // ---------------------------------------------------------------- the cards
 
-struct RoomCase {
-    int room;
-    double music, flamme;
-    int animation, frame;
-    double piece;
-    std::vector<ArrowWant> arrows;
-    std::vector<ZoneWant> zones;
-    Counts things;
-    Values vars;
-};
+using RoomCase = xoltest::RoomCaseOf<ArrowWant, ZoneWant>;
 
 // A new game: no book, sleeve or piece found, every section clock unset.
 const RoomCase kRooms[] = {
@@ -126,12 +119,7 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         EXPECT_EQ(num("sauvegardeDemandee"), 1);
         if (c.room != 110 && c.room != 131 && c.room != 151) { EXPECT_EQ(num("horlogeEtage"), 0); }
 
-        RuntimeSpriteObject* decor = first("Decor");
-        ASSERT_NE(decor, nullptr);
-        EXPECT_EQ(decor->GetCurrentAnimation(), c.animation);
-        EXPECT_EQ(decor->GetSprite(), c.frame);
-        EXPECT_EQ(decor->GetVariables().Get("numeroIndice").GetValue(), c.piece);
-        EXPECT_TRUE(decor->AnimationStopped());
+        expectDecor(c.animation, c.frame, c.piece);
 
         auto arrows = game->objects("Direction");
         ASSERT_EQ(arrows.size(), c.arrows.size());
@@ -144,43 +132,24 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
             EXPECT_EQ(a->GetLayer(), "Interaction");
             EXPECT_EQ(a->GetCurrentDirectionOrAngle(), w.direction);
             EXPECT_EQ(a->GetCurrentAnimation(), w.animation);
-            EXPECT_EQ(a->GetVariables().Get("Action").GetValue(), w.to);
+            EXPECT_EQ(num(a, "Action"), w.to);
         }
 
         auto zs = game->objects("ZoneAction");
         ASSERT_EQ(zs.size(), c.zones.size());
         for (std::size_t i = 0; i < zs.size(); ++i) {
             SCOPED_TRACE("zone " + std::to_string(i));
-            auto* z = dynamic_cast<RuntimeSpriteObject*>(zs[i]);
-            const ZoneWant& w = c.zones[i];
-            EXPECT_EQ(z->GetX(), w.x);
-            EXPECT_EQ(z->GetY(), w.y);
-            EXPECT_EQ(z->GetLayer(), "Interaction");
-            EXPECT_DOUBLE_EQ(z->GetScaleX(), w.scaleX);
-            EXPECT_DOUBLE_EQ(z->GetScaleY(), w.scaleY);
-            EXPECT_EQ(z->GetVariables().Get("Action").GetValue(), w.action);
-            EXPECT_EQ(z->GetVariables().Get("Verrouille").GetValue(), w.lock);
-            EXPECT_EQ(z->GetVariables().Get("rayonLivre").GetValue(), w.mark);
+            expectZone(zs[i], c.zones[i]);
+            EXPECT_EQ(num(zs[i], "rayonLivre"), c.zones[i].mark);
         }
-        for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
-        for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
+        expectCounts(c.things);
+        expectValues(c.vars);
     }
 }
 
 // ------------------------------------------------------- conditions on progress
 
-struct ProgressCase {
-    const char* what;
-    int room;
-    Values before;
-    double flamme;
-    int frame;
-    std::vector<double> arrows;
-    std::vector<std::pair<double, double>> zones;  // Action, rayonLivre
-    Counts things;
-    Values vars;
-};
-
+// Each zone as its Action and rayonLivre.
 const ProgressCase kProgress[] = {
     {"youth clock set", 110, {{"horlogesSections/Jeunesse", 9999}}, 0, 0, {111, 130, 100}, {}, {}, {}},
     {"youth clock odd", 110, {{"horlogesSections/Jeunesse", 5}}, 1, 0, {130, 100}, {}, {}, {}},
@@ -232,16 +201,7 @@ TEST_F(UpperRoomsTest, ProgressSwitchesFramesAndObjects) {
     for (const ProgressCase& c : kProgress) {
         SCOPED_TRACE(std::string("room ") + std::to_string(c.room) + ", " + c.what);
         fresh();
-        build(c.room, c.before);
-        EXPECT_EQ(flamme(), c.flamme);
-        EXPECT_EQ(first("Decor")->GetSprite(), c.frame);
-        EXPECT_EQ(codes("Direction", 1), c.arrows);
-        std::vector<std::pair<double, double>> zones;
-        for (RuntimeObject* o : game->objects("ZoneAction"))
-            zones.emplace_back(o->GetVariables().Get("Action").GetValue(), o->GetVariables().Get("rayonLivre").GetValue());
-        EXPECT_EQ(zones, c.zones);
-        for (const auto& [object, n] : c.things) EXPECT_EQ(count(object), n) << object;
-        for (const auto& [name, value] : c.vars) EXPECT_EQ(num(name), value) << name;
+        expectProgress(c, "rayonLivre");
     }
 }
 
@@ -299,7 +259,7 @@ TEST_F(UpperRoomsTest, Room133LaysOutTheFoundBooksThenTheCover) {
         books.emplace_back(o->GetX(), o->GetY(), dynamic_cast<RuntimeSpriteObject*>(o)->GetCurrentAnimation());
     EXPECT_EQ(books, (std::vector<std::tuple<double, double, int>>{
                          {70, 360, 3}, {240, 125, 4}, {470, 75, 1}, {60, 70, 2}}));
-    EXPECT_EQ(codes("Direction", 1), std::vector<double>{132});
+    EXPECT_EQ(codes("Direction", "Action"), std::vector<double>{132});
 
     fresh();
     build(133, {{"adulteLivres/DudevuruMorvex", 1}});
@@ -396,7 +356,7 @@ TEST_F(UpperRoomsTest, EachShelfOf115TakesItsOwnBook) {
     EXPECT_EQ(flamme(), 1);
     EXPECT_EQ(count("LivreArangerRoman"), 0u);
     EXPECT_EQ(count("LivreArangerBD"), 1u);
-    EXPECT_EQ(codes("ZoneAction", 1), std::vector<double>{2});
+    EXPECT_EQ(codes("ZoneAction", "rayonLivre"), std::vector<double>{2});
 }
 
 TEST_F(UpperRoomsTest, APlayIsShelvedOnlyIn119) {
@@ -429,7 +389,7 @@ TEST_F(UpperRoomsTest, TheFourthBookLetsTheDeskGivePiece5) {
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->GetX(), 300);
     EXPECT_EQ(piece->GetY(), 50);
-    EXPECT_EQ(piece->GetVariables().Get("Action").GetValue(), 11162);
+    EXPECT_EQ(num(piece, "Action"), 11162);
     EXPECT_EQ(flamme(), 0);
     EXPECT_EQ(num("indice5"), 0);
     release();
@@ -480,7 +440,7 @@ TEST_F(UpperRoomsTest, AnAdultBookIsFoundThenSentAway) {
     EXPECT_EQ(book->GetX(), 300);
     EXPECT_EQ(book->GetY(), 200);
     EXPECT_EQ(book->GetCurrentAnimation(), 1);
-    EXPECT_EQ(book->GetVariables().Get("Action").GetValue(), -1);
+    EXPECT_EQ(num(book, "Action"), -1);
     EXPECT_DOUBLE_EQ(book->GetScaleX(), 0.5);
     EXPECT_EQ(played("sonquarry__LivreTombe.wav"), 1);
     EXPECT_EQ(num("actionDestination"), 0);  // no move: the code is no place

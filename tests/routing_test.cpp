@@ -773,7 +773,7 @@ TEST_F(RoutingTest, ASaveWrittenByTheGameReadsBackKeyByKey) {
     }
     EXPECT_EQ(num("horlogeEtage"), 3);      // saved but never read back
     EXPECT_EQ(num("nbreNuagesVoulu"), 6);   // the name is written: no clouds asked for
-    EXPECT_EQ(game->var("idJoueur").GetString(), GDpriv::CommonInstructions::ToString(id));
+    EXPECT_EQ(str("idJoueur"), GDpriv::CommonInstructions::ToString(id));
     EXPECT_EQ(num("piecesAllerA"), 131);
     EXPECT_EQ(num("actionDestination"), 0);
     EXPECT_EQ(fileBytes("Sauvegarde.cfg"), before);  // a read never rewrites
@@ -904,16 +904,15 @@ TEST_F(RoutingTest, AValueTheSaveNeverWritesLeavesTheSavedRoomWhole) {
         double written;
         double room;
         const char* object;  // the room holds one with this code
-        unsigned int codeAt;
         double code;
     };
     const Case cases[] = {
-        {"PorteSousSolOuverte", -1, 90, "ZoneAction", 2, 99},  // the closed basement door
-        {"HorlogeJeunesse", 5000, 110, "ZoneAction", 2, 31},   // the youth clock
-        {"HorlogeJeunesse", 5000, 110, "ZoneAction", 2, 151},  // and the locked way on
-        {"HorlogePhono", 5000, 151, "ZoneAction", 2, 31},      // the sound archive's clock
-        {"HorlogeAdulte", 4000.5, 131, "ZoneAction", 2, 31},   // the adult section's clock
-        {"Stylo", -1, 70, "StyloTable", 0, 10701},             // the pen lies there to take
+        {"PorteSousSolOuverte", -1, 90, "ZoneAction", 99},  // the closed basement door
+        {"HorlogeJeunesse", 5000, 110, "ZoneAction", 31},   // the youth clock
+        {"HorlogeJeunesse", 5000, 110, "ZoneAction", 151},  // and the locked way on
+        {"HorlogePhono", 5000, 151, "ZoneAction", 31},      // the sound archive's clock
+        {"HorlogeAdulte", 4000.5, 131, "ZoneAction", 31},   // the adult section's clock
+        {"Stylo", -1, 70, "StyloTable", 10701},             // the pen lies there to take
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.written));
@@ -929,7 +928,7 @@ TEST_F(RoutingTest, AValueTheSaveNeverWritesLeavesTheSavedRoomWhole) {
         ASSERT_EQ(num("lieuActuel"), c.room);
         bool found = false;
         for (RuntimeObject* o : game->objects(c.object))
-            found = found || o->GetVariables().Get(c.codeAt).GetValue() == c.code;
+            found = found || num(o, "Action") == c.code;
         EXPECT_TRUE(found);
     }
 }
@@ -1000,7 +999,7 @@ TEST_F(BadSaveTest, AnUnusableSaveInGameChangesNothingAndTheSceneFadesBackIn) {
             if (std::string(k.key) != "Action" && std::string(k.key) != "PiecesAllerA") {
                 EXPECT_EQ(num(k.variable), 0) << k.key;
             }
-        EXPECT_EQ(game->var("idJoueur").GetString(), "avant");
+        EXPECT_EQ(str("idJoueur"), "avant");
         EXPECT_EQ(num("nbreNuagesVoulu"), 6);
         frames(25);
         EXPECT_EQ(game->sceneName(), "Pieces1");
@@ -1062,7 +1061,7 @@ TEST_F(RoutingTest, LoadFromTheTitleReturnsToTheSavedPlaceWithTheSavedProgress) 
     frame();
     EXPECT_EQ(num("phaseTransition"), 3);
     frame();  // the 27th frame: load and dispatch
-    EXPECT_EQ(game->scene().variables.Get("tempChargement").GetValue(), 0);  // the title's load buffer
+    EXPECT_EQ(sceneNum("tempChargement"), 0);  // the title's load buffer
     for (const Key& k : kKeys) {
         SCOPED_TRACE(k.key);
         std::string key = k.key;

@@ -35,11 +35,7 @@ protected:
     }
     // One accepted click: the cursor stands on (x, y), the button goes down for a frame.
     void clickAt(double x, double y) {
-        game->setMouse(x, y);
-        game->step();
-        game->setButton(true);
-        game->step();
-        game->setButton(false);
+        click(x, y);
         game->setMouse(400, 580);
         game->run(14);  // past the debounce
     }

@@ -42,27 +42,25 @@ protected:
         game->setMouse(790, 590);
     }
 
-    static double v(RuntimeObject* o, unsigned int at) { return o->GetVariables().Get(at).GetValue(); }
-    static std::string word(RuntimeObject* o) { return o->GetVariables().Get("mot").GetString(); }
-    gd::Variable& sceneVar(const std::string& name) { return game->scene().variables.Get(name); }
+    static std::string word(RuntimeObject* o) { return str(o, "mot"); }
     RuntimeObject* tile(int n) {
         for (RuntimeObject* t : game->objects("Tile"))
-            if (v(t, 1) == n) return t;
+            if (num(t, "numeroTuile") == n) return t;
         return nullptr;
     }
     RuntimeObject* label(int n) {
         for (RuntimeObject* t : game->objects("TileText"))
-            if (v(t, 0) == n) return t;
+            if (num(t, "tuileAssociee") == n) return t;
         return nullptr;
     }
     std::string shown(int n) { return xol::text(label(n))->GetString(); }
     // Every tile far from flipping, so only what a test does changes them.
     void freeze() {
-        for (RuntimeObject* t : game->objects("Tile")) t->GetVariables().Get("compteARebours") = 100000;
+        for (RuntimeObject* t : game->objects("Tile")) var(t, "compteARebours") = 100000;
     }
     void setTile(int n, int anim, double value) {
         xol::setAnimation(tile(n), anim);
-        tile(n)->GetVariables().Get("valeurMot") = value;
+        var(tile(n), "valeurMot") = value;
     }
     void play() {
         enter(kScene);
@@ -111,11 +109,11 @@ TEST_F(TilesTest, FirstFrameSetsUpAndDealsTwelveTiles) {
     ASSERT_EQ(arrows.size(), 1u);
     EXPECT_EQ(arrows[0]->GetX(), 600);
     EXPECT_EQ(arrows[0]->GetY(), 520);
-    EXPECT_EQ(v(arrows[0], 1), 60);
+    EXPECT_EQ(num(arrows[0], "Action"), 60);
     EXPECT_EQ(xol::animation(arrows[0]), 1);
     EXPECT_EQ(xol::sprite(arrows[0])->GetCurrentDirectionOrAngle(), 180);
 
-    EXPECT_EQ(sceneVar("compteurTuiles").GetValue(), 12);
+    EXPECT_EQ(sceneNum("compteurTuiles"), 12);
     ASSERT_EQ(count("Tile"), 12u);
     ASSERT_EQ(count("TileText"), 12u);
     for (int n = 0; n < 12; ++n) {
@@ -130,15 +128,15 @@ TEST_F(TilesTest, FirstFrameSetsUpAndDealsTwelveTiles) {
         EXPECT_EQ(l->GetY(), kCells[n][1] + 50);
         EXPECT_EQ(l->GetZOrder(), t->GetZOrder() + 5);
         EXPECT_LE(xol::animation(t), 12);
-        const double countdown = v(t, 2);
+        const double countdown = num(t, "compteARebours");
         EXPECT_TRUE(countdown >= 100 && countdown <= 280 && static_cast<int>(countdown - 100) % 3 == 0) << countdown;
         EXPECT_EQ(shown(n), word(t));
         if (xol::animation(t) <= 8) {
             ASSERT_TRUE(kFrench.count(word(t))) << word(t);
-            EXPECT_EQ(v(t, 3), kFrench.at(word(t)));
+            EXPECT_EQ(num(t, "valeurMot"), kFrench.at(word(t)));
         } else {
             EXPECT_EQ(word(t), "");
-            EXPECT_EQ(v(t, 3), -1);
+            EXPECT_EQ(num(t, "valeurMot"), -1);
         }
     }
     game->step([](RuntimeContext& ctx) { EXPECT_TRUE(TimerPaused(*ctx.scene, "finDuMinijeu")); });
@@ -154,7 +152,7 @@ TEST_F(TilesTest, WordsFollowTheLanguageWithTheirValues) {
         game->run(kFadeIn + 1);
         int seen = 0;
         for (int f = 0; f < 600; ++f) {
-            for (RuntimeObject* t : game->objects("Tile")) t->GetVariables().Get("compteARebours") = 1;  // flip every frame
+            for (RuntimeObject* t : game->objects("Tile")) var(t, "compteARebours") = 1;  // flip every frame
             game->step();
             for (int n = 0; n < 12; ++n) {
                 RuntimeObject* t = tile(n);
@@ -162,7 +160,7 @@ TEST_F(TilesTest, WordsFollowTheLanguageWithTheirValues) {
                 if (xol::animation(t) > 8) continue;
                 ++seen;
                 ASSERT_TRUE(words.count(word(t))) << word(t);
-                EXPECT_EQ(v(t, 3), words.at(word(t)));
+                EXPECT_EQ(num(t, "valeurMot"), words.at(word(t)));
             }
         }
         EXPECT_GT(seen, 600);
@@ -203,12 +201,12 @@ TEST_F(TilesTest, BarsFollowTheCountsBelowTheirLimits) {
 TEST_F(TilesTest, NothingRunsDuringTheFadeIn) {
     enter(kScene);
     double before[12];
-    for (int n = 0; n < 12; ++n) before[n] = v(tile(n), 2);
+    for (int n = 0; n < 12; ++n) before[n] = num(tile(n), "compteARebours");
     game->setMouse(150, 100);
     game->setButton(true);
     game->run(kFadeIn - 1);
-    for (int n = 0; n < 12; ++n) EXPECT_EQ(v(tile(n), 2), before[n]);
-    EXPECT_EQ(sceneVar("bonsChoix").GetValue() + sceneVar("mauvaisChoix").GetValue(), 0);
+    for (int n = 0; n < 12; ++n) EXPECT_EQ(num(tile(n), "compteARebours"), before[n]);
+    EXPECT_EQ(sceneNum("bonsChoix") + sceneNum("mauvaisChoix"), 0);
 }
 
 // Clicks count by the values of the tiles under the cursor; a word clicked
@@ -216,47 +214,47 @@ TEST_F(TilesTest, NothingRunsDuringTheFadeIn) {
 TEST_F(TilesTest, ClicksCountGoodAndBadChoices) {
     play();
     startClickTimer();
-    const double good0 = sceneVar("bonsChoix").GetValue(), bad0 = sceneVar("mauvaisChoix").GetValue();
+    const double good0 = sceneNum("bonsChoix"), bad0 = sceneNum("mauvaisChoix");
     setTile(0, 3, 1);
-    tile(0)->GetVariables().Get("mot") = "PHOTO";
+    var(tile(0), "mot") = "PHOTO";
     setTile(9, 10, -1);
     pressAt(150, 100);  // tile 0 alone
-    EXPECT_EQ(sceneVar("bonsChoix").GetValue(), good0 + 1);
-    EXPECT_EQ(sceneVar("mauvaisChoix").GetValue(), bad0);
+    EXPECT_EQ(sceneNum("bonsChoix"), good0 + 1);
+    EXPECT_EQ(sceneNum("mauvaisChoix"), bad0);
     EXPECT_TRUE(playedNow(kGoodSound));
     EXPECT_EQ(xol::animation(tile(0)), 13);
     EXPECT_EQ(word(tile(0)), "");
     EXPECT_EQ(shown(0), "");
-    EXPECT_EQ(v(tile(0), 3), 1);  // kept until its next flip
-    EXPECT_GE(v(tile(0), 2), 100);
+    EXPECT_EQ(num(tile(0), "valeurMot"), 1);  // kept until its next flip
+    EXPECT_GE(num(tile(0), "compteARebours"), 100);
 
     // Within 0.25 s: not taken.
     pressAt(150, 100);
-    EXPECT_EQ(sceneVar("bonsChoix").GetValue(), good0 + 1);
+    EXPECT_EQ(sceneNum("bonsChoix"), good0 + 1);
 
     // Between tile 0 (good, blank after a word) and tile 9 (bad): both count,
     // the cancel sound is heard.
     game->run(kClickRepeat);
     freeze();
     pressAt(232.5, 100);
-    EXPECT_EQ(sceneVar("bonsChoix").GetValue(), good0 + 2);
-    EXPECT_EQ(sceneVar("mauvaisChoix").GetValue(), bad0 + 1);
+    EXPECT_EQ(sceneNum("bonsChoix"), good0 + 2);
+    EXPECT_EQ(sceneNum("mauvaisChoix"), bad0 + 1);
     EXPECT_TRUE(playedNow(kCancel));
     EXPECT_FALSE(playedNow(kGoodSound));
-    EXPECT_GE(v(tile(0), 2), 100);
-    EXPECT_GE(v(tile(9), 2), 100);
+    EXPECT_GE(num(tile(0), "compteARebours"), 100);
+    EXPECT_GE(num(tile(9), "compteARebours"), 100);
 }
 
 // Two good tiles under the cursor count one choice; both flip.
 TEST_F(TilesTest, OneClickOverTwoGoodTilesCountsOnce) {
     play();
     startClickTimer();
-    const double good0 = sceneVar("bonsChoix").GetValue(), bad0 = sceneVar("mauvaisChoix").GetValue();
+    const double good0 = sceneNum("bonsChoix"), bad0 = sceneNum("mauvaisChoix");
     setTile(0, 3, 1);
     setTile(9, 5, 1);
     pressAt(232.5, 100);
-    EXPECT_EQ(sceneVar("bonsChoix").GetValue(), good0 + 1);
-    EXPECT_EQ(sceneVar("mauvaisChoix").GetValue(), bad0);
+    EXPECT_EQ(sceneNum("bonsChoix"), good0 + 1);
+    EXPECT_EQ(sceneNum("mauvaisChoix"), bad0);
     EXPECT_TRUE(playedNow(kGoodSound));
     EXPECT_EQ(xol::animation(tile(0)), 13);
     EXPECT_EQ(xol::animation(tile(9)), 13);
@@ -265,42 +263,42 @@ TEST_F(TilesTest, OneClickOverTwoGoodTilesCountsOnce) {
 TEST_F(TilesTest, TileCycleFlipsWordsToBlankAndBlanksToNewFaces) {
     play();
     setTile(4, 2, -1);
-    tile(4)->GetVariables().Get("mot") = "MENACE";
-    tile(4)->GetVariables().Get("compteARebours") = 3;
+    var(tile(4), "mot") = "MENACE";
+    var(tile(4), "compteARebours") = 3;
     game->run(2);
     EXPECT_EQ(xol::animation(tile(4)), 2);
-    EXPECT_EQ(v(tile(4), 2), 1);
+    EXPECT_EQ(num(tile(4), "compteARebours"), 1);
     game->step();  // the third frame
     EXPECT_EQ(xol::animation(tile(4)), 13);
     EXPECT_EQ(word(tile(4)), "");
-    EXPECT_EQ(v(tile(4), 3), -1);
-    const double count = v(tile(4), 2);
+    EXPECT_EQ(num(tile(4), "valeurMot"), -1);
+    const double count = num(tile(4), "compteARebours");
     EXPECT_TRUE(count >= 100 && count <= 280 && static_cast<int>(count - 100) % 3 == 0) << count;
     // A blank draws: a word with its value, or a blank at -1, never two flips.
     for (int i = 0; i < 200; ++i) {
-        tile(4)->GetVariables().Get("compteARebours") = 1;
+        var(tile(4), "compteARebours") = 1;
         xol::setAnimation(tile(4), 11);
-        tile(4)->GetVariables().Get("valeurMot") = 5;
+        var(tile(4), "valeurMot") = 5;
         game->step();
         const int a = xol::animation(tile(4));
         if (a <= 8) {
             ASSERT_TRUE(kFrench.count(word(tile(4))));
-            EXPECT_EQ(v(tile(4), 3), kFrench.at(word(tile(4))));
+            EXPECT_EQ(num(tile(4), "valeurMot"), kFrench.at(word(tile(4))));
         } else {
-            EXPECT_EQ(v(tile(4), 3), -1);
+            EXPECT_EQ(num(tile(4), "valeurMot"), -1);
         }
         EXPECT_EQ(shown(4), word(tile(4)));
     }
     // A tile without its text never flips.
     game->step([](RuntimeContext& ctx) {
         for (RuntimeObject* t : ctx.GetObjectsRawPointers("TileText"))
-            if (t->GetVariables().Get("tuileAssociee").GetValue() == 7) t->DeleteFromScene(*ctx.scene);
+            if (num(t, "tuileAssociee") == 7) t->DeleteFromScene(*ctx.scene);
     });
-    tile(7)->GetVariables().Get("compteARebours") = 1;
+    var(tile(7), "compteARebours") = 1;
     const int a7 = xol::animation(tile(7));
     game->run(3);
     EXPECT_EQ(xol::animation(tile(7)), a7);
-    EXPECT_EQ(v(tile(7), 2), -2);
+    EXPECT_EQ(num(tile(7), "compteARebours"), -2);
 }
 
 struct EndCase {

@@ -270,7 +270,7 @@ TEST_F(TitleTest, LoadReadsTheSaveAndGoesToTheSavedPlace) {
     EXPECT_EQ(num("actionDestination"), 997);
     EXPECT_EQ(framesUntilScene("SceneNoire"), 27);
     EXPECT_EQ(num("piecesAllerA"), 40);
-    EXPECT_EQ(game->var("idJoueur").GetString(), "4242");
+    EXPECT_EQ(str("idJoueur"), "4242");
 }
 
 TEST_F(TitleTest, ARefusedSaveBringsTheTitleBackInsteadOfABlackScreen) {
