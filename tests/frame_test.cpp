@@ -6,6 +6,7 @@
 
 #include "frame/events.h"
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 using xol::Event;
 using xol::List;
@@ -140,9 +141,9 @@ TEST_F(FrameTest, GroupReadTakesTheFirstMemberInDeclaredOrder) {
         xol::var(make.create("Direction", 100, 100, "Interaction"), 1) = 40;
         xol::var(make.create("ZoneAction", 100, 100, "Interaction"), 2) = 30;
         Event click(ctx);
-        xol::Group g = click.group("ObjetsCliquables");
-        Event::keep(g, [](RuntimeObject& o) { return xol::var(o, "Action").GetValue() > 0; });
-        code = xol::var(Event::first(g), "Action").GetValue();
+        auto g = click.group<xol::obj::ObjetsCliquables>();
+        g.keep([](RuntimeObject& o) { return xol::var(o, "Action").GetValue() > 0; });
+        code = xol::var(g.first().get(), "Action").GetValue();
     });
     EXPECT_EQ(code, 30);  // ZoneAction comes before Direction in the group
 }
@@ -166,7 +167,7 @@ TEST_F(FrameTest, SubEventsWorkOnCopiesAndCreationAsFirstUseStartsEmpty) {
         {
             Event second(parent);
             EXPECT_EQ(second.objects("ZoneAction").size(), 2u);  // the sibling's instance is not here
-            Event::keep(second.objects("ZoneAction"), [](RuntimeObject&) { return false; });
+            second.pickAny("ZoneAction").keep([](RuntimeObject&) { return false; });
         }
         EXPECT_EQ(zones.size(), 2u);  // nothing narrowed in a sub-event reaches the parent
 
