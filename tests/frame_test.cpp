@@ -195,6 +195,30 @@ TEST_F(FrameTest, ACheckBuildStopsOnAVariableReadAtAnotherTypesPosition) {
 }
 #endif
 
+#ifdef XOL_CHECK_POSITIONS
+TEST_F(FrameTest, ACheckBuildStopsOnAPickNarrowedWhileASubEventOfItsEventIsOpen) {
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        Event seed(ctx);
+        seed.create("ZoneAction", 0, 0, "");
+        Event parent(ctx);
+        auto zones = parent.pick<xol::obj::ZoneAction>();
+        auto clickables = parent.group<xol::obj::ObjetsCliquables>();
+        {
+            Event sub(parent);
+            auto own = sub.pick<xol::obj::ZoneAction>();
+            EXPECT_FALSE(own.keep([](RuntimeObject&) { return false; }));  // the sub-event's own list
+            EXPECT_DEATH(zones.keep([](RuntimeObject&) { return false; }),
+                         "the list of ZoneAction narrowed while a sub-event of its event is open");
+            EXPECT_DEATH(clickables.keep([](RuntimeObject&) { return false; }),
+                         "the list of ObjetsCliquables narrowed while a sub-event of its event is open");
+        }
+        EXPECT_EQ(zones.size(), 1u);
+        EXPECT_TRUE(zones.keep([](RuntimeObject&) { return true; }));  // closed: the parent narrows again
+    });
+}
+#endif
+
 TEST_F(FrameTest, AnEmptyListReadsZeroAndThePlaceholder) {
     enter("Pieces1");
     game->step([&](RuntimeContext& ctx) {
