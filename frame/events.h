@@ -190,7 +190,6 @@ public:
     // Services on the event's lists.
     RuntimeObject* create(Name name, double x, double y, std::string_view layer);
     double count(Name name);
-    static double count(const Group& group);
     bool collide(Name first, Name second, bool inverted = false);
     bool collide(Name first, Group& second, bool inverted = false);
     template <class G>
@@ -203,7 +202,6 @@ public:
 
     // First-instance reads: nullptr / the placeholder when nothing is picked.
     RuntimeObject* first(Name name);
-    static RuntimeObject* first(const Group& group);
 
     // Typed picks: the event's list of the object type T (objects(T::name)),
     // the same for a first use that creates, the lists of the group G, and
