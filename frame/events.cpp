@@ -190,14 +190,6 @@ RuntimeObject* Event::create(Name name, double x, double y, std::string_view lay
 
 double Event::count(Name name) { return PickedObjectsCount(One{{name.text, &objects(name)}}.map()); }
 
-double Event::count(const Group& group) {
-    double n = 0;
-    for (const auto& m : group)
-        for (auto* o : *m.list)
-            if (!o->IsDeleted()) ++n;
-    return n;
-}
-
 bool Event::collide(Name first, Name second, bool inverted) {
     List& a = objects(first);
     List& b = objects(second);
@@ -226,12 +218,6 @@ void Event::pickRandom(Name name) { PickRandomObject(scene(), One{{name.text, &o
 RuntimeObject* Event::first(Name name) {
     List& list = objects(name);
     return list.empty() ? nullptr : list.front();
-}
-
-RuntimeObject* Event::first(const Group& group) {
-    for (const auto& m : group)
-        if (!m.list->empty()) return m.list->front();
-    return nullptr;
 }
 
 RuntimeSpriteObject* sprite(RuntimeObject* o) { return o ? o->AsSprite() : nullptr; }

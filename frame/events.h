@@ -187,17 +187,9 @@ public:
     List& copyOf(const List& list);
     List& allLive(Name name);
 
-    // Conditions: keep the instances that pass, true when one remains.
-    template <class Pred> static bool keep(List& list, Pred pred);
-    template <class Pred> static bool keep(Group& group, Pred pred);
-    // Actions: once per instance, in list order.
-    template <class Fn> static void each(List& list, Fn fn);
-    template <class Fn> static void each(Group& group, Fn fn);
-
     // Services on the event's lists.
     RuntimeObject* create(Name name, double x, double y, std::string_view layer);
     double count(Name name);
-    static double count(const Group& group);
     bool collide(Name first, Name second, bool inverted = false);
     bool collide(Name first, Group& second, bool inverted = false);
     template <class G>
@@ -210,7 +202,6 @@ public:
 
     // First-instance reads: nullptr / the placeholder when nothing is picked.
     RuntimeObject* first(Name name);
-    static RuntimeObject* first(const Group& group);
 
     // Typed picks: the event's list of the object type T (objects(T::name)),
     // the same for a first use that creates, the lists of the group G, and
@@ -218,6 +209,9 @@ public:
     template <class T> Pick<T> pick();
     template <class T> Pick<T> pickForCreation();
     template <class G> GroupPick<G> group();
+    // The lists of the objects named (declared names, or types of the family
+    // F), as one group in the order given: a group the scene puts together.
+    template <class F = AnyObject, class Names> GroupPick<F> together(const Names& names);
     template <class T> Obj<T> first();
     template <class T> Obj<T> create(double x, double y, std::string_view layer);
     // The event's list of an object chosen at run time: its instances take
@@ -355,6 +349,11 @@ decltype(auto) call(Fn& fn, RuntimeObject* o) {
     else return fn(*o);
 }
 void narrowedUnderSubEvent(std::string_view what);
+inline const ObjectName& objectName(const ObjectName& n) { return n; }
+template <class F>
+const ObjectName& objectName(const TypeOf<F>& type) {
+    return type.name;
+}
 template <class T>
 constexpr std::string_view nameOf() {
     if constexpr (requires { T::name; }) return T::name.text;
@@ -436,6 +435,7 @@ public:
 private:
     friend class Event;
     GroupPick(Event& owner, Name group);
+    GroupPick(Event& owner, Group members) : owner_(&owner), group_(members) {}
 
     Event* owner_;
     Group group_;
@@ -464,6 +464,15 @@ template <class G>
 GroupPick<G> Event::group() {
     return GroupPick<G>(*this, G::name);
 }
+template <class F, class Names>
+GroupPick<F> Event::together(const Names& names) {
+    Group members;
+    for (const auto& n : names) {
+        const ObjectName& name = detail::objectName(n);
+        members.push_back({&name, &objects(name)});
+    }
+    return GroupPick<F>(*this, members);
+}
 template <class T>
 Obj<T> Event::first() {
     return detail::Access::make<T>(first(T::name));
@@ -488,32 +497,6 @@ inline int toInt(double v) {
     if (v >= 2147483647.0) return 2147483647;
     if (v <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int>(v);
-}
-
-template <class Pred>
-bool Event::keep(List& list, Pred pred) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (pred(*list[i])) list[out++] = list[i];
-    list.resize(out);
-    return out > 0;
-}
-
-template <class Pred>
-bool Event::keep(Group& group, Pred pred) {
-    bool any = false;
-    for (auto& m : group) any = keep(*m.list, pred) || any;
-    return any;
-}
-
-template <class Fn>
-void Event::each(List& list, Fn fn) {
-    for (std::size_t i = 0; i < list.size(); ++i) fn(*list[i]);
-}
-
-template <class Fn>
-void Event::each(Group& group, Fn fn) {
-    for (auto& m : group) each(*m.list, fn);
 }
 
 }  // namespace xol

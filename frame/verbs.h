@@ -11,6 +11,7 @@
 // caller's event but the opening of a sub-event (see frame/events.h).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "frame/events.h"
@@ -32,7 +33,7 @@ inline gd::Variable& sceneVar(Event& e, SheetVar v) { return e.sceneVar(v.name);
 
 // Deletes the instances in the event's list or group (those its conditions picked).
 inline void deletePicked(Event& e, List& picked) {
-    Event::each(picked, [&](RuntimeObject& o) { o.DeleteFromScene(e.scene()); });
+    for (std::size_t i = 0; i < picked.size(); ++i) picked[i]->DeleteFromScene(e.scene());
 }
 inline void deletePicked(Event& e, Group& picked) {
     for (auto& m : picked) deletePicked(e, *m.list);
@@ -54,6 +55,10 @@ inline void deleteEveryInstance(Event& e, Name object) {
 // Changes the opacity of every instance in the list by the amount.
 inline void changeOpacity(List& list, double by) {
     for (RuntimeObject* o : list) setOpacity(o, opacity(o) + by);
+}
+template <class T>
+void changeOpacity(const Pick<T>& pick, double by) {
+    changeOpacity(pick.list(), by);
 }
 
 // Sets both scales of a sprite; other kinds ignore it.

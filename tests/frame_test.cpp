@@ -6,6 +6,7 @@
 
 #include "frame/events.h"
 #include "sheets/variables/variables.h"
+#include "sheets/catalogue/objects.h"
 
 using xol::Event;
 using xol::List;
@@ -140,9 +141,9 @@ TEST_F(FrameTest, GroupReadTakesTheFirstMemberInDeclaredOrder) {
         xol::var(make.create("Direction", 100, 100, "Interaction"), 1) = 40;
         xol::var(make.create("ZoneAction", 100, 100, "Interaction"), 2) = 30;
         Event click(ctx);
-        xol::Group g = click.group("ObjetsCliquables");
-        Event::keep(g, [](RuntimeObject& o) { return xol::var(o, "Action").GetValue() > 0; });
-        code = xol::var(Event::first(g), "Action").GetValue();
+        auto g = click.group<xol::obj::ObjetsCliquables>();
+        g.keep([](RuntimeObject& o) { return xol::var(o, "Action").GetValue() > 0; });
+        code = xol::var(g.first().get(), "Action").GetValue();
     });
     EXPECT_EQ(code, 30);  // ZoneAction comes before Direction in the group
 }
@@ -166,7 +167,7 @@ TEST_F(FrameTest, SubEventsWorkOnCopiesAndCreationAsFirstUseStartsEmpty) {
         {
             Event second(parent);
             EXPECT_EQ(second.objects("ZoneAction").size(), 2u);  // the sibling's instance is not here
-            Event::keep(second.objects("ZoneAction"), [](RuntimeObject&) { return false; });
+            second.pickAny("ZoneAction").keep([](RuntimeObject&) { return false; });
         }
         EXPECT_EQ(zones.size(), 2u);  // nothing narrowed in a sub-event reaches the parent
 
@@ -190,6 +191,30 @@ TEST_F(FrameTest, ACheckBuildStopsOnAVariableReadAtAnotherTypesPosition) {
                      "angleImage declared at position 2, but ZoneAction holds \"Action\" there");
         EXPECT_DEATH(xol::checkPosition(ctx.GetGameVariables(), 2, "indice10", "game variables"),
                      "holds \"phaseTransition\"");
+    });
+}
+#endif
+
+#ifdef XOL_CHECK_POSITIONS
+TEST_F(FrameTest, ACheckBuildStopsOnAPickNarrowedWhileASubEventOfItsEventIsOpen) {
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        Event seed(ctx);
+        seed.create("ZoneAction", 0, 0, "");
+        Event parent(ctx);
+        auto zones = parent.pick<xol::obj::ZoneAction>();
+        auto clickables = parent.group<xol::obj::ObjetsCliquables>();
+        {
+            Event sub(parent);
+            auto own = sub.pick<xol::obj::ZoneAction>();
+            EXPECT_FALSE(own.keep([](RuntimeObject&) { return false; }));  // the sub-event's own list
+            EXPECT_DEATH(zones.keep([](RuntimeObject&) { return false; }),
+                         "the list of ZoneAction narrowed while a sub-event of its event is open");
+            EXPECT_DEATH(clickables.keep([](RuntimeObject&) { return false; }),
+                         "the list of ObjetsCliquables narrowed while a sub-event of its event is open");
+        }
+        EXPECT_EQ(zones.size(), 1u);
+        EXPECT_TRUE(zones.keep([](RuntimeObject&) { return true; }));  // closed: the parent narrows again
     });
 }
 #endif

@@ -102,7 +102,7 @@ TEST_F(HostTest, InvertedCollisionKeepsWhatTouchesNothing) {
             zones[1]->SetXY(70, 20);
             xol::List& arrows = e.objects("Direction");
             arrows.resize(1);
-            Event::keep(zones, [](RuntimeObject& o) { return o.GetX() == 70; });
+            e.pickAny("ZoneAction").keep([](RuntimeObject& o) { return o.GetX() == 70; });
             arrows[0]->SetXY(6, 20);  // 6 + 64 = 70
             EXPECT_FALSE(e.collide("ZoneAction", "Direction"));
         }

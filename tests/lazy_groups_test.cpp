@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/events.h"
+#include "sheets/catalogue/objects.h"
 
 using xol::Event;
 using xol::List;
@@ -115,7 +116,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
 
             // B narrows: the first zone goes.
             RuntimeObject* gone = mb.lists["ZoneAction"].front();
-            Event::keep(bGroup, [&](RuntimeObject& o) { return &o != gone; });
+            b.group<xol::obj::ObjetsCliquables>().keep([&](RuntimeObject& o) { return &o != gone; });
             for (auto& [name, list] : mb.lists) std::erase(list, gone);
             expectSame(model, mb, bGroup, clickables, "B narrowed");
             {
@@ -164,7 +165,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
         xol::Group gGroup = g.group(clickables);
         model.takeGroup(mg, clickables);
         expectSame(model, mg, gGroup, clickables, "G");
-        Event::keep(gGroup, [](RuntimeObject& o) { return o.GetX() >= 10; });
+        g.group<xol::obj::ObjetsCliquables>().keep([](RuntimeObject& o) { return o.GetX() >= 10; });
         for (auto& [name, list] : mg.lists)
             std::erase_if(list, [](RuntimeObject* o) { return o->GetX() < 10; });
         {
@@ -198,7 +199,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
             // to nothing, names the group: Direction empty, the rest live.
             Event plain(ctx);
             Model::Ev mp;
-            Event::keep(plain.objects("Direction"), [](RuntimeObject&) { return false; });
+            plain.pickAny("Direction").keep([](RuntimeObject&) { return false; });
             model.take(mp, "Direction").clear();
             Event k(plain);
             Model::Ev mk{&mp, {}};

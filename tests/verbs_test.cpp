@@ -45,8 +45,7 @@ TEST_F(VerbsTest, DeletingThePickedLeavesTheOthersAndDeletingEveryInstanceLeaves
         threeZones();
         game->step([&](RuntimeContext& ctx) {
             Event e(ctx);
-            List& zones = e.objects(obj::ZoneAction::name);
-            ASSERT_TRUE(Event::keep(zones, [](RuntimeObject& o) { return o.GetX() == 2; }));
+            ASSERT_TRUE(e.pick<obj::ZoneAction>().keep([](RuntimeObject& o) { return o.GetX() == 2; }));
             if (c.every)
                 xol::deleteEveryInstance(e, obj::ZoneAction::name);
             else

@@ -96,11 +96,7 @@ double phase(Event& e) { return sceneVar(e, kPhase).GetValue(); }
 
 
 // The pieces as one group of lists, for collisions against all ten at once.
-Group pieces(Event& e) {
-    Group g;
-    for (const auto& [name] : obj::kPoemPieces) g.push_back({&name, &e.objects(name)});
-    return g;
-}
+GroupPick<obj::PoemPiece> pieces(Event& e) { return e.together<obj::PoemPiece>(obj::kPoemPieces); }
 
 void icons(Within start) {
     Event e(start);
@@ -204,12 +200,12 @@ void setOut(Event& empty) {
     for (TypeOf<obj::PoemPiece> type : obj::kPoemPieces)
         empty.pick(type).each([](auto o) { var(o, kPieceLock) = 2; });
     for (const auto& [name] : obj::kPoemPieces)
-        Event::each(empty.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
+        empty.pickAny(name).each([](RuntimeObject& o) { setScale(o, 0.9); });
     empty.game(gv::effetSonore) = sound::kClue;
     sceneVar(empty, kPhase) = kNothing;
     for (int k = 1; k <= 10; ++k) {
         if (empty.game(gv::indice(k)).GetValue() >= 2) continue;
-        Event::each(empty.objects(piece(k)), [](RuntimeObject& o) { setAnimation(o, kMissingLook); });
+        empty.pickAny(piece(k)).each([](RuntimeObject& o) { setAnimation(o, kMissingLook); });
         sceneVar(empty, kPhase) = kMissing;
     }
     if (phase(empty) == kMissing) {
@@ -251,15 +247,14 @@ void hover(Event& naming) {
                 Event off(naming);
                 off.objects(name) = List{one};
                 if (off.collide(obj::Curseur::name, name, true))
-                    Event::each(off.objects(name), [](RuntimeObject& o) { setScale(o, 0.9); });
+                    off.pickAny(name).each([](RuntimeObject& o) { setScale(o, 0.9); });
             }
             {
                 Event on(naming);
-                List& it = on.objects(name);
-                it = List{one};
-                if (Event::keep(it, [](RuntimeObject& o) { return animation(o) == kLitLook; }) &&
+                on.objects(name) = List{one};
+                if (on.pickAny(name).keep([](RuntimeObject& o) { return animation(o) == kLitLook; }) &&
                     on.collide(obj::Curseur::name, name))
-                    Event::each(on.objects(name), [](RuntimeObject& o) { setScale(o, 1.0); });
+                    on.pickAny(name).each([](RuntimeObject& o) { setScale(o, 1.0); });
             }
         }
     }
@@ -267,18 +262,18 @@ void hover(Event& naming) {
 
 void pieceClick(Within click) {
     Event e(click);
-    Group touched = pieces(e);
+    auto touched = pieces(e);
     if (!e.collide(obj::Curseur::name, touched)) return;
     bool usedBefore = false;
-    for (auto& m : touched)
-        for (RuntimeObject* o : *m.list)
-            if (animation(*o) == kUnlit) usedBefore = true;
+    touched.each([&](RuntimeObject& o) {
+        if (animation(o) == kUnlit) usedBefore = true;
+    });
     {
         Event free(e);
-        Group freeOnes = pieces(free);
-        if (Event::keep(freeOnes, [](RuntimeObject& o) { return animation(o) == kLitLook; })) {
+        auto freeOnes = pieces(free);
+        if (freeOnes.keep([](RuntimeObject& o) { return animation(o) == kLitLook; })) {
             free.game(gv::effetSonore) = sound::kBookFall;
-            Event::each(freeOnes, [](RuntimeObject& o) { setAnimation(o, kUnlit); });
+            freeOnes.each([](RuntimeObject& o) { setAnimation(o, kUnlit); });
             sceneVar(free, kLetters) = sceneVar(free, kLetters).GetValue() + 1;
             for (const Letter& row : kLetterRows) {
                 Event letter(free);
@@ -316,7 +311,7 @@ void erase(Within click) {
     touched.each([](RuntimeObject& o) { setAnimation(o, 0); });
     for (const auto& [name] : obj::kPoemPieces) {
         sign.pickAll(name);
-        Event::each(sign.objects(name), [](RuntimeObject& o) { setAnimation(o, kLitLook); });
+        sign.pickAny(name).each([](RuntimeObject& o) { setAnimation(o, kLitLook); });
     }
     Event last(sign);
     const double x = slotX(last.count(obj::FlammeLettre::name));

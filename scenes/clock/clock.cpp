@@ -164,22 +164,20 @@ void timeCheck(Within unsolved) {
 
 void digitClick(Within unsolved) {
     Event click(unsolved);
-    Group digits;
-    for (const ObjectName& name : kClickOrder) digits.push_back({&name, &click.objects(name)});
+    auto digits = click.together(kClickOrder);
     if (!(click.collide(obj::Curseur::name, digits) && MouseButtonPressed(click.scene(), "Left") &&
           TimerElapsedTime(click.scene(), kDigitSeconds, kDigitTimer)))
         return;
     ResetTimer(click.scene(), kDigitTimer);
-    sceneVar(click, kPrevious) = animation(Event::first(digits));
-    Event::each(digits, [](RuntimeObject& o) { setAnimation(o, animation(o) + 1); });
+    sceneVar(click, kPrevious) = animation(digits.first());
+    digits.each([](RuntimeObject& o) { setAnimation(o, animation(o) + 1); });
     click.game(gv::effetSonore) = sound::kBookFall;
     {
         Event wrap(click);
-        Group wrapped;
-        for (const ObjectName& name : kClickOrder) wrapped.push_back({&name, &wrap.objects(name)});
+        auto wrapped = wrap.together(kClickOrder);
         const double previous = sceneVar(wrap, kPrevious).GetValue();
-        if (Event::keep(wrapped, [&](RuntimeObject& o) { return animation(o) == previous; }))
-            Event::each(wrapped, [](RuntimeObject& o) { setAnimation(o, 0); });
+        if (wrapped.keep([&](RuntimeObject& o) { return animation(o) == previous; }))
+            wrapped.each([](RuntimeObject& o) { setAnimation(o, 0); });
     }
 }
 

@@ -180,7 +180,7 @@ void helpPage(Within parent) {
                 deletePicked(gone, obj::Langage::name);
                 for (ObjectName name : kRemovedWithLastFlag) deletePicked(gone, name);
                 for (ObjectName name : kMovingTitles)
-                    Event::each(gone.objects(name), [](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-120, 100, 1); });
+                    gone.pickAny(name).each([](RuntimeObject& o) { o.AddForceUsingPolarCoordinates(-120, 100, 1); });
             }
         }
     }
@@ -197,7 +197,7 @@ void helpPage(Within parent) {
             Event english(build);
             if (english.game(gv::langue).GetValue() == 1)
                 for (const HelpText& t : kEnglishHelp)
-                    Event::each(english.objects(t.name), [&](RuntimeObject& o) {
+                    english.pickAny(t.name).each([&](RuntimeObject& o) {
                         if (auto* tx = text(&o)) tx->SetString(withLineBreaks(t.english));
                     });
         }

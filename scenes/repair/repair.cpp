@@ -54,8 +54,8 @@ constexpr auto kCoverAction = obj::IndiceCouche::Action;
 constexpr auto kCoverLock = obj::IndiceCouche::Verrouille;
 constexpr auto kPieceAction = obj::Indice10::Action;
 
-bool atStep(List& books, int step) {
-    return Event::keep(books, [&](RuntimeObject& o) { return animation(o) == step; });
+bool atStep(Pick<obj::Livre> books, int step) {
+    return books.keep([&](RuntimeObject& o) { return animation(o) == step; });
 }
 
 void setUp(RuntimeContext& ctx) {
@@ -96,7 +96,7 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void placeToolSix(Event& e) {
-    if (atStep(e.objects(obj::Livre::name), 1) &&
+    if (atStep(e.pick<obj::Livre>(), 1) &&
         e.pick<obj::Outils>().keep([](RuntimeObject& o) { return animation(o) == 6; }) &&
         e.pick<obj::Outils>().keep([](RuntimeObject& o) { return o.GetX() != 200; }))
         e.pick<obj::Outils>().each([](RuntimeObject& o) { o.SetXY(200, 500); });
@@ -107,7 +107,7 @@ void toolClick(Event& e) {
     sceneVar(e, kUsing) = 0;
     for (const ToolStep& s : kRecipe) {
         Event step(e);
-        if (atStep(step.objects(obj::Livre::name), s.before) &&
+        if (atStep(step.pick<obj::Livre>(), s.before) &&
             step.pick<obj::Outils>().keep([&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
             sceneVar(step, kUsing).GetValue() == 0) {
             sceneVar(step, kUsing) = 1;
@@ -134,14 +134,14 @@ void bookClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::Livre::name)) return;
     {
         Event step(e);
-        if (atStep(step.objects(obj::Livre::name), kFirstBookStep)) {
+        if (atStep(step.pick<obj::Livre>(), kFirstBookStep)) {
             step.game(gv::effetSonore) = sound::kPut;
             step.pick<obj::Livre>().each([](RuntimeObject& o) { setAnimation(o, kFirstBookStep + 1); });
         }
     }
     {
         Event fall(e);
-        if (atStep(fall.objects(obj::Livre::name), kFallStep)) {
+        if (atStep(fall.pick<obj::Livre>(), kFallStep)) {
             fall.game(gv::effetSonore) = sound::kPut;
             fall.pick<obj::Livre>().each([](RuntimeObject& o) {
                 setAnimation(o, kFallStep + 1);

@@ -20,8 +20,9 @@ gd::Variable& gameVar(Event& e, unsigned int var, const char* child) {
 bool holds(Event& e, const Cond (&when)[2]) { return holds(e, when[0]) && holds(e, when[1]); }
 
 // Scale and place, in this order: both axes, y, position, x.
-void shape(List& made, const Step& s) {
-    Event::each(made, [&](RuntimeObject& o) {
+template <class T>
+void shape(const Pick<T>& made, const Step& s) {
+    made.each([&](RuntimeObject& o) {
         RuntimeSpriteObject* sp = sprite(&o);
         if (s.scale) setScale(o, *s.scale);
         if (sp && s.scaleY) sp->SetScaleY(*s.scaleY);
@@ -68,7 +69,7 @@ void configure(Event& e, Pick<T> made, const Step& s) {
                 break;
         }
     });
-    if (!s.early) shape(made.list(), s);
+    if (!s.early) shape(made, s);
     if constexpr (!std::is_same_v<T, AnyObject>) {
         if (s.unlockWhen) {
             Event sub(e);
@@ -105,7 +106,7 @@ Pick<T> made(Event& e, const Step& s) {
 template <class T>
 void place(Event& step, const Step& s) {
     step.create(s.object, s.x, s.y, s.layer);
-    if (s.early) shape(made<T>(step, s).list(), s);
+    if (s.early) shape(made<T>(step, s), s);
     const bool filtered = s.kind == Kind::Thing ? s.freshBy != Fresh::Code : s.fresh;
     if (!filtered) {
         configure(step, made<T>(step, s), s);

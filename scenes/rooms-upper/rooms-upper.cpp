@@ -141,7 +141,7 @@ void youthSection(RuntimeContext& ctx) {
                     show.create(book.carried, book.x, book.y, "Decor");
                     RuntimeObject* decor = show.first(obj::Decor::name);
                     const int z = (decor ? decor->GetZOrder() : 0) + 100;
-                    Event::each(show.objects(book.carried), [&](RuntimeObject& o) {
+                    show.pickAny(book.carried).each([&](RuntimeObject& o) {
                         o.SetZOrder(z);
                         setOpacity(o, 180);
                     });

@@ -61,8 +61,9 @@ double num(Obj<T> o, const ObjectVar<Owner>& v) {
     return var(o, v).GetValue();
 }
 
-void setText(List& texts, const std::string& s) {
-    Event::each(texts, [&](RuntimeObject& o) {
+template <class T>
+void setText(const Pick<T>& texts, const std::string& s) {
+    texts.each([&](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString(s);
     });
 }
@@ -137,13 +138,13 @@ void scoreBars(Within gate) {
     if (!(good < kGoodToWin && bad < kBadToLose)) return;
     auto* back = sprite(bars.first(obj::ScoreFond::name));
     const double p = back ? back->GetPointX("") : 0;
-    Event::each(bars.objects(obj::ScoreBon::name), [&](RuntimeObject& o) {
+    bars.pick<obj::ScoreBon>().each([&](RuntimeObject& o) {
         auto* s = sprite(&o);
         if (!s) return;
         s->SetScaleX(static_cast<float>(good / 11 + 0.1));
         o.SetX(static_cast<float>(p + (1 - s->GetScaleX()) * kBarWidth));
     });
-    Event::each(bars.objects(obj::ScoreMauvais::name), [&](RuntimeObject& o) {
+    bars.pick<obj::ScoreMauvais>().each([&](RuntimeObject& o) {
         if (auto* s = sprite(&o)) s->SetScaleX(static_cast<float>(bad / 6 + 0.1));
         o.SetX(static_cast<float>(p + 235));
     });
@@ -242,7 +243,7 @@ void tileCycle(Within present) {
             setAnimation(tile, kBlankAfterWord);
             flipped = 1;
             var(tile, kWord).SetString("");
-            setText(texts.list(), var(tile, kWord).GetString());
+            setText(texts, var(tile, kWord).GetString());
         }
         if (animation(tile) > kLastWordFace && flipped.GetValue() == 0) {
             setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(13)));
@@ -250,7 +251,7 @@ void tileCycle(Within present) {
             var(tile, kValue) = -1;
             if (animation(tile) <= kLastWordFace) {
                 drawWord(turn, tile);
-                setText(texts.list(), var(tile, kWord).GetString());
+                setText(texts, var(tile, kWord).GetString());
             }
         }
         var(tile, kCountdown) = newCountdown();

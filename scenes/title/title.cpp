@@ -115,7 +115,7 @@ void arrival(RuntimeContext& ctx) {
         Event english(e);
         if (english.game(gv::langue).GetValue() == 1)
             for (const Caption& c : kCaptions)
-                Event::each(english.objects(c.name), [&](RuntimeObject& o) {
+                english.pickAny(c.name).each([&](RuntimeObject& o) {
                     if (auto* t = text(&o)) t->SetString(c.english);
                 });
     }
@@ -152,15 +152,15 @@ void hoverTexts(RuntimeContext& ctx) {
                     for (const CreditsLine& c : kCreditsLines) {
                         Event line(onTitle);
                         if (line.game(gv::langue).GetValue() == c.langue &&
-                            Event::keep(line.objects(c.name), [](RuntimeObject& o) { return opacity(o) < 255; }))
-                            changeOpacity(line.objects(c.name), kRise * dt(line));
+                            line.pickAny(c.name).keep([](RuntimeObject& o) { return opacity(o) < 255; }))
+                            changeOpacity(line.pickAny(c.name), kRise * dt(line));
                     }
             }
             for (const Hover& h : kHovers) {
                 Event on(e);
                 if (on.collide(h.button, obj::Curseur::name) &&
-                    Event::keep(on.objects(h.caption), [](RuntimeObject& o) { return opacity(o) < 255; }))
-                    changeOpacity(on.objects(h.caption), kRise * dt(on));
+                    on.pickAny(h.caption).keep([](RuntimeObject& o) { return opacity(o) < 255; }))
+                    changeOpacity(on.pickAny(h.caption), kRise * dt(on));
             }
         }
     }
@@ -172,16 +172,16 @@ void hoverTexts(RuntimeContext& ctx) {
             for (const CreditsLine& c : kCreditsLines) {
                 Event line(e);
                 if (line.game(gv::langue).GetValue() == c.langue &&
-                    Event::keep(line.objects(c.name), [](RuntimeObject& o) { return opacity(o) > 0; }))
-                    changeOpacity(line.objects(c.name), -kFall * dt(line));
+                    line.pickAny(c.name).keep([](RuntimeObject& o) { return opacity(o) > 0; }))
+                    changeOpacity(line.pickAny(c.name), -kFall * dt(line));
             }
     }
     for (const Hover& h : kHovers) {
         Event e(ctx);
         bool leaving = e.game(gv::phaseTransition).GetValue() > 0;
         bool off = e.collide(h.button, obj::Curseur::name, true);
-        if ((leaving || off) && Event::keep(e.objects(h.caption), [](RuntimeObject& o) { return opacity(o) > 0; }))
-            changeOpacity(e.objects(h.caption), -kFall * dt(e));
+        if ((leaving || off) && e.pickAny(h.caption).keep([](RuntimeObject& o) { return opacity(o) > 0; }))
+            changeOpacity(e.pickAny(h.caption), -kFall * dt(e));
     }
 }
 

@@ -85,13 +85,13 @@ constexpr ObjectName titleFaded[] = {obj::Titre::name, obj::Start::name, obj::Lo
                                      obj::Help::name};
 
 void debugAppend(Event& e, const std::string& line) {
-    Event::each(e.objects("Debug"), [&](RuntimeObject& o) {
+    e.pickAny("Debug").each([&](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString(t->GetString() + line);
     });
 }
 
 void debugSet(Event& e, const std::string& line) {
-    Event::each(e.objects("Debug"), [&](RuntimeObject& o) {
+    e.pickAny("Debug").each([&](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString(line);
     });
 }
@@ -118,9 +118,9 @@ void versionTexts(RuntimeContext& ctx) {
 void windowTitle(RuntimeContext& ctx) {
     {
         Event e(ctx);
-        auto& veils = e.objects(obj::Transition::name);
-        if (Event::keep(veils, [](RuntimeObject& o) { return opacity(o) < 100; }) &&
-            Event::keep(veils, [](RuntimeObject& o) { return opacity(o) > 90; }))
+        auto veils = e.pick<obj::Transition>();
+        if (veils.keep([](RuntimeObject& o) { return opacity(o) < 100; }) &&
+            veils.keep([](RuntimeObject& o) { return opacity(o) > 90; }))
             SetWindowTitle(e.scene(), e.game(gv::titreFenetre).GetString());
     }
     {
@@ -384,7 +384,7 @@ void fogRotation(RuntimeContext& ctx) {
     Event e(ctx);
     double dt = GetElapsedTimeInSeconds(e.scene());
     for (const auto& row : fogSprites)
-        Event::each(e.objects(row.name), [&](RuntimeObject& o) {
+        e.pickAny(row.name).each([&](RuntimeObject& o) {
             if (auto* s = sprite(&o))
                 s->SetDirection(static_cast<float>(static_cast<float>(s->GetCurrentDirectionOrAngle()) + row.turn * dt));
         });
@@ -393,7 +393,7 @@ void fogRotation(RuntimeContext& ctx) {
 void fogWrap(RuntimeContext& ctx) {
     Event e(ctx);
     for (const auto& row : fogSprites)
-        Event::each(e.objects(row.name), [&](RuntimeObject& o) {
+        e.pickAny(row.name).each([&](RuntimeObject& o) {
             auto* s = sprite(&o);
             if (s && s->GetCurrentDirectionOrAngle() > fogWrapAbove)
                 s->SetDirection(static_cast<float>(GDpriv::MathematicalTools::mod(s->GetCurrentDirectionOrAngle(), fogTurn)));
@@ -404,18 +404,18 @@ void fogDrift(RuntimeContext& ctx, FogScene which) {
     Event e(ctx);
     if (!(e.game(gv::phaseTransition).GetValue() > 0)) return;
     auto push = [&](const FogRow& row) {
-        auto& list = e.objects(row.name);
-        Event::each(list, [&](RuntimeObject& o) {
+        auto fog = e.pickAny(row.name);
+        fog.each([&](RuntimeObject& o) {
             o.AddForceUsingPolarCoordinates(static_cast<float>(row.forceAngle), static_cast<float>(row.forceLength),
                                             static_cast<float>(fogDamping));
         });
-        Event::each(list, [&](RuntimeObject& o) {
+        fog.each([&](RuntimeObject& o) {
             if (auto* s = sprite(&o)) s->ChangeScale(fogSwell, "+");
         });
     };
     auto fade = [&](const auto& names) {
         for (ObjectName name : names)
-            Event::each(e.objects(name), [](RuntimeObject& o) {
+            e.pickAny(name).each([](RuntimeObject& o) {
                 setOpacity(o, static_cast<float>(opacity(o) - fadeStep));
             });
     };

@@ -69,7 +69,7 @@ void decorFrame(Event& e, double frame) {
 
 void ghostOpacity(Event& e, ObjectName ghost, double value) {
     e.pickAll(ghost);
-    Event::each(e.objects(ghost), [&](RuntimeObject& o) { setOpacity(o, value); });
+    e.pickAny(ghost).each([&](RuntimeObject& o) { setOpacity(o, value); });
 }
 
 void arrows(Within parent, double animation) {

@@ -59,7 +59,7 @@ void follow(Event& e) {
     RuntimeScene& scene = e.scene();
     const double mx = GetCursorXPosition(scene, "", 0);
     const double my = GetCursorYPosition(scene, "", 0);
-    Event::each(e.objects(kCursor), [&](RuntimeObject& c) {
+    e.pick<obj::Curseur>().each([&](RuntimeObject& c) {
         const float x = static_cast<float>(mx - c.GetWidth() / 2);
         const float y = static_cast<float>(my - c.GetHeight() / 2);
         c.SetXY(x, y);
@@ -86,12 +86,12 @@ void hoverFeedback(Within parent) {
                 return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
             }))
             continue;
-        Event::each(state.objects(kCursor), [&](RuntimeObject& c) { setAnimation(c, look.animation); });
+        state.pick<obj::Curseur>().each([&](RuntimeObject& c) { setAnimation(c, look.animation); });
         if (!look.lightsButtons) continue;
         for (ObjectName button : kButtons) {
             Event lit(state);
             if (lit.collide(kCursor, button))
-                Event::each(lit.objects(button), [](RuntimeObject& b) { setAnimation(b, 1); });
+                lit.pickAny(button).each([](RuntimeObject& b) { setAnimation(b, 1); });
         }
     }
 }
@@ -100,13 +100,13 @@ void hoverLeave(Within parent) {
     Event e(parent);
     auto members = e.group<obj::ObjetsCliquables>();
     if (!e.collide(kCursor, members, true)) return;
-    List& cursors = e.objects(kCursor);
-    if (!Event::keep(cursors, [](RuntimeObject& c) { return animation(c) != 0; })) return;
-    Event::each(cursors, [](RuntimeObject& c) { setAnimation(c, kPlain); });
+    auto cursors = e.pick<obj::Curseur>();
+    if (!cursors.keep([](RuntimeObject& c) { return animation(c) != 0; })) return;
+    cursors.each([](RuntimeObject& c) { setAnimation(c, kPlain); });
     for (ObjectName button : kButtons) {
         Event off(e);
         if (off.count(button) > 0)
-            Event::each(off.objects(button), [](RuntimeObject& b) { setAnimation(b, 0); });
+            off.pickAny(button).each([](RuntimeObject& b) { setAnimation(b, 0); });
     }
 }
 

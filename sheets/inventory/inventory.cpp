@@ -141,9 +141,9 @@ void build(Within visible) {
 void glow(Within upkeep) {
     Event e(upkeep);
     if (sceneVar(e, sheetvar::FlammeAction).GetValue() != 0) return;
-    List& glows = e.objects(kGlow);
-    if (!Event::keep(glows, [](RuntimeObject& g) { return opacity(g) != 150; })) return;
-    Event::each(glows, [](RuntimeObject& g) {
+    auto glows = e.pick<obj::LueurIndication>();
+    if (!glows.keep([](RuntimeObject& g) { return opacity(g) != 150; })) return;
+    glows.each([](RuntimeObject& g) {
         setOpacity(g, 150);
         setScale(g, 0.7);
         g.SetXY(g.GetX() + 5, g.GetY() + 40);
@@ -153,18 +153,18 @@ void glow(Within upkeep) {
 void volumeIcon(Within upkeep) {
     Event e(upkeep);
     const double step = GDpriv::MathematicalTools::floor(e.game(gv::volumeSonore).GetValue() / 10);
-    List& buttons = e.objects(kVolume);
-    if (Event::keep(buttons, [&](RuntimeObject& b) { return animation(b) != step; }))
-        Event::each(buttons, [&](RuntimeObject& b) { setAnimation(b, step); });
+    auto buttons = e.pick<obj::Save>();
+    if (buttons.keep([&](RuntimeObject& b) { return animation(b) != step; }))
+        buttons.each([&](RuntimeObject& b) { setAnimation(b, step); });
 }
 
 void slots(Within upkeep) {
     for (const Slot& s : kSlots) {
         Event e(upkeep);
         const double state = e.game(s.piece).GetValue();
-        List& list = e.objects(s.name);
-        if (Event::keep(list, [&](RuntimeObject& o) { return animation(o) != state; }))
-            Event::each(list, [&](RuntimeObject& o) { setAnimation(o, state); });
+        auto slot = e.pickAny(s.name);
+        if (slot.keep([&](RuntimeObject& o) { return animation(o) != state; }))
+            slot.each([&](RuntimeObject& o) { setAnimation(o, state); });
     }
 }
 
@@ -221,10 +221,10 @@ void buildPen(Within opening, RuntimeObject* bag) {
 void opening(Within check) {
     Event e(check);
     if (!e.collide(kCursor, kBag)) return;
-    List& bars = e.objects(kBar);
-    if (!Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kClosed); })) return;
+    auto bars = e.pick<obj::Interface>();
+    if (!bars.keep([](RuntimeObject& b) { return isOpen(b, kClosed); })) return;
     e.game(gv::effetSonore) = sound::kBookFall;
-    Event::each(bars, [](RuntimeObject& b) { setAnimation(b, kOpen); });
+    bars.each([](RuntimeObject& b) { setAnimation(b, kOpen); });
     RuntimeObject* bag = e.first(kBag);
     buildPanel(e);
     buildIcons(e, bag);
@@ -255,7 +255,7 @@ void closing(Within open) {
     const double my = GetCursorYPosition(e.scene(), kLayer, 0);
     if (!(mx < kAreaLeft || my < kAreaTop)) return;
     e.game(gv::effetSonore) = sound::kBookFall;
-    Event::each(e.objects(kBar), [](RuntimeObject& b) { setAnimation(b, kClosed); });
+    e.pick<obj::Interface>().each([](RuntimeObject& b) { setAnimation(b, kClosed); });
     deleteEveryInstance(e, kPanel);
     deleteEveryInstance(e, kTeleport);
     // The panel's views only: a revealed document lying in the room stays.
@@ -271,8 +271,7 @@ void inventoryCheck(Within upkeep) {
     ResetTimer(e.scene(), kPanelTimer);
     opening(e);
     Event open(e);
-    List& bars = open.objects(kBar);
-    if (!Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kOpen); })) return;
+    if (!open.pick<obj::Interface>().keep([](RuntimeObject& b) { return isOpen(b, kOpen); })) return;
     preview(open);
     closing(open);
 }
@@ -325,14 +324,13 @@ void afterFind(Within parent) {
     gd::Variable& shown = e.game(gv::planAffiche);
     {
         Event closed(e);
-        List& bars = closed.objects(kBar);
-        if (shown.GetValue() == 1 && Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kClosed); }))
+        auto bars = closed.pick<obj::Interface>();
+        if (shown.GetValue() == 1 && bars.keep([](RuntimeObject& b) { return isOpen(b, kClosed); }))
             shown = 0;
     }
     {
         Event open(e);
-        List& bars = open.objects(kBar);
-        if (Event::keep(bars, [](RuntimeObject& b) { return isOpen(b, kOpen); })) {
+        if (open.pick<obj::Interface>().keep([](RuntimeObject& b) { return isOpen(b, kOpen); })) {
             if (shown.GetValue() == 1 && open.count(kView) > 0) shown = 0;
             if (shown.GetValue() == 0 && open.count(kView) == 0) shown = 1;
         }

@@ -20,9 +20,9 @@ void sheet(RuntimeContext& ctx) {
         // Action zones are clickable areas that never show.
         Event e(ctx);
         if (e.game(gv::niveauDebug).GetValue() == 0) {
-            List& zones = e.objects(xol::obj::ZoneAction::name);
-            if (Event::keep(zones, [](RuntimeObject& o) { return opacity(o) > 0; }))
-                Event::each(zones, [](RuntimeObject& o) { setOpacity(o, 0); });
+            auto zones = e.pick<xol::obj::ZoneAction>();
+            if (zones.keep([](RuntimeObject& o) { return opacity(o) > 0; }))
+                zones.each([](RuntimeObject& o) { setOpacity(o, 0); });
         }
     }
 }
