@@ -49,18 +49,6 @@ protected:
         for (int i = 0; i < 4; ++i) xol::setAnimation(one(kDigits[i].name), digits[i]);
     }
     int digit(int i) { return xol::animation(one(kDigits[i].name)); }
-    int playedThisFrame(const std::string& file) const {
-        int n = 0;
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
-        return n;
-    }
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const auto& l : game->trace())
-            if (l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
-        return n;
-    }
 };
 
 TEST_F(ClockTest, FirstFrameBuildsTheClockAt0800) {
@@ -194,7 +182,7 @@ TEST_F(ClockTest, HoldingTheButtonAdvancesADigitEveryPointFifteenSeconds) {
     int steps = 0;
     for (int f = 0; f < 100; ++f) {
         game->step();
-        if (playedThisFrame(kBook)) ++steps;
+        if (plays(kBook, true)) ++steps;
     }
     // 100 frames of 1/64 s: a step every 10 frames.
     EXPECT_EQ(steps, 10);
@@ -272,7 +260,7 @@ TEST_F(ClockTest, SolvingRecordsTheClockUnlocksItsTeleportAndLeadsToItsRoom) {
         EXPECT_EQ(state(), 9999);
         EXPECT_EQ(num("actionDestination"), c.room);
         EXPECT_EQ(num("phaseTransition"), 2);
-        EXPECT_EQ(playedThisFrame(kChime), 1);
+        EXPECT_EQ(plays(kChime, true), 1);
         for (const char* t : teleports) EXPECT_EQ(num(t), std::string(t) == c.teleport ? 1 : 0) << t;
         for (const char* s : states) EXPECT_EQ(num(s), std::string(s) == c.state ? 9999 : 800) << s;
 
@@ -282,8 +270,8 @@ TEST_F(ClockTest, SolvingRecordsTheClockUnlocksItsTeleportAndLeadsToItsRoom) {
         game->run(20);
         game->setButton(false);
         EXPECT_EQ(digit(3), 0);
-        EXPECT_EQ(played(kChime), 1);
-        EXPECT_EQ(played(kBook), 0);
+        EXPECT_EQ(plays(kChime), 1);
+        EXPECT_EQ(plays(kBook), 0);
         for (int f = 0; f < 20 && game->sceneName() == kScene; ++f) game->step();
         EXPECT_EQ(game->sceneName(), "SceneNoire");
         EXPECT_EQ(num("piecesAllerA"), c.room);
@@ -315,8 +303,8 @@ TEST_F(ClockTest, ADigitClickedAsTheTimeIsAcceptedStillAdvances) {
     EXPECT_EQ(digit(3), 1);
     EXPECT_EQ(num("actionDestination"), 30);
     EXPECT_EQ(num("phaseTransition"), 2);
-    EXPECT_EQ(playedThisFrame(kChime), 1);
-    EXPECT_EQ(played(kBook), 0);
+    EXPECT_EQ(plays(kChime, true), 1);
+    EXPECT_EQ(plays(kBook), 0);
     game->run(20);
     EXPECT_EQ(digit(3), 1);
     EXPECT_EQ(state(), 9999);
@@ -351,7 +339,7 @@ TEST_F(ClockTest, TheArrowLeadsToTheReceptionAndWinsOverALaterSolve) {
     game->setButton(false);
     EXPECT_EQ(num("actionDestination"), 30);
     EXPECT_EQ(num("phaseTransition"), 2);
-    EXPECT_EQ(playedThisFrame(kFootsteps), 1);
+    EXPECT_EQ(plays(kFootsteps, true), 1);
     sceneVar("etatHorloge") = 9999;
     for (int f = 0; f < 30 && game->sceneName() == kScene; ++f) game->step();
     EXPECT_EQ(game->sceneName(), "SceneNoire");

@@ -40,12 +40,6 @@ protected:
         game->step();
         game->setButton(false);
     }
-    int playedThisFrame(const std::string& file) const {
-        int n = 0;
-        for (const auto& l : game->trace())
-            if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
-        return n;
-    }
 };
 
 TEST_F(CreditsTest, FirstFrameSetsTheGameAndLaysOutTheScene) {
@@ -165,7 +159,7 @@ TEST_F(CreditsTest, StartLeadsBackToTheTitleAsTheFogDrifts) {
     pressAt(startX, startY);
     EXPECT_EQ(num("actionDestination"), 1);
     EXPECT_EQ(num("phaseTransition"), 2);
-    EXPECT_EQ(playedThisFrame(kPose), 1);
+    EXPECT_EQ(plays(kPose, true), 1);
     EXPECT_FALSE(traced(kFootsteps));
     EXPECT_EQ(xol::opacity(one("Transition")), 10);
     EXPECT_EQ(xol::opacity(one("Titre")), 255);  // the drift starts next frame

@@ -75,6 +75,20 @@ protected:
             if (l.frame == game->frame() && l.text.find("play \"" + file + "\"") != std::string::npos) return true;
         return false;
     }
+    // How many times the file started playing in the kept trace (in the last
+    // frame only, with `nowOnly`), and the frame it last started in (-1: never).
+    int plays(const std::string& file, bool nowOnly = false) const {
+        int n = 0;
+        for (const auto& l : game->trace())
+            if ((!nowOnly || l.frame == game->frame()) && l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
+        return n;
+    }
+    int lastPlayed(const std::string& file) const {
+        int at = -1;
+        for (const auto& l : game->trace())
+            if (l.text.find("play \"" + file + "\"") != std::string::npos) at = static_cast<int>(l.frame);
+        return at;
+    }
     bool anySoundNow() const {
         for (const auto& l : game->trace())
             if (l.frame == game->frame() && l.text.find("play \"") != std::string::npos) return true;

@@ -9,15 +9,7 @@ constexpr const char* kShelf = "S95-SousSol-Etagere3";
 constexpr const char* kBook = "sonquarry__LivreTombe.wav";  // sound 1, the freeing's
 constexpr int kThreeSeconds = 192;                          // at 1/64 s
 
-class FreedGhostTest : public PlayTest {
-protected:
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const auto& l : game->trace())
-            if (l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
-        return n;
-    }
-};
+class FreedGhostTest : public PlayTest {};
 
 TEST_F(FreedGhostTest, TheGhostFreedOnTheShelfStaysFreedAfterAWalkThroughTheBasement) {
     game->var("stylo") = 1;
@@ -55,7 +47,7 @@ TEST_F(FreedGhostTest, TheGhostFreedOnTheShelfStaysFreedAfterAWalkThroughTheBase
     EXPECT_EQ(count("FantomeFemelle95"), 0u);
     game->clearTrace();
     game->run(kThreeSeconds + 30);
-    EXPECT_EQ(played(kBook), 0);
+    EXPECT_EQ(plays(kBook), 0);
     EXPECT_EQ(num("nbreNuagesVoulu"), 3);
     EXPECT_EQ(num("fantomeFemelle"), 4);
     EXPECT_EQ(num("etatNomEcrit"), 1);

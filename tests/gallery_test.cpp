@@ -89,18 +89,6 @@ protected:
         game->step();
     }
 
-    int playedAt(const std::string& file) const {
-        int at = -1;
-        for (const auto& l : game->trace())
-            if (l.text.find("play \"" + file + "\"") != std::string::npos) at = static_cast<int>(l.frame);
-        return at;
-    }
-    int plays(const std::string& file) const {
-        int n = 0;
-        for (const auto& l : game->trace())
-            if (l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
-        return n;
-    }
 };
 
 TEST_F(GalleryTest, FirstFrameBuildsTheWallWithCaptionsInTheLanguage) {
@@ -286,7 +274,7 @@ TEST_F(GalleryTest, HiddenSpotBringsPieceTwoAndTheWayBack) {
     EXPECT_EQ(pieces[0]->GetX(), 200);
     EXPECT_EQ(pieces[0]->GetY(), 400);
     EXPECT_EQ(pieces[0]->GetLayer(), "Interaction");
-    EXPECT_EQ(playedAt(kBook), static_cast<int>(game->frame()));
+    EXPECT_EQ(lastPlayed(kBook), static_cast<int>(game->frame()));
     const double stopped = xol::opacity(portrait);
     game->run(3);
     EXPECT_EQ(xol::opacity(portrait), stopped);
@@ -300,7 +288,7 @@ TEST_F(GalleryTest, HiddenSpotBringsPieceTwoAndTheWayBack) {
     game->step();
     game->setButton(false);
     EXPECT_EQ(num("indice2"), 2);
-    EXPECT_EQ(playedAt(kChime), static_cast<int>(game->frame()));
+    EXPECT_EQ(lastPlayed(kChime), static_cast<int>(game->frame()));
     EXPECT_EQ(num("phaseTransition"), 0);
     game->step();
     EXPECT_EQ(num("phaseTransition"), 2);

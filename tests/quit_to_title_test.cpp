@@ -15,12 +15,6 @@ protected:
         ASSERT_NE(q, nullptr);
         click(q->GetDrawableX() + q->GetWidth() / 2, q->GetDrawableY() + q->GetHeight() / 2);
     }
-    int plays(const std::string& file) const {
-        int n = 0;
-        for (const auto& l : game->trace())
-            if (l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
-        return n;
-    }
 };
 
 TEST_F(QuitToTitleTest, QuittingToTheTitleKeepsTheTitlesMusic) {
