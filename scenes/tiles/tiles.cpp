@@ -140,12 +140,12 @@ void scoreBars(Within gate) {
     Event::each(bars.objects(obj::ScoreBon::name), [&](RuntimeObject& o) {
         auto* s = sprite(&o);
         if (!s) return;
-        s->SetScaleX(static_cast<float>(good / 11 + 0.1));
-        o.SetX(static_cast<float>(p + (1 - s->GetScaleX()) * kBarWidth));
+        s->SetScaleX(single(good / 11 + 0.1));
+        o.SetX(single(p + (1 - s->GetScaleX()) * kBarWidth));
     });
     Event::each(bars.objects(obj::ScoreMauvais::name), [&](RuntimeObject& o) {
-        if (auto* s = sprite(&o)) s->SetScaleX(static_cast<float>(bad / 6 + 0.1));
-        o.SetX(static_cast<float>(p + 235));
+        if (auto* s = sprite(&o)) s->SetScaleX(single(bad / 6 + 0.1));
+        o.SetX(single(p + 235));
     });
 }
 

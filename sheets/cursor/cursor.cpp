@@ -43,7 +43,7 @@ constexpr double kPulseHigh = 254;
 // precision.
 float scaleX(RuntimeObject& o) {
     auto* s = sprite(&o);
-    return s ? static_cast<float>(s->GetScaleX()) : 0.0f;
+    return s ? single(s->GetScaleX()) : 0.0f;
 }
 
 gd::Variable& pulseStep(Obj<obj::Curseur> cursor) { return var(cursor, obj::Curseur::pasPulsation); }
@@ -60,8 +60,8 @@ void follow(Event& e) {
     const double mx = GetCursorXPosition(scene, "", 0);
     const double my = GetCursorYPosition(scene, "", 0);
     Event::each(e.objects(kCursor), [&](RuntimeObject& c) {
-        const float x = static_cast<float>(mx - c.GetWidth() / 2);
-        const float y = static_cast<float>(my - c.GetHeight() / 2);
+        const float x = single(mx - c.GetWidth() / 2);
+        const float y = single(my - c.GetHeight() / 2);
         c.SetXY(x, y);
     });
 }
@@ -69,10 +69,10 @@ void follow(Event& e) {
 void pulse(Within parent) {
     Event e(parent);
     e.pick<obj::Curseur>().each([](auto c) {
-        setOpacity(c, static_cast<float>(opacity(c)) + pulseStep(c).GetValue());
+        setOpacity(c, single(opacity(c)) + pulseStep(c).GetValue());
     });
-    flipPulse(e, [](double o) { return static_cast<float>(o) <= kPulseLow; });
-    flipPulse(e, [](double o) { return static_cast<float>(o) >= kPulseHigh; });
+    flipPulse(e, [](double o) { return single(o) <= kPulseLow; });
+    flipPulse(e, [](double o) { return single(o) >= kPulseHigh; });
 }
 
 void hoverFeedback(Within parent) {
