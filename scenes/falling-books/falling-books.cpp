@@ -33,8 +33,6 @@ constexpr auto kPieceCode = obj::Indice6::Action;
 
 const std::string kDrag = "Déplaçable";
 const std::string kPlay = "Interaction";
-constexpr ObjectName kZone = obj::ZoneAction::name;
-constexpr ObjectName kReward = obj::bbindice::name;
 
 constexpr double kLanded = 1;
 constexpr int kStartBooks = 10;
@@ -181,7 +179,7 @@ void shelving(Within play, const Kind& k) {
     if (!loose.keep([](auto b) { return var(b, kStopLevel).GetValue() == kLanded; })) return;
     if (!loose.keep([](RuntimeObject& b) { return opacity(b) > 0; })) return;
     Event onShelf(e);
-    if (!onShelf.collide(k.type.name, kZone)) return;
+    if (!onShelf.collide(k.type.name, obj::ZoneAction::name)) return;
     const double target = var(onShelf.pick(k.type).first(), kTargetShelf).GetValue();
     if (!onShelf.pick<obj::ZoneAction>().keep([&](auto z) { return var(z, kZoneCode).GetValue() == target; }))
         return;
@@ -226,9 +224,9 @@ void rewardReveal(Within solved) {
 
 void rewardClick(Within solved) {
     Event e(solved);
-    if (!e.collide(obj::Curseur::name, kReward)) return;
+    if (!e.collide(obj::Curseur::name, obj::bbindice::name)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
-    deletePicked(e, kReward);
+    deletePicked(e, obj::bbindice::name);
     if (auto piece = e.create<obj::Indice6>(250, 400, kPlay)) var(piece, kPieceCode) = 101229;
 }
 

@@ -10,8 +10,6 @@ namespace xol::basement {
 
 namespace {
 
-constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
-
 // Zone variables.
 constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
 constexpr auto kZoneCode = obj::ZoneAction::Action;

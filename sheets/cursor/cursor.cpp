@@ -10,9 +10,6 @@ namespace xol::cursor {
 
 namespace {
 
-constexpr ObjectName kCursor = obj::Curseur::name;
-constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
-
 // Cursor animations.
 constexpr double kPlain = 0;
 constexpr double kOverFree = 2;
@@ -59,7 +56,7 @@ void follow(Event& e) {
     RuntimeScene& scene = e.scene();
     const double mx = GetCursorXPosition(scene, "", 0);
     const double my = GetCursorYPosition(scene, "", 0);
-    Event::each(e.objects(kCursor), [&](RuntimeObject& c) {
+    Event::each(e.objects(obj::Curseur::name), [&](RuntimeObject& c) {
         const float x = single(mx - c.GetWidth() / 2);
         const float y = single(my - c.GetHeight() / 2);
         c.SetXY(x, y);
@@ -78,7 +75,7 @@ void pulse(Within parent) {
 void hoverFeedback(Within parent) {
     Event e(parent);
     auto members = e.group<obj::ObjetsCliquables>();
-    if (!e.collide(kCursor, members)) return;
+    if (!e.collide(obj::Curseur::name, members)) return;
     for (const LockLook& look : kLockLooks) {
         Event state(e);
         auto kept = state.group<obj::ObjetsCliquables>();
@@ -86,11 +83,11 @@ void hoverFeedback(Within parent) {
                 return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
             }))
             continue;
-        Event::each(state.objects(kCursor), [&](RuntimeObject& c) { setAnimation(c, look.animation); });
+        Event::each(state.objects(obj::Curseur::name), [&](RuntimeObject& c) { setAnimation(c, look.animation); });
         if (!look.lightsButtons) continue;
         for (ObjectName button : kButtons) {
             Event lit(state);
-            if (lit.collide(kCursor, button))
+            if (lit.collide(obj::Curseur::name, button))
                 Event::each(lit.objects(button), [](RuntimeObject& b) { setAnimation(b, 1); });
         }
     }
@@ -99,8 +96,8 @@ void hoverFeedback(Within parent) {
 void hoverLeave(Within parent) {
     Event e(parent);
     auto members = e.group<obj::ObjetsCliquables>();
-    if (!e.collide(kCursor, members, true)) return;
-    List& cursors = e.objects(kCursor);
+    if (!e.collide(obj::Curseur::name, members, true)) return;
+    List& cursors = e.objects(obj::Curseur::name);
     if (!Event::keep(cursors, [](RuntimeObject& c) { return animation(c) != 0; })) return;
     Event::each(cursors, [](RuntimeObject& c) { setAnimation(c, kPlain); });
     for (ObjectName button : kButtons) {
@@ -118,15 +115,15 @@ void sheet(RuntimeContext& ctx) {
     if (!(mode > 0)) return;
     {
         Event create(e);
-        if (create.count(kCursor) == 0 && create.game(gv::modeCurseur).GetValue() == 1) {
-            if (RuntimeObject* c = create.create(kCursor, 400, 300, "Interface")) c->SetZOrder(300);
+        if (create.count(obj::Curseur::name) == 0 && create.game(gv::modeCurseur).GetValue() == 1) {
+            if (RuntimeObject* c = create.create(obj::Curseur::name, 400, 300, "Interface")) c->SetZOrder(300);
         }
     }
     Event present(e);
-    if (!(present.count(kCursor) > 0)) return;
+    if (!(present.count(obj::Curseur::name) > 0)) return;
     {
         Event remove(present);
-        if (remove.game(gv::modeCurseur).GetValue() == 9) deletePicked(remove, kCursor);
+        if (remove.game(gv::modeCurseur).GetValue() == 9) deletePicked(remove, obj::Curseur::name);
     }
     Event active(present);
     if (active.game(gv::modeCurseur).GetValue() != 1) return;
@@ -144,13 +141,13 @@ void arrowHover(RuntimeContext& ctx) {
     ResetTimer(e.scene(), "animDirections");
     {
         Event away(e);
-        if (away.collide(kCursor, obj::Direction::name, true)) {
+        if (away.collide(obj::Curseur::name, obj::Direction::name, true)) {
             Event shrink(away);
             shrink.pick<obj::Direction>().each([](RuntimeObject& a) { setScale(a, 0.6); });
         }
     }
     Event under(e);
-    if (!under.collide(kCursor, obj::Direction::name)) return;
+    if (!under.collide(obj::Curseur::name, obj::Direction::name)) return;
     Event grow(under);
     auto arrows = grow.pick<obj::Direction>();
     if (!arrows.keep([](RuntimeObject& a) { return scaleX(a) != 1.0f; })) return;
