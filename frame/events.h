@@ -490,6 +490,11 @@ Pick<T> Event::allLive() {
     return Pick<T>(*this, allLive(T::name));
 }
 
+// The runtime keeps positions, angles, forces, scales, opacities, zooms,
+// volumes and pitches in single precision: a value computed in double is
+// rounded here as the runtime stores it.
+inline float single(double v) { return static_cast<float>(v); }
+
 // Runtime integers are truncated toward zero; NaN gives 0 and values past
 // the int range give its ends.
 inline int toInt(double v) {

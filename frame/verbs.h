@@ -1,5 +1,6 @@
 // Toolkit verbs on declared names: variables by declared position or name,
-// deleting instances, scaling, and the form of a sub-event. Header-only.
+// deleting instances, scaling, laying objects out, and the form of a
+// sub-event. Header-only.
 //
 //   void take(Within clicked) {          // opens its own sub-event of clicked
 //       Event e(clicked);
@@ -11,8 +12,10 @@
 // caller's event but the opening of a sub-event (see frame/events.h).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 #include "frame/events.h"
 #include "frame/names.h"
@@ -66,5 +69,44 @@ inline void setScale(RuntimeObject* o, double scale) {
     if (auto* s = sprite(o)) s->ChangeScale(scale, "=");
 }
 inline void setScale(RuntimeObject& o, double scale) { setScale(&o, scale); }
+
+// What a laid-out object is set to; NAN leaves a setting alone.
+struct Look {
+    double z = NAN, opacity = NAN, blend = NAN, anim = NAN, scale = NAN;
+};
+// An object laid out at (x, y) on its layer, with its look and, when `var`
+// is given, one of its declared variables set to `varValue`.
+struct Placed {
+    ObjectName name;
+    const char* layer;
+    double x, y;
+    Look look;
+    TypedVar var = {};
+    double varValue = 0;
+};
+template <class T>
+constexpr Placed placed(const char* layer, double x, double y, Look look = {}) {
+    return {T::name, layer, x, y, look};
+}
+template <class T, class Owner>
+    requires std::is_base_of_v<Owner, T>
+constexpr Placed placed(const char* layer, double x, double y, Look look, const ObjectVar<Owner>& v, double value) {
+    return {T::name, layer, x, y, look, TypedVar::of<T>(v), value};
+}
+
+// Creates the object in the event and sets, in this order, its Z-order,
+// opacity, blend mode, animation, scale and variable; the instance, or none.
+inline RuntimeObject* layOut(Event& e, const Placed& p) {
+    RuntimeObject* o = e.create(p.name, p.x, p.y, p.layer);
+    if (!o) return o;
+    const Look& l = p.look;
+    if (!std::isnan(l.z)) o->SetZOrder(toInt(l.z));
+    if (!std::isnan(l.opacity)) setOpacity(o, l.opacity);
+    if (auto* s = sprite(o); s && !std::isnan(l.blend)) s->SetBlendMode(toInt(l.blend));
+    if (!std::isnan(l.anim)) setAnimation(o, l.anim);
+    if (!std::isnan(l.scale)) setScale(o, l.scale);
+    if (p.var) var(o, p.var) = p.varValue;
+    return o;
+}
 
 }  // namespace xol

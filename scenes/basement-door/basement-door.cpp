@@ -31,10 +31,6 @@ constexpr SceneVar kRight = scenevar::BasementDoor::nbreLettresJustes;
 // Phases of the door.
 constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNaming = 4, kCleared = 5;
 
-// Piece variables.
-constexpr auto kPieceLock = obj::Indice1::Verrouille;
-constexpr auto kPieceCode = obj::Indice1::Action;
-
 constexpr double kUnlit = 0, kLitLook = 1, kMissingLook = 2;
 constexpr double kBackTo = 90;
 const char* const kTick = "clicPoeme";
@@ -145,8 +141,8 @@ void lightingStep(Event& board) {
         if (!unlit.keep([](RuntimeObject& o) { return animation(o) == kUnlit; })) continue;
         if (sceneVar(e, kLit).GetValue() != 0) continue;
         unlit.each([&](auto o) {
-            var(o, kPieceCode) = 0;
-            var(o, kPieceLock) = 0;
+            var(o, obj::Indice1::Action) = 0;
+            var(o, obj::Indice1::Verrouille) = 0;
             e.game(gv::effetSonore) = sound::kPut;
             sceneVar(e, kLit) = 1;
             setAnimation(o, kLitLook);
@@ -198,7 +194,7 @@ void removal(Event& board) {
 void setOut(Event& empty) {
     for (const Place& p : kPlaces) empty.create(piece(p.piece), p.x, p.y, "Interaction");
     for (TypeOf<obj::PoemPiece> type : obj::kPoemPieces)
-        empty.pick(type).each([](auto o) { var(o, kPieceLock) = 2; });
+        empty.pick(type).each([](auto o) { var(o, obj::Indice1::Verrouille) = 2; });
     for (const auto& [name] : obj::kPoemPieces)
         empty.pickAny(name).each([](RuntimeObject& o) { setScale(o, 0.9); });
     empty.game(gv::effetSonore) = sound::kClue;

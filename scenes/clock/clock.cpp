@@ -23,9 +23,6 @@ constexpr SceneVar kPrevious = scenevar::Clock::chiffrePrecedent;
 constexpr SceneVar kShown = scenevar::Clock::heureAffichee;
 constexpr double kUnsolved = 800, kSolved = 9999;
 
-// Object variables.
-constexpr auto kFaceLock = obj::HorlogeFond::Verrouille;
-
 constexpr const char* kLayer = "Interaction";
 const char* const kCheckTimer = "verifHeure";
 constexpr double kCheckSeconds = 1.5;
@@ -119,7 +116,7 @@ void arrival(RuntimeContext& ctx) {
     if (face) {
         setScale(face, 1);
         face->SetZOrder(100);
-        var(face, kFaceLock) = 2;
+        var(face, obj::HorlogeFond::Verrouille) = 2;
         setAnimation(face, 0);
     }
     sceneVar(clock, kState) = kUnsolved;

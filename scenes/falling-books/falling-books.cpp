@@ -23,18 +23,10 @@ constexpr SceneVar kCounter = scenevar::FallingBooks::compteurLivres;
 constexpr SceneVar kDraw = scenevar::FallingBooks::tirageLivre;
 constexpr SceneVar kShelvedCount = scenevar::FallingBooks::nbreLivresRanges;
 
-constexpr auto kStopLevel = obj::Book::niveauArret;  // 1 once landed
-constexpr auto kTargetShelf = obj::Book::rayonCible;
-constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
-constexpr auto kZoneCode = obj::ZoneAction::Action;
-constexpr auto kRewardState = obj::bbindice::etatBbindice;
-constexpr auto kRevealPending = obj::bbindice::revelationEnAttente;
-constexpr auto kPieceCode = obj::Indice6::Action;
+// A book's niveauArret is 1 once landed.
 
 const std::string kDrag = "Déplaçable";
 const std::string kPlay = "Interaction";
-constexpr ObjectName kZone = obj::ZoneAction::name;
-constexpr ObjectName kReward = obj::bbindice::name;
 
 constexpr double kLanded = 1;
 constexpr int kStartBooks = 10;
@@ -72,8 +64,8 @@ void startBooks(Event& start) {
             if (!k.drawn(draw)) continue;
             Event made(pass);
             auto book = made.create(k.type, 275 + Random(90), 200 + Random(70), kPlay);
-            if (!book || var(book, kStopLevel).GetValue() != 0) continue;
-            var(book, kStopLevel) = kLanded;
+            if (!book || var(book, obj::Book::niveauArret).GetValue() != 0) continue;
+            var(book, obj::Book::niveauArret) = kLanded;
             setScale(book, 0.3);
             setOpacity(book, 180 + Random(50));
             book->SetZOrder(toInt(sceneVar(made, kCounter).GetValue()));
@@ -99,19 +91,19 @@ void start(RuntimeContext& ctx) {
     for (const Shelf& shelf : kShelves) {
         Event zone(e);
         auto z = zone.create<obj::ZoneAction>(shelf.x, shelf.y, kPlay);
-        if (!z || var(z, kZoneCode).GetValue() != 0) continue;
+        if (!z || var(z, obj::ZoneAction::Action).GetValue() != 0) continue;
         if (auto* s = sprite(z)) {
             s->SetScaleX(4);
             s->SetScaleY(3);
         }
-        var(z, kZoneLock) = 2;
-        var(z, kZoneCode) = shelf.code;
+        var(z, obj::ZoneAction::Verrouille) = 2;
+        var(z, obj::ZoneAction::Action) = shelf.code;
         if (auto* s = sprite(z)) s->SetDirection(shelf.direction);
     }
     {
         Event reward(e);
         auto r = reward.create<obj::bbindice>(370, 225, kPlay);
-        if (r && var(r, kRewardState).GetValue() == 0) r->SetZOrder(-5);
+        if (r && var(r, obj::bbindice::etatBbindice).GetValue() == 0) r->SetZOrder(-5);
     }
     startBooks(e);
     pieces::hintRefresh(e);
@@ -136,7 +128,7 @@ void drop(Within play) {
         if (!books.keep([](RuntimeObject& b) { return b.GetY() == 0; })) continue;
         const int z = toInt(sceneVar(top, kCounter).GetValue());
         books.each([&](auto b) {
-            var(b, kStopLevel) = 200 + Random(70);
+            var(b, obj::Book::niveauArret) = 200 + Random(70);
             setScale(b, 0.3);
             setOpacity(b, 180 + Random(50));
             b->AddForce(0, 150, 1);
@@ -150,25 +142,25 @@ void landing(Within play, const Kind& k) {
     Event e(play);
     auto falling = e.pick(k.type);
     if (!falling.keep([](RuntimeObject& b) { return !b.IsStopped(); })) return;
-    if (!falling.keep([](auto b) { return var(b, kStopLevel).GetValue() != kLanded; })) return;
+    if (!falling.keep([](auto b) { return var(b, obj::Book::niveauArret).GetValue() != kLanded; })) return;
     {
         Event atLevel(e);
         auto books = atLevel.pick(k.type);
         if (books.keep([](auto b) {
-                const double level = var(b, kStopLevel).GetValue();
+                const double level = var(b, obj::Book::niveauArret).GetValue();
                 return b->GetY() > level - 5 && b->GetY() < level + 5;
             }))
-            books.each([](auto b) { var(b, kStopLevel) = kLanded; });
+            books.each([](auto b) { var(b, obj::Book::niveauArret) = kLanded; });
     }
     {
         Event low(e);
         auto books = low.pick(k.type);
         if (books.keep([](RuntimeObject& b) { return b.GetY() > 270; }))
-            books.each([](auto b) { var(b, kStopLevel) = kLanded; });
+            books.each([](auto b) { var(b, obj::Book::niveauArret) = kLanded; });
     }
     Event still(e);
     auto books = still.pick(k.type);
-    if (books.keep([](auto b) { return var(b, kStopLevel).GetValue() == kLanded; }))
+    if (books.keep([](auto b) { return var(b, obj::Book::niveauArret).GetValue() == kLanded; }))
         books.each([](RuntimeObject& b) {
             b.ClearForce();
             b.ActivateAutomatism(kDrag, true);
@@ -178,12 +170,13 @@ void landing(Within play, const Kind& k) {
 void shelving(Within play, const Kind& k) {
     Event e(play);
     auto loose = e.pick(k.type);
-    if (!loose.keep([](auto b) { return var(b, kStopLevel).GetValue() == kLanded; })) return;
+    if (!loose.keep([](auto b) { return var(b, obj::Book::niveauArret).GetValue() == kLanded; })) return;
     if (!loose.keep([](RuntimeObject& b) { return opacity(b) > 0; })) return;
     Event onShelf(e);
-    if (!onShelf.collide(k.type.name, kZone)) return;
-    const double target = var(onShelf.pick(k.type).first(), kTargetShelf).GetValue();
-    if (!onShelf.pick<obj::ZoneAction>().keep([&](auto z) { return var(z, kZoneCode).GetValue() == target; }))
+    if (!onShelf.collide(k.type.name, obj::ZoneAction::name)) return;
+    const double target = var(onShelf.pick(k.type).first(), obj::Book::rayonCible).GetValue();
+    if (!onShelf.pick<obj::ZoneAction>().keep(
+            [&](auto z) { return var(z, obj::ZoneAction::Action).GetValue() == target; }))
         return;
     onShelf.game(gv::effetSonore) = sound::kBookFall;
     onShelf.pick(k.type).each([](RuntimeObject& b) { setOpacity(b, 0); });
@@ -219,17 +212,17 @@ void booksCleared(Within solved) {
 void rewardReveal(Within solved) {
     Event e(solved);
     auto pending = e.pick<obj::bbindice>();
-    if (!pending.keep([](auto r) { return var(r, kRevealPending).GetValue() == 1; })) return;
-    pending.each([](auto r) { var(r, kRevealPending) = 0; });
+    if (!pending.keep([](auto r) { return var(r, obj::bbindice::revelationEnAttente).GetValue() == 1; })) return;
+    pending.each([](auto r) { var(r, obj::bbindice::revelationEnAttente) = 0; });
     e.pick<obj::Decor>().each([](RuntimeObject& d) { setAnimation(d, 0); });
 }
 
 void rewardClick(Within solved) {
     Event e(solved);
-    if (!e.collide(obj::Curseur::name, kReward)) return;
+    if (!e.collide(obj::Curseur::name, obj::bbindice::name)) return;
     if (!MouseButtonPressed(e.scene(), "Left")) return;
-    deletePicked(e, kReward);
-    if (auto piece = e.create<obj::Indice6>(250, 400, kPlay)) var(piece, kPieceCode) = 101229;
+    deletePicked(e, obj::bbindice::name);
+    if (auto piece = e.create<obj::Indice6>(250, 400, kPlay)) var(piece, obj::Indice6::Action) = 101229;
 }
 
 void game(RuntimeContext& ctx) {

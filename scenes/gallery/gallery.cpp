@@ -18,9 +18,7 @@
 namespace xol::gallery {
 namespace {
 
-// Object variables of a frame zone.
-constexpr auto kCaption = obj::TableauAction::legendeTableau;
-constexpr auto kIndex = obj::TableauAction::numeroTableau;
+// The numeroTableau of the spot zone.
 constexpr double kSpotIndex = 10;
 
 // Declared scene variable: the pulse step of portrait 5.
@@ -50,7 +48,7 @@ constexpr ObjectName kPortraits[] = {obj::Tableau0::name, obj::Tableau1::name, o
                                          obj::Tableau3::name, obj::Tableau4::name, obj::Tableau5::name,
                                          obj::Tableau6::name};
 
-double index(Obj<obj::TableauAction> o) { return var(o, kIndex).GetValue(); }
+double index(Obj<obj::TableauAction> o) { return var(o, obj::TableauAction::numeroTableau).GetValue(); }
 
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
@@ -71,12 +69,15 @@ void setUp(RuntimeContext& ctx) {
         Event zone(e);
         auto made = zone.create<obj::TableauAction>(f.x, f.y, "Interaction");
         if (f.scale != 0) setScale(made, f.scale);
-        zone.pick<obj::TableauAction>().each([&](auto o) { var(o, kIndex) = static_cast<double>(k); });
+        zone.pick<obj::TableauAction>().each(
+            [&](auto o) { var(o, obj::TableauAction::numeroTableau) = static_cast<double>(k); });
         Event same(zone);
         auto zones = same.pick<obj::TableauAction>();
         if (zones.keep([&](auto o) { return index(o) == static_cast<double>(k); })) {
-            if (langue == 0) zones.each([&](auto o) { var(o, kCaption).SetString(f.french); });
-            if (langue == 1) zones.each([&](auto o) { var(o, kCaption).SetString(f.english); });
+            if (langue == 0)
+                zones.each([&](auto o) { var(o, obj::TableauAction::legendeTableau).SetString(f.french); });
+            if (langue == 1)
+                zones.each([&](auto o) { var(o, obj::TableauAction::legendeTableau).SetString(f.english); });
         }
     }
     {
@@ -156,7 +157,7 @@ void frames(RuntimeContext& ctx) {
                 Event caption(over);
                 auto zones = caption.pick<obj::TableauAction>();
                 if (zones.keep([](auto o) { return index(o) < kSpotIndex; })) {
-                    const std::string& legend = var(zones.first(), kCaption).GetString();
+                    const std::string& legend = var(zones.first(), obj::TableauAction::legendeTableau).GetString();
                     caption.pick<obj::TableauTexte>().each([&](RuntimeObject& o) {
                         if (auto* t = text(&o)) t->SetString(legend);
                     });
@@ -205,8 +206,8 @@ void hiddenSpot(RuntimeContext& ctx) {
                 Event spot(waiting);
                 if (spot.count(obj::TableauAction::name) == 0 && spot.count(obj::Tableau5::name) == 1) {
                     auto made = spot.create<obj::TableauAction>(500, 150, "Interaction");
-                    var(made, kIndex) = kSpotIndex;
-                    var(made, kCaption).SetString("");
+                    var(made, obj::TableauAction::numeroTableau) = kSpotIndex;
+                    var(made, obj::TableauAction::legendeTableau).SetString("");
                     setScale(made, 3);
                 }
             }

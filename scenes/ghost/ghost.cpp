@@ -23,10 +23,6 @@ const char* const kNameTimer = "nomEcrit";
 constexpr double kNameSeconds = 3;
 constexpr double kSoundtrackOn = 9;
 
-// Zone variables.
-constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
-constexpr auto kZoneCode = obj::ZoneAction::Action;
-
 void setUp(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
@@ -48,8 +44,8 @@ void setUp(RuntimeContext& ctx) {
         Event zone(e);
         zone.create(obj::ZoneAction::name, 610, 400, "Interaction");
         zone.pick<obj::ZoneAction>().each([](auto o) {
-            var(o, kZoneLock) = 0;
-            var(o, kZoneCode) = 10951;
+            var(o, obj::ZoneAction::Verrouille) = 0;
+            var(o, obj::ZoneAction::Action) = 10951;
             if (auto* s = sprite(o)) {
                 s->SetScaleY(0.8);
                 s->SetScaleX(0.3);
@@ -57,7 +53,7 @@ void setUp(RuntimeContext& ctx) {
         });
         PauseTimer(zone.scene(), kNameTimer);
         if (zone.game(gv::stylo).GetValue() == 0)
-            zone.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = 1; });
+            zone.pick<obj::ZoneAction>().each([](auto o) { var(o, obj::ZoneAction::Verrouille) = 1; });
     }
     pieces::hintRefresh(e);
 }

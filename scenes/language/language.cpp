@@ -1,5 +1,4 @@
 // The language screen: two flags, the help page and the arrow to the title.
-#include <cmath>
 #include <string>
 
 #include "frame/export.h"
@@ -29,23 +28,17 @@ constexpr Setting kArrivalFirst[] = {
     {gv::musiqueDemandee, music::kSilence}, {gv::modeCurseur, 1}, {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0}};
 constexpr Setting kArrivalThen[] = {{gv::sansCodeDll, 1}, {gv::lieuActuel, 0}};
 
-// Fog, title pictures, logos and caption; NAN leaves a setting alone.
-struct Placed {
-    ObjectName name;
-    const char* layer;
-    double x, y;
-    double z, opacity, scale;
-};
+// Fog, title pictures, logos and caption.
 constexpr Placed kLayout[] = {
-    {obj::BrouillardFond::name, "Brouillard", -200, -150, NAN, 100, 1.1},
-    {obj::Brouillard2::name, "Brouillard", -500, -350, 10, 150, 1.3},
-    {obj::Brouillard1::name, "Brouillard", -400, -300, 20, 175, 1.4},
-    {obj::TitreFond::name, "Titre", 280, 100, NAN, 0, NAN},
-    {obj::TitreLocal::name, "Titre", 280, 100, NAN, 0, NAN},
-    {obj::LogoZizeDer::name, "Titre", 630, 510, NAN, NAN, 0.5},
-    {obj::LogoKVT::name, "Titre", 20, 550, NAN, NAN, 0.6},
-    {obj::LogoCorvane::name, "Titre", 620, 545, NAN, NAN, 0.5},
-    {obj::LangageTexte::name, "Interaction", 300, 380, NAN, NAN, NAN},
+    placed<obj::BrouillardFond>("Brouillard", -200, -150, {.opacity = 100, .scale = 1.1}),
+    placed<obj::Brouillard2>("Brouillard", -500, -350, {.z = 10, .opacity = 150, .scale = 1.3}),
+    placed<obj::Brouillard1>("Brouillard", -400, -300, {.z = 20, .opacity = 175, .scale = 1.4}),
+    placed<obj::TitreFond>("Titre", 280, 100, {.opacity = 0}),
+    placed<obj::TitreLocal>("Titre", 280, 100, {.opacity = 0}),
+    placed<obj::LogoZizeDer>("Titre", 630, 510, {.scale = 0.5}),
+    placed<obj::LogoKVT>("Titre", 20, 550, {.scale = 0.6}),
+    placed<obj::LogoCorvane>("Titre", 620, 545, {.scale = 0.5}),
+    placed<obj::LangageTexte>("Interaction", 300, 380),
 };
 constexpr double kFlagXs[] = {230, 470};
 constexpr double kFlagY = 300;
@@ -63,26 +56,14 @@ constexpr ObjectName kRemovedWithLastFlag[] = {obj::LangageTexte::name, obj::Log
                                                obj::LogoZizeDer::name};
 constexpr ObjectName kMovingTitles[] = {obj::TitreLocal::name, obj::TitreFond::name};
 
-// The help page, built in this order; "\n" marks a line break.
-struct HelpItem {
-    ObjectName name;
-    double x, y;
-    double scale;      // NAN: none
-    TypedVar lock;     // none: not locked
-    double verrouille;
-};
-template <class T>
-constexpr HelpItem item(double x, double y) {
-    return {T::name, x, y, NAN, {}, 0};
-}
-template <class T>
-constexpr HelpItem lockedItem(double x, double y, double scale, double verrouille) {
-    return {T::name, x, y, scale, TypedVar::of<T>(T::Verrouille), verrouille};
-}
-constexpr HelpItem kHelpPage[] = {
-    item<obj::SourisIndice>(50, 300),    lockedItem<obj::TableauxPoses>(50, 400, 0.8, 2),
-    item<obj::CollecterIndice>(350, 300), lockedItem<obj::Indice1>(400, 400, 0.7, 2),
-    item<obj::BaseDuJeu>(350, 250),       item<obj::Diriger>(650, 300),
+// The help page, built in this order, unseen at first; "\n" marks a line break.
+constexpr Placed kHelpPage[] = {
+    placed<obj::SourisIndice>("", 50, 300, {.opacity = 0}),
+    placed<obj::TableauxPoses>("", 50, 400, {.opacity = 0, .scale = 0.8}, obj::TableauxPoses::Verrouille, 2),
+    placed<obj::CollecterIndice>("", 350, 300, {.opacity = 0}),
+    placed<obj::Indice1>("", 400, 400, {.opacity = 0, .scale = 0.7}, obj::Indice1::Verrouille, 2),
+    placed<obj::BaseDuJeu>("", 350, 250, {.opacity = 0}),
+    placed<obj::Diriger>("", 650, 300, {.opacity = 0}),
 };
 struct HelpText {
     ObjectName name;
@@ -107,15 +88,9 @@ void arrival(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     for (const Setting& s : kArrivalFirst) e.game(s.variable) = s.value;
-    setOpacity(e.create(obj::Transition::name, 0, 0, "Transition"), 0);
+    layOut(e, placed<obj::Transition>("Transition", 0, 0, {.opacity = 0}));
     for (const Setting& s : kArrivalThen) e.game(s.variable) = s.value;
-    for (const Placed& p : kLayout) {
-        RuntimeObject* o = e.create(p.name, p.x, p.y, p.layer);
-        if (!o) continue;
-        if (!std::isnan(p.z)) o->SetZOrder(toInt(p.z));
-        if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
-        if (!std::isnan(p.scale)) setScale(o, p.scale);
-    }
+    for (const Placed& p : kLayout) layOut(e, p);
     for (double x : kFlagXs) e.create(obj::Langage::name, x, kFlagY, "Interaction");
     auto flags = e.pick<obj::Langage>();
     flags.each([](RuntimeObject& o) { setOpacity(o, 100); });
@@ -187,13 +162,7 @@ void helpPage(Within parent) {
     {
         Event build(e);
         if (build.count(obj::Indice1::name) == 0) {
-            for (const HelpItem& h : kHelpPage) {
-                RuntimeObject* o = build.create(h.name, h.x, h.y, "");
-                if (!o) continue;
-                setOpacity(o, 0);
-                if (!std::isnan(h.scale)) setScale(o, h.scale);
-                if (h.lock) var(o, h.lock) = h.verrouille;
-            }
+            for (const Placed& p : kHelpPage) layOut(build, p);
             Event english(build);
             if (english.game(gv::langue).GetValue() == 1)
                 for (const HelpText& t : kEnglishHelp)

@@ -79,11 +79,6 @@ constexpr int kWaiting = 2;
 const char* const kClickTimer = "clicMinijeu";
 const char* const kCheckTimer = "verifPochette";
 
-// Object variables.
-constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
-constexpr auto kZoneAction = obj::ZoneAction::Action;
-constexpr auto kPieceAction = obj::Indice9::Action;
-
 // The pair of a track is found when its digit in CDtrouves is 9.
 bool trackFound(double found, int track) {
     double unit = std::pow(10.0, track);
@@ -137,20 +132,20 @@ void setUp(RuntimeContext& ctx) {
             {
                 Event done(zone);
                 if (done.game(gv::phonoComplete).GetValue() == 1) {
-                    done.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneAction) = kComplete; });
+                    done.pick<obj::ZoneAction>().each([](auto o) { var(o, obj::ZoneAction::Action) = kComplete; });
                     setDecor(done, kWaiting);
                 }
             }
             {
                 Event open(zone);
                 if (open.game(gv::phonoComplete).GetValue() == 0) {
-                    open.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneAction) = kLocked; });
+                    open.pick<obj::ZoneAction>().each([](auto o) { var(o, obj::ZoneAction::Action) = kLocked; });
                     Event lock(open);
                     gd::Variable& sleeves = lock.game(gv::phonoAlbums);
                     bool missing = false;
                     for (const Album& a : kAlbums) missing = missing || sleeves.GetChild(a.child).GetValue() == 0;
                     if (missing)
-                        lock.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = 1; });
+                        lock.pick<obj::ZoneAction>().each([](auto o) { var(o, obj::ZoneAction::Verrouille) = 1; });
                 }
             }
         }
@@ -161,14 +156,15 @@ void setUp(RuntimeContext& ctx) {
 
 // Piece 9 comes out of the completed terminal; `e` holds the touched zone.
 void revealPiece(Event& e) {
-    if (!(e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneAction).GetValue() == kComplete; }) &&
+    if (!(e.pick<obj::ZoneAction>().keep(
+              [](auto o) { return var(o, obj::ZoneAction::Action).GetValue() == kComplete; }) &&
           decorShows(e, kWaiting) && e.count(obj::Indice9::name) == 0))
         return;
     deletePicked(e, obj::ZoneAction::name);
     sceneVar(e, sheetvar::FlammeAction) = sceneVar(e, sheetvar::FlammeAction).GetValue() - 1;
     e.game(gv::musiqueDemandee) = music::kSoundLibrary;
     e.game(gv::effetSonore) = sound::kPut;
-    var(e.create<obj::Indice9>(450, 200, "Interaction"), kPieceAction) = kPieceCode;
+    var(e.create<obj::Indice9>(450, 200, "Interaction"), obj::Indice9::Action) = kPieceCode;
     setDecor(e, kIdle);
 }
 
@@ -191,7 +187,7 @@ void completion(Event& e) {
         Event zone(e);
         auto made = zone.create<obj::ZoneAction>(340, 175, "Interaction");
         scaleZone(made);
-        var(made, kZoneAction) = kComplete;
+        var(made, obj::ZoneAction::Action) = kComplete;
     }
     e.game(gv::phonoComplete) = 1;
 }
@@ -221,7 +217,7 @@ void trackClick(Event& e) {
 }
 
 void showSleeves(Event& e) {
-    if (!e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneLock).GetValue() == 1; }))
+    if (!e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, obj::ZoneAction::Verrouille).GetValue() == 1; }))
         return;
     if (e.count(obj::AlbumsPochette::name) != 0) return;  // one set at a time
     gd::Variable& found = e.game(gv::phonoAlbums);
@@ -238,7 +234,8 @@ void showSleeves(Event& e) {
 }
 
 void openTerminal(Event& e) {
-    if (!(e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneAction).GetValue() == kLocked; }) &&
+    if (!(e.pick<obj::ZoneAction>().keep(
+              [](auto o) { return var(o, obj::ZoneAction::Action).GetValue() == kLocked; }) &&
           decorShows(e, kIdle)))
         return;
     e.game(gv::effetSonore) = sound::kPut;
@@ -264,7 +261,7 @@ void zoneClick(Event& e) {
         showSleeves(locked);
     }
     Event free(e);
-    if (!free.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneLock).GetValue() == 0; }))
+    if (!free.pick<obj::ZoneAction>().keep([](auto o) { return var(o, obj::ZoneAction::Verrouille).GetValue() == 0; }))
         return;
     {
         Event open(free);
@@ -300,7 +297,7 @@ void pairCheck(Event& e) {
 // The sleeves stay only while the cursor rests on the locked terminal.
 void removeSleeves(Event& e) {
     if (e.collide(obj::Curseur::name, obj::ZoneAction::name, true) &&
-        e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, kZoneLock).GetValue() == 1; }) &&
+        e.pick<obj::ZoneAction>().keep([](auto o) { return var(o, obj::ZoneAction::Verrouille).GetValue() == 1; }) &&
         e.count(obj::AlbumsPochette::name) > 0)
         deletePicked(e, obj::AlbumsPochette::name);
 }

@@ -16,10 +16,9 @@
 namespace xol::newspapers {
 namespace {
 
-// Object variables of a date.
-constexpr auto kState = obj::Dates::etat;            // 0 flickering, 1 fixed, 2 due for a new value
-constexpr auto kLeft = obj::Dates::decompte;         // seconds before the next change
-constexpr auto kRight = obj::Dates::bonneAnimation;  // the animation that shows its own value
+// A date's etat is 0 flickering, 1 fixed, 2 due for a new value; its decompte
+// the seconds before the next change; its bonneAnimation the animation that
+// shows its own value.
 constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
 
 // Declared scene variables.
@@ -58,17 +57,17 @@ void setUp(RuntimeContext& ctx) {
         Event date(e);
         auto made = date.create<obj::Dates>(d.x, d.y, "");
         if (!made) continue;
-        var(made, kLeft) = GDpriv::CommonInstructions::Random(2) + 0.1;
-        var(made, kRight) = d.right;
+        var(made, obj::Dates::decompte) = GDpriv::CommonInstructions::Random(2) + 0.1;
+        var(made, obj::Dates::bonneAnimation) = d.right;
         if (d.fixed) {
-            var(made, kState) = kFixed;
+            var(made, obj::Dates::etat) = kFixed;
             setAnimation(made, d.right);
         }
     }
 }
 
 bool fixedShowing(Obj<obj::Dates> o, double value) {
-    return var(o, kState).GetValue() == kFixed && animation(o) == value;
+    return var(o, obj::Dates::etat).GetValue() == kFixed && animation(o) == value;
 }
 
 // Each date alone: count down while flickering, then draw a value that no
@@ -81,12 +80,12 @@ void flicker(Event& puzzle) {
         const Obj<obj::Dates> d = all[i];
         Event date(dates);
         date.pick<obj::Dates>().list().assign(1, d.get());
-        if (var(d, kState).GetValue() == kFlickering) {
+        if (var(d, obj::Dates::etat).GetValue() == kFlickering) {
             setOpacity(d, 190 + GDpriv::CommonInstructions::Random(10));
-            var(d, kLeft) = var(d, kLeft).GetValue() - dt;
+            var(d, obj::Dates::decompte) = var(d, obj::Dates::decompte).GetValue() - dt;
         }
-        if (var(d, kLeft).GetValue() <= 0) var(d, kState) = kDue;
-        if (var(d, kState).GetValue() == kDue) {
+        if (var(d, obj::Dates::decompte).GetValue() <= 0) var(d, obj::Dates::etat) = kDue;
+        if (var(d, obj::Dates::etat).GetValue() == kDue) {
             setOpacity(d, 200);
             setAnimation(d, 0);
             sceneVar(date, kDrawn) = 0;
@@ -99,8 +98,8 @@ void flicker(Event& puzzle) {
                     sceneVar(taken, kDrawn) = 0;
             }
             setAnimation(d, sceneVar(date, kDrawn).GetValue());
-            var(d, kState) = kFlickering;
-            var(d, kLeft) = 1;
+            var(d, obj::Dates::etat) = kFlickering;
+            var(d, obj::Dates::decompte) = 1;
         }
     }
 }
@@ -113,13 +112,13 @@ void clicks(Within puzzle) {
     {
         Event onDate(click);
         auto dates = onDate.pick<obj::Dates>();
-        if (dates.keep([](auto o) { return var(o, kState).GetValue() == kFlickering; }) &&
+        if (dates.keep([](auto o) { return var(o, obj::Dates::etat).GetValue() == kFlickering; }) &&
             onDate.collide(obj::Curseur::name, obj::Dates::name)) {
             {
                 Event right(onDate);
                 auto shown = right.pick<obj::Dates>();
-                if (shown.keep([](auto o) { return animation(o) == var(o, kRight).GetValue(); })) {
-                    shown.each([](auto o) { var(o, kState) = kFixed; });
+                if (shown.keep([](auto o) { return animation(o) == var(o, obj::Dates::bonneAnimation).GetValue(); })) {
+                    shown.each([](auto o) { var(o, obj::Dates::etat) = kFixed; });
                     right.game(gv::effetSonore) = sound::kBookFall;
                     sceneVar(right, kGoodClicks) = sceneVar(right, kGoodClicks).GetValue() + 1;
                 }
@@ -127,7 +126,7 @@ void clicks(Within puzzle) {
             {
                 Event wrong(onDate);
                 auto shown = wrong.pick<obj::Dates>();
-                if (shown.keep([](auto o) { return animation(o) != var(o, kRight).GetValue(); }))
+                if (shown.keep([](auto o) { return animation(o) != var(o, obj::Dates::bonneAnimation).GetValue(); }))
                     wrong.game(gv::effetSonore) = sound::kCancel;
             }
         }

@@ -49,11 +49,6 @@ constexpr double kPieceCode = 11619;
 const char* const kClickTimer = "clicOutils";
 constexpr SheetVar kUsing = scenevar::Repair::outilsEnCoursDutilisation;
 
-// Object variables.
-constexpr auto kCoverAction = obj::IndiceCouche::Action;
-constexpr auto kCoverLock = obj::IndiceCouche::Verrouille;
-constexpr auto kPieceAction = obj::Indice10::Action;
-
 bool atStep(Pick<obj::Livre> books, int step) {
     return books.keep([&](RuntimeObject& o) { return animation(o) == step; });
 }
@@ -75,8 +70,8 @@ void setUp(RuntimeContext& ctx) {
             // The cover type carries the code of room 133's cover; here it must
             // carry none, so that only the desk lifts it.
             desk.pick<obj::IndiceCouche>().each([](auto o) {
-                var(o, kCoverLock) = kInert;
-                var(o, kCoverAction) = 0;
+                var(o, obj::IndiceCouche::Verrouille) = kInert;
+                var(o, obj::IndiceCouche::Action) = 0;
             });
             desk.create(obj::Livre::name, 100, 275, "Interaction");
             RuntimeObject* cover = desk.first(obj::IndiceCouche::name);
@@ -123,10 +118,11 @@ void coverClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::IndiceCouche::name)) return;
     Event lift(e);
     if (lift.count(obj::Indice10::name) == 0 &&
-        lift.pick<obj::IndiceCouche>().keep([](auto o) { return var(o, kCoverLock).GetValue() != kInert; })) {
+        lift.pick<obj::IndiceCouche>().keep(
+            [](auto o) { return var(o, obj::IndiceCouche::Verrouille).GetValue() != kInert; })) {
         lift.game(gv::effetSonore) = sound::kPut;
         deletePicked(lift, obj::IndiceCouche::name);
-        var(lift.create<obj::Indice10>(200, 50, "Interaction"), kPieceAction) = kPieceCode;
+        var(lift.create<obj::Indice10>(200, 50, "Interaction"), obj::Indice10::Action) = kPieceCode;
     }
 }
 
@@ -149,7 +145,7 @@ void bookClick(Event& e) {
                 o.AddForceUsingPolarCoordinates(90, 200, 1);
             });
             Event covers(fall);
-            covers.pick<obj::IndiceCouche>().each([](auto o) { var(o, kCoverLock) = 0; });
+            covers.pick<obj::IndiceCouche>().each([](auto o) { var(o, obj::IndiceCouche::Verrouille) = 0; });
         }
     }
 }

@@ -26,8 +26,8 @@ void shape(const Pick<T>& made, const Step& s) {
         RuntimeSpriteObject* sp = sprite(&o);
         if (s.scale) setScale(o, *s.scale);
         if (sp && s.scaleY) sp->SetScaleY(*s.scaleY);
-        if (s.moveX) o.SetX(static_cast<float>(*s.moveX));
-        if (s.moveY) o.SetY(static_cast<float>(*s.moveY));
+        if (s.moveX) o.SetX(single(*s.moveX));
+        if (s.moveY) o.SetY(single(*s.moveY));
         if (sp && s.scaleX) sp->SetScaleX(*s.scaleX);
     });
 }

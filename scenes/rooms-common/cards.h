@@ -8,6 +8,7 @@
 #include "sheets/variables/variables.h"
 #include "frame/names.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/documents/documents.h"
 
 namespace xol::rooms {
 
@@ -31,6 +32,8 @@ struct Cond {
 
 constexpr Cond eq(unsigned int v, double x) { return {Test::Eq, v, nullptr, x}; }
 constexpr Cond eq(unsigned int v, const char* child, double x) { return {Test::Eq, v, child, x}; }
+// Whether the document is found (1) or not (0), by its flag in indicesCaches.
+constexpr Cond found(const documents::Document& d, double x) { return eq(gv::indicesCaches, d.flag, x); }
 constexpr Cond ne(unsigned int v, double x) { return {Test::Ne, v, nullptr, x}; }
 constexpr Cond ne(unsigned int v, const char* child, double x) { return {Test::Ne, v, child, x}; }
 constexpr Cond lt(unsigned int v, double x) { return {Test::Lt, v, nullptr, x}; }

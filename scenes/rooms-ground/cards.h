@@ -83,7 +83,7 @@ inline constexpr Step r50Objects[] = {
 
 // ---- Room 60: multimedia space ----
 inline constexpr Task r60Done[] = {
-    {{eq(indicesCaches, "Wikipedia", 1)}},
+    {{found(documents::kWikipedia, 1)}},
     {{gt(porteMultimediaOuverte, 0), gt(indice3, 1)}},
 };
 inline constexpr Step r60Objects[] = {
@@ -96,8 +96,8 @@ inline constexpr Step r60Objects[] = {
     arrow(550, 250, 90, 80),
     {.kind = Kind::Zone, .when = {lt(indice3, 2)}, .object = obj::ZoneAction::name, .x = 335, .y = 380, .action = 62,
      .lock = 1, .unlockWhen = gt(porteMultimediaOuverte, 0), .scaleX = 0.8, .scaleY = 2},
-    {.kind = Kind::Zone, .when = {eq(indicesCaches, "Wikipedia", 0)}, .object = obj::ZoneAction::name, .x = 200, .y = 130,
-     .action = 6021, .scaleX = 2, .scaleY = 1},
+    {.kind = Kind::Zone, .when = {found(documents::kWikipedia, 0)}, .object = obj::ZoneAction::name, .x = 200, .y = 130,
+     .action = documents::kWikipedia.revealCode, .scaleX = 2, .scaleY = 1},
 };
 
 // ---- Rooms 70 and 71: press corner ----
@@ -107,12 +107,12 @@ inline constexpr Step r70Objects[] = {
     arrow1(450, 450, 120, 30),
     arrow(550, 400, 30, 71),
 };
-inline constexpr Task r71Done[] = {{{eq(indicesCaches, "AmanDeLaPerfidie", 1)}}};
+inline constexpr Task r71Done[] = {{{found(documents::kAmanDeLaPerfidie, 1)}}};
 inline constexpr Step r71Objects[] = {
     arrow1(150, 450, 210, 70),
     arrow(650, 400, 20, 60),
-    {.kind = Kind::Zone, .when = {eq(indicesCaches, "AmanDeLaPerfidie", 0)}, .object = obj::ZoneAction::name, .x = 350,
-     .y = 120, .action = 6071, .scaleX = 1, .scaleY = 1},
+    {.kind = Kind::Zone, .when = {found(documents::kAmanDeLaPerfidie, 0)}, .object = obj::ZoneAction::name, .x = 350,
+     .y = 120, .action = documents::kAmanDeLaPerfidie.revealCode, .scaleX = 1, .scaleY = 1},
 };
 
 // ---- Rooms 80 to 86: heritage room, seven views in a ring ----

@@ -33,13 +33,13 @@ void ending(RuntimeContext& ctx) {
                     auto ghosts = sub.pick<obj::FantomesFin>();
                     if (ghosts.keep([](RuntimeObject& o) { return opacity(o) > 0; })) {
                         ghosts.each([](RuntimeObject& o) {
-                            setOpacity(o, static_cast<float>(opacity(o) - 3));
+                            setOpacity(o, single(opacity(o) - 3));
                         });
                         ghosts.each([](RuntimeObject& o) {
                             if (auto* s = sprite(&o)) s->ChangeScale(0.002, "-");
                         });
-                        ghosts.each([](RuntimeObject& o) { o.SetY(static_cast<float>(o.GetY() + 1.2)); });
-                        ghosts.each([](RuntimeObject& o) { o.SetX(static_cast<float>(o.GetX() + 0.8)); });
+                        ghosts.each([](RuntimeObject& o) { o.SetY(single(o.GetY() + 1.2)); });
+                        ghosts.each([](RuntimeObject& o) { o.SetX(single(o.GetX() + 0.8)); });
                     }
                 }
                 {

@@ -111,7 +111,7 @@ inline constexpr Step r119Objects[] = {
      .fresh = false, .scaleX = 4},
 };
 
-inline constexpr Task r120Done[] = {{{eq(indice7, 2)}}, {{eq(indicesCaches, "Kamishibai", 1)}}};
+inline constexpr Task r120Done[] = {{{eq(indice7, 2)}}, {{found(documents::kKamishibai, 1)}}};
 inline constexpr Step r120Objects[] = {
     setVar(indice7, 1, lt(indice7, 2)),
     arrow1(500, 450, 150, 119),
@@ -166,13 +166,14 @@ inline constexpr Step r133Objects[] = {
     arrow1(350, 450, 180, 132),
 };
 
+using rooms::found;
 constexpr Cond found(unsigned int structure, const char* child, double v) { return eq(structure, child, v); }
-inline constexpr Task r134Done[] = {{{found(indicesCaches, "PremiereTragedie", 1)}},
+inline constexpr Task r134Done[] = {{{found(documents::kPremiereTragedie, 1)}},
                                     {{found(adulteLivres, "DudevuruMorvex", 1)}}};
 inline constexpr Step r134Objects[] = {
     arrow(50, 400, -90, 135),
     arrow1(550, 400, 90, 132),
-    zone(550, 250, 6234, found(indicesCaches, "PremiereTragedie", 0)),
+    zone(550, 250, documents::kPremiereTragedie.revealCode, found(documents::kPremiereTragedie, 0)),
     zone(150, 275, 13404, found(adulteLivres, "DudevuruMorvex", 0)),
 };
 inline constexpr Task r135Done[] = {{{found(adulteLivres, "VizizQuenteval1810", 1)}}};
@@ -186,11 +187,11 @@ inline constexpr Step r136Objects[] = {
     arrow1(550, 400, 120, 137),
     zone(420, 50, 13402, found(adulteLivres, "ProtestantsDanslOuest", 0)),
 };
-inline constexpr Task r137Done[] = {{{found(indicesCaches, "Deborah", 1)}}};
+inline constexpr Task r137Done[] = {{{found(documents::kDeborah, 1)}}};
 inline constexpr Step r137Objects[] = {
     arrow1(50, 400, 220, 136),
     arrow1(550, 400, 120, 138),
-    zone(95, 170, 6137, found(indicesCaches, "Deborah", 0)),
+    zone(95, 170, documents::kDeborah.revealCode, found(documents::kDeborah, 0)),
 };
 inline constexpr Task r138Done[] = {{{found(adulteLivres, "VizizQuentevalLatin", 1)}}};
 inline constexpr Step r138Objects[] = {
@@ -206,10 +207,10 @@ inline constexpr Step r139Objects[] = {
     arrow(550, 400, 90, 141),
     zone(720, 200, 13400, found(adulteLivres, "DictionnaireLangueFrancaise", 0)),
 };
-inline constexpr Task r140Done[] = {{{found(indicesCaches, "AeuDeuxEnfants", 1)}}};
+inline constexpr Task r140Done[] = {{{found(documents::kAeuDeuxEnfants, 1)}}};
 inline constexpr Step r140Objects[] = {
     arrow1(350, 400, 180, 139),
-    zone(320, 110, 6140, found(indicesCaches, "AeuDeuxEnfants", 0)),
+    zone(320, 110, documents::kAeuDeuxEnfants.revealCode, found(documents::kAeuDeuxEnfants, 0)),
 };
 inline constexpr Step r141Objects[] = {arrow1(50, 400, 220, 139)};
 inline constexpr Step r142Objects[] = {arrow1(50, 400, -110, 138)};
@@ -233,11 +234,11 @@ inline constexpr Step r152First[] = {setChild(teleport, "phono", 1)};
 inline constexpr Step r152Objects[] = {arrow(100, 400, -30, 153), arrow1(500, 400, 120, 160),
                                        arrow1(300, 450, 180, 151)};
 
-inline constexpr Task r154Done[] = {{{found(indicesCaches, "Etymologie", 1)}}};
+inline constexpr Task r154Done[] = {{{found(documents::kEtymologie, 1)}}};
 inline constexpr Step r154Objects[] = {
     arrow1(50, 400, -60, 158),
     arrow1(550, 400, 120, 159),
-    zone(550, 250, 6154, found(indicesCaches, "Etymologie", 0)),
+    zone(550, 250, documents::kEtymologie.revealCode, found(documents::kEtymologie, 0)),
 };
 inline constexpr Task r155Done[] = {{{found(phonoAlbums, "MaitreDesMysteres", 1)}}};
 inline constexpr Step r155Objects[] = {

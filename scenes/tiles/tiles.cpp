@@ -16,15 +16,8 @@
 namespace xol::tiles {
 namespace {
 
-// Object variables of a tile.
-constexpr auto kWord = obj::Tile::mot;
-constexpr auto kNumber = obj::Tile::numeroTuile;
-constexpr auto kCountdown = obj::Tile::compteARebours;  // in frames
-constexpr auto kValue = obj::Tile::valeurMot;           // +1 good use, -1 otherwise
-// Object variable of a tile's text.
-constexpr auto kTile = obj::TileText::tuileAssociee;
-// Object variable of the signs.
-constexpr auto kSignFrames = obj::Sign::decompteSortie;
+// A tile's compteARebours counts frames; its valeurMot is +1 for a good use,
+// -1 otherwise.
 
 // Declared scene variables.
 constexpr SceneVar kTileCounter =
@@ -71,11 +64,11 @@ void setText(const Pick<T>& texts, const std::string& s) {
 // Gives a tile whose value was just set to -1 a word of the table.
 void drawWord(Event& e, Obj<obj::Tile> tile) {
     const double w = GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(16));
-    var(tile, kCountdown) = w;
-    if (w > kLastBadUse) var(tile, kValue) = 1;
+    var(tile, obj::Tile::compteARebours) = w;
+    if (w > kLastBadUse) var(tile, obj::Tile::valeurMot) = 1;
     const Use& use = kUses[toInt(w)];
-    var(tile, kWord).SetString(use.french);
-    if (e.game(gv::langue).GetValue() == 1 && use.english) var(tile, kWord).SetString(use.english);
+    var(tile, obj::Tile::mot).SetString(use.french);
+    if (e.game(gv::langue).GetValue() == 1 && use.english) var(tile, obj::Tile::mot).SetString(use.english);
 }
 
 double newCountdown() { return 100 + 3 * GDpriv::CommonInstructions::Random(60); }
@@ -87,21 +80,21 @@ void deal(Within start) {
         auto tile = one.create<obj::Tile>(75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
                                          30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
         setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(12)));
-        var(tile, kValue) = -1;
-        var(tile, kNumber) = c;
+        var(tile, obj::Tile::valeurMot) = -1;
+        var(tile, obj::Tile::numeroTuile) = c;
         auto* s = sprite(tile);
         auto label = one.create<obj::TileText>((s ? s->GetPointX("") : 0) + 10, (s ? s->GetPointY("") : 0) + 50, "");
         if (label) label->SetZOrder((tile ? tile->GetZOrder() : 0) + 5);
-        var(label, kTile) = var(tile, kNumber).GetValue();
+        var(label, obj::TileText::tuileAssociee) = var(tile, obj::Tile::numeroTuile).GetValue();
         sceneVar(one, kTileCounter) = sceneVar(one, kTileCounter).GetValue() + 1;
         if (!tile) continue;
         if (animation(tile) <= kLastWordFace)
             drawWord(one, tile);
         else
-            var(tile, kWord).SetString("");
+            var(tile, obj::Tile::mot).SetString("");
         if (text(label) && text(label)->GetString().empty()) {
-            text(label)->SetString(var(tile, kWord).GetString());
-            var(tile, kCountdown) = newCountdown();
+            text(label)->SetString(var(tile, obj::Tile::mot).GetString());
+            var(tile, obj::Tile::compteARebours) = newCountdown();
         }
     }
 }
@@ -141,12 +134,12 @@ void scoreBars(Within gate) {
     bars.pick<obj::ScoreBon>().each([&](RuntimeObject& o) {
         auto* s = sprite(&o);
         if (!s) return;
-        s->SetScaleX(static_cast<float>(good / 11 + 0.1));
-        o.SetX(static_cast<float>(p + (1 - s->GetScaleX()) * kBarWidth));
+        s->SetScaleX(single(good / 11 + 0.1));
+        o.SetX(single(p + (1 - s->GetScaleX()) * kBarWidth));
     });
     bars.pick<obj::ScoreMauvais>().each([&](RuntimeObject& o) {
-        if (auto* s = sprite(&o)) s->SetScaleX(static_cast<float>(bad / 6 + 0.1));
-        o.SetX(static_cast<float>(p + 235));
+        if (auto* s = sprite(&o)) s->SetScaleX(single(bad / 6 + 0.1));
+        o.SetX(single(p + 235));
     });
 }
 
@@ -175,10 +168,10 @@ void sign(Within end, bool success) {
     }
     Event shown(end);
     if (shown.count(Sign::name) == 0) return;
-    shown.pick<Sign>().each([](auto o) { var(o, kSignFrames) = num(o, kSignFrames) - 1; });
+    shown.pick<Sign>().each([](auto o) { var(o, obj::Sign::decompteSortie) = num(o, obj::Sign::decompteSortie) - 1; });
     Event over(shown);
     auto done = over.pick<Sign>();
-    if (!done.keep([](auto o) { return num(o, kSignFrames) <= 0; })) return;
+    if (!done.keep([](auto o) { return num(o, obj::Sign::decompteSortie) <= 0; })) return;
     deletePicked(over, done.list());
     routing::moveTo(over, 60);
     if (success)
@@ -219,9 +212,9 @@ void tileClick(Within present) {
     for (const Choice& c : kChoices) {
         Event choice(click);
         auto tiles = choice.pick<obj::Tile>();
-        if (!tiles.keep([&](auto o) { return num(o, kValue) * c.sign > 0; })) continue;
+        if (!tiles.keep([&](auto o) { return num(o, obj::Tile::valeurMot) * c.sign > 0; })) continue;
         sceneVar(choice, c.count) = sceneVar(choice, c.count).GetValue() + 1;
-        tiles.each([](auto o) { var(o, kCountdown) = 0; });
+        tiles.each([](auto o) { var(o, obj::Tile::compteARebours) = 0; });
         choice.game(gv::effetSonore) = c.sound;
     }
 }
@@ -235,26 +228,29 @@ void tileCycle(Within present) {
         turn.pick<obj::Tile>().list().assign(1, tile.get());
         gd::Variable& flipped = sceneVar(turn, kTileCounter);
         flipped = 0;
-        var(tile, kCountdown) = num(tile, kCountdown) - 1;
+        var(tile, obj::Tile::compteARebours) = num(tile, obj::Tile::compteARebours) - 1;
         auto texts = turn.allLive<obj::TileText>();
-        if (!texts.keep([&](auto t) { return num(t, kTile) == num(tile, kNumber); })) continue;
-        if (num(tile, kCountdown) > 0) continue;
+        if (!texts.keep([&](auto t) {
+                return num(t, obj::TileText::tuileAssociee) == num(tile, obj::Tile::numeroTuile);
+            }))
+            continue;
+        if (num(tile, obj::Tile::compteARebours) > 0) continue;
         if (animation(tile) <= kLastWordFace && flipped.GetValue() == 0) {
             setAnimation(tile, kBlankAfterWord);
             flipped = 1;
-            var(tile, kWord).SetString("");
-            setText(texts, var(tile, kWord).GetString());
+            var(tile, obj::Tile::mot).SetString("");
+            setText(texts, var(tile, obj::Tile::mot).GetString());
         }
         if (animation(tile) > kLastWordFace && flipped.GetValue() == 0) {
             setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(13)));
             flipped = 1;
-            var(tile, kValue) = -1;
+            var(tile, obj::Tile::valeurMot) = -1;
             if (animation(tile) <= kLastWordFace) {
                 drawWord(turn, tile);
-                setText(texts, var(tile, kWord).GetString());
+                setText(texts, var(tile, obj::Tile::mot).GetString());
             }
         }
-        var(tile, kCountdown) = newCountdown();
+        var(tile, obj::Tile::compteARebours) = newCountdown();
     }
 }
 

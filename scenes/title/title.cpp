@@ -1,6 +1,5 @@
 // The title screen: start, load (shown when a save exists), help and the
 // credits line.
-#include <cmath>
 
 #include "frame/export.h"
 #include "sheets/prologue/prologue.h"
@@ -36,26 +35,20 @@ constexpr Setting kArrival[] = {
     {gv::interfaceVisible, 0},
 };
 
-// Objects laid out on arrival, in this order; NAN leaves a setting alone.
-struct Placed {
-    ObjectName name;
-    const char* layer;
-    double x, y;
-    double z, opacity, blend, scale;
-};
+// Objects laid out on arrival, in this order.
 constexpr Placed kLayout[] = {
-    {obj::Transition::name, "Transition", 0, 0, NAN, 0, NAN, NAN},
-    {obj::FantomeMaleTitre::name, "Brouillard", 0, 0, 1, 150, 0, NAN},
-    {obj::FantomeMaleVolutes::name, "Brouillard", 0, 0, 5, 100, 1, NAN},
-    {obj::BrouillardFond::name, "Brouillard", -170, -270, 1, 100, NAN, NAN},
-    {obj::Brouillard2::name, "", -500, -350, 10, 200, NAN, 1.3},
-    {obj::Brouillard1::name, "Brouillard", -400, -300, 20, 255, NAN, 1.4},
-    {obj::TitreFond::name, "Titre", 50, 50, NAN, NAN, NAN, NAN},
-    {obj::Titre::name, "Titre", 50, 50, NAN, NAN, NAN, NAN},
-    {obj::Start::name, "", 600, 450, NAN, NAN, NAN, NAN},
-    {obj::StartText::name, "Titre", 600, 400, NAN, 0, NAN, NAN},
-    {obj::Load::name, "", 900, 230, NAN, NAN, NAN, NAN},
-    {obj::LoadText::name, "Titre", 630, 150, NAN, 0, NAN, NAN},
+    placed<obj::Transition>("Transition", 0, 0, {.opacity = 0}),
+    placed<obj::FantomeMaleTitre>("Brouillard", 0, 0, {.z = 1, .opacity = 150, .blend = 0}),
+    placed<obj::FantomeMaleVolutes>("Brouillard", 0, 0, {.z = 5, .opacity = 100, .blend = 1}),
+    placed<obj::BrouillardFond>("Brouillard", -170, -270, {.z = 1, .opacity = 100}),
+    placed<obj::Brouillard2>("", -500, -350, {.z = 10, .opacity = 200, .scale = 1.3}),
+    placed<obj::Brouillard1>("Brouillard", -400, -300, {.z = 20, .opacity = 255, .scale = 1.4}),
+    placed<obj::TitreFond>("Titre", 50, 50),
+    placed<obj::Titre>("Titre", 50, 50),
+    placed<obj::Start>("", 600, 450),
+    placed<obj::StartText>("Titre", 600, 400, {.opacity = 0}),
+    placed<obj::Load>("", 900, 230),
+    placed<obj::LoadText>("Titre", 630, 150, {.opacity = 0}),
 };
 constexpr double kLoadScale = 0.7;  // set once LoadText exists
 
@@ -90,16 +83,7 @@ void arrival(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
     for (const Setting& s : kArrival) e.game(s.variable) = s.value;
-    for (const Placed& p : kLayout) {
-        RuntimeObject* o = e.create(p.name, p.x, p.y, p.layer);
-        if (!o) continue;
-        if (!std::isnan(p.z)) o->SetZOrder(toInt(p.z));
-        if (!std::isnan(p.opacity)) setOpacity(o, p.opacity);
-        if (auto* s = sprite(o)) {
-            if (!std::isnan(p.blend)) s->SetBlendMode(toInt(p.blend));
-            if (!std::isnan(p.scale)) setScale(o, p.scale);
-        }
-    }
+    for (const Placed& p : kLayout) layOut(e, p);
     e.pick<obj::Load>().each([](RuntimeObject& o) { setScale(o, kLoadScale); });
     if (auto* v = text(e.create(obj::Version::name, 20, 560, "Titre"))) {
         auto& vars = ctx.GetGameVariables();

@@ -19,7 +19,7 @@ using namespace GDpriv::CommonInstructions;
 constexpr const char* soundFallbackSuffix = ".MP3";
 constexpr float soundFallbackVolume = 80;
 
-float pitch08() { return static_cast<float>(0.8 + Random(0)); }
+float pitch08() { return single(0.8 + Random(0)); }
 
 // Music tracks 1..7: "XOL-" + label + ".ogg", fallback ".mp3"; the crossfade
 // plays track k on channel k - 1.
@@ -158,7 +158,7 @@ void clouds(RuntimeContext& ctx) {
                         Event make(add);
                         if (draw.GetValue() != kind) continue;
                         auto cloud =
-                            make.create(cloudKinds[kind], 0, static_cast<float>(cloudBaseY - cloudStepY * n),
+                            make.create(cloudKinds[kind], 0, single(cloudBaseY - cloudStepY * n),
                                         decorLayer);
                         if (cloud && var(cloud, obj::Cloud::vitesseNuage).GetValue() == 0) {
                             var(cloud, obj::Cloud::vitesseNuage) = cloudSpeedStep * n + cloudSpeedStep;
@@ -173,7 +173,7 @@ void clouds(RuntimeContext& ctx) {
                     for (TypeOf<obj::Cloud> kind : cloudKinds)
                         scroll.pick(kind).each([](auto o) {
                             if (auto* t = tiled(o))
-                                t->SetXOffset(static_cast<float>(t->GetXOffset() + var(o, obj::Cloud::vitesseNuage).GetValue()));
+                                t->SetXOffset(single(t->GetXOffset() + var(o, obj::Cloud::vitesseNuage).GetValue()));
                             if (!o->IsOnLayer(decorLayer)) o->SetLayer(decorLayer);
                         });
                 }
@@ -235,8 +235,8 @@ void directMusic(RuntimeContext& ctx) {
             double setting = e.game(gv::volumeSonore).GetValue();
             for (double v : directSettings) {
                 if (setting != v) continue;
-                SetMusicVolumeOnChannel(scene, 1, static_cast<float>(v));
-                SetMusicVolumeOnChannel(scene, 0, static_cast<float>(v));
+                SetMusicVolumeOnChannel(scene, 1, single(v));
+                SetMusicVolumeOnChannel(scene, 0, single(v));
             }
         }
     }
@@ -255,7 +255,7 @@ void crossfade(RuntimeContext& ctx) {
     auto& fadeOut = sceneVar(e, sheetvar::MusiqueFadeOut);
     auto& channel = sceneVar(e, sheetvar::tempMusiqueFade);
     auto setVolume = [&](double ch, double v) {
-        SetMusicVolumeOnChannel(scene, static_cast<unsigned int>(toInt(ch)), static_cast<float>(v));
+        SetMusicVolumeOnChannel(scene, static_cast<unsigned int>(toInt(ch)), single(v));
     };
     auto channel0 = [&] { return static_cast<double>(GetMusicVolumeOnChannel(scene, 0)); };
 
@@ -347,9 +347,9 @@ void volumeRamp(RuntimeContext& ctx) {
         const double target = setting();
         for (unsigned int ch : {0u, 1u}) {
             const double v = GetMusicVolumeOnChannel(scene, ch);
-            if (by > 0 && v < target) SetMusicVolumeOnChannel(scene, ch, static_cast<float>(std::min(v + by, target)));
+            if (by > 0 && v < target) SetMusicVolumeOnChannel(scene, ch, single(std::min(v + by, target)));
             if (by < 0 && v > target)
-                SetMusicVolumeOnChannel(scene, ch, static_cast<float>(std::max(std::max(v + by, target), 0.0)));
+                SetMusicVolumeOnChannel(scene, ch, single(std::max(std::max(v + by, target), 0.0)));
         }
     };
     auto debug = [&] {
@@ -386,7 +386,7 @@ void fogRotation(RuntimeContext& ctx) {
     for (const auto& row : fogSprites)
         e.pickAny(row.name).each([&](RuntimeObject& o) {
             if (auto* s = sprite(&o))
-                s->SetDirection(static_cast<float>(static_cast<float>(s->GetCurrentDirectionOrAngle()) + row.turn * dt));
+                s->SetDirection(single(single(s->GetCurrentDirectionOrAngle()) + row.turn * dt));
         });
 }
 
@@ -396,7 +396,7 @@ void fogWrap(RuntimeContext& ctx) {
         e.pickAny(row.name).each([&](RuntimeObject& o) {
             auto* s = sprite(&o);
             if (s && s->GetCurrentDirectionOrAngle() > fogWrapAbove)
-                s->SetDirection(static_cast<float>(GDpriv::MathematicalTools::mod(s->GetCurrentDirectionOrAngle(), fogTurn)));
+                s->SetDirection(single(GDpriv::MathematicalTools::mod(s->GetCurrentDirectionOrAngle(), fogTurn)));
         });
 }
 
@@ -406,8 +406,8 @@ void fogDrift(RuntimeContext& ctx, FogScene which) {
     auto push = [&](const FogRow& row) {
         auto fog = e.pickAny(row.name);
         fog.each([&](RuntimeObject& o) {
-            o.AddForceUsingPolarCoordinates(static_cast<float>(row.forceAngle), static_cast<float>(row.forceLength),
-                                            static_cast<float>(fogDamping));
+            o.AddForceUsingPolarCoordinates(single(row.forceAngle), single(row.forceLength),
+                                            single(fogDamping));
         });
         fog.each([&](RuntimeObject& o) {
             if (auto* s = sprite(&o)) s->ChangeScale(fogSwell, "+");
@@ -416,7 +416,7 @@ void fogDrift(RuntimeContext& ctx, FogScene which) {
     auto fade = [&](const auto& names) {
         for (ObjectName name : names)
             e.pickAny(name).each([](RuntimeObject& o) {
-                setOpacity(o, static_cast<float>(opacity(o) - fadeStep));
+                setOpacity(o, single(opacity(o) - fadeStep));
             });
     };
     push(fogSprites[0]);

@@ -10,11 +10,7 @@ namespace xol::basement {
 
 namespace {
 
-constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
-
-// Zone variables.
-constexpr auto kZoneLock = obj::ZoneAction::Verrouille;
-constexpr auto kZoneCode = obj::ZoneAction::Action;
+// A zone's Verrouille when it is inert.
 constexpr double kInert = 2;
 
 // The shelf close-ups of rooms 93 and 94, in the order they are tested. Each
@@ -83,9 +79,9 @@ template <class Fn>
 void nameNewZone(Within parent, double newCode, Fn more) {
     Event e(parent);
     auto zones = e.pick<obj::ZoneAction>();
-    if (!zones.keep([](auto o) { return var(o, kZoneCode).GetValue() == 0; })) return;
+    if (!zones.keep([](auto o) { return var(o, obj::ZoneAction::Action).GetValue() == 0; })) return;
     zones.each([&](auto o) {
-        var(o, kZoneCode) = newCode;
+        var(o, obj::ZoneAction::Action) = newCode;
         more(*o);
     });
 }
@@ -98,7 +94,7 @@ void open(Within clicked, const CloseUp& c) {
     everyDecor(e, kCloseUpAnimation);
     ghostOpacity(e, c.ghost, 0);
     e.pickAll(obj::ZoneAction::name);
-    e.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = kInert; });
+    e.pick<obj::ZoneAction>().each([](auto o) { var(o, obj::ZoneAction::Verrouille) = kInert; });
     e.create(obj::ZoneAction::name, kCloseX, kCloseY, "");
     decorFrame(e, e.game(gv::langue).GetValue() + c.frameOffset);
     arrows(e, kArrowsOpen);
@@ -123,12 +119,12 @@ void close(Within clicked, const CloseUp& c) {
     {
         Event zones(e);
         zones.pickAll(obj::ZoneAction::name);
-        zones.pick<obj::ZoneAction>().each([](auto o) { var(o, kZoneLock) = 0; });
+        zones.pick<obj::ZoneAction>().each([](auto o) { var(o, obj::ZoneAction::Verrouille) = 0; });
     }
     {
         Event closing(e);
         auto zones = closing.pick<obj::ZoneAction>();
-        if (zones.keep([&](auto o) { return var(o, kZoneCode).GetValue() == closeCode; }))
+        if (zones.keep([&](auto o) { return var(o, obj::ZoneAction::Action).GetValue() == closeCode; }))
             deletePicked(closing, zones);
     }
 }

@@ -17,7 +17,6 @@ namespace xol::clicks {
 
 namespace {
 
-constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
 const char* const kDebounce = "SourisClicGauche";
 constexpr double kDebounceSeconds = 0.2;
 

@@ -10,9 +10,6 @@ namespace xol::cursor {
 
 namespace {
 
-constexpr ObjectName kCursor = obj::Curseur::name;
-constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
-
 // Cursor animations.
 constexpr double kPlain = 0;
 constexpr double kOverFree = 2;
@@ -43,7 +40,7 @@ constexpr double kPulseHigh = 254;
 // precision.
 float scaleX(RuntimeObject& o) {
     auto* s = sprite(&o);
-    return s ? static_cast<float>(s->GetScaleX()) : 0.0f;
+    return s ? single(s->GetScaleX()) : 0.0f;
 }
 
 gd::Variable& pulseStep(Obj<obj::Curseur> cursor) { return var(cursor, obj::Curseur::pasPulsation); }
@@ -60,8 +57,8 @@ void follow(Event& e) {
     const double mx = GetCursorXPosition(scene, "", 0);
     const double my = GetCursorYPosition(scene, "", 0);
     e.pick<obj::Curseur>().each([&](RuntimeObject& c) {
-        const float x = static_cast<float>(mx - c.GetWidth() / 2);
-        const float y = static_cast<float>(my - c.GetHeight() / 2);
+        const float x = single(mx - c.GetWidth() / 2);
+        const float y = single(my - c.GetHeight() / 2);
         c.SetXY(x, y);
     });
 }
@@ -69,16 +66,16 @@ void follow(Event& e) {
 void pulse(Within parent) {
     Event e(parent);
     e.pick<obj::Curseur>().each([](auto c) {
-        setOpacity(c, static_cast<float>(opacity(c)) + pulseStep(c).GetValue());
+        setOpacity(c, single(opacity(c)) + pulseStep(c).GetValue());
     });
-    flipPulse(e, [](double o) { return static_cast<float>(o) <= kPulseLow; });
-    flipPulse(e, [](double o) { return static_cast<float>(o) >= kPulseHigh; });
+    flipPulse(e, [](double o) { return single(o) <= kPulseLow; });
+    flipPulse(e, [](double o) { return single(o) >= kPulseHigh; });
 }
 
 void hoverFeedback(Within parent) {
     Event e(parent);
     auto members = e.group<obj::ObjetsCliquables>();
-    if (!e.collide(kCursor, members)) return;
+    if (!e.collide(obj::Curseur::name, members)) return;
     for (const LockLook& look : kLockLooks) {
         Event state(e);
         auto kept = state.group<obj::ObjetsCliquables>();
@@ -90,7 +87,7 @@ void hoverFeedback(Within parent) {
         if (!look.lightsButtons) continue;
         for (ObjectName button : kButtons) {
             Event lit(state);
-            if (lit.collide(kCursor, button))
+            if (lit.collide(obj::Curseur::name, button))
                 lit.pickAny(button).each([](RuntimeObject& b) { setAnimation(b, 1); });
         }
     }
@@ -99,7 +96,7 @@ void hoverFeedback(Within parent) {
 void hoverLeave(Within parent) {
     Event e(parent);
     auto members = e.group<obj::ObjetsCliquables>();
-    if (!e.collide(kCursor, members, true)) return;
+    if (!e.collide(obj::Curseur::name, members, true)) return;
     auto cursors = e.pick<obj::Curseur>();
     if (!cursors.keep([](RuntimeObject& c) { return animation(c) != 0; })) return;
     cursors.each([](RuntimeObject& c) { setAnimation(c, kPlain); });
@@ -118,15 +115,15 @@ void sheet(RuntimeContext& ctx) {
     if (!(mode > 0)) return;
     {
         Event create(e);
-        if (create.count(kCursor) == 0 && create.game(gv::modeCurseur).GetValue() == 1) {
-            if (RuntimeObject* c = create.create(kCursor, 400, 300, "Interface")) c->SetZOrder(300);
+        if (create.count(obj::Curseur::name) == 0 && create.game(gv::modeCurseur).GetValue() == 1) {
+            if (RuntimeObject* c = create.create(obj::Curseur::name, 400, 300, "Interface")) c->SetZOrder(300);
         }
     }
     Event present(e);
-    if (!(present.count(kCursor) > 0)) return;
+    if (!(present.count(obj::Curseur::name) > 0)) return;
     {
         Event remove(present);
-        if (remove.game(gv::modeCurseur).GetValue() == 9) deletePicked(remove, kCursor);
+        if (remove.game(gv::modeCurseur).GetValue() == 9) deletePicked(remove, obj::Curseur::name);
     }
     Event active(present);
     if (active.game(gv::modeCurseur).GetValue() != 1) return;
@@ -144,13 +141,13 @@ void arrowHover(RuntimeContext& ctx) {
     ResetTimer(e.scene(), "animDirections");
     {
         Event away(e);
-        if (away.collide(kCursor, obj::Direction::name, true)) {
+        if (away.collide(obj::Curseur::name, obj::Direction::name, true)) {
             Event shrink(away);
             shrink.pick<obj::Direction>().each([](RuntimeObject& a) { setScale(a, 0.6); });
         }
     }
     Event under(e);
-    if (!under.collide(kCursor, obj::Direction::name)) return;
+    if (!under.collide(obj::Curseur::name, obj::Direction::name)) return;
     Event grow(under);
     auto arrows = grow.pick<obj::Direction>();
     if (!arrows.keep([](RuntimeObject& a) { return scaleX(a) != 1.0f; })) return;

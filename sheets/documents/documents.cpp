@@ -10,8 +10,6 @@ namespace xol::documents {
 
 namespace {
 
-constexpr ObjectName kClickables = obj::ObjetsCliquables::name;
-
 constexpr double kMapCode = 6029;
 constexpr double kPenCode = 10701;
 

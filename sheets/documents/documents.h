@@ -25,6 +25,14 @@ inline constexpr Document kDocuments[] = {
     {"PremiereTragedie", 6234, 6334, 200, 200, 705, 210, 8, 300, 125, 35},
     {"Wikipedia", 6021, 6022, 300, 200, 715, 215, 3, 310, 300, 30},
 };
+// The documents by name, for the rooms that hide them.
+inline constexpr const Document& kAeuDeuxEnfants = kDocuments[0];
+inline constexpr const Document& kAmanDeLaPerfidie = kDocuments[1];
+inline constexpr const Document& kDeborah = kDocuments[2];
+inline constexpr const Document& kEtymologie = kDocuments[3];
+inline constexpr const Document& kKamishibai = kDocuments[4];
+inline constexpr const Document& kPremiereTragedie = kDocuments[5];
+inline constexpr const Document& kWikipedia = kDocuments[6];
 
 // Whether the player has found the document.
 bool found(Event& e, const Document& d);

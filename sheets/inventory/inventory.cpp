@@ -14,19 +14,6 @@ namespace xol::inventory {
 namespace {
 
 const std::string kLayer = "Interface";
-constexpr ObjectName kBar = obj::Interface::name;
-constexpr ObjectName kBag = obj::InterfaceInvent::name;
-constexpr ObjectName kGlow = obj::LueurIndication::name;
-constexpr ObjectName kVolume = obj::Save::name;
-constexpr ObjectName kQuit = obj::Quit::name;
-constexpr ObjectName kPanel = obj::InterfaceInvFond::name;
-constexpr ObjectName kTeleport = obj::InterfaceInvBouton::name;
-constexpr ObjectName kIcon = obj::InventaireIndice::name;
-constexpr ObjectName kPen = obj::StyloInterface::name;
-constexpr ObjectName kView = obj::IndiceCache::name;
-constexpr ObjectName kCursor = obj::Curseur::name;
-constexpr ObjectName kMap = obj::PlanEtages::name;
-constexpr ObjectName kMarker = obj::PlanEtagesJoueur::name;
 const char* const kPanelTimer = "chronoInterfaceInvent";
 constexpr double kPanelPeriod = 0.5;
 
@@ -117,21 +104,21 @@ bool isOpen(RuntimeObject& bar, int state) { return animation(bar) == state; }
 
 void build(Within visible) {
     Event e(visible);
-    if (e.count(kBar) != 0) return;
-    RuntimeObject* bar = e.create(kBar, 0, 0, kLayer);
-    RuntimeObject* bag = e.create(kBag, 630, 490, kLayer);
-    e.create(kGlow, -25, 430, kLayer);
+    if (e.count(obj::Interface::name) != 0) return;
+    RuntimeObject* bar = e.create(obj::Interface::name, 0, 0, kLayer);
+    RuntimeObject* bag = e.create(obj::InterfaceInvent::name, 630, 490, kLayer);
+    e.create(obj::LueurIndication::name, -25, 430, kLayer);
     if (bag) bag->SetZOrder(5);
     if (bar) bar->SetZOrder(1);
-    for (RuntimeObject* g : e.allLive(kGlow)) g->SetZOrder(6);
+    for (RuntimeObject* g : e.allLive(obj::LueurIndication::name)) g->SetZOrder(6);
     for (const Slot& s : kSlots)
         if (RuntimeObject* slot = e.create(s.name, s.x, kSlotY, kLayer)) slot->SetZOrder(4);
-    if (RuntimeObject* v = e.create(kVolume, 671, 552, kLayer)) {
+    if (RuntimeObject* v = e.create(obj::Save::name, 671, 552, kLayer)) {
         v->SetZOrder(4);
         setScale(*v, 0.5);
         setOpacity(v, 200);
     }
-    if (RuntimeObject* q = e.create(kQuit, 720, 545, kLayer)) {
+    if (RuntimeObject* q = e.create(obj::Quit::name, 720, 545, kLayer)) {
         q->SetZOrder(4);
         setScale(*q, 0.35);
         setOpacity(q, 200);
@@ -172,9 +159,9 @@ void slots(Within upkeep) {
 
 void buildPanel(Within opening) {
     Event e(opening);
-    if (e.count(kPanel) != 0) return;
-    RuntimeObject* panel = e.create(kPanel, 655, 210, kLayer);
-    if (panel) panel->SetZOrder(zOf(e.first(kBar)) + 5);
+    if (e.count(obj::InterfaceInvFond::name) != 0) return;
+    RuntimeObject* panel = e.create(obj::InterfaceInvFond::name, 655, 210, kLayer);
+    if (panel) panel->SetZOrder(zOf(e.first(obj::Interface::name)) + 5);
     gd::Variable& unlocked = e.game(gv::teleport);
     for (const Teleport& t : kTeleports) {
         Event row(e);
@@ -189,18 +176,18 @@ void buildPanel(Within opening) {
             b->SetX(b->GetX() + kUnlockedShift);
         }
     }
-    for (RuntimeObject* b : e.allLive(kTeleport)) setOpacity(b, 180);
+    for (RuntimeObject* b : e.allLive(obj::InterfaceInvBouton::name)) setOpacity(b, 180);
 }
 
 void buildIcons(Within opening, RuntimeObject* bag) {
     Event e(opening);
-    if (e.count(kIcon) != 0) return;
+    if (e.count(obj::InventaireIndice::name) != 0) return;
     gd::Variable& found = e.game(gv::indicesCaches);
     int number = 0;
     for (const documents::Document& d : documents::kDocuments) {
         if (found.GetChild(d.flag).GetValue() == 1) {
             Event row(e);
-            if (RuntimeObject* icon = row.create(kIcon, d.iconX, d.iconY, kLayer)) {
+            if (RuntimeObject* icon = row.create(obj::InventaireIndice::name, d.iconX, d.iconY, kLayer)) {
                 icon->SetZOrder(zOf(bag) + static_cast<int>(d.iconZ));
                 setAnimation(icon, number);
             }
@@ -211,8 +198,8 @@ void buildIcons(Within opening, RuntimeObject* bag) {
 
 void buildPen(Within opening, RuntimeObject* bag) {
     Event e(opening);
-    if (e.game(gv::stylo).GetValue() != 1 || e.count(kPen) != 0) return;
-    if (RuntimeObject* pen = e.create(kPen, 680, 210, kLayer)) {
+    if (e.game(gv::stylo).GetValue() != 1 || e.count(obj::StyloInterface::name) != 0) return;
+    if (RuntimeObject* pen = e.create(obj::StyloInterface::name, 680, 210, kLayer)) {
         setScale(*pen, 0.8);
         pen->SetZOrder(zOf(bag) + 10);
     }
@@ -220,12 +207,12 @@ void buildPen(Within opening, RuntimeObject* bag) {
 
 void opening(Within check) {
     Event e(check);
-    if (!e.collide(kCursor, kBag)) return;
+    if (!e.collide(obj::Curseur::name, obj::InterfaceInvent::name)) return;
     auto bars = e.pick<obj::Interface>();
     if (!bars.keep([](RuntimeObject& b) { return isOpen(b, kClosed); })) return;
     e.game(gv::effetSonore) = sound::kBookFall;
     bars.each([](RuntimeObject& b) { setAnimation(b, kOpen); });
-    RuntimeObject* bag = e.first(kBag);
+    RuntimeObject* bag = e.first(obj::InterfaceInvent::name);
     buildPanel(e);
     buildIcons(e, bag);
     buildPen(e, bag);
@@ -235,18 +222,18 @@ void opening(Within check) {
 
 void preview(Within open) {
     Event e(open);
-    if (!(e.count(kIcon) > 0)) return;
-    if (!e.collide(kCursor, kIcon)) return;
+    if (!(e.count(obj::InventaireIndice::name) > 0)) return;
+    if (!e.collide(obj::Curseur::name, obj::InventaireIndice::name)) return;
     {
         Event views(e);
-        if (views.count(kView) == 0) {
+        if (views.count(obj::IndiceCache::name) == 0) {
             views.game(gv::effetSonore) = sound::kBookFall7;
             for (int number = 0; number < static_cast<int>(std::size(documents::kDocuments)); ++number)
                 if (documents::found(views, documents::kDocuments[number])) documents::createView(views, number);
         }
     }
     const double language = e.game(gv::langue).GetValue();
-    for (RuntimeObject* v : e.allLive(kView)) setFrame(v, language);
+    for (RuntimeObject* v : e.allLive(obj::IndiceCache::name)) setFrame(v, language);
 }
 
 void closing(Within open) {
@@ -256,13 +243,13 @@ void closing(Within open) {
     if (!(mx < kAreaLeft || my < kAreaTop)) return;
     e.game(gv::effetSonore) = sound::kBookFall;
     e.pick<obj::Interface>().each([](RuntimeObject& b) { setAnimation(b, kClosed); });
-    deleteEveryInstance(e, kPanel);
-    deleteEveryInstance(e, kTeleport);
+    deleteEveryInstance(e, obj::InterfaceInvFond::name);
+    deleteEveryInstance(e, obj::InterfaceInvBouton::name);
     // The panel's views only: a revealed document lying in the room stays.
-    for (RuntimeObject* v : e.allLive(kView))
+    for (RuntimeObject* v : e.allLive(obj::IndiceCache::name))
         if (v->IsOnLayer(kLayer)) v->DeleteFromScene(e.scene());
-    deleteEveryInstance(e, kIcon);
-    if (e.game(gv::stylo).GetValue() == 1) deleteEveryInstance(e, kPen);
+    deleteEveryInstance(e, obj::InventaireIndice::name);
+    if (e.game(gv::stylo).GetValue() == 1) deleteEveryInstance(e, obj::StyloInterface::name);
 }
 
 void inventoryCheck(Within upkeep) {
@@ -281,11 +268,11 @@ void inventoryCheck(Within upkeep) {
 void createMap(Within parent, bool found) {
     Event e(parent);
     const double place = e.game(gv::lieuActuel).GetValue();
-    RuntimeObject* map = e.create(kMap, kMapX, kMapY, kLayer);
+    RuntimeObject* map = e.create(obj::PlanEtages::name, kMapX, kMapY, kLayer);
     if (map) map->SetZOrder(map->GetZOrder() + kLayerRise);
     const double mx = found ? kMapX : pointX(map);
     const double my = found ? kMapY : pointY(map);
-    RuntimeObject* marker = e.create(kMarker, mx, my, kLayer);
+    RuntimeObject* marker = e.create(obj::PlanEtagesJoueur::name, mx, my, kLayer);
     if (marker) marker->SetZOrder(zOf(map) + kLayerRise);
     for (const Floor& f : kFloors) {
         if (!(place >= f.from && place <= f.to)) continue;
@@ -300,9 +287,9 @@ void createMap(Within parent, bool found) {
 
 void removeMap(Within parent) {
     Event e(parent);
-    if (e.game(gv::planAffiche).GetValue() == 0 && e.count(kMap) > 0) {
-        deleteEveryInstance(e, kMap);
-        deleteEveryInstance(e, kMarker);
+    if (e.game(gv::planAffiche).GetValue() == 0 && e.count(obj::PlanEtages::name) > 0) {
+        deleteEveryInstance(e, obj::PlanEtages::name);
+        deleteEveryInstance(e, obj::PlanEtagesJoueur::name);
     }
 }
 
@@ -312,7 +299,7 @@ void beforeFind(Within parent) {
     if (shown.GetValue() > 0) {
         {
             Event make(e);
-            if (make.game(gv::lieuActuel).GetValue() > 0 && make.count(kMap) == 0) createMap(make, false);
+            if (make.game(gv::lieuActuel).GetValue() > 0 && make.count(obj::PlanEtages::name) == 0) createMap(make, false);
         }
         if (e.game(gv::lieuActuel).GetValue() == 20) shown = 0;
     }
@@ -331,13 +318,13 @@ void afterFind(Within parent) {
     {
         Event open(e);
         if (open.pick<obj::Interface>().keep([](RuntimeObject& b) { return isOpen(b, kOpen); })) {
-            if (shown.GetValue() == 1 && open.count(kView) > 0) shown = 0;
-            if (shown.GetValue() == 0 && open.count(kView) == 0) shown = 1;
+            if (shown.GetValue() == 1 && open.count(obj::IndiceCache::name) > 0) shown = 0;
+            if (shown.GetValue() == 0 && open.count(obj::IndiceCache::name) == 0) shown = 1;
         }
     }
     {
         Event make(e);
-        if (shown.GetValue() > 0 && make.game(gv::lieuActuel).GetValue() > 0 && make.count(kMap) == 0)
+        if (shown.GetValue() > 0 && make.game(gv::lieuActuel).GetValue() > 0 && make.count(obj::PlanEtages::name) == 0)
             createMap(make, true);
     }
     removeMap(e);
@@ -352,7 +339,7 @@ void bar(RuntimeContext& ctx) {
         Event shown(e);
         build(shown);
         Event upkeep(shown);
-        if (upkeep.count(kBar) > 0) {
+        if (upkeep.count(obj::Interface::name) > 0) {
             glow(upkeep);
             volumeIcon(upkeep);
             inventoryCheck(upkeep);
@@ -360,7 +347,7 @@ void bar(RuntimeContext& ctx) {
         }
     }
     Event removal(e);
-    if (removal.game(gv::interfaceVisible).GetValue() == 0 && removal.count(kBar) > 0) {
+    if (removal.game(gv::interfaceVisible).GetValue() == 0 && removal.count(obj::Interface::name) > 0) {
         auto members = removal.group<obj::ObjetsInterface>();
         deletePicked(removal, members);
     }

@@ -372,7 +372,7 @@ void fades(RuntimeContext& ctx) {
                 veils.each([](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
                 gd::Variable& zoom = sceneVar(step, sheetvar::zoomCamera);
                 zoom += 0.004;
-                SetCameraZoom(step.scene(), static_cast<float>(zoom.GetValue()), "Decor", 0);
+                SetCameraZoom(step.scene(), single(zoom.GetValue()), "Decor", 0);
             }
         }
         {
