@@ -13,14 +13,7 @@ if ! [[ "$seed" =~ ^[0-9]+$ && "$frames" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 "$root/tools/setup.sh"
-if [ "${SANITIZE:-0}" = 1 ]; then
-  build="$root/build-sanitize"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DXOL_SANITIZE=ON >/dev/null
-else
-  build="$root/build"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" -j4 --target xol-tests
+. "$root/tools/build-tests.sh"
 scenes=18
 per=$(( (frames + scenes - 1) / scenes ))
 log=$(mktemp)

@@ -10,14 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 saves=${1:-20000}
 [[ "$saves" =~ ^[0-9]+$ ]] || { echo "usage: tools/two-games.sh [SAVES]" >&2; exit 2; }
 "$root/tools/setup.sh"
-if [ "${SANITIZE:-0}" = 1 ]; then
-  build="$root/build-sanitize"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DXOL_SANITIZE=ON >/dev/null
-else
-  build="$root/build"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" -j4 --target xol-tests
+. "$root/tools/build-tests.sh"
 set +e
 XOL_TWO_GAMES_SAVES=$saves "$build/xol-tests" --gtest_filter='TwoGames.*' 2>&1 |
   grep -E '^(two games|a game saving)|Failure|^\[  (FAILED|PASSED)' 
