@@ -22,6 +22,16 @@ protected:
         const int value[] = {1, 0, 0, 0};
         for (int i = 0; i < 4; ++i) xol::setAnimation(find(digits[i]), value[i]);
     }
+    // From room 30, the wall clock set to an accepted time: the reception's
+    // clock is solved, the section's stays as it was, the way leads back to 30.
+    void solveTheWallClock(const char* section) {
+        ASSERT_TRUE(go("HorlogeFond", 31, "S31-AccueilHorloge"));
+        setAcceptedTime();
+        game->run(96);
+        EXPECT_EQ(num("horlogeAccueil"), 9999);
+        EXPECT_EQ(num(section), 800);
+        EXPECT_EQ(num("actionDestination"), 30);
+    }
 };
 
 TEST_F(ReceptionClockTest, TheWallClockReachedAfterASectionClockIsTheReceptions) {
@@ -51,12 +61,7 @@ TEST_F(ReceptionClockTest, TheWallClockReachedAfterASectionClockIsTheReceptions)
         EXPECT_EQ(num("horlogeEtage"), 0);
 
         // The wall clock is the reception's: solving it opens the way down.
-        ASSERT_TRUE(go("HorlogeFond", 31, "S31-AccueilHorloge"));
-        setAcceptedTime();
-        game->run(96);
-        EXPECT_EQ(num("horlogeAccueil"), 9999);
-        EXPECT_EQ(num(c.unsolved), 800);
-        EXPECT_EQ(num("actionDestination"), 30);
+        solveTheWallClock(c.unsolved);
         ASSERT_TRUE(until("Pieces1"));
         EXPECT_EQ(num("lieuActuel"), 30);
         ASSERT_TRUE(go("Direction", 50, "Pieces1"));
@@ -84,13 +89,8 @@ TEST_F(ReceptionClockTest, TheGroundFloorTeleportFromASectionLeadsToTheReception
     EXPECT_EQ(num("lieuActuel"), 30);
     EXPECT_EQ(num("horlogeEtage"), 0);
 
-    ASSERT_TRUE(go("HorlogeFond", 31, "S31-AccueilHorloge"));
-    setAcceptedTime();
-    game->run(96);
-    EXPECT_EQ(num("horlogeAccueil"), 9999);
-    EXPECT_EQ(num("horlogesSections/Phonotheque"), 800);
+    solveTheWallClock("horlogesSections/Phonotheque");
     EXPECT_EQ(num("teleport/phono"), 0);
-    EXPECT_EQ(num("actionDestination"), 30);
 }
 
 }  // namespace
