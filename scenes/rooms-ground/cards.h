@@ -8,6 +8,10 @@
 
 namespace xol::rooms {
 
+// The basement ghost, once freed (4), stays freed: no room writes her back.
+inline constexpr Cond notFreed = ne(fantomeFemelle, 4);
+inline constexpr Step ghostBack = setVar(fantomeFemelle, 0, notFreed);
+
 // ---- Room 10: main door ----
 inline constexpr Step r10Place[] = {setVar(lieuActuel, 0, eq(etatNomEcrit, 1))};
 inline constexpr Step r10State[] = {
@@ -44,8 +48,8 @@ inline constexpr Step r20Objects[] = {
 
 // ---- Room 30: reception ----
 inline constexpr Task r30Done[] = {{{eq(indice1, 2)}}, {{eq(horlogeAccueil, 9999)}}};
-// The clock on the reception's wall is the reception's; a freed ghost stays freed.
-inline constexpr Step r30State[] = {setVar(horlogeEtage, 0), setVar(fantomeFemelle, 0, ne(fantomeFemelle, 4))};
+// The clock on the reception's wall is the reception's.
+inline constexpr Step r30State[] = {setVar(horlogeEtage, 0), ghostBack};
 inline constexpr Step r30Objects[] = {
     arrow1(500, 400, 70, 20),
     arrow(40, 200, -30, 50),
@@ -69,7 +73,7 @@ inline constexpr Step r40Objects[] = {
 };
 
 // ---- Room 50: access to the stairs ----
-inline constexpr Step r50State[] = {setVar(horlogeEtage, 0), setVar(fantomeFemelle, 0, ne(fantomeFemelle, 4))};
+inline constexpr Step r50State[] = {setVar(horlogeEtage, 0), ghostBack};
 inline constexpr Variant r50Variants[] = {
     {1, {eq(horlogeAccueil, 9999)}},
     {2, {eq(horlogeAccueil, 9999), eq(porteSousSolOuverte, 1)}},
@@ -151,10 +155,10 @@ inline constexpr Step r90Objects[] = {
 inline constexpr Step r91State[] = {
     setVar(nbreNuagesVoulu, 5),
     setVar(nbreNuagesVoulu, 0, eq(etatNomEcrit, 1)),
-    setVar(fantomeFemelle, 0, ne(fantomeFemelle, 4)),
+    ghostBack,
 };
 inline constexpr Step r91Objects[] = {arrow(550, 100, 60, 92), arrow1(50, 400, 200, 90)};
-inline constexpr Step r92State[] = {setVar(fantomeFemelle, 0, ne(fantomeFemelle, 4))};
+inline constexpr Step r92State[] = {ghostBack};
 inline constexpr Step r92Objects[] = {arrow(350, 350, 0, 93), arrow1(350, 450, 180, 91)};
 
 constexpr Step closeUpZone(double x, double y, double sx, double sy, double code) {
@@ -166,10 +170,10 @@ inline constexpr Step r93First[] = {setChild(teleport, "SousSol", 1)};
 inline constexpr Step r93State[] = {
     setVar(nbreNuagesVoulu, 7),
     setVar(nbreNuagesVoulu, 0, eq(etatNomEcrit, 1)),
-    setVar(fantomeFemelle, 3, ne(fantomeFemelle, 4)),
-    {.kind = Kind::Thing, .when = {ne(fantomeFemelle, 4), none(obj::FantomeFemelle93::name)}, .object = obj::FantomeFemelle93::name,
+    setVar(fantomeFemelle, 3, notFreed),
+    {.kind = Kind::Thing, .when = {notFreed, none(obj::FantomeFemelle93::name)}, .object = obj::FantomeFemelle93::name,
      .layer = ""},
-    {.kind = Kind::Var, .when = {gt(etatNomEcrit, 0), ne(fantomeFemelle, 4)}, .var = fantomeFemelle, .value = 0},
+    {.kind = Kind::Var, .when = {gt(etatNomEcrit, 0), notFreed}, .var = fantomeFemelle, .value = 0},
     deleteAll(obj::FantomeFemelle93::name, gt(etatNomEcrit, 0)),
 };
 inline constexpr Step r93Objects[] = {
@@ -180,10 +184,10 @@ inline constexpr Step r93Objects[] = {
     closeUpZone(510, 150, 0.15, 0.8, 10933),
 };
 inline constexpr Step r94State[] = {
-    setVar(fantomeFemelle, 2, ne(fantomeFemelle, 4)),
-    {.kind = Kind::Thing, .when = {ne(fantomeFemelle, 4), none(obj::FantomeFemelle94::name)}, .object = obj::FantomeFemelle94::name,
+    setVar(fantomeFemelle, 2, notFreed),
+    {.kind = Kind::Thing, .when = {notFreed, none(obj::FantomeFemelle94::name)}, .object = obj::FantomeFemelle94::name,
      .layer = ""},
-    {.kind = Kind::Var, .when = {gt(etatNomEcrit, 0), ne(fantomeFemelle, 4)}, .var = fantomeFemelle, .value = 0},
+    {.kind = Kind::Var, .when = {gt(etatNomEcrit, 0), notFreed}, .var = fantomeFemelle, .value = 0},
     deleteAll(obj::FantomeFemelle94::name, gt(etatNomEcrit, 0)),
 };
 inline constexpr Step r94Objects[] = {
