@@ -29,16 +29,6 @@ namespace {
 // loaded with the program, so its thread storage is reached directly.
 thread_local Game* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
 
-// Why the path is not a regular file ("" when it is), found without blocking.
-std::string notRegular(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular ? "" : "not a regular file";
-}
-
 std::string fmt(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);

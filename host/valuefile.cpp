@@ -730,6 +730,15 @@ void writeValueDocument(const ValueNode& doc, std::string& out) {
 
 // --- files ---
 
+std::string notRegular(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular ? "" : "not a regular file";
+}
+
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out) {
     out.clear();
     // Non-blocking, so that a FIFO never stalls the open.

@@ -55,6 +55,9 @@ enum class FileRead { Absent, Unreadable, Read };
 // Reads a regular file whole (at most `limit` bytes); anything else counts as
 // absent, and the call never blocks.
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out);
+// Why the path is not a regular file one can read ("" when it is: the
+// system's text, or "not a regular file"), found without blocking.
+std::string notRegular(const std::string& path);
 
 struct ReplaceOptions {
     std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)

@@ -1,8 +1,6 @@
 // The runner: plays a script of frames through the host and prints what a
 // player would see and hear, one line per effect.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -348,14 +346,10 @@ int main(int argc, char** argv) {
             std::cerr << "the script " << shown(script) << " is a folder\n";
             return 2;
         }
-        const int fd = ::open(script.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st;
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (host::notRegular(script) == "not a regular file") {
             std::cerr << "the script " << shown(script) << " is not a regular file\n";
             return 2;
         }
-        if (fd >= 0) ::close(fd);
     }
     std::ifstream in(script);
     if (!in) {
