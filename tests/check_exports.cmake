@@ -1,9 +1,6 @@
-# Checks that the game library exports every entry function and the reset
-# events, and needs nothing of the host.
-execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIB}")
-endif()
+# Checks that the game library exports its entry functions and the reset
+# events and nothing else, and needs nothing of the host.
+include(${CMAKE_CURRENT_LIST_DIR}/symbol_lists.cmake)
 set(expected
   GDSceneEventsLangage GDSceneEventsS00_45Titre GDSceneEventsPieces1 GDSceneEventsPieces2
   GDSceneEventsSceneNoire GDSceneEventsS9999_45Credits GDSceneEventsS31_45AccueilHorloge
@@ -14,18 +11,11 @@ set(expected
   GDSceneEventsS122_45JeunesseBB1_45MiniJeu GDSceneEventsS153_45PhonothequeEcoute
   GDSceneEventsS161_45ReliureBureau
   _Z39GDExternalEventsRemiseAzeroDesVariablesP14RuntimeContext)
-foreach(sym ${expected})
-  string(REGEX MATCH " T ${sym}\n" found "${symbols}")
-  if(NOT found)
-    message(FATAL_ERROR "missing export ${sym}")
-  endif()
-endforeach()
-string(REGEX MATCHALL " T [^\n]+" all "${symbols}")
-list(LENGTH all count)
-list(LENGTH expected want)
-if(NOT count EQUAL want)
-  message(FATAL_ERROR "the game library exports ${count} functions, expected ${want}:\n${all}")
-endif()
+# Every defined dynamic symbol, whatever its kind (weak template code and data
+# included): the nineteen functions and nothing else.
+defined_symbols(${LIB} exported)
+require_same("the game library's exports differ from its nineteen entry functions" "${exported}" "${expected}"
+             "exported besides" "missing")
 # The runtime's symbols are left to the loader: the library needs nothing of
 # the stand-in.
 execute_process(COMMAND readelf -d ${LIB} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)

@@ -1,7 +1,8 @@
 # Checks that the runtime symbols the game library imports are exactly those
 # docs/abi.md lists (its fenced "imports" block), so that a new import fails
-# until the page documents it. The list names std::string and
-# std::string_view by their short names.
+# until the page documents it (the list names std::string and
+# std::string_view by their short names); and that its exports are exactly
+# the page's "exports" block.
 execute_process(COMMAND nm -D --undefined-only -C ${LIB} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -26,6 +27,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/symbol_lists.cmake)
 file(READ ${DOC} page)
 # The lines of the page's fenced block of that kind.
 function(page_block kind out)
@@ -45,15 +47,16 @@ if(CHECK)
   list(APPEND listed ${extra})
 endif()
 
-set(undocumented ${imported})
-list(REMOVE_ITEM undocumented ${listed})
-set(unused ${listed})
-list(REMOVE_ITEM unused ${imported})
-if(undocumented OR unused)
-  string(REPLACE ";" "\n  " undocumented "${undocumented}")
-  string(REPLACE ";" "\n  " unused "${unused}")
-  message(FATAL_ERROR "the game library's imports differ from ${DOC}:\n"
-                      "imported, not listed:\n  ${undocumented}\nlisted, not imported:\n  ${unused}")
-endif()
+require_same("the game library's imports differ from ${DOC}" "${imported}" "${listed}" "imported, not listed"
+             "listed, not imported")
 list(LENGTH imported n)
 message(STATUS "${n} runtime imports, as listed")
+
+# The exports the page lists (its fenced "exports" block) are the library's
+# defined dynamic symbols, all of them.
+defined_symbols(${LIB} exported)
+page_block(exports pageExports)
+require_same("the game library's exports differ from ${DOC}" "${exported}" "${pageExports}" "exported, not listed"
+             "listed, not exported")
+list(LENGTH exported n)
+message(STATUS "${n} exports, as listed")

@@ -1,5 +1,5 @@
-// The ghost of the basement once freed: no room takes her freedom back, so
-// the shelf never shows her again nor frees her a second time.
+// The ghost of the basement once freed: no room and no load takes her freedom
+// back, so the shelf never shows her again nor frees her a second time.
 #include "tests/play.h"
 
 namespace xoltest {
@@ -9,24 +9,45 @@ constexpr const char* kShelf = "S95-SousSol-Etagere3";
 constexpr const char* kBook = "sonquarry__LivreTombe.wav";  // sound 1, the freeing's
 constexpr int kThreeSeconds = 192;                          // at 1/64 s
 
-class FreedGhostTest : public PlayTest {};
+class FreedGhostTest : public PlayTest {
+protected:
+    // From room 93 with the pen: onto the shelf, the name in three strokes,
+    // three seconds, and she is freed and gone.
+    void freeTheGhost() {
+        game->var("stylo") = 1;
+        game->var("etatNomEcrit") = 0;
+        game->var("fantomeFemelle") = 0;
+        game->var("piecesAllerA") = 93;
+        enter("Pieces1");
+        ASSERT_TRUE(until("Pieces1"));
+        ASSERT_TRUE(go("Direction", 95, kShelf));
+        for (double stroke : {10951, 10952, 10953}) {
+            game->run(16);
+            ASSERT_TRUE(clickOn("ZoneAction", stroke)) << stroke;
+        }
+        game->run(kThreeSeconds + 30);
+        ASSERT_EQ(num("fantomeFemelle"), 4);
+        ASSERT_EQ(num("etatNomEcrit"), 1);
+        EXPECT_EQ(count("FantomeFemelle95"), 0u);
+    }
+    // A visit of the shelf with clouds wanted: no ghost, and three seconds
+    // in, no second freeing (no sound, the clouds kept, the name as it was).
+    void expectShelfAtRest() {
+        game->var("nbreNuagesVoulu") = 3;
+        ASSERT_TRUE(go("Direction", 95, kShelf));
+        EXPECT_EQ(count("FantomeFemelle95"), 0u);
+        game->clearTrace();
+        game->run(kThreeSeconds + 30);
+        EXPECT_EQ(plays(kBook), 0);
+        EXPECT_EQ(num("nbreNuagesVoulu"), 3);
+        EXPECT_EQ(num("fantomeFemelle"), 4);
+        EXPECT_EQ(num("etatNomEcrit"), 1);
+    }
+};
 
 TEST_F(FreedGhostTest, TheGhostFreedOnTheShelfStaysFreedAfterAWalkThroughTheBasement) {
-    game->var("stylo") = 1;
-    game->var("etatNomEcrit") = 0;
-    game->var("fantomeFemelle") = 0;
-    game->var("piecesAllerA") = 93;
-    enter("Pieces1");
-    ASSERT_TRUE(until("Pieces1"));
-    ASSERT_TRUE(go("Direction", 95, kShelf));
-    for (double stroke : {10951, 10952, 10953}) {
-        game->run(16);
-        ASSERT_TRUE(clickOn("ZoneAction", stroke)) << stroke;
-    }
-    game->run(kThreeSeconds + 30);
-    ASSERT_EQ(num("fantomeFemelle"), 4);
-    ASSERT_EQ(num("etatNomEcrit"), 1);
-    EXPECT_EQ(count("FantomeFemelle95"), 0u);
+    freeTheGhost();
+    if (HasFatalFailure()) return;
 
     // Down to room 91 and back up; every room keeps her freed.
     struct Step {
@@ -42,15 +63,45 @@ TEST_F(FreedGhostTest, TheGhostFreedOnTheShelfStaysFreedAfterAWalkThroughTheBase
     EXPECT_EQ(count("FantomeFemelle93"), 0u);
 
     // The shelf again: no ghost, and no second freeing.
-    game->var("nbreNuagesVoulu") = 3;
-    ASSERT_TRUE(go("Direction", 95, kShelf));
-    EXPECT_EQ(count("FantomeFemelle95"), 0u);
-    game->clearTrace();
-    game->run(kThreeSeconds + 30);
-    EXPECT_EQ(plays(kBook), 0);
-    EXPECT_EQ(num("nbreNuagesVoulu"), 3);
-    EXPECT_EQ(num("fantomeFemelle"), 4);
+    expectShelfAtRest();
+}
+
+// The save holds the name but not the ghost: a game started anew in the same
+// folder loads the first game's save and still finds her freed.
+TEST_F(FreedGhostTest, TheGhostFreedBeforeASaveStaysFreedAfterALoadInAnotherGame) {
+    freeTheGhost();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(go("Direction", 93, "Pieces1"));
+    ASSERT_TRUE(go("Direction", 92, "Pieces1"));  // saved: place 92, "NomEcrit" 1
+    ASSERT_EQ(num("lieuActuel"), 92);
+
+    // The player quits and starts the game again: the language, its help
+    // page, the title, Load.
+    game = std::make_unique<host::Game>(settings);
+    game->start();
+    game->step();
+    ASSERT_EQ(game->sceneName(), "Langage");
+    game->run(15);
+    ASSERT_FALSE(game->objects("Langage").empty());
+    RuntimeObject* flag = game->objects("Langage").front();
+    game->setMouse(flag->GetX() + 50, flag->GetY() + 35);
+    game->run(2);
+    game->setButton(true);
+    game->step();
+    game->setButton(false);
+    game->run(80);
+    ASSERT_TRUE(go("Direction", 999, "S00-Titre"));
+    EXPECT_EQ(num("fantomeFemelle"), 0);  // the title's reset
+    game->run(70);
+    ASSERT_TRUE(go("Load", 997, "Pieces1"));
+    EXPECT_EQ(num("lieuActuel"), 92);
     EXPECT_EQ(num("etatNomEcrit"), 1);
+    EXPECT_EQ(num("fantomeFemelle"), 4);
+
+    // Down to the shelf: no ghost in room 93, none on the shelf, no freeing.
+    ASSERT_TRUE(go("Direction", 93, "Pieces1"));
+    EXPECT_EQ(count("FantomeFemelle93"), 0u);
+    expectShelfAtRest();
 }
 
 // Every room that clears the ghost's place leaves a freed ghost freed, and

@@ -85,6 +85,7 @@ bool leadsSomewhere(double destination, double room) {
 constexpr const char* kFile = "Sauvegarde.cfg";
 constexpr const char* kGroup = "Root/IdJoueur";
 constexpr unsigned int kNotRead = ~0u;
+constexpr double kGhostFreed = 4;  // fantomeFemelle
 
 // The values the save writes for a key: whole multiples of `step` from
 // `lowest` to `highest`; a room number or -1; or, for the place, whatever the
@@ -261,6 +262,9 @@ void load(Event& e, const Form& form) {
     UnloadFileFromMemory(scene, kFile);
     if (!usable) return;
     if (e.game(gv::etatNomEcrit).GetValue() == 0) e.game(gv::nbreNuagesVoulu) = 2;
+    // The save keeps no trace of the ghost of the basement: a name written
+    // means she was freed, as she stays for the rest of a run.
+    if (e.game(gv::etatNomEcrit).GetValue() > 0) e.game(gv::fantomeFemelle) = kGhostFreed;
     if (destination.GetValue() == 0) destination = 1;
 }
 

@@ -100,6 +100,33 @@ TEST_F(Embedder, PlaysTheLanguageSceneToTheTitle) {
     EXPECT_GT(game.frames, 400);
 }
 
+// The title's load through the value-file services: the save's identifier
+// comes back as the text ToString gives it (a fraction as "%.15g" writes
+// it), and the saved place is dispatched through the black scene.
+TEST_F(Embedder, TheTitleLoadsASaveAndKeepsItsIdentifierAsText) {
+    game.values["Sauvegarde.cfg|Root/IdJoueur"] = 4711.25;
+    game.values["Sauvegarde.cfg|Root/IdJoueur/Action"] = 40;
+    game.values["Sauvegarde.cfg|Root/IdJoueur/PiecesAllerA"] = 40;
+    game.values["Sauvegarde.cfg|Root/IdJoueur/Indice4"] = 1;
+    game.start("S00-Titre");
+    game.mouseX = 400;
+    game.mouseY = 580;
+    run(80);
+    RuntimeObject* load = one("Load");
+    ASSERT_NE(load, nullptr);
+    game.mouseX = load->GetDrawableX() + load->GetWidth() / 2;
+    game.mouseY = load->GetDrawableY() + load->GetHeight() / 2;
+    run(15);
+    press();
+    EXPECT_EQ(var("actionDestination"), 997);
+    run(40);
+    EXPECT_EQ(game.gameVariables.Get("idJoueur").GetString(), "4711.25");
+    EXPECT_EQ(var("indice4"), 1);
+    EXPECT_EQ(var("piecesAllerA"), 40);
+    ASSERT_FALSE(game.requested.empty());
+    EXPECT_EQ(game.requested.front(), "SceneNoire");
+}
+
 // An exception a service throws stops that frame's events inside the library:
 // the entry answers 1, nothing crosses into the runtime, and the next frames
 // play on.

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,12 +134,10 @@ void Object::AddForceUsingPolarCoordinates(double angle, double length, double p
 }
 
 bool Object::IsStopped() const {
-    double x = 0, y = 0;
-    for (const Force& f : forces_) {
-        x += f.x;
-        y += f.y;
-    }
-    return x == 0 && y == 0;
+    // Stopped: the forces add up to nothing on both axes.
+    double sumX = 0, sumY = 0;
+    for (const Force& f : forces_) sumX += f.x, sumY += f.y;
+    return sumX == 0 && sumY == 0;
 }
 
 void Object::ActivateAutomatism(std::string_view behaviour, bool active) {
@@ -184,21 +183,34 @@ void Sprite::ChangeScale(double value, std::string_view op) {
     else if (op == "+") scaleX_ += value, scaleY_ += value;
 }
 
+// A point: from the box's corner, by the point times the absolute scale.
 double Sprite::GetPointX(std::string_view point) const {
     auto it = current().points.find(std::string(point));
-    return it == current().points.end() ? x_ : GetDrawableX() + it->second.first * scaleX_;
+    return it == current().points.end() ? x_ : GetDrawableX() + it->second.first * std::abs(scaleX_);
 }
 
 double Sprite::GetPointY(std::string_view point) const {
     auto it = current().points.find(std::string(point));
-    return it == current().points.end() ? y_ : GetDrawableY() + it->second.second * scaleY_;
+    return it == current().points.end() ? y_ : GetDrawableY() + it->second.second * std::abs(scaleY_);
 }
 
+// Without a width or height of its type's, a text is half its character
+// size wide per byte of its longest line, and its character size high per line.
 double Text::GetWidth() const {
-    return type_.width > 0 ? type_.width : 0.5 * characterSize_ * static_cast<double>(text_.size());
+    if (type_.width > 0) return type_.width;
+    std::size_t widest = 0;
+    for (std::size_t from = 0; from <= text_.size();) {
+        const std::size_t to = std::min(text_.find('\n', from), text_.size());
+        widest = std::max(widest, to - from);
+        from = to + 1;
+    }
+    return 0.5 * characterSize_ * static_cast<double>(widest);
 }
 
-double Text::GetHeight() const { return type_.height > 0 ? type_.height : characterSize_; }
+double Text::GetHeight() const {
+    if (type_.height > 0) return type_.height;
+    return characterSize_ * static_cast<double>(1 + std::ranges::count(text_, '\n'));
+}
 
 }  // namespace mini
 
@@ -331,10 +343,12 @@ int Game::frame() {
     return answer;
 }
 
+// Every whole number from 0 to the bound alike; 0 for a bound below 1 or
+// NaN, at most 2^53.
 double Game::random(double max) {
     if (!(max >= 1)) return 0;
-    const auto n = static_cast<std::uint64_t>(std::min(max, 9007199254740992.0));
-    return static_cast<double>(rng_() % (n + 1));
+    std::uniform_int_distribution<std::uint64_t> draw(0, static_cast<std::uint64_t>(std::floor(std::min(max, 0x1p53))));
+    return static_cast<double>(draw(rng_));
 }
 
 Game* Game::current() { return t_game; }
@@ -346,54 +360,59 @@ Game* Game::current() { return t_game; }
 namespace gd {
 
 Variable::Variable() = default;
-Variable::Variable(double value) : value_(value) {}
-Variable::Variable(const std::string& text) : text_(text), isText_(true) {}
+Variable::Variable(double value) { SetValue(value); }
+Variable::Variable(const std::string& text) { SetString(text); }
 Variable::Variable(const Variable& other) { *this = other; }
 Variable::~Variable() = default;
 
 Variable& Variable::operator=(const Variable& other) {
     if (this == &other) return *this;
-    std::map<std::string, std::unique_ptr<Variable>, std::less<>> children;
-    for (const auto& [name, child] : other.children_) children[name] = std::make_unique<Variable>(*child);
-    value_ = other.value_;
-    text_ = other.text_;
-    isText_ = other.isText_;
-    children_ = std::move(children);
+    // The children are copied before any is dropped: other may be one of them.
+    decltype(children_) copies;
+    for (const auto& [name, child] : other.children_) copies.emplace(name, std::make_unique<Variable>(*child));
+    if (other.isText_) SetString(other.text_);
+    else SetValue(other.value_);
+    children_ = std::move(copies);
     return *this;
 }
 
-double Variable::TextValue() const { return std::strtod(text_.c_str(), nullptr); }
+// A text as a number: what strtod reads at its start, 0 when nothing.
+double Variable::TextValue() const {
+    const char* start = text_.c_str();
+    char* end = nullptr;
+    const double number = std::strtod(start, &end);
+    return end == start ? 0 : number;
+}
 
+// A number's text is kept in the variable, so that the reference outlives the call.
 const std::string& Variable::GetString() const {
-    if (!isText_) text_ = GDpriv::CommonInstructions::ToString(value_);
+    if (isText_) return text_;
+    text_ = GDpriv::CommonInstructions::ToString(value_);
     return text_;
 }
 
-void Variable::SetValue(double value) {
-    value_ = value;
-    isText_ = false;
-}
-
-void Variable::SetString(const std::string& text) {
-    text_ = text;
-    isText_ = true;
-}
+// Which of the two it holds follows the last one set.
+void Variable::SetValue(double value) { value_ = value, isText_ = false; }
+void Variable::SetString(const std::string& text) { text_ = text, isText_ = true; }
 
 Variable& Variable::operator+=(const std::string& text) {
-    SetString(GetString() + text);
+    std::string joined(GetString());
+    joined.append(text);
+    SetString(joined);
     return *this;
 }
 
 Variable& Variable::GetChild(std::string_view name) {
-    auto it = children_.find(name);
-    if (it == children_.end()) it = children_.emplace(std::string(name), std::make_unique<Variable>()).first;
-    return *it->second;
+    std::unique_ptr<Variable>& child = children_[std::string(name)];
+    if (!child) child = std::make_unique<Variable>();
+    return *child;
 }
 
 std::vector<std::string> Variable::GetChildNames() const {
-    std::vector<std::string> out;
-    for (const auto& [name, child] : children_) out.push_back(name);
-    return out;
+    std::vector<std::string> names;
+    names.reserve(children_.size());
+    for (const auto& entry : children_) names.push_back(entry.first);
+    return names;
 }
 
 }  // namespace gd
@@ -401,31 +420,31 @@ std::vector<std::string> Variable::GetChildNames() const {
 RuntimeVariablesContainer::RuntimeVariablesContainer() = default;
 RuntimeVariablesContainer::~RuntimeVariablesContainer() = default;
 
+// The declared variables, then those made by name, then a new one at the end.
 gd::Variable& RuntimeVariablesContainer::Get(std::string_view name) {
     if (this == &GetBadVariablesContainer()) return GetBadVariable();
-    for (auto& [n, v] : declared_)
-        if (n == name) return v;
-    for (auto& [n, v] : added_)
-        if (n == name) return *v;
-    added_.emplace_back(std::string(name), std::make_unique<gd::Variable>());
-    return *added_.back().second;
+    auto named = [&](const auto& entry) { return entry.first == name; };
+    if (auto d = std::ranges::find_if(declared_, named); d != declared_.end()) return d->second;
+    if (auto a = std::ranges::find_if(added_, named); a != added_.end()) return *a->second;
+    return *added_.emplace_back(std::string(name), std::make_unique<gd::Variable>()).second;
 }
 
 const std::string& RuntimeVariablesContainer::NameAt(unsigned int index) const {
     static const std::string none;
     if (index < declared_.size()) return declared_[index].first;
-    index -= static_cast<unsigned int>(declared_.size());
-    return index < added_.size() ? added_[index].first : none;
+    const std::size_t later = index - declared_.size();
+    return later < added_.size() ? added_[later].first : none;
 }
 
+// Past the declared positions: those made by name in their order, then the placeholder.
 gd::Variable& RuntimeVariablesContainer::GetAdded(unsigned int index) {
-    index -= static_cast<unsigned int>(declared_.size());
-    return index < added_.size() ? *added_[index].second : GetBadVariable();
+    const std::size_t later = index - declared_.size();
+    if (later < added_.size()) return *added_[later].second;
+    return GetBadVariable();
 }
 
 gd::Variable& RuntimeVariablesContainer::Declare(const std::string& name, const gd::Variable& value) {
-    declared_.emplace_back(name, value);
-    return declared_.back().second;
+    return declared_.emplace_back(name, value).second;
 }
 
 RuntimeVariablesContainer& RuntimeVariablesContainer::GetBadVariablesContainer() {
@@ -433,16 +452,17 @@ RuntimeVariablesContainer& RuntimeVariablesContainer::GetBadVariablesContainer()
     return bad;
 }
 
-namespace {
-void zero(gd::Variable& v) {
-    v.SetValue(0);
-    for (const std::string& name : v.GetChildNames()) zero(v.GetChild(name));
-}
-}  // namespace
-
+// One placeholder per thread, back at 0 with all its children (in place) at
+// every access.
 gd::Variable& RuntimeVariablesContainer::GetBadVariable() {
     static thread_local gd::Variable placeholder;
-    zero(placeholder);
+    std::vector<gd::Variable*> pending{&placeholder};
+    while (!pending.empty()) {
+        gd::Variable* v = pending.back();
+        pending.pop_back();
+        v->SetValue(0);
+        for (const std::string& name : v->GetChildNames()) pending.push_back(&v->GetChild(name));
+    }
     return placeholder;
 }
 
@@ -484,26 +504,23 @@ RuntimeObjList* RuntimeWorkingLists::Grow() {
     return all_.back().get();
 }
 
+// The entry of a name, the entries in name order; a view first becomes a
+// map of its own, with copies of its names.
 RuntimeObjList*& ObjectListsMap::operator[](std::string_view name) {
-    if (data_ != owned_.data()) {  // a view: own copies of its entries
-        std::vector<ObjectListsMapEntry> entries(data_, data_ + size_);
+    if (data_ != owned_.data()) {
+        const std::vector<ObjectListsMapEntry> viewed(data_, data_ + size_);
         names_.clear();
         owned_.clear();
-        for (const auto& e : entries) {
-            names_.emplace_front(e.first);
-            owned_.push_back({names_.front(), e.second});
-        }
-        std::sort(owned_.begin(), owned_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const ObjectListsMapEntry& e : viewed) owned_.push_back({names_.emplace_front(e.first), e.second});
+        std::ranges::sort(owned_, {}, &ObjectListsMapEntry::first);
     }
-    auto at = std::lower_bound(owned_.begin(), owned_.end(), name,
-                               [](const ObjectListsMapEntry& e, std::string_view n) { return e.first < n; });
-    if (at == owned_.end() || at->first != name) {
-        names_.emplace_front(name);
-        at = owned_.insert(at, {names_.front(), nullptr});
-    }
+    auto found = std::ranges::find(owned_, name, &ObjectListsMapEntry::first);
+    if (found == owned_.end())
+        found = owned_.insert(std::ranges::upper_bound(owned_, name, {}, &ObjectListsMapEntry::first),
+                              {names_.emplace_front(name), nullptr});
     data_ = owned_.data();
     size_ = owned_.size();
-    return at->second;
+    return found->second;
 }
 
 // --- scene, window, input, timers ---
@@ -666,27 +683,43 @@ void WriteValueInFile(const std::string& file, const std::string& path, double v
 
 // --- utilities ---
 
-namespace GDpriv {
-namespace CommonInstructions {
+namespace GDpriv::CommonInstructions {
+
 double Random(double max) {
-    mini::Game* g = mini::Game::current();
-    return g ? g->random(max) : 0;
+    // The game whose frame runs on this thread draws.
+    if (mini::Game* drawing = mini::Game::current()) return drawing->random(max);
+    return 0;
 }
+
 std::string ToString(double number) {
-    char buf[40];
-    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", number);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", number);
-    return buf;
+    // A whole number below 10^15 in magnitude: its digits, the sign of -0 kept.
+    if (number == std::trunc(number) && std::abs(number) < 1e15) {
+        std::string digits = std::to_string(static_cast<long long>(std::abs(number)));
+        return std::signbit(number) ? "-" + digits : digits;
+    }
+    // Anything else as printf's "%.15g" writes it.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 15);
+    return std::string(text, written.ptr);
 }
-}  // namespace CommonInstructions
-namespace MathematicalTools {
+
+}  // namespace GDpriv::CommonInstructions
+
+namespace GDpriv::MathematicalTools {
+
 double floor(double value) { return std::floor(value); }
-double mod(double value, double modulo) { return value - modulo * std::floor(value / modulo); }
-}  // namespace MathematicalTools
-namespace StringTools {
-unsigned int StrLen(std::string_view text) { return static_cast<unsigned int>(text.size()); }
-std::string NewLine() { return "\n"; }
-}  // namespace StringTools
-}  // namespace GDpriv
+
+// The floored remainder: the sign of the modulo.
+double mod(double value, double modulo) {
+    const double rest = std::fmod(value, modulo);
+    return rest != 0 && (rest < 0) != (modulo < 0) ? rest + modulo : rest;
+}
+
+}  // namespace GDpriv::MathematicalTools
+
+namespace GDpriv::StringTools {
+
+unsigned int StrLen(std::string_view text) { return static_cast<unsigned int>(text.length()); }
+std::string NewLine() { return std::string(1, '\n'); }
+
+}  // namespace GDpriv::StringTools

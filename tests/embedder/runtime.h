@@ -100,14 +100,15 @@ public:
         : Object(t, s, x, y, layer), scaleX_(t.scale), scaleY_(t.scale), opacity_(t.opacity) {}
     RuntimeSpriteObject* AsSprite() override { return this; }
 
-    void SetCurrentAnimation(int animation) override;
+    // Animations never play: the frame is the one last set.
     int GetCurrentAnimation() const override { return animation_; }
-    void SetSprite(int frame) override;
     int GetSprite() const override { return frame_; }
-    void StopAnimation() override { stopped_ = true; }
     bool AnimationStopped() const override { return stopped_; }
-    void SetDirection(double d) override { if (!deleted_) direction_ = d; }
     double GetCurrentDirectionOrAngle() const override { return direction_; }
+    void SetCurrentAnimation(int animation) override;
+    void SetSprite(int frame) override;
+    void StopAnimation() override { stopped_ = true; }
+    void SetDirection(double d) override { if (!deleted_) direction_ = d; }
     void ChangeScale(double value, std::string_view op) override;
     void SetScaleX(double s) override { if (!deleted_) scaleX_ = s; }
     void SetScaleY(double s) override { if (!deleted_) scaleY_ = s; }
