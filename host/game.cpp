@@ -376,6 +376,13 @@ void Game::setWindowTitle(const std::string& title) {
 void Game::launch(const std::string& file) {
     // Recorded only; nothing is ever run through a shell.
     launched_.push_back(file);
+    launchedBytes_ += file.size();
+    // The oldest leave first, past the bound.
+    std::size_t leave = 0;
+    while (launched_.size() - leave > 1 &&
+           (launched_.size() - leave > kMaxLaunched || launchedBytes_ > kMaxLaunchedBytes))
+        launchedBytes_ -= launched_[leave++].size();
+    launched_.erase(launched_.begin(), launched_.begin() + static_cast<std::ptrdiff_t>(leave));
     std::string& line = lineBuffer();
     line += "launch ";
     appendQuoted(line, file);

@@ -330,6 +330,32 @@ TEST_F(HostileFilesTest, TheTraceKeepsAWindowOfTheMostRecentLines) {
     EXPECT_EQ(game->trace()[0].text, "window title \"T9\"");
 }
 
+// A long run's launches keep the most recent ones, in lines and in bytes,
+// as the trace does; every one is still traced.
+TEST_F(HostileFilesTest, LaunchedFilesKeepTheMostRecentWithinTheirBound) {
+    int traced = 0;
+    game->onTrace = [&](const host::TraceLine& l) { traced += l.text.rfind("launch ", 0) == 0; };
+    game->step([](RuntimeContext& ctx) {
+        for (int i = 0; i < 2500; ++i) LaunchFile(*ctx.scene, "f" + std::to_string(i));
+    });
+    EXPECT_EQ(traced, 2500);
+    ASSERT_EQ(game->launched().size(), 1000u);
+    EXPECT_EQ(game->launched().front(), "f1500");
+    EXPECT_EQ(game->launched().back(), "f2499");
+    // Long names: about 1 MiB of them; a single one past it is kept alone.
+    game->step([](RuntimeContext& ctx) {
+        for (int i = 0; i < 5; ++i) LaunchFile(*ctx.scene, std::string(300000, static_cast<char>('a' + i)));
+    });
+    ASSERT_EQ(game->launched().size(), 3u);
+    EXPECT_EQ(game->launched().front(), std::string(300000, 'c'));
+    EXPECT_EQ(game->launched().back(), std::string(300000, 'e'));
+    game->step([](RuntimeContext& ctx) { LaunchFile(*ctx.scene, std::string(2 << 20, 'z')); });
+    ASSERT_EQ(game->launched().size(), 1u);
+    EXPECT_EQ(game->launched().back().size(), 2u << 20);
+    game->step([](RuntimeContext& ctx) { LaunchFile(*ctx.scene, "manual.pdf"); });
+    EXPECT_EQ(game->launched(), std::vector<std::string>{"manual.pdf"});
+}
+
 // --- project data ---
 
 fs::path copyOfData() {
