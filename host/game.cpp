@@ -82,6 +82,9 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
         }
         try {
             checkScenes(project_, settings_.dataDir, played);
+            // ... and on the variables the events read by position.
+            if (const auto declared = libraryDeclared(settings_.library))
+                checkDeclared(project_, settings_.dataDir, *declared);
         } catch (...) {
             dlclose(library_);
             library_ = nullptr;
