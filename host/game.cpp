@@ -82,6 +82,9 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
         }
         try {
             checkScenes(project_, settings_.dataDir, played);
+            // ... and on the variables the events read by position.
+            if (const auto declared = libraryDeclared(settings_.library))
+                checkDeclared(project_, settings_.dataDir, *declared);
         } catch (...) {
             dlclose(library_);
             library_ = nullptr;
@@ -376,6 +379,13 @@ void Game::setWindowTitle(const std::string& title) {
 void Game::launch(const std::string& file) {
     // Recorded only; nothing is ever run through a shell.
     launched_.push_back(file);
+    launchedBytes_ += file.size();
+    // The oldest leave first, past the bound.
+    std::size_t leave = 0;
+    while (launched_.size() - leave > 1 &&
+           (launched_.size() - leave > kMaxLaunched || launchedBytes_ > kMaxLaunchedBytes))
+        launchedBytes_ -= launched_[leave++].size();
+    launched_.erase(launched_.begin(), launched_.begin() + static_cast<std::ptrdiff_t>(leave));
     std::string& line = lineBuffer();
     line += "launch ";
     appendQuoted(line, file);

@@ -214,7 +214,11 @@ public:
     Channel sound(unsigned int channel) const;
     Channel music(unsigned int channel) const;
     float globalVolume() const { return globalVolume_; }
+    // The most recent launched files, oldest first: at most kMaxLaunched, in
+    // about kMaxLaunchedBytes (the last one is always kept).
     const std::vector<std::string>& launched() const { return launched_; }
+    static constexpr std::size_t kMaxLaunched = 1000;
+    static constexpr std::size_t kMaxLaunchedBytes = 1 << 20;
     // Rescans the asset folder (after a test changed it).
     void rescanAssets();
 
@@ -310,6 +314,7 @@ private:
     std::map<unsigned int, Channel> sounds_, musics_;
     float globalVolume_ = 100;
     std::vector<std::string> launched_;
+    std::size_t launchedBytes_ = 0;  // the names' bytes in launched_
     std::map<std::string, std::int64_t, std::less<>> assets_;  // name -> duration (us), -1 unknown
     std::map<std::string, ValueFile> files_;
     decltype(files_)::node_type closed_;  // the last value file closed, its storage kept for the next

@@ -24,6 +24,8 @@ using nlohmann::json;
 
 namespace host {
 
+DataError::DataError(const std::string& message) : std::runtime_error(printable(message)) {}
+
 namespace {
 
 // Windows-1252 code points 0x80..0x9F; 0 where the code page has none.
@@ -37,6 +39,8 @@ constexpr std::size_t kShownBytes = 200;
 
 struct Reader {
     std::string file;
+    // The animations the project's types may still have.
+    std::size_t* animationsLeft = nullptr;
 
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
         throw DataError(printable(file) + ": " + printable(where, kShownBytes) + ": " + printable(what, 4 * kShownBytes));
@@ -63,11 +67,18 @@ struct Reader {
         return v.get<double>();
     }
 
-    int whole(const json& v, const std::string& where, int min) const {
+    int whole(const json& v, const std::string& where, int min, int max = 1000000) const {
         if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<unsigned long long>() > 1000000) ||
-            v.get<long long>() < min || v.get<long long>() > 1000000)
-            fail(where, "expected a whole number from " + std::to_string(min) + " to 1000000");
+            v.get<long long>() < min || v.get<long long>() > max)
+            fail(where, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
         return static_cast<int>(v.get<long long>());
+    }
+
+    // A list's or an object's entries, at most `most`.
+    void bounded(const json& v, std::size_t most, const std::string& where, const char* what) const {
+        if (v.size() > most)
+            fail(where, std::to_string(v.size()) + " " + what + ", more than the " + std::to_string(most) +
+                            " allowed");
     }
 
     std::string text(const json& v, const std::string& where) const {
@@ -85,6 +96,7 @@ struct Reader {
         if (v.is_number()) return gd::Variable(v.get<double>());
         if (v.is_string()) return gd::Variable(utf8ToCp1252(v.get<std::string>()));
         if (v.is_object()) {
+            bounded(v, kMaxVariables, where, "children");
             gd::Variable s;
             for (auto it = v.begin(); it != v.end(); ++it)
                 s.GetChild(utf8ToCp1252(it.key())) = value(*it, where + "." + it.key());
@@ -97,6 +109,7 @@ struct Reader {
     std::vector<std::pair<std::string, gd::Variable>> variables(const json& v,
                                                                 const std::string& where) const {
         if (!v.is_array()) fail(where, "expected a list of variables");
+        bounded(v, kMaxVariables, where, "variables");
         std::vector<std::pair<std::string, gd::Variable>> out;
         std::set<std::string> seen;
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -114,7 +127,8 @@ struct Reader {
     Animation animation(const json& v, const Animation& base, const std::string& where) const {
         onlyKeys(v, {"frames", "size", "origin", "points"}, where);
         Animation a = base;
-        if (v.contains("frames")) a.frames = whole(v["frames"], where + ".frames", 1);
+        if (v.contains("frames"))
+            a.frames = whole(v["frames"], where + ".frames", 1, static_cast<int>(kMaxFrames));
         if (v.contains("size")) {
             Point p = point(v["size"], where + ".size");
             a.width = p.x;
@@ -124,10 +138,20 @@ struct Reader {
         if (v.contains("points")) {
             const json& pts = v["points"];
             if (!pts.is_object()) fail(where + ".points", "expected an object of points");
+            bounded(pts, kMaxPoints, where + ".points", "points");
             for (auto it = pts.begin(); it != pts.end(); ++it)
                 a.points[utf8ToCp1252(it.key())] = point(*it, where + ".points." + it.key());
         }
         return a;
+    }
+
+    // Counts n more animations against the project's bound.
+    void takeAnimations(std::size_t n, const std::string& where) const {
+        if (!animationsLeft) return;
+        if (n > *animationsLeft)
+            fail(where, "more than the " + std::to_string(kMaxAllAnimations) +
+                            " animations allowed for all the object types together");
+        *animationsLeft -= n;
     }
 
     ObjectType object(const std::string& name, const json& v, const std::string& where) const {
@@ -137,6 +161,7 @@ struct Reader {
                  where);
         ObjectType t;
         t.name = name;
+        t.file = file;
         std::string kind = v.contains("kind") ? text(v["kind"], where + ".kind") : "sprite";
         if (kind == "sprite") t.kind = Kind::Sprite;
         else if (kind == "text") t.kind = Kind::Text;
@@ -154,15 +179,19 @@ struct Reader {
             const json& an = v["animations"];
             std::string at = where + ".animations";
             if (an.is_number_integer()) {
-                int n = whole(an, at, 1);
+                const int n = whole(an, at, 1, static_cast<int>(kMaxAnimations));
+                takeAnimations(static_cast<std::size_t>(n), at);
                 t.animations.assign(static_cast<std::size_t>(n), base);
             } else if (an.is_array() && !an.empty()) {
+                bounded(an, kMaxAnimations, at, "animations");
+                takeAnimations(an.size(), at);
                 for (std::size_t i = 0; i < an.size(); ++i)
                     t.animations.push_back(animation(an[i], base, at + "[" + std::to_string(i) + "]"));
             } else {
                 fail(at, "expected a count of at least 1 or a list of animations");
             }
         } else {
+            takeAnimations(1, where);
             t.animations.push_back(base);
         }
         if (v.contains("behaviours")) {
@@ -181,6 +210,7 @@ struct Reader {
     void objects(const json& v, const std::string& where, std::map<std::string, ObjectType>& into,
                  std::map<std::string, std::string>& origin) const {
         if (!v.is_object()) fail(where, "expected an object of object types");
+        bounded(v, kMaxObjectTypes, where, "object types");
         for (auto it = v.begin(); it != v.end(); ++it) {
             std::string name = utf8ToCp1252(it.key());
             auto prev = origin.find(name);
@@ -400,44 +430,73 @@ const ObjectType* Project::type(const SceneDef& scene, const std::string& name) 
 
 namespace {
 
+// A 64-bit ELF file's section headers, and its parts read within its size.
+class ElfFile {
+public:
+    explicit ElfFile(const std::string& path) : in_(path, std::ios::binary) {
+        in_.seekg(0, std::ios::end);
+        size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in_.tellg()));
+        std::string head;
+        if (!part(0, sizeof eh_, head)) return;
+        std::memcpy(&eh_, head.data(), sizeof eh_);
+        ok_ = std::memcmp(eh_.e_ident, ELFMAG, SELFMAG) == 0 && eh_.e_ident[EI_CLASS] == ELFCLASS64 &&
+              eh_.e_shentsize == sizeof(Elf64_Shdr) &&
+              part(eh_.e_shoff, std::uint64_t{eh_.e_shnum} * sizeof(Elf64_Shdr), sections_);
+    }
+    // False when the file is not a 64-bit ELF file.
+    bool ok() const { return ok_; }
+    std::size_t sections() const { return ok_ ? eh_.e_shnum : 0; }
+    Elf64_Shdr section(std::size_t i) const {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, sections_.data() + i * sizeof sh, sizeof sh);
+        return sh;
+    }
+    // The section's bytes; false when it lies outside the file.
+    bool contents(const Elf64_Shdr& sh, std::string& into) { return part(sh.sh_offset, sh.sh_size, into); }
+    // The name a section header gives, "" when it has none.
+    std::string sectionName(const Elf64_Shdr& sh) {
+        if (eh_.e_shstrndx >= sections()) return "";
+        if (names_.empty() && !contents(section(eh_.e_shstrndx), names_)) return "";
+        return stringAt(names_, sh.sh_name);
+    }
+    static std::string stringAt(const std::string& table, std::size_t at) {
+        if (at >= table.size()) return "";
+        const char* text = table.data() + at;
+        return std::string(text, strnlen(text, table.size() - at));
+    }
+
+private:
+    // Reads a part of the file, within its size.
+    bool part(std::uint64_t offset, std::uint64_t size, std::string& into) {
+        if (offset > size_ || size > size_ - offset || size > (1u << 26)) return false;
+        into.resize(static_cast<std::size_t>(size));
+        in_.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<bool>(in_.read(into.data(), static_cast<std::streamsize>(size)));
+    }
+
+    std::ifstream in_;
+    std::uint64_t size_ = 0;
+    Elf64_Ehdr eh_{};
+    std::string sections_, names_;
+    bool ok_ = false;
+};
+
 // Calls fn(symbol, name) for each entry of the library's dynamic symbol
 // table; false when the file is not a 64-bit ELF file.
 template <class Fn>
 bool dynamicSymbols(const std::string& library, Fn fn) {
-    std::ifstream in(library, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const auto fileSize = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in.tellg()));
-    // Reads a part of the file, within its size.
-    auto part = [&](std::uint64_t offset, std::uint64_t size, std::string& into) {
-        if (offset > fileSize || size > fileSize - offset || size > (1u << 26)) return false;
-        into.resize(static_cast<std::size_t>(size));
-        in.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(in.read(into.data(), static_cast<std::streamsize>(size)));
-    };
-    std::string head, sections, symbols, names;
-    Elf64_Ehdr eh;
-    if (!part(0, sizeof eh, head)) return false;
-    std::memcpy(&eh, head.data(), sizeof eh);
-    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_shentsize != sizeof(Elf64_Shdr) ||
-        !part(eh.e_shoff, std::uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr), sections))
-        return false;
-    auto section = [&](std::size_t i) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, sections.data() + i * sizeof sh, sizeof sh);
-        return sh;
-    };
-    for (std::size_t i = 0; i < eh.e_shnum; ++i) {
-        Elf64_Shdr sym = section(i);
-        if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= eh.e_shnum) continue;
-        Elf64_Shdr str = section(sym.sh_link);
-        if (!part(sym.sh_offset, sym.sh_size, symbols) || !part(str.sh_offset, str.sh_size, names)) continue;
+    ElfFile elf(library);
+    if (!elf.ok()) return false;
+    std::string symbols, names;
+    for (std::size_t i = 0; i < elf.sections(); ++i) {
+        Elf64_Shdr sym = elf.section(i);
+        if (sym.sh_type != SHT_DYNSYM || sym.sh_link >= elf.sections()) continue;
+        if (!elf.contents(sym, symbols) || !elf.contents(elf.section(sym.sh_link), names)) continue;
         for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.size(); at += sizeof(Elf64_Sym)) {
             Elf64_Sym s;
             std::memcpy(&s, symbols.data() + at, sizeof s);
             if (s.st_name >= names.size()) continue;
-            const char* name = names.data() + s.st_name;
-            fn(s, std::string(name, strnlen(name, names.size() - s.st_name)));
+            fn(s, ElfFile::stringAt(names, s.st_name));
         }
     }
     return true;
@@ -486,6 +545,110 @@ void checkScenes(const Project& project, const std::string& folder, const std::v
                             "\", which the game library plays");
 }
 
+std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library) {
+    ElfFile elf(library);
+    std::string table;
+    bool found = false;
+    for (std::size_t i = 0; i < elf.sections() && !found; ++i) {
+        const Elf64_Shdr sh = elf.section(i);
+        found = sh.sh_type == SHT_PROGBITS && elf.sectionName(sh) == ".xol.declared" && elf.contents(sh, table);
+    }
+    if (!found) return std::nullopt;
+    const auto malformed = [&] {
+        return std::runtime_error("cannot load the game library " + printable(library) +
+                                  ": its table of declared variables (.xol.declared) is malformed");
+    };
+    // Five NUL-ended fields per declaration, the last one a name; NUL bytes
+    // may pad the end.
+    table.erase(std::min(table.size(), table.find_last_not_of('\0') + 1));
+    if (!table.empty()) table += '\0';
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < table.size();) {
+        const std::size_t end = table.find('\0', at);
+        fields.push_back(table.substr(at, end - at));
+        at = end + 1;
+    }
+    if (fields.size() % 5 != 0) throw malformed();
+    std::vector<DeclaredVariable> out;
+    for (std::size_t i = 0; i < fields.size(); i += 5) {
+        DeclaredVariable d;
+        if (fields[i] == "G") d.kind = DeclaredVariable::Kind::Game;
+        else if (fields[i] == "S") d.kind = DeclaredVariable::Kind::Scene;
+        else if (fields[i] == "T") d.kind = DeclaredVariable::Kind::Type;
+        else throw malformed();
+        d.scene = fields[i + 1];
+        d.type = fields[i + 2];
+        const std::string& index = fields[i + 3];
+        if (index.empty() || index.size() > 6 || index.find_first_not_of("0123456789") != std::string::npos ||
+            fields[i + 4].empty())
+            throw malformed();
+        d.index = std::stoul(index);
+        d.name = fields[i + 4];
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+namespace {
+
+// "X" as a message shows a Windows-1252 name.
+std::string shownName(const std::string& name) { return "\"" + cp1252ToUtf8(name) + "\""; }
+
+// The fault when a list does not hold the variable at its position, or "".
+std::string misplaced(const std::vector<std::pair<std::string, gd::Variable>>& list, const DeclaredVariable& d,
+                      const std::string& owner, std::string& place) {
+    if (d.index < list.size() && list[d.index].first == d.name) return "";
+    const std::string at = std::to_string(d.index);
+    if (d.index < list.size()) {
+        place += "[" + at + "]";
+        return owner + " holds " + shownName(list[d.index].first) + " at position " + at +
+               ", where the game library reads its variable " + shownName(d.name);
+    }
+    return owner + " declares " + std::to_string(list.size()) + " variable" + (list.size() == 1 ? "" : "s") +
+           ", and the game library reads its variable " + shownName(d.name) + " at position " + at;
+}
+
+}  // namespace
+
+void checkDeclared(const Project& project, const std::string& folder, const std::vector<DeclaredVariable>& declared) {
+    const fs::path root(folder);
+    for (const DeclaredVariable& d : declared) {
+        std::string file, place = "variables", fault;
+        if (d.kind == DeclaredVariable::Kind::Game) {
+            file = (root / "project.json").string();
+            fault = misplaced(project.gameVariables, d, "the project", place);
+        } else {
+            const SceneDef* scene = nullptr;
+            if (!d.scene.empty()) {
+                auto it = project.scenes.find(d.scene);
+                if (it == project.scenes.end())
+                    throw DataError((root / "scenes").string() + ": no scene " + shownName(d.scene) +
+                                    ", whose variables the game library reads");
+                scene = &it->second;
+            }
+            if (d.kind == DeclaredVariable::Kind::Scene) {
+                file = scene->file;
+                fault = misplaced(scene->variables, d, "scene " + shownName(d.scene), place);
+            } else {
+                const ObjectType* type = nullptr;
+                if (scene) {
+                    type = project.type(*scene, d.type);
+                } else if (auto it = project.objects.find(d.type); it != project.objects.end()) {
+                    type = &it->second;
+                }
+                if (!type)
+                    throw DataError((scene ? scene->file : (root / "objects").string()) + ": objects: no object " +
+                                    shownName(d.type) + ", whose variable " + shownName(d.name) +
+                                    " the game library reads at position " + std::to_string(d.index));
+                file = type->file;
+                place = "objects." + cp1252ToUtf8(d.type) + ".variables";
+                fault = misplaced(type->variables, d, "object " + shownName(d.type), place);
+            }
+        }
+        if (!fault.empty()) throw DataError(file + ": " + place + ": " + fault);
+    }
+}
+
 Project loadProject(const std::string& folder) {
     Project p;
     fs::path root(folder);
@@ -493,8 +656,9 @@ Project loadProject(const std::string& folder) {
     std::error_code ec;
     if (!fs::exists(main, ec)) throw DataError(main.string() + ": missing");
     std::map<std::string, std::string> origin;
+    std::size_t animationsLeft = kMaxAllAnimations;
     {
-        Reader r{main.string()};
+        Reader r{main.string(), &animationsLeft};
         json j = parseFile(main);
         r.onlyKeys(j, {"firstScene", "window", "settings", "variables", "groups", "objects", "note"}, "top");
         p.firstScene = r.text(r.need(j, "firstScene", "top"), "firstScene");
@@ -515,9 +679,11 @@ Project loadProject(const std::string& folder) {
         if (j.contains("groups")) {
             const json& g = j["groups"];
             if (!g.is_object()) r.fail("groups", "expected an object of member lists");
+            r.bounded(g, kMaxGroups, "groups", "groups");
             for (auto it = g.begin(); it != g.end(); ++it) {
                 std::string at = "groups." + it.key();
                 if (!it->is_array()) r.fail(at, "expected a list of object names");
+                r.bounded(*it, kMaxMembers, at, "members");
                 auto& members = p.groups[utf8ToCp1252(it.key())];
                 for (std::size_t i = 0; i < it->size(); ++i)
                     members.push_back(r.text((*it)[i], at + "[" + std::to_string(i) + "]"));
@@ -526,13 +692,13 @@ Project loadProject(const std::string& folder) {
         if (j.contains("objects")) r.objects(j["objects"], "objects", p.objects, origin);
     }
     for (const auto& f : jsonFiles(root / "objects")) {
-        Reader r{f.string()};
+        Reader r{f.string(), &animationsLeft};
         json j = parseFile(f);
         r.onlyKeys(j, {"objects", "note"}, "top");
         r.objects(r.need(j, "objects", "top"), "objects", p.objects, origin);
     }
     for (const auto& f : jsonFiles(root / "scenes")) {
-        Reader r{f.string()};
+        Reader r{f.string(), &animationsLeft};
         json j = parseFile(f);
         r.onlyKeys(j, {"name", "layers", "variables", "objects", "instances", "note"}, "top");
         SceneDef s;
@@ -543,6 +709,7 @@ Project loadProject(const std::string& folder) {
         if (j.contains("layers")) {
             const json& l = j["layers"];
             if (!l.is_array()) r.fail("layers", "expected a list of layer names");
+            r.bounded(l, kMaxLayers, "layers", "layers");
             for (std::size_t i = 0; i < l.size(); ++i) {
                 std::string name = r.text(l[i], "layers[" + std::to_string(i) + "]");
                 if (std::find(s.layers.begin(), s.layers.end(), name) == s.layers.end())
@@ -557,6 +724,7 @@ Project loadProject(const std::string& folder) {
         if (j.contains("instances")) {
             const json& in = j["instances"];
             if (!in.is_array()) r.fail("instances", "expected a list of instances");
+            r.bounded(in, kMaxInstances, "instances", "instances");
             for (std::size_t i = 0; i < in.size(); ++i) {
                 std::string at = "instances[" + std::to_string(i) + "]";
                 r.onlyKeys(in[i], {"object", "x", "y", "layer", "z", "variables", "opacity", "animation"}, at);
@@ -571,6 +739,7 @@ Project loadProject(const std::string& folder) {
                 if (in[i].contains("variables")) {
                     const json& vars = in[i]["variables"];
                     if (!vars.is_object()) r.fail(at + ".variables", "expected an object of values");
+                    r.bounded(vars, kMaxVariables, at + ".variables", "variables");
                     for (auto it = vars.begin(); it != vars.end(); ++it)
                         inst.variables[utf8ToCp1252(it.key())] = r.value(*it, at + ".variables." + it.key());
                 }
@@ -583,7 +752,7 @@ Project loadProject(const std::string& folder) {
         p.scenes[s.name] = std::move(s);
     }
     if (!p.scenes.count(p.firstScene))
-        throw DataError(main.string() + ": firstScene: no scene named \"" + p.firstScene + "\"");
+        throw DataError(main.string() + ": firstScene: no scene named " + shownName(p.firstScene));
     // Every group member is an object some scene can have.
     for (const auto& [group, members] : p.groups)
         for (std::size_t i = 0; i < members.size(); ++i) {

@@ -13,9 +13,10 @@
 
 namespace host {
 
-// Malformed project data: the message names the file, the place and the fault.
+// Malformed project data: the message names the file, the place and the fault,
+// whole, with its control bytes (a NUL included) shown as \xNN.
 struct DataError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit DataError(const std::string& message);
 };
 
 struct Point {
@@ -33,6 +34,7 @@ enum class Kind { Sprite, Text, TiledSprite };
 
 struct ObjectType {
     std::string name;
+    std::string file;  // the data file that declares it
     Kind kind = Kind::Sprite;
     // Declared variables in position order with their defaults.
     std::vector<std::pair<std::string, gd::Variable>> variables;
@@ -77,6 +79,19 @@ struct Project {
     const ObjectType* type(const SceneDef& scene, const std::string& name) const;
 };
 
+// The most the data may give of each (a count, or a list's entries); more is
+// a DataError naming the file and the place.
+constexpr std::size_t kMaxAnimations = 1000;        // of an object type
+constexpr std::size_t kMaxAllAnimations = 100000;   // of every type of the project
+constexpr std::size_t kMaxFrames = 10000;           // of an animation
+constexpr std::size_t kMaxPoints = 1000;            // of an animation
+constexpr std::size_t kMaxVariables = 10000;        // of a list of variables, an instance, a structure
+constexpr std::size_t kMaxInstances = 100000;       // of a scene
+constexpr std::size_t kMaxLayers = 1000;            // of a scene
+constexpr std::size_t kMaxObjectTypes = 10000;      // of a file
+constexpr std::size_t kMaxGroups = 1000;
+constexpr std::size_t kMaxMembers = 10000;          // of a group
+
 // A data file's bytes: a regular file (never opened in a way that could
 // block) of at most kDataFileMaxBytes, without a NUL byte; DataError otherwise.
 constexpr std::size_t kDataFileMaxBytes = 32u << 20;
@@ -99,6 +114,24 @@ std::optional<std::vector<std::string>> libraryInterfaces(const std::string& lib
 // Checks the project's scenes against those the game library plays (from its
 // entry functions): each one has the other.
 void checkScenes(const Project& project, const std::string& folder, const std::vector<std::string>& played);
+
+// A variable the game library reads at a declared position, from the table
+// its file carries (the section ".xol.declared"). Names are Windows-1252.
+struct DeclaredVariable {
+    enum class Kind { Game, Scene, Type };
+    Kind kind = Kind::Game;
+    std::string scene;  // of a scene variable; of a type, empty for a shared one
+    std::string type;   // of a type's variable
+    std::size_t index = 0;
+    std::string name;
+};
+// The library's table; nullopt when the file is not a 64-bit ELF file or
+// carries none. A malformed table is an error.
+std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library);
+// Checks that each declared variable is at its position in the project data;
+// DataError otherwise, naming the file, the place, the scene or object type,
+// and the variable.
+void checkDeclared(const Project& project, const std::string& folder, const std::vector<DeclaredVariable>& declared);
 
 // Texts in data files are UTF-8; the runtime keeps Windows-1252.
 std::string utf8ToCp1252(const std::string& text);

@@ -78,10 +78,13 @@ const char* kind(mode_t mode) {
 
 }  // namespace
 
-void writeFile(const std::string& workDir, const std::string& relative, const std::string& text) {
+namespace {
+
+// The regular file, opened for writing (created when missing); refused when
+// it has another name (a hard link), which the write would reach too.
+int openForWrite(const std::string& workDir, const std::string& relative, const std::string& fail) {
     std::string name, why;
     Fd parent(openParent(workDir, relative, name, why));
-    const std::string fail = "cannot write the file " + relative + ": ";
     if (parent.fd < 0) throw FileError(fail + why);
     struct stat st;
     if (::fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
@@ -98,6 +101,27 @@ void writeFile(const std::string& workDir, const std::string& relative, const st
     }
     if (::fstat(fd.fd, &st) != 0) throw FileError(fail + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) throw FileError(fail + kind(st.st_mode));
+    if (st.st_nlink > 1)
+        throw FileError(fail + "it has " + std::to_string(st.st_nlink) +
+                        " names (hard links), and another one may lie outside the working folder");
+    const int out = fd.fd;
+    fd.fd = -1;
+    return out;
+}
+
+std::string cannotWrite(const std::string& relative) { return "cannot write the file " + relative + ": "; }
+
+void closeWritten(Fd& fd, const std::string& fail) {
+    const int fdNumber = fd.fd;
+    fd.fd = -1;
+    if (::close(fdNumber) != 0) throw FileError(fail + std::strerror(errno));
+}
+
+}  // namespace
+
+void writeFile(const std::string& workDir, const std::string& relative, const std::string& text) {
+    const std::string fail = cannotWrite(relative);
+    Fd fd(openForWrite(workDir, relative, fail));
     if (::ftruncate(fd.fd, 0) != 0) throw FileError(fail + std::strerror(errno));
     std::size_t done = 0;
     while (done < text.size()) {
@@ -106,9 +130,14 @@ void writeFile(const std::string& workDir, const std::string& relative, const st
         if (n <= 0) throw FileError(fail + std::strerror(n < 0 ? errno : ENOSPC));
         done += static_cast<std::size_t>(n);
     }
-    const int fdNumber = fd.fd;
-    fd.fd = -1;
-    if (::close(fdNumber) != 0) throw FileError(fail + std::strerror(errno));
+    closeWritten(fd, fail);
+}
+
+void touchFile(const std::string& workDir, const std::string& relative) {
+    const std::string fail = cannotWrite(relative);
+    Fd fd(openForWrite(workDir, relative, fail));
+    if (::futimens(fd.fd, nullptr) != 0) throw FileError(fail + std::strerror(errno));
+    closeWritten(fd, fail);
 }
 
 void removeFile(const std::string& workDir, const std::string& relative) {

@@ -14,8 +14,12 @@ struct FileError : std::runtime_error {
 };
 
 // Writes the text as the whole file (created when missing). `relative` is a
-// path checked by insideWorkDir, in UTF-8.
+// path checked by insideWorkDir, in UTF-8. A file with more than one name
+// (a hard link) is refused: the write would reach its other names too.
 void writeFile(const std::string& workDir, const std::string& relative, const std::string& text);
+// Creates an empty file, or marks an existing one modified now, its content
+// kept; refused as writeFile refuses.
+void touchFile(const std::string& workDir, const std::string& relative);
 // Removes a regular file.
 void removeFile(const std::string& workDir, const std::string& relative);
 // Whether the path names something in the working folder (a symbolic link

@@ -131,7 +131,8 @@ public:
             if (runner::decimalNumber(w[2], n)) v = n;
             else v = host::utf8ToCp1252(w[2]);
         } else if (op == "touch" || op == "write") {
-            runner::writeFile(game_.settings().workDir, w[1], op == "write" ? w[2] : std::string());
+            if (op == "write") runner::writeFile(game_.settings().workDir, w[1], w[2]);
+            else runner::touchFile(game_.settings().workDir, w[1]);
         } else if (op == "remove") {
             runner::removeFile(game_.settings().workDir, w[1]);
         } else if (op == "waituntil") {

@@ -27,7 +27,7 @@ namespace xol::names {
 // Calls the visitor once per list of declarations: gameVariables(all),
 // groups(Types<...>), types(Types<...>[, scene]), sceneVariables<S>().
 template <class Visitor>
-void visitDeclared(Visitor& check) {
+constexpr void visitDeclared(Visitor& check) {
     check.gameVariables(gv::kAll);
     check.groups(obj::SharedGroups{});
     check.types(obj::SharedTypes{});

@@ -330,12 +330,45 @@ TEST_F(HostileFilesTest, TheTraceKeepsAWindowOfTheMostRecentLines) {
     EXPECT_EQ(game->trace()[0].text, "window title \"T9\"");
 }
 
+// A long run's launches keep the most recent ones, in lines and in bytes,
+// as the trace does; every one is still traced.
+TEST_F(HostileFilesTest, LaunchedFilesKeepTheMostRecentWithinTheirBound) {
+    int traced = 0;
+    game->onTrace = [&](const host::TraceLine& l) { traced += l.text.rfind("launch ", 0) == 0; };
+    game->step([](RuntimeContext& ctx) {
+        for (int i = 0; i < 2500; ++i) LaunchFile(*ctx.scene, "f" + std::to_string(i));
+    });
+    EXPECT_EQ(traced, 2500);
+    ASSERT_EQ(game->launched().size(), 1000u);
+    EXPECT_EQ(game->launched().front(), "f1500");
+    EXPECT_EQ(game->launched().back(), "f2499");
+    // Long names: about 1 MiB of them; a single one past it is kept alone.
+    game->step([](RuntimeContext& ctx) {
+        for (int i = 0; i < 5; ++i) LaunchFile(*ctx.scene, std::string(300000, static_cast<char>('a' + i)));
+    });
+    ASSERT_EQ(game->launched().size(), 3u);
+    EXPECT_EQ(game->launched().front(), std::string(300000, 'c'));
+    EXPECT_EQ(game->launched().back(), std::string(300000, 'e'));
+    game->step([](RuntimeContext& ctx) { LaunchFile(*ctx.scene, std::string(2 << 20, 'z')); });
+    ASSERT_EQ(game->launched().size(), 1u);
+    EXPECT_EQ(game->launched().back().size(), 2u << 20);
+    game->step([](RuntimeContext& ctx) { LaunchFile(*ctx.scene, "manual.pdf"); });
+    EXPECT_EQ(game->launched(), std::vector<std::string>{"manual.pdf"});
+}
+
 // --- project data ---
 
 fs::path copyOfData() {
     fs::path dir = freshDir("hostile-data");
     fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
     return dir;
+}
+
+// The JSON text n times, separated by commas.
+std::string repeated(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? ", " : "") + text;
+    return out;
 }
 
 void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
@@ -386,6 +419,84 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
         {"a group listing an unknown object", [](const fs::path& d) {
              replaceIn(d / "project.json", "\"ZoneAction\"", "\"ZoneActionX\"");
          }, "project.json", "groups.ObjetsCliquables[36]: unknown object \"ZoneActionX\""},
+        {"a NUL in a text", [](const fs::path& d) {
+             replaceIn(d / "project.json", "\"firstScene\": \"Langage\"", "\"firstScene\": \"Langage\\u0000x\"");
+         }, "project.json", "firstScene: no scene named \"Langage\\x00x\""},
+        // The data against the variables the game library reads by position.
+        {"a scene's variables reversed", [](const fs::path& d) {
+             replaceIn(d / "scenes" / "S00-Titre.json",
+                       R"({"name": "vitesseLueurTitre", "value": 120},
+    {"name": "RemiseFadeInAzero", "value": 0},
+    {"name": "MusiqueFadeIn", "value": 0},
+    {"name": "MusiqueFadeOut", "value": 0},
+    {"name": "tempChargement", "value": 0})",
+                       R"({"name": "tempChargement", "value": 0},
+    {"name": "MusiqueFadeOut", "value": 0},
+    {"name": "MusiqueFadeIn", "value": 0},
+    {"name": "RemiseFadeInAzero", "value": 0},
+    {"name": "vitesseLueurTitre", "value": 120})");
+         }, "S00-Titre.json",
+         "variables[4]: scene \"S00-Titre\" holds \"vitesseLueurTitre\" at position 4, where the game library "
+         "reads its variable \"tempChargement\""},
+        {"a scene without its variables", [](const fs::path& d) {
+             replaceIn(d / "scenes" / "S31-AccueilHorloge.json", R"("variables": [
+    {"name": "etatHorloge", "value": 800},
+    {"name": "chiffrePrecedent", "value": 0},
+    {"name": "heureAffichee", "value": 800}
+  ],)", "");
+         }, "S31-AccueilHorloge.json",
+         "variables: scene \"S31-AccueilHorloge\" declares 0 variables, and the game library reads its variable "
+         "\"etatHorloge\" at position 0"},
+        {"a scene's last variable missing", [](const fs::path& d) {
+             replaceIn(d / "scenes" / "S31-AccueilHorloge.json", ",\n    {\"name\": \"heureAffichee\", \"value\": 800}", "");
+         }, "S31-AccueilHorloge.json",
+         "variables: scene \"S31-AccueilHorloge\" declares 2 variables, and the game library reads its variable "
+         "\"heureAffichee\" at position 2"},
+        {"an object type's variable renamed", [](const fs::path& d) {
+             replaceIn(d / "objects" / "clickables.json", "{\"name\": \"pasPulsation\"", "{\"name\": \"pulsation\"");
+         }, "clickables.json",
+         "objects.Curseur.variables[0]: object \"Curseur\" holds \"pulsation\" at position 0, where the game "
+         "library reads its variable \"pasPulsation\""},
+        {"two game variables swapped", [](const fs::path& d) {
+             replaceIn(d / "project.json", "\"name\": \"langue\"", "\"name\": \"@\"");
+             replaceIn(d / "project.json", "\"name\": \"prenomTrouve\"", "\"name\": \"langue\"");
+             replaceIn(d / "project.json", "\"name\": \"@\"", "\"name\": \"prenomTrouve\"");
+         }, "project.json",
+         "variables[27]: the project holds \"prenomTrouve\" at position 27, where the game library reads its "
+         "variable \"langue\""},
+        // Every count the data gives is bounded.
+        {"a million animations", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"animations": 1000000}}})";
+         }, "zz.json", "objects.Zz.animations: expected a whole number from 1 to 1000"},
+        {"too many animations in all", [](const fs::path& d) {
+             std::string types;
+             for (int i = 0; i < 100; ++i) types += "\"Zz" + std::to_string(i) + "\": {\"animations\": 1000}, ";
+             std::ofstream(d / "objects" / "zz.json") << "{\"objects\": {" + types + "\"Zz\": {\"animations\": 1}}}";
+         }, "zz.json", ".animations: more than the 100000 animations allowed for all the object types together"},
+        {"a list of too many animations", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json")
+                 << "{\"objects\": {\"Zz\": {\"animations\": [" + repeated("{}", 1001) + "]}}}";
+         }, "zz.json", "objects.Zz.animations: 1001 animations, more than the 1000 allowed"},
+        {"too many frames", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"animations": [{"frames": 10001}]}}})";
+         }, "zz.json", "objects.Zz.animations[0].frames: expected a whole number from 1 to 10000"},
+        {"too many points", [](const fs::path& d) {
+             std::string points;
+             for (int i = 0; i < 1001; ++i) points += (i ? ", \"p" : "\"p") + std::to_string(i) + "\": [0, 0]";
+             std::ofstream(d / "objects" / "zz.json") << "{\"objects\": {\"Zz\": {\"points\": {" + points + "}}}}";
+         }, "zz.json", "objects.Zz.points: 1001 points, more than the 1000 allowed"},
+        {"too many variables", [](const fs::path& d) {
+             std::string vars;
+             for (int i = 0; i < 10001; ++i) vars += (i ? ", {\"name\": \"v" : "{\"name\": \"v") + std::to_string(i) + "\"}";
+             std::ofstream(d / "objects" / "zz.json") << "{\"objects\": {\"Zz\": {\"variables\": [" + vars + "]}}}";
+         }, "zz.json", "objects.Zz.variables: 10001 variables, more than the 10000 allowed"},
+        {"too many instances", [](const fs::path& d) {
+             replaceIn(d / "scenes" / "Langage.json", "\"instances\": []",
+                       "\"instances\": [" + repeated(R"({"object": "Curseur"})", 100001) + "]");
+         }, "Langage.json", "instances: 100001 instances, more than the 100000 allowed"},
+        {"too many layers", [](const fs::path& d) {
+             replaceIn(d / "scenes" / "S31-AccueilHorloge.json", "\"layers\": [", "\"layers\": [" + repeated("\"L\"", 1001) + ",");
+         }, "S31-AccueilHorloge.json", "layers: 1007 layers, more than the 1000 allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // events rely on changed is refused, naming what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,62 @@ TEST(Names, EveryDeclaredNameAndPositionHoldsOnTheProjectData) {
     xol::names::Checker check(project);
     xol::names::visitDeclared(check);
     EXPECT_TRUE(check.faults().empty()) << ::testing::PrintToString(check.faults());
+}
+
+// Counts the variables read by position that the code declares.
+struct DeclarationCount {
+    std::size_t n = 0;
+    template <std::size_t N>
+    void gameVariables(const xol::GameVar (&)[N]) {
+        n += N;
+    }
+    template <class... T>
+    void groups(xol::Types<T...>) {}
+    template <class... T>
+    void types(xol::Types<T...>, std::string_view = {}) {
+        (type<T>(), ...);
+    }
+    template <class T>
+    void type() {
+        if constexpr (requires { std::size(T::variables); }) n += std::size(T::variables);
+    }
+    template <class S>
+    void sceneVariables() {
+        type<S>();
+    }
+};
+
+// The built library carries every variable it reads by position, in the table
+// the host checks the data against at start.
+TEST(Names, TheLibrarysTableHoldsEveryVariableReadByPosition) {
+    using Kind = host::DeclaredVariable::Kind;
+    const auto table = host::libraryDeclared(XOL_GAME_LIBRARY);
+    ASSERT_TRUE(table.has_value());
+    // As many as the declarations the code visits.
+    DeclarationCount count;
+    xol::names::visitDeclared(count);
+    EXPECT_EQ(table->size(), count.n);
+    struct Entry {
+        Kind kind;
+        std::string scene, type;
+        std::size_t index;
+        std::string name;
+    };
+    const Entry expected[] = {
+        {Kind::Game, "", "", 27, "langue"},
+        {Kind::Scene, "S00-Titre", "", 4, "tempChargement"},
+        {Kind::Scene, "S31-AccueilHorloge", "", 2, "heureAffichee"},
+        {Kind::Type, "", "Curseur", 0, "pasPulsation"},
+        {Kind::Type, "", "Direction", 1, "Action"},
+    };
+    for (const Entry& e : expected) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(std::any_of(table->begin(), table->end(), [&](const host::DeclaredVariable& d) {
+            return d.kind == e.kind && d.scene == e.scene && d.type == e.type && d.index == e.index && d.name == e.name;
+        }));
+    }
+    // A library without the table is not checked: the host's own has none.
+    EXPECT_FALSE(host::libraryDeclared((fs::path(XOL_RUNNER).parent_path() / "libxolhost.so").string()).has_value());
 }
 
 TEST(Names, AMisspeltNameIsRefusedNamingIt) {

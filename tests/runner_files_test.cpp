@@ -119,6 +119,26 @@ TEST_F(RunnerFiles, AWriteReplacesTheFilesWholeText) {
     EXPECT_EQ(bytes(work / "f"), "short");
 }
 
+// A hard link's other name may lie outside the working folder: write and
+// touch refuse a file with more than one name. Touch keeps what a file holds.
+TEST_F(RunnerFiles, WriteAndTouchRefuseAHardLinkAndTouchKeepsTheContent) {
+    std::ofstream(outside / "secret.txt") << "keep me";
+    fs::create_hard_link(outside / "secret.txt", work / "hard.txt");
+    for (const char* line : {"write hard.txt x", "touch hard.txt"}) {
+        Outcome r = run(std::string("scene Langage\nwait 1\n") + line + "\nwait 1\n");
+        EXPECT_EQ(r.rc, 1) << line << "\n" << r.out;
+        EXPECT_NE(r.out.find(".xol:3: frame 1: cannot write the file hard.txt: it has 2 names (hard links)"),
+                  std::string::npos)
+            << line << "\n" << r.out;
+    }
+    EXPECT_EQ(bytes(outside / "secret.txt"), "keep me");
+    std::ofstream(work / "kept.txt") << "the content";
+    Outcome r = run("scene Langage\nwait 1\ntouch kept.txt\ntouch new.txt\nexpect file new.txt\n");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(bytes(work / "kept.txt"), "the content");
+    EXPECT_EQ(bytes(work / "new.txt"), "");
+}
+
 TEST_F(RunnerFiles, ALibraryThatIsAFifoIsRefusedWithoutBlocking) {
     ASSERT_EQ(::mkfifo((base / "lib.so").c_str(), 0644), 0);
     Outcome r = run("scene Langage\nwait 1\n", "--library '" + (base / "lib.so").string() + "'");

@@ -274,6 +274,39 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
     EXPECT_EQ(ok.rc, 0) << ok.out;
 }
 
+// A data folder the game library contradicts, or one past a bound, is refused
+// with status 2 before the first frame, in every build (never an abort).
+TEST_F(RunnerProcess, DataTheLibraryContradictsStopsBeforeTheFirstFrame) {
+    struct Case {
+        std::string file, from, to, message;
+    };
+    const std::vector<Case> cases = {
+        {"scenes/S00-Titre.json", ",\n    {\"name\": \"tempChargement\", \"value\": 0}", "",
+         "scenes/S00-Titre.json: variables: scene \"S00-Titre\" declares 4 variables, and the game library reads "
+         "its variable \"tempChargement\" at position 4"},
+        {"objects/clickables.json", "\"animations\": 5,", "\"animations\": 1000000,",
+         "objects/clickables.json: objects.Curseur.animations: expected a whole number from 1 to 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const fs::path data = work / "data";
+        fs::remove_all(data);
+        fs::copy(XOL_DATA_DIR, data, fs::copy_options::recursive);
+        std::ifstream in(data / c.file, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        std::ofstream(data / c.file, std::ios::binary | std::ios::trunc) << text;
+        fs::create_directories(work / "play");
+        Outcome r = runScript("scene S00-Titre\nwait 10\n", work / "play", "--data '" + data.string() + "'");
+        EXPECT_EQ(r.rc, 2) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("scene S00-Titre"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(RunnerProcess, HelpGivesTheExitStatusQuotingLimitsAndDefaults) {
     Outcome r = runRunner("--help");
     EXPECT_EQ(r.rc, 0);
