@@ -228,7 +228,7 @@ public:
     int openSubEvents() const { return open_; }
 
     // Variables.
-    gd::Variable& game(unsigned int index) { return ctx_.GetGameVariables().Get(index); }
+    gd::Variable& game(NamedGameVar v) { return ctx_.GetGameVariables().Get(v.name); }
     gd::Variable& game(GameVar v) {
         XOL_CHECK_POSITION(ctx_.GetGameVariables(), v.index, v.name, "game variables");
         return ctx_.GetGameVariables().Get(v.index);

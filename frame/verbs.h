@@ -70,6 +70,12 @@ inline void setScale(RuntimeObject* o, double scale) {
 }
 inline void setScale(RuntimeObject& o, double scale) { setScale(&o, scale); }
 
+// A game variable and the value a table of settings gives it.
+struct Setting {
+    GameVar variable;
+    double value;
+};
+
 // What a laid-out object is set to; NAN leaves a setting alone.
 struct Look {
     double z = NAN, opacity = NAN, blend = NAN, anim = NAN, scale = NAN;

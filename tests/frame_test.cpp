@@ -124,7 +124,7 @@ TEST_F(FrameTest, ResetDoesNothingWithoutARequest) {
     game->var("remiseAZero") = 0.5;
     game->step([&](RuntimeContext& ctx) {
         reset(&ctx);
-        ctx.GetGameVariables().Get(xol::gv::indice3) = 2;
+        ctx.GetGameVariables().Get(xol::gv::indice3.index) = 2;
         reset(&ctx);  // a second call in the same frame finds no request
     });
     EXPECT_EQ(num("indice3"), 2);

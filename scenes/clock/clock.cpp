@@ -30,10 +30,6 @@ const char* const kDigitTimer = "Chiffres";
 constexpr double kDigitSeconds = 0.15;
 
 // Game variables set on arrival, in this order.
-struct Setting {
-    unsigned int variable;
-    double value;
-};
 constexpr Setting kArrival[] = {
     {gv::phaseTransition, 1}, {gv::lieuActuel, 0},       {gv::musiqueDemandee, music::kCommon},
     {gv::modeCurseur, 1},     {gv::interfaceVisible, 0},
@@ -85,7 +81,7 @@ constexpr Hours kOpeningHours[] = {
 struct Solved {
     double floor;
     const char* teleport;  // child of teleport set to 1
-    unsigned int state;    // game variable set to 9999 ...
+    GameVar state;         // game variable set to 9999 ...
     const char* child;     // ... or its child, when not null
     double room;
 };

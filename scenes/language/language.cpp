@@ -19,11 +19,7 @@ namespace {
 constexpr SceneVar kGlowRate = scenevar::Language::vitesseLueur;
 constexpr double kParkedX = 900;       // the caption out of view
 
-struct Setting {
-    unsigned int variable;
-    double value;
-};
-// Set on arrival before the veil is made, then after it.
+// Game variables set on arrival before the veil is made, then after it.
 constexpr Setting kArrivalFirst[] = {
     {gv::musiqueDemandee, music::kSilence}, {gv::modeCurseur, 1}, {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0}};
 constexpr Setting kArrivalThen[] = {{gv::sansCodeDll, 1}, {gv::lieuActuel, 0}};

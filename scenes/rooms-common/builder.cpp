@@ -12,7 +12,7 @@
 namespace xol::rooms {
 namespace {
 
-gd::Variable& gameVar(Event& e, unsigned int var, const char* child) {
+gd::Variable& gameVar(Event& e, GameVar var, const char* child) {
     gd::Variable& v = e.game(var);
     return child ? v.GetChild(child) : v;
 }

@@ -23,25 +23,25 @@ enum class Test : unsigned char {
 
 struct Cond {
     Test test = Test::Always;
-    unsigned int var = 0;
+    GameVar var = {};
     const char* child = nullptr;
     double value = 0;
     ObjectName object{std::string_view{}};
     std::span<const char* const> children = {};
 };
 
-constexpr Cond eq(unsigned int v, double x) { return {Test::Eq, v, nullptr, x}; }
-constexpr Cond eq(unsigned int v, const char* child, double x) { return {Test::Eq, v, child, x}; }
+constexpr Cond eq(GameVar v, double x) { return {Test::Eq, v, nullptr, x}; }
+constexpr Cond eq(GameVar v, const char* child, double x) { return {Test::Eq, v, child, x}; }
 // Whether the document is found (1) or not (0), by its flag in indicesCaches.
 constexpr Cond found(const documents::Document& d, double x) { return eq(gv::indicesCaches, d.flag, x); }
-constexpr Cond ne(unsigned int v, double x) { return {Test::Ne, v, nullptr, x}; }
-constexpr Cond ne(unsigned int v, const char* child, double x) { return {Test::Ne, v, child, x}; }
-constexpr Cond lt(unsigned int v, double x) { return {Test::Lt, v, nullptr, x}; }
-constexpr Cond lt(unsigned int v, const char* child, double x) { return {Test::Lt, v, child, x}; }
-constexpr Cond gt(unsigned int v, double x) { return {Test::Gt, v, nullptr, x}; }
-constexpr Cond gt(unsigned int v, const char* child, double x) { return {Test::Gt, v, child, x}; }
-constexpr Cond ge(unsigned int v, double x) { return {Test::Ge, v, nullptr, x}; }
-constexpr Cond allEq(unsigned int v, std::span<const char* const> children, double x) {
+constexpr Cond ne(GameVar v, double x) { return {Test::Ne, v, nullptr, x}; }
+constexpr Cond ne(GameVar v, const char* child, double x) { return {Test::Ne, v, child, x}; }
+constexpr Cond lt(GameVar v, double x) { return {Test::Lt, v, nullptr, x}; }
+constexpr Cond lt(GameVar v, const char* child, double x) { return {Test::Lt, v, child, x}; }
+constexpr Cond gt(GameVar v, double x) { return {Test::Gt, v, nullptr, x}; }
+constexpr Cond gt(GameVar v, const char* child, double x) { return {Test::Gt, v, child, x}; }
+constexpr Cond ge(GameVar v, double x) { return {Test::Ge, v, nullptr, x}; }
+constexpr Cond allEq(GameVar v, std::span<const char* const> children, double x) {
     return {.test = Test::AllEq, .var = v, .value = x, .children = children};
 }
 constexpr Cond none(ObjectName object) { return {.test = Test::NoInstance, .object = object}; }
@@ -67,7 +67,7 @@ struct Step {
     Cond when[2] = {};
     bool joint = false;  // runs in the step before it: takes its outcome
 
-    unsigned int var = 0;
+    GameVar var = {};
     const char* child = nullptr;
     double value = 0;
 
@@ -82,7 +82,7 @@ struct Step {
     // A game variable child written in the settings, before the code.
     const char* setsChild = nullptr;
     std::optional<double> action = {}, lock = {}, mark = {}, direction = {}, animation = {}, frame = {};
-    std::optional<unsigned int> animationOf = {};  // animation = a game variable, truncated
+    std::optional<GameVar> animationOf = {};  // animation = a game variable, truncated
     std::optional<Cond> unlockWhen = {};  // a zone's lock drops to 0 when this holds
     std::optional<double> scale = {}, scaleX = {}, scaleY = {}, opacity = {}, blend = {};
     Z zFrom = Z::Keep;
@@ -130,10 +130,10 @@ constexpr Step arrow1(double x, double y, double dir, double to) {
     s.animation = 1;
     return s;
 }
-constexpr Step setVar(unsigned int v, double value, Cond when = {}) {
+constexpr Step setVar(GameVar v, double value, Cond when = {}) {
     return {.kind = Kind::Var, .when = {when}, .var = v, .value = value};
 }
-constexpr Step setChild(unsigned int v, const char* child, double value) {
+constexpr Step setChild(GameVar v, const char* child, double value) {
     return {.kind = Kind::Var, .when = {}, .var = v, .child = child, .value = value};
 }
 constexpr Step deleteAll(ObjectName object, Cond when = {}) {

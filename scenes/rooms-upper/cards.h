@@ -167,7 +167,7 @@ inline constexpr Step r133Objects[] = {
 };
 
 using rooms::found;
-constexpr Cond found(unsigned int structure, const char* child, double v) { return eq(structure, child, v); }
+constexpr Cond found(GameVar structure, const char* child, double v) { return eq(structure, child, v); }
 inline constexpr Task r134Done[] = {{{found(documents::kPremiereTragedie, 1)}},
                                     {{found(adulteLivres, "DudevuruMorvex", 1)}}};
 inline constexpr Step r134Objects[] = {

@@ -26,7 +26,7 @@ constexpr int kOpen = 1;
 // The ten poem-piece slots, left to right 10, 9, 1 .. 8.
 struct Slot {
     ObjectName name;
-    unsigned int piece;
+    GameVar piece;
     double x;
 };
 constexpr double kSlotY = 520;
