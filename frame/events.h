@@ -269,12 +269,6 @@ RuntimeSpriteObject* sprite(RuntimeObject* o);
 RuntimeTextObject* text(RuntimeObject* o);
 RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
 
-// Variables of an instance, or of the placeholder when there is none.
-gd::Variable& var(RuntimeObject* o, unsigned int index);
-gd::Variable& var(RuntimeObject* o, std::string_view name);
-inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, index); }
-inline gd::Variable& var(RuntimeObject& o, std::string_view name) { return var(&o, name); }
-
 // Reads that give 0 without an instance, and writes for any kind.
 double opacity(RuntimeObject* o);
 void setOpacity(RuntimeObject* o, double value);
@@ -320,21 +314,23 @@ struct Access {
         return Obj<T>(o);
     }
 };
-}  // namespace detail
 
-// The variable at a declared position, checked against the instance's name
-// there in check builds.
+// A variable of an instance, or of the placeholder when there is none: at a
+// declared position (checked against the instance's name there in check
+// builds), or by name.
 gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name);
+gd::Variable& varNamed(RuntimeObject* o, std::string_view name);
+}  // namespace detail
 
 template <class T, class Owner>
     requires std::is_base_of_v<Owner, T>
 gd::Variable& var(Obj<T> o, const ObjectVar<Owner>& v) {
-    return varAt(o.get(), v.index, v.name);
+    return detail::varAt(o.get(), v.index, v.name);
 }
 template <class G, class Owner>
     requires std::is_base_of_v<Owner, G>
 gd::Variable& var(Obj<G> o, const NamedVar<Owner>& v) {
-    return var(o.get(), v.name);
+    return detail::varNamed(o.get(), v.name);
 }
 
 // A table's typed variable, on an instance of its type.
