@@ -22,9 +22,6 @@
 
 namespace xol {
 
-
-// A variable read by name, on an instance of any type that declares it.
-
 // A scene variable at its declared position in the running scene.
 inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) {
     XOL_CHECK_POSITION(ctx.GetSceneVariables(), v.index, v.name, "the scene's variables");
