@@ -16,7 +16,7 @@ namespace xol::language {
 
 namespace {
 
-constexpr SceneVar kGlowRate = scenevar::Language::vitesseLueur;
+constexpr SceneVar vitesseLueur = scenevar::Language::vitesseLueur;
 constexpr double kParkedX = 900;       // the caption out of view
 
 // Game variables set on arrival before the veil is made, then after it.
@@ -197,7 +197,7 @@ void titleGlow(Within parent) {
     }
     {
         Event e(parent);
-        gd::Variable& rate = sceneVar(e, kGlowRate);
+        gd::Variable& rate = sceneVar(e, vitesseLueur);
         changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
         {
             Event low(e);

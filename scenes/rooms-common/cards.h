@@ -120,8 +120,6 @@ struct Card {
     std::span<const Step> objects = {};
 };
 
-using namespace gv;
-
 constexpr Step arrow(double x, double y, double dir, double to) {
     return {.kind = Kind::Arrow, .when = {}, .object = obj::Direction::name, .x = x, .y = y, .action = to, .direction = dir};
 }

@@ -6,7 +6,10 @@
 #include "sheets/catalogue/sounds.h"
 #include "scenes/rooms-ground/names.h"
 
-namespace xol::rooms {
+namespace xol::rooms::groundCards {
+
+// The game variables read as the cards' data.
+using namespace gv;
 
 // The basement ghost, once freed (4), stays freed: no room writes her back.
 inline constexpr Cond notFreed = ne(fantomeFemelle, 4);
@@ -234,4 +237,4 @@ inline constexpr Card cards[] = {
 
 static_assert(typesHold(cards));
 
-}  // namespace xol::rooms
+}  // namespace xol::rooms::groundCards

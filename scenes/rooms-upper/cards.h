@@ -6,7 +6,10 @@
 #include "scenes/rooms-upper/names.h"
 #include "sheets/catalogue/sounds.h"
 
-namespace xol::rooms::upper {
+namespace xol::rooms::upperCards {
+
+// The game variables read as the cards' data.
+using namespace gv;
 
 inline constexpr Step unusedCleared[] = {setVar(inutilisee19, 0)};
 
@@ -349,4 +352,4 @@ inline constexpr Card cards[] = {
 
 static_assert(typesHold(cards));
 
-}  // namespace xol::rooms::upper
+}  // namespace xol::rooms::upperCards

@@ -18,7 +18,7 @@ namespace xol::title {
 namespace {
 
 constexpr const char* kSaveFile = "Sauvegarde.cfg";
-constexpr SceneVar kGlowRate = scenevar::Title::vitesseLueurTitre;
+constexpr SceneVar vitesseLueurTitre = scenevar::Title::vitesseLueurTitre;
 
 // Game variables set on arrival, in this order.
 constexpr Setting kArrival[] = {
@@ -167,7 +167,7 @@ void hoverTexts(RuntimeContext& ctx) {
 // The halo behind the title picture swings between 150 and 254.
 void glow(RuntimeContext& ctx) {
     Event e(ctx);
-    gd::Variable& rate = sceneVar(ctx, kGlowRate);
+    gd::Variable& rate = sceneVar(ctx, vitesseLueurTitre);
     changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
     {
         Event low(e);
