@@ -224,11 +224,6 @@ RuntimeSpriteObject* sprite(RuntimeObject* o) { return o ? o->AsSprite() : nullp
 RuntimeTextObject* text(RuntimeObject* o) { return o ? o->AsText() : nullptr; }
 RuntimeTiledSpriteObject* tiled(RuntimeObject* o) { return o ? o->AsTiledSprite() : nullptr; }
 
-gd::Variable& var(RuntimeObject* o, unsigned int index) {
-    return o ? o->GetVariables().Get(index)
-             : RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
-}
-
 #ifdef XOL_CHECK_POSITIONS
 void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, std::string_view name,
                    std::string_view owner) {
@@ -241,7 +236,7 @@ void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, st
 }
 #endif
 
-gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name) {
+gd::Variable& detail::varAt(RuntimeObject* o, unsigned int index, std::string_view name) {
     if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
     XOL_CHECK_POSITION(o->GetVariables(), index, name, o->GetName());
     (void)name;
@@ -256,7 +251,7 @@ gd::Variable& var(RuntimeObject* o, const TypedVar& v) {
         std::abort();
     }
 #endif
-    return varAt(o, v.index, v.name);
+    return detail::varAt(o, v.index, v.name);
 }
 
 namespace detail {
@@ -271,7 +266,7 @@ void narrowedUnderSubEvent(std::string_view what) {
 }
 }  // namespace detail
 
-gd::Variable& var(RuntimeObject* o, std::string_view name) {
+gd::Variable& detail::varNamed(RuntimeObject* o, std::string_view name) {
     return o ? o->GetVariables().Get(name)
              : RuntimeVariablesContainer::GetBadVariablesContainer().Get(name);
 }

@@ -204,15 +204,12 @@ public:
     RuntimeObject* first(Name name);
 
     // Typed picks: the event's list of the object type T (objects(T::name)),
-    // the same for a first use that creates, the lists of the group G, and
-    // the first instance or the new one as an instance of T.
+    // the lists of the group G, and the new instance as an instance of T.
     template <class T> Pick<T> pick();
-    template <class T> Pick<T> pickForCreation();
     template <class G> GroupPick<G> group();
     // The lists of the objects named (declared names, or types of the family
     // F), as one group in the order given: a group the scene puts together.
     template <class F = AnyObject, class Names> GroupPick<F> together(const Names& names);
-    template <class T> Obj<T> first();
     template <class T> Obj<T> create(double x, double y, std::string_view layer);
     // The event's list of an object chosen at run time: its instances take
     // no declared variable.
@@ -228,7 +225,7 @@ public:
     int openSubEvents() const { return open_; }
 
     // Variables.
-    gd::Variable& game(unsigned int index) { return ctx_.GetGameVariables().Get(index); }
+    gd::Variable& game(NamedGameVar v) { return ctx_.GetGameVariables().Get(v.name); }
     gd::Variable& game(GameVar v) {
         XOL_CHECK_POSITION(ctx_.GetGameVariables(), v.index, v.name, "game variables");
         return ctx_.GetGameVariables().Get(v.index);
@@ -268,12 +265,6 @@ private:
 RuntimeSpriteObject* sprite(RuntimeObject* o);
 RuntimeTextObject* text(RuntimeObject* o);
 RuntimeTiledSpriteObject* tiled(RuntimeObject* o);
-
-// Variables of an instance, or of the placeholder when there is none.
-gd::Variable& var(RuntimeObject* o, unsigned int index);
-gd::Variable& var(RuntimeObject* o, std::string_view name);
-inline gd::Variable& var(RuntimeObject& o, unsigned int index) { return var(&o, index); }
-inline gd::Variable& var(RuntimeObject& o, std::string_view name) { return var(&o, name); }
 
 // Reads that give 0 without an instance, and writes for any kind.
 double opacity(RuntimeObject* o);
@@ -320,21 +311,23 @@ struct Access {
         return Obj<T>(o);
     }
 };
-}  // namespace detail
 
-// The variable at a declared position, checked against the instance's name
-// there in check builds.
+// A variable of an instance, or of the placeholder when there is none: at a
+// declared position (checked against the instance's name there in check
+// builds), or by name.
 gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name);
+gd::Variable& varNamed(RuntimeObject* o, std::string_view name);
+}  // namespace detail
 
 template <class T, class Owner>
     requires std::is_base_of_v<Owner, T>
 gd::Variable& var(Obj<T> o, const ObjectVar<Owner>& v) {
-    return varAt(o.get(), v.index, v.name);
+    return detail::varAt(o.get(), v.index, v.name);
 }
 template <class G, class Owner>
     requires std::is_base_of_v<Owner, G>
 gd::Variable& var(Obj<G> o, const NamedVar<Owner>& v) {
-    return var(o.get(), v.name);
+    return detail::varNamed(o.get(), v.name);
 }
 
 // A table's typed variable, on an instance of its type.
@@ -385,7 +378,6 @@ public:
         for (std::size_t i = 0; i < l.size(); ++i) detail::call<T>(fn, l[i]);
     }
     Obj<T> first() const { return detail::Access::make<T>(list_->empty() ? nullptr : list_->front()); }
-    Obj<T> back() const { return detail::Access::make<T>(list_->empty() ? nullptr : list_->back()); }
     Obj<T> operator[](std::size_t i) const { return detail::Access::make<T>((*list_)[i]); }
     std::size_t size() const { return list_->size(); }
     bool empty() const { return list_->empty(); }
@@ -420,8 +412,8 @@ public:
         return any;
     }
     template <class Fn>
-    void each(Fn fn) {
-        for (auto& m : group_)
+    void each(Fn fn) const {
+        for (const auto& m : group_)
             for (std::size_t i = 0; i < m.list->size(); ++i) detail::call<G>(fn, (*m.list)[i]);
     }
     Obj<G> first() const {
@@ -454,10 +446,6 @@ template <class T>
 Pick<T> Event::pick() {
     return Pick<T>(*this, objects(T::name));
 }
-template <class T>
-Pick<T> Event::pickForCreation() {
-    return Pick<T>(*this, forCreation(T::name));
-}
 template <class G>
 GroupPick<G>::GroupPick(Event& owner, Name group) : owner_(&owner), group_(owner.group(group)) {}
 template <class G>
@@ -472,10 +460,6 @@ GroupPick<F> Event::together(const Names& names) {
         members.push_back({&name, &objects(name)});
     }
     return GroupPick<F>(*this, members);
-}
-template <class T>
-Obj<T> Event::first() {
-    return detail::Access::make<T>(first(T::name));
 }
 template <class T>
 Obj<T> Event::create(double x, double y, std::string_view layer) {

@@ -104,7 +104,11 @@ struct SheetVar {
 struct GameVar {
     unsigned int index;
     std::string_view name;
-    constexpr operator unsigned int() const { return index; }
+};
+
+// A game variable reached by name, outside the positions.
+struct NamedGameVar {
+    std::string_view name;
 };
 
 // A list of declared object types or groups, for the check of the names.

@@ -22,9 +22,6 @@
 
 namespace xol {
 
-
-// A variable read by name, on an instance of any type that declares it.
-
 // A scene variable at its declared position in the running scene.
 inline gd::Variable& sceneVar(RuntimeContext& ctx, SceneVar v) {
     XOL_CHECK_POSITION(ctx.GetSceneVariables(), v.index, v.name, "the scene's variables");
@@ -69,6 +66,12 @@ inline void setScale(RuntimeObject* o, double scale) {
     if (auto* s = sprite(o)) s->ChangeScale(scale, "=");
 }
 inline void setScale(RuntimeObject& o, double scale) { setScale(&o, scale); }
+
+// A game variable and the value a table of settings gives it.
+struct Setting {
+    GameVar variable;
+    double value;
+};
 
 // What a laid-out object is set to; NAN leaves a setting alone.
 struct Look {

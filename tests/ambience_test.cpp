@@ -617,7 +617,7 @@ protected:
         RuntimeObject* c = all[i];
         EXPECT_EQ(c->GetX(), 0);
         EXPECT_EQ(c->GetY(), y);
-        EXPECT_DOUBLE_EQ(xol::var(c, 0u).GetValue(), speed);
+        EXPECT_DOUBLE_EQ(num(c, "vitesseNuage"), speed);
         EXPECT_EQ(c->GetZOrder(), z);
         EXPECT_TRUE(c->IsOnLayer("Decor"));
         EXPECT_FLOAT_EQ(static_cast<float>(xol::tiled(c)->GetXOffset()), static_cast<float>(offset));

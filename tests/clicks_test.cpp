@@ -121,7 +121,7 @@ TEST_F(ClickTest, ALockedObjectAnswersWithTheRefusalSoundAndNothingElse) {
     EXPECT_FALSE(playedNow(kFootsteps));
     EXPECT_EQ(num("actionDestination"), 0);
     EXPECT_EQ(num("phaseTransition"), 0);
-    EXPECT_EQ(xol::var(zone, "Verrouille").GetValue(), 1);
+    EXPECT_EQ(num(zone, "Verrouille"), 1);
     EXPECT_EQ(count("ZoneAction"), 1u);
 }
 

@@ -55,17 +55,8 @@ TEST_F(CreditsTest, FirstFrameSetsTheGameAndLaysOutTheScene) {
     EXPECT_EQ(num("nbreNuagesVoulu"), 0);
     EXPECT_EQ(num("interfaceVisible"), 0);
 
-    struct Row {
-        const char* name;
-        const char* layer;
-        double x, y;
-        int z;
-        double opacity;
-        int animation;
-        double scale;
-    };
     // Positions as created: the fog has turned a little and nothing drifts.
-    const Row rows[] = {
+    expectLaidOut({
         {"Transition", "Transition", 0, 0, 0, 0, 1, 1},
         {"BrouillardFond", "Brouillard", -200, -150, 0, 50, 0, 1.1},
         {"Brouillard2", "Brouillard", -500, -350, 10, 150, 0, 1.3},
@@ -73,20 +64,7 @@ TEST_F(CreditsTest, FirstFrameSetsTheGameAndLaysOutTheScene) {
         {"TitreFond", "Titre", 650, 50, 0, 255, 0, 0.5},
         {"Titre", "Titre", 650, 50, 0, 255, 0, 0.5},
         {"Start", "", 700, 500, 0, 255, 0, 0.5},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        RuntimeObject* o = one(r.name);
-        ASSERT_NE(o, nullptr);
-        EXPECT_EQ(o->GetLayer(), r.layer);
-        EXPECT_EQ(o->GetX(), r.x);
-        EXPECT_EQ(o->GetY(), r.y);
-        EXPECT_EQ(o->GetZOrder(), r.z);
-        EXPECT_EQ(xol::opacity(o), r.opacity);
-        EXPECT_EQ(xol::animation(o), r.animation);
-        EXPECT_DOUBLE_EQ(xol::sprite(o)->GetScaleX(), r.scale);
-        EXPECT_DOUBLE_EQ(xol::sprite(o)->GetScaleY(), r.scale);
-    }
+    });
     EXPECT_EQ(num(one("Titre"), "Verrouille"), 2);
     EXPECT_EQ(num(one("Start"), "Action"), 1);
     EXPECT_EQ(num(one("Start"), "Verrouille"), 0);

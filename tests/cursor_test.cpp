@@ -64,10 +64,10 @@ TEST_F(CursorTest, ThePulseTurnsAtOrBelow180AndAtOrAbove254) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "step " << c.step << ", frames " << c.frames);
         xol::setOpacity(cursor(), 255);
-        xol::var(cursor(), 0u) = c.step;
+        var(cursor(), "pasPulsation") = c.step;
         frames(c.frames);
         EXPECT_EQ(xol::opacity(cursor()), c.opacity);
-        EXPECT_EQ(xol::var(cursor(), 0u).GetValue(), c.stepAfter);
+        EXPECT_EQ(num(cursor(), "pasPulsation"), c.stepAfter);
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(CursorTest, TwoCursorsEachFollowPulseAndTakeTheHover) {
     RuntimeObject* first = cursor();
     RuntimeObject* second = place("Curseur", 0, 0, {{"pasPulsation", -5}});
     xol::setOpacity(first, 200);
-    xol::var(first, 0u) = 2;
+    var(first, "pasPulsation") = 2;
     place("ZoneAction", 300, 200, {{"Verrouille", 1}});
     game->setMouse(325, 225);
     frame();

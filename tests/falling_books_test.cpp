@@ -43,12 +43,6 @@ protected:
         auto list = game->objects(name);
         return i < list.size() ? dynamic_cast<RuntimeSpriteObject*>(list[i]) : nullptr;
     }
-    int plays(const std::string& file) {
-        int n = 0;
-        for (const auto& l : game->trace())
-            if (l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
-        return n;
-    }
     // A frame with the test's own events before the scene's.
     void frameWith(const std::function<void(RuntimeContext&)>& before) {
         auto entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(kScene)));

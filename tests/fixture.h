@@ -9,9 +9,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 
+#include "frame/events.h"
 #include "host/game.h"
 #include "host/scene.h"
 
@@ -93,6 +95,36 @@ protected:
         for (const auto& l : game->trace())
             if (l.frame == game->frame() && l.text.find("play \"") != std::string::npos) return true;
         return false;
+    }
+    // An object a scene lays out: its one instance, its layer, place, Z-order,
+    // opacity and animation and, for a sprite, its scale both ways.
+    struct LaidOut {
+        const char* name;
+        const char* layer;
+        double x, y;
+        int z;
+        double opacity;
+        int animation;
+        double scale;
+    };
+    void expectLaidOut(const std::vector<LaidOut>& rows) {
+        for (const LaidOut& r : rows) {
+            SCOPED_TRACE(r.name);
+            auto list = game->objects(r.name);
+            EXPECT_EQ(list.size(), 1u);
+            if (list.empty()) continue;
+            RuntimeObject* o = list.front();
+            EXPECT_EQ(o->GetLayer(), r.layer);
+            EXPECT_EQ(o->GetX(), r.x);
+            EXPECT_EQ(o->GetY(), r.y);
+            EXPECT_EQ(o->GetZOrder(), r.z);
+            EXPECT_EQ(xol::opacity(o), r.opacity);
+            EXPECT_EQ(xol::animation(o), r.animation);
+            if (auto* s = xol::sprite(o)) {
+                EXPECT_DOUBLE_EQ(s->GetScaleX(), r.scale);
+                EXPECT_DOUBLE_EQ(s->GetScaleY(), r.scale);
+            }
+        }
     }
     // Moves the mouse there for one frame, then presses the button for one frame.
     void click(double x, double y) {

@@ -124,7 +124,7 @@ TEST_F(FrameTest, ResetDoesNothingWithoutARequest) {
     game->var("remiseAZero") = 0.5;
     game->step([&](RuntimeContext& ctx) {
         reset(&ctx);
-        ctx.GetGameVariables().Get(xol::gv::indice3) = 2;
+        ctx.GetGameVariables().Get(xol::gv::indice3.index) = 2;
         reset(&ctx);  // a second call in the same frame finds no request
     });
     EXPECT_EQ(num("indice3"), 2);
@@ -138,12 +138,12 @@ TEST_F(FrameTest, GroupReadTakesTheFirstMemberInDeclaredOrder) {
     double code = -1;
     game->step([&](RuntimeContext& ctx) {
         Event make(ctx);
-        xol::var(make.create("Direction", 100, 100, "Interaction"), 1) = 40;
-        xol::var(make.create("ZoneAction", 100, 100, "Interaction"), 2) = 30;
+        var(make.create("Direction", 100, 100, "Interaction"), "Action") = 40;
+        var(make.create("ZoneAction", 100, 100, "Interaction"), "Action") = 30;
         Event click(ctx);
         auto g = click.group<xol::obj::ObjetsCliquables>();
-        g.keep([](RuntimeObject& o) { return xol::var(o, "Action").GetValue() > 0; });
-        code = xol::var(g.first().get(), "Action").GetValue();
+        g.keep([](auto o) { return xol::var(o, xol::obj::ObjetsCliquables::Action).GetValue() > 0; });
+        code = xol::var(g.first(), xol::obj::ObjetsCliquables::Action).GetValue();
     });
     EXPECT_EQ(code, 30);  // ZoneAction comes before Direction in the group
 }
@@ -162,7 +162,7 @@ TEST_F(FrameTest, SubEventsWorkOnCopiesAndCreationAsFirstUseStartsEmpty) {
             Event first(parent);
             RuntimeObject* made = first.create("ZoneAction", 5, 5, "");
             EXPECT_EQ(first.objects("ZoneAction").size(), 3u);  // the parent's two and the new one
-            EXPECT_EQ(xol::var(made, 2).GetValue(), 0);           // the type's default
+            EXPECT_EQ(num(made, "Action"), 0);                    // the type's default
         }
         {
             Event second(parent);
@@ -225,16 +225,18 @@ TEST_F(FrameTest, AnEmptyListReadsZeroAndThePlaceholder) {
         Event e(ctx);
         EXPECT_EQ(e.first("Direction"), nullptr);
         EXPECT_EQ(xol::opacity(e.first("Direction")), 0);
-        xol::var(e.first("Direction"), "Action") = 12;
-        EXPECT_EQ(xol::var(e.first("Direction"), "Action").GetValue(), 0);
+        auto arrow = e.pick<xol::obj::Direction>().first();
+        xol::var(arrow, xol::obj::Direction::Action) = 12;
+        EXPECT_EQ(xol::var(arrow, xol::obj::Direction::Action).GetValue(), 0);
         EXPECT_EQ(e.count("NoSuchObject"), 0);
         EXPECT_EQ(e.sceneVar("neverSet").GetValue(), 0);
         EXPECT_EQ(ctx.GetSceneVariables().Get(999u).GetValue(), 0);
         // A child reached through the placeholder stays usable after the
         // next placeholder access, which reads 0 again.
-        gd::Variable& child = xol::var(e.first("Direction"), 0u).GetChild("c");
+        gd::Variable& child = xol::var(arrow, xol::obj::Direction::Verrouille).GetChild("c");
         child = 5;
-        EXPECT_EQ(xol::var(e.first("ZoneAction"), "Action").GetChild("c").GetValue(), 0);
+        auto zone = e.pick<xol::obj::ZoneAction>().first();
+        EXPECT_EQ(xol::var(zone, xol::obj::ZoneAction::Action).GetChild("c").GetValue(), 0);
         child = 6;
         EXPECT_EQ(child.GetValue(), 6);
     });

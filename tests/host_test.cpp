@@ -33,13 +33,13 @@ TEST_F(HostTest, ADeletedInstanceLeavesFetchesButStaysReadableUntilTheFrameEnds)
     game->step([](RuntimeContext& ctx) {
         Event e(ctx);
         RuntimeObject* zone = e.create("ZoneAction", 10, 20, "");
-        xol::var(zone, 2) = 33;
+        var(zone, "Action") = 33;
         Event holder(ctx);
         xol::List& held = holder.objects("ZoneAction");
         zone->DeleteFromScene(*ctx.scene);
         EXPECT_TRUE(ctx.GetObjectsRawPointers("ZoneAction").empty());
         ASSERT_EQ(held.size(), 1u);
-        EXPECT_EQ(xol::var(held[0], 2).GetValue(), 33);
+        EXPECT_EQ(num(held[0], "Action"), 33);
         held[0]->SetX(99);  // acts without effect
         EXPECT_EQ(held[0]->GetX(), 10);
         EXPECT_EQ(holder.count("ZoneAction"), 0);  // the picked count leaves it out

@@ -37,12 +37,6 @@ protected:
         auto list = game->objects(name);
         return i < list.size() ? dynamic_cast<RuntimeSpriteObject*>(list[i]) : nullptr;
     }
-    int plays(const std::string& file) {
-        int n = 0;
-        for (const auto& l : game->trace())
-            if (l.text.find("play \"" + file + "\"") != std::string::npos) ++n;
-        return n;
-    }
     void mouse(Spot s) { game->setMouse(s.x, s.y); }
     // Runs exactly one period of the panel's check.
     void check() { game->run(kCheckFrames); }

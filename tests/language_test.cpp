@@ -156,15 +156,15 @@ TEST_F(LanguageTest, ClickingAFlagBuildsTheHelpPageInThatLanguage) {
         ASSERT_NE(arrow, nullptr);
         EXPECT_EQ(arrow->GetX(), 650);
         EXPECT_EQ(arrow->GetY(), 400);
-        EXPECT_EQ(xol::var(arrow, "Action").GetValue(), 999);
+        EXPECT_EQ(num(arrow, "Action"), 999);
         EXPECT_EQ(xol::sprite(arrow)->GetCurrentDirectionOrAngle(), 90);
         EXPECT_EQ(count("BaseDuJeu"), 0u);  // the page follows in the next frame
         game->setMouse(400, 100);
         game->step();
         EXPECT_EQ(textOf("BaseDuJeu"), c.heading);
         EXPECT_EQ(textOf("SourisIndice"), c.mouse);
-        EXPECT_EQ(xol::var(one("Indice1"), 0u).GetValue(), 2);
-        EXPECT_EQ(xol::var(one("TableauxPoses"), 0u).GetValue(), 2);
+        EXPECT_EQ(num(one("Indice1"), "Verrouille"), 2);
+        EXPECT_EQ(num(one("TableauxPoses"), "Verrouille"), 2);
         EXPECT_DOUBLE_EQ(xol::sprite(one("Indice1"))->GetScaleX(), 0.7);
     }
 }
@@ -209,7 +209,7 @@ TEST_F(LanguageTest, ClickingTheOtherFlagBeforeItFadesLeavesTheLogosAndTitlesInP
     ASSERT_EQ(arrows.size(), 2u);
     for (RuntimeObject* a : arrows) {
         EXPECT_EQ(a->GetX(), 650);
-        EXPECT_EQ(xol::var(a, "Action").GetValue(), 999);
+        EXPECT_EQ(num(a, "Action"), 999);
     }
     game->setMouse(400, 100);
     game->run(80);

@@ -1,11 +1,15 @@
 // The declared names and positions against the project data: the real data
 // passes; a copy with a name misspelt, two positions swapped or a default the
-// events rely on changed is refused, naming what is wrong.
+// events rely on changed is refused, naming what is wrong. And the lists the
+// check walks hold every object type and group the sources declare.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -231,6 +235,80 @@ TEST(Names, AChangedDefaultOfACreatedTypeIsRefusedNamingIt) {
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         fs::remove_all(data);
     }
+}
+
+// The names in the lists the check walks, by the scene each list is checked
+// in ("" for the shared types and groups).
+struct Listed {
+    std::map<std::string, std::set<std::string>> byScene;
+    template <class All>
+    void gameVariables(const All&) {}
+    template <class... T>
+    void groups(xol::Types<T...>) {
+        (byScene[""].insert(std::string(T::name.text)), ...);
+    }
+    template <class... T>
+    void types(xol::Types<T...>, std::string_view scene = {}) {
+        (byScene[std::string(scene)].insert(std::string(T::name.text)), ...);
+    }
+    template <class S>
+    void sceneVariables() {}
+};
+
+// The object types and groups declared in the sources under sheets/ and
+// scenes/, by the scene their file names ("" for a file that names none).
+std::map<std::string, std::set<std::string>> declaredInSources() {
+    static const std::regex object(R"re(static constexpr ObjectName name\{"([^"]+)"\})re");
+    static const std::regex scene(R"re(static constexpr std::string_view scene = "([^"]+)")re");
+    std::map<std::string, std::set<std::string>> out;
+    for (const char* dir : {"sheets", "scenes"})
+        for (const auto& f : fs::recursive_directory_iterator(fs::path(XOL_SOURCE_DIR) / dir)) {
+            if (f.path().extension() != ".h" && f.path().extension() != ".cpp") continue;
+            const std::string text = read(f.path());
+            std::smatch m;
+            const std::string where = std::regex_search(text, m, scene) ? m[1].str() : std::string();
+            for (std::sregex_iterator it(text.begin(), text.end(), object), end; it != end; ++it)
+                out[where].insert((*it)[1].str());
+        }
+    return out;
+}
+
+// What the lists miss or hold beyond the declarations, scene by scene.
+std::vector<std::string> listFaults(const std::map<std::string, std::set<std::string>>& declared,
+                                    const std::map<std::string, std::set<std::string>>& listed) {
+    std::vector<std::string> faults;
+    auto in = [](const auto& map, const std::string& scene, const std::string& name) {
+        auto it = map.find(scene);
+        return it != map.end() && it->second.count(name) > 0;
+    };
+    for (const auto& [scene, names] : declared)
+        for (const std::string& name : names)
+            if (!in(listed, scene, name)) faults.push_back(name + " is declared but in no list of " + scene);
+    for (const auto& [scene, names] : listed)
+        for (const std::string& name : names)
+            if (!in(declared, scene, name)) faults.push_back(name + " is listed for " + scene + " but declared elsewhere");
+    return faults;
+}
+
+TEST(Names, TheCheckedListsHoldEveryDeclaredTypeInItsScene) {
+    Listed listed;
+    xol::names::visitDeclared(listed);
+    const auto declared = declaredInSources();
+    EXPECT_GT(declared.at("").size(), 60u);  // the sources were found and read
+    EXPECT_EQ(declared.at("S62-MultimediaPorteOuverte"), std::set<std::string>{"IndicePorte"});
+    EXPECT_EQ(listFaults(declared, listed.byScene), std::vector<std::string>{});
+
+    // A type dropped from its scene's list, and one listed in another scene's.
+    Listed dropped = listed;
+    dropped.byScene["S62-MultimediaPorteOuverte"].erase("IndicePorte");
+    EXPECT_EQ(listFaults(declared, dropped.byScene),
+              std::vector<std::string>{"IndicePorte is declared but in no list of S62-MultimediaPorteOuverte"});
+    Listed moved = listed;
+    moved.byScene["S31-AccueilHorloge"].erase("HorlogeJour");
+    moved.byScene["S00-Titre"].insert("HorlogeJour");
+    EXPECT_EQ(listFaults(declared, moved.byScene),
+              (std::vector<std::string>{"HorlogeJour is declared but in no list of S31-AccueilHorloge",
+                                        "HorlogeJour is listed for S00-Titre but declared elsewhere"}));
 }
 
 }  // namespace

@@ -14,20 +14,28 @@ using Values = std::vector<std::pair<const char*, double>>;
 using Counts = std::vector<std::pair<const char*, std::size_t>>;
 using Pairs = std::vector<std::pair<double, double>>;
 
+// An arrow as a card lays it out: where, turned, its animation and frame,
+// and the place it leads to.
+struct ArrowWant {
+    double x, y, direction;
+    int animation, frame;
+    double to;
+};
+
 // A zone as a card lays it out.
 struct ZoneWant {
     double x, y, scaleX, scaleY, action, lock;
 };
 
 // A room's card as its first frame shows it, with each scene's own wants
-// for its arrows and zones.
-template <class Arrow, class Zone>
+// for its zones.
+template <class Zone>
 struct RoomCaseOf {
     int room;
     double music, flamme;
     int animation, frame;
     double piece;
-    std::vector<Arrow> arrows;
+    std::vector<ArrowWant> arrows;
     std::vector<Zone> zones;
     Counts things;
     Values vars;
@@ -79,6 +87,26 @@ protected:
     }
     void expectValues(const Values& vars) {
         for (const auto& [name, value] : vars) EXPECT_EQ(num(name), value) << name;
+    }
+    // The room's arrows, in creation order, on the interaction layer, free,
+    // where and as the card lays them out.
+    void expectArrows(const std::vector<ArrowWant>& want) {
+        auto arrows = game->objects("Direction");
+        ASSERT_EQ(arrows.size(), want.size());
+        for (std::size_t i = 0; i < arrows.size(); ++i) {
+            SCOPED_TRACE("arrow " + std::to_string(i));
+            auto* a = dynamic_cast<RuntimeSpriteObject*>(arrows[i]);
+            ASSERT_NE(a, nullptr);
+            const ArrowWant& w = want[i];
+            EXPECT_EQ(a->GetX(), w.x);
+            EXPECT_EQ(a->GetY(), w.y);
+            EXPECT_EQ(a->GetLayer(), "Interaction");
+            EXPECT_EQ(a->GetCurrentDirectionOrAngle(), w.direction);
+            EXPECT_EQ(a->GetCurrentAnimation(), w.animation);
+            EXPECT_EQ(a->GetSprite(), w.frame);
+            EXPECT_EQ(num(a, "Action"), w.to);
+            EXPECT_EQ(num(a, "Verrouille"), 0);
+        }
     }
     // The zone, on the interaction layer, where and as the card lays it out.
     static void expectZone(RuntimeObject* zone, const ZoneWant& w) {

@@ -14,12 +14,6 @@ using xoltest::RoomSceneTest;
 using xoltest::Values;
 using xoltest::ZoneWant;
 
-struct ArrowWant {
-    double x, y, direction;
-    int animation, frame;
-    double to;
-};
-
 class RoomsTest : public RoomSceneTest {
 protected:
     RoomsTest() : RoomSceneTest("Pieces1") {}
@@ -33,7 +27,7 @@ protected:
 
 // ---------------------------------------------------------------- the cards
 
-using RoomCase = xoltest::RoomCaseOf<ArrowWant, ZoneWant>;
+using RoomCase = xoltest::RoomCaseOf<ZoneWant>;
 
 // A new game: nothing done yet (the reception clock reads its start value).
 const RoomCase kRooms[] = {
@@ -96,21 +90,7 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
 
         expectDecor(c.animation, c.frame, c.piece);
 
-        auto arrows = game->objects("Direction");
-        ASSERT_EQ(arrows.size(), c.arrows.size());
-        for (std::size_t i = 0; i < arrows.size(); ++i) {
-            SCOPED_TRACE("arrow " + std::to_string(i));
-            auto* a = dynamic_cast<RuntimeSpriteObject*>(arrows[i]);
-            const ArrowWant& w = c.arrows[i];
-            EXPECT_EQ(a->GetX(), w.x);
-            EXPECT_EQ(a->GetY(), w.y);
-            EXPECT_EQ(a->GetLayer(), "Interaction");
-            EXPECT_EQ(a->GetCurrentDirectionOrAngle(), w.direction);
-            EXPECT_EQ(a->GetCurrentAnimation(), w.animation);
-            EXPECT_EQ(a->GetSprite(), w.frame);
-            EXPECT_EQ(num(a, "Action"), w.to);
-            EXPECT_EQ(num(a, "Verrouille"), 0);
-        }
+        expectArrows(c.arrows);
 
         auto zs = game->objects("ZoneAction");
         ASSERT_EQ(zs.size(), c.zones.size());

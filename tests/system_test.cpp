@@ -30,7 +30,7 @@ protected:
     void zone(double code) {
         game->step([&](RuntimeContext& ctx) {
             xol::Event e(ctx);
-            xol::var(e.create("ZoneAction", zoneX, zoneY, ""), "Action") = code;
+            var(e.create("ZoneAction", zoneX, zoneY, ""), "Action") = code;
         });
     }
     // One accepted click: the cursor stands on (x, y), the button goes down for a frame.
@@ -93,7 +93,7 @@ TEST_F(SystemTest, LanguageCodeOnTheTitlePlacesTheArrowAndDeletesNothing) {
     clickZone();
     auto arrows = game->objects("Direction");
     ASSERT_EQ(arrows.size(), 1u);
-    EXPECT_EQ(xol::var(arrows[0], "Action").GetValue(), 999);
+    EXPECT_EQ(num(arrows[0], "Action"), 999);
     EXPECT_EQ(count("ZoneAction"), 1u);
 }
 

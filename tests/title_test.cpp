@@ -47,35 +47,22 @@ protected:
 
 TEST_F(TitleTest, FirstFrameLaysOutTheScreen) {
     enter("S00-Titre");
-    struct Row {
-        const char* name;
-        const char* layer;
-        double x, y, z, opacity, scale;
-    };
-    for (Row r : {Row{"Transition", "Transition", 0, 0, 0, 0, 1},
-                  {"FantomeMaleTitre", "Brouillard", 0, 0, 1, 150, 1},
-                  {"FantomeMaleVolutes", "Brouillard", 0, 0, 5, 100, 1},
-                  {"BrouillardFond", "Brouillard", -170, -270, 1, 100, 1},
-                  {"Brouillard2", "", -500, -350, 10, 200, 1.3},
-                  {"Brouillard1", "Brouillard", -400, -300, 20, 255, 1.4},
-                  {"Titre", "Titre", 50, 50, 0, 255, 1},
-                  {"Start", "", 600, 450, 0, 255, 1},
-                  {"StartText", "Titre", 600, 400, 0, 0, 1},
-                  {"Load", "", 900, 230, 0, 255, 0.7},
-                  {"LoadText", "Titre", 630, 150, 0, 0, 1},
-                  {"Version", "Titre", 20, 560, 0, 255, 1},
-                  {"Credits", "Titre", 50, 210, 0, 0, 1},
-                  {"Help", "", 770, 20, 0, 255, 1}}) {
-        SCOPED_TRACE(r.name);
-        RuntimeObject* o = one(r.name);
-        ASSERT_NE(o, nullptr);
-        EXPECT_EQ(o->GetLayer(), r.layer);
-        EXPECT_EQ(o->GetX(), r.x);
-        EXPECT_EQ(o->GetY(), r.y);
-        EXPECT_EQ(o->GetZOrder(), r.z);
-        EXPECT_EQ(xol::opacity(o), r.opacity);
-        if (auto* s = xol::sprite(o)) { EXPECT_EQ(s->GetScaleX(), r.scale); }
-    }
+    expectLaidOut({
+        {"Transition", "Transition", 0, 0, 0, 0, 0, 1},
+        {"FantomeMaleTitre", "Brouillard", 0, 0, 1, 150, 0, 1},
+        {"FantomeMaleVolutes", "Brouillard", 0, 0, 5, 100, 0, 1},
+        {"BrouillardFond", "Brouillard", -170, -270, 1, 100, 0, 1},
+        {"Brouillard2", "", -500, -350, 10, 200, 0, 1.3},
+        {"Brouillard1", "Brouillard", -400, -300, 20, 255, 0, 1.4},
+        {"Titre", "Titre", 50, 50, 0, 255, 0, 1},
+        {"Start", "", 600, 450, 0, 255, 0, 1},
+        {"StartText", "Titre", 600, 400, 0, 0, 0, 1},
+        {"Load", "", 900, 230, 0, 255, 0, 0.7},
+        {"LoadText", "Titre", 630, 150, 0, 0, 0, 1},
+        {"Version", "Titre", 20, 560, 0, 255, 0, 1},
+        {"Credits", "Titre", 50, 210, 0, 0, 0, 1},
+        {"Help", "", 770, 20, 0, 255, 0, 1},
+    });
     EXPECT_EQ(xol::sprite(one("FantomeMaleVolutes"))->GetBlendMode(), 1);
     EXPECT_EQ(count("CreditsEN"), 0u);
     EXPECT_EQ(textOf("StartText"), "Nouvelle partie");  // the project's French caption

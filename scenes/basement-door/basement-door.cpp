@@ -21,12 +21,11 @@
 namespace xol::door {
 namespace {
 
-// Declared scene variables.
-constexpr SceneVar kPhase = scenevar::BasementDoor::phasePorte;
-constexpr SceneVar kLit = scenevar::BasementDoor::lettreAllumee;
-constexpr SceneVar kLetters = scenevar::BasementDoor::nbreLettres;
-constexpr SceneVar kPeriod = scenevar::BasementDoor::periodePoeme;
-constexpr SceneVar kRight = scenevar::BasementDoor::nbreLettresJustes;
+constexpr SceneVar phasePorte = scenevar::BasementDoor::phasePorte;
+constexpr SceneVar lettreAllumee = scenevar::BasementDoor::lettreAllumee;
+constexpr SceneVar nbreLettres = scenevar::BasementDoor::nbreLettres;
+constexpr SceneVar periodePoeme = scenevar::BasementDoor::periodePoeme;
+constexpr SceneVar nbreLettresJustes = scenevar::BasementDoor::nbreLettresJustes;
 
 // Phases of the door.
 constexpr double kNothing = 0, kMissing = 1, kToClear = 2, kLighting = 3, kNaming = 4, kCleared = 5;
@@ -88,7 +87,7 @@ constexpr double kIconY[] = {50, 60, 70, 55, 65, 75, 45};
 static_assert(std::size(kIconY) == std::size(documents::kDocuments));
 constexpr int kViewOrder[] = {4, 3, 2, 1, 0, 5, 6};
 
-double phase(Event& e) { return sceneVar(e, kPhase).GetValue(); }
+double phase(Event& e) { return sceneVar(e, phasePorte).GetValue(); }
 
 
 // The pieces as one group of lists, for collisions against all ten at once.
@@ -132,19 +131,19 @@ void setUp(RuntimeContext& ctx) {
 }
 
 void lightingStep(Event& board) {
-    sceneVar(board, kLit) = 0;
+    sceneVar(board, lettreAllumee) = 0;
     int k = 0;
     for (const Light& l : kLights) {
         ++k;
         Event e(board);
         auto unlit = e.pick(pieceType(l.piece));
         if (!unlit.keep([](RuntimeObject& o) { return animation(o) == kUnlit; })) continue;
-        if (sceneVar(e, kLit).GetValue() != 0) continue;
+        if (sceneVar(e, lettreAllumee).GetValue() != 0) continue;
         unlit.each([&](auto o) {
             var(o, obj::Indice1::Action) = 0;
             var(o, obj::Indice1::Verrouille) = 0;
             e.game(gv::effetSonore) = sound::kPut;
-            sceneVar(e, kLit) = 1;
+            sceneVar(e, lettreAllumee) = 1;
             setAnimation(o, kLitLook);
         });
         Event slot(e);
@@ -161,8 +160,8 @@ void lightingStep(Event& board) {
         slot.pick<obj::LettreFlamme>().each([](RuntimeObject& o) { setOpacity(o, 255); });
     }
     Event end(board);
-    if (sceneVar(end, kLit).GetValue() != 0) return;
-    sceneVar(end, kPhase) = kNaming;
+    if (sceneVar(end, lettreAllumee).GetValue() != 0) return;
+    sceneVar(end, phasePorte) = kNaming;
     end.create(obj::Prenom::name, 850, 700, "Interaction");
     const int raise = zOf(end.first(obj::InterfaceIndice10::name)) + 50;
     end.pick<obj::Prenom>().each([&](RuntimeObject& o) { o.SetZOrder(o.GetZOrder() + raise); });
@@ -186,7 +185,7 @@ void lightingStep(Event& board) {
 }
 
 void removal(Event& board) {
-    sceneVar(board, kPhase) = kCleared;
+    sceneVar(board, phasePorte) = kCleared;
     deletePicked(board, obj::Prenom::name);
     for (const auto& [name] : obj::kPoemPieces) deletePicked(board, name);
 }
@@ -198,28 +197,28 @@ void setOut(Event& empty) {
     for (const auto& [name] : obj::kPoemPieces)
         empty.pickAny(name).each([](RuntimeObject& o) { setScale(o, 0.9); });
     empty.game(gv::effetSonore) = sound::kClue;
-    sceneVar(empty, kPhase) = kNothing;
+    sceneVar(empty, phasePorte) = kNothing;
     for (int k = 1; k <= 10; ++k) {
         if (empty.game(gv::indice(k)).GetValue() >= 2) continue;
         empty.pickAny(piece(k)).each([](RuntimeObject& o) { setAnimation(o, kMissingLook); });
-        sceneVar(empty, kPhase) = kMissing;
+        sceneVar(empty, phasePorte) = kMissing;
     }
     if (phase(empty) == kMissing) {
         ResetTimer(empty.scene(), kTick);
         empty.game(gv::effetSonore) = sound::kKeys;
-        sceneVar(empty, kPhase) = kToClear;
-        sceneVar(empty, kPeriod) = kMissingPeriod;
+        sceneVar(empty, phasePorte) = kToClear;
+        sceneVar(empty, periodePoeme) = kMissingPeriod;
     }
     if (phase(empty) == kNothing) {
         empty.game(gv::effetSonore) = sound::kClue;
-        sceneVar(empty, kPhase) = kLighting;
-        sceneVar(empty, kPeriod) = kLightingPeriod;
+        sceneVar(empty, phasePorte) = kLighting;
+        sceneVar(empty, periodePoeme) = kLightingPeriod;
     }
 }
 
 void tick(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!TimerElapsedTime(e.scene(), sceneVar(e, kPeriod).GetValue(), kTick)) return;
+    if (!TimerElapsedTime(e.scene(), sceneVar(e, periodePoeme).GetValue(), kTick)) return;
     ResetTimer(e.scene(), kTick);
     {
         Event board(e);
@@ -270,7 +269,7 @@ void pieceClick(Within click) {
         if (freeOnes.keep([](RuntimeObject& o) { return animation(o) == kLitLook; })) {
             free.game(gv::effetSonore) = sound::kBookFall;
             freeOnes.each([](RuntimeObject& o) { setAnimation(o, kUnlit); });
-            sceneVar(free, kLetters) = sceneVar(free, kLetters).GetValue() + 1;
+            sceneVar(free, nbreLettres) = sceneVar(free, nbreLettres).GetValue() + 1;
             for (const Letter& row : kLetterRows) {
                 Event letter(free);
                 if (letter.objects(piece(row.piece)).empty() || !letter.collide(obj::Curseur::name, piece(row.piece)))
@@ -278,13 +277,13 @@ void pieceClick(Within click) {
                 letter.pick<obj::Prenom>().each([&](RuntimeObject& o) {
                     if (auto* t = text(&o)) t->SetString(t->GetString() + row.letter);
                 });
-                const double n = sceneVar(letter, kLetters).GetValue();
+                const double n = sceneVar(letter, nbreLettres).GetValue();
                 auto slots = letter.pick<obj::LettreFlamme>();
                 if (slots.keep([&](RuntimeObject& o) { return o.GetX() == slotX(n); }))
                     slots.each([&](RuntimeObject& o) { setAnimation(o, row.slotAnimation); });
                 for (double place : {row.right, row.alsoRight})
-                    if (place > 0 && sceneVar(letter, kLetters).GetValue() == place)
-                        sceneVar(letter, kRight) = sceneVar(letter, kRight).GetValue() + 1;
+                    if (place > 0 && sceneVar(letter, nbreLettres).GetValue() == place)
+                        sceneVar(letter, nbreLettresJustes) = sceneVar(letter, nbreLettresJustes).GetValue() + 1;
             }
         }
     }
@@ -301,8 +300,8 @@ void erase(Within click) {
     sign.pick<obj::Prenom>().each([](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString("");
     });
-    sceneVar(sign, kLetters) = 0;
-    sceneVar(sign, kRight) = 0;
+    sceneVar(sign, nbreLettres) = 0;
+    sceneVar(sign, nbreLettresJustes) = 0;
     sign.pickAll(obj::LettreFlamme::name);
     touched.each([](RuntimeObject& o) { setAnimation(o, 0); });
     for (const auto& [name] : obj::kPoemPieces) {
@@ -319,9 +318,9 @@ void erase(Within click) {
 void judge(Within click) {
     {
         Event right(click);
-        if (sceneVar(right, kRight).GetValue() == kNameLength) {
+        if (sceneVar(right, nbreLettresJustes).GetValue() == kNameLength) {
             right.game(gv::effetSonore) = sound::kClue;
-            sceneVar(right, kPhase) = kNothing;
+            sceneVar(right, phasePorte) = kNothing;
             routing::moveTo(right, kBackTo);
             right.game(gv::prenomTrouve).SetString(kName);
             right.game(gv::porteSousSolOuverte) = 1;
@@ -329,10 +328,11 @@ void judge(Within click) {
     }
     {
         Event wrong(click);
-        if (sceneVar(wrong, kLetters).GetValue() == kNameLength && sceneVar(wrong, kRight).GetValue() != kNameLength) {
+        if (sceneVar(wrong, nbreLettres).GetValue() == kNameLength &&
+            sceneVar(wrong, nbreLettresJustes).GetValue() != kNameLength) {
             wrong.game(gv::effetSonore) = sound::kKeys;
-            sceneVar(wrong, kLetters) = sceneVar(wrong, kLetters).GetValue() + 1;
-            sceneVar(wrong, kRight) = 0;
+            sceneVar(wrong, nbreLettres) = sceneVar(wrong, nbreLettres).GetValue() + 1;
+            sceneVar(wrong, nbreLettresJustes) = 0;
         }
     }
 }
@@ -354,7 +354,7 @@ void viewer(RuntimeContext& ctx) {
     {
         Event open(ctx);
         if (open.count(obj::IndiceCache::name) == 0 && open.collide(obj::InventaireIndice::name, obj::Curseur::name)) {
-            open.game(gv::effetSonore) = sound::kBookFall7;
+            open.game(gv::effetSonore) = sound::kReveal;
             const double langue = open.game(gv::langue).GetValue();
             for (int index : kViewOrder) {
                 Event view(open);

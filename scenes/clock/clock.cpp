@@ -17,10 +17,9 @@
 namespace xol::clock {
 namespace {
 
-// Declared scene variables.
-constexpr SceneVar kState = scenevar::Clock::etatHorloge;
-constexpr SceneVar kPrevious = scenevar::Clock::chiffrePrecedent;
-constexpr SceneVar kShown = scenevar::Clock::heureAffichee;
+constexpr SceneVar etatHorloge = scenevar::Clock::etatHorloge;
+constexpr SceneVar chiffrePrecedent = scenevar::Clock::chiffrePrecedent;
+constexpr SceneVar heureAffichee = scenevar::Clock::heureAffichee;
 constexpr double kUnsolved = 800, kSolved = 9999;
 
 constexpr const char* kLayer = "Interaction";
@@ -30,10 +29,6 @@ const char* const kDigitTimer = "Chiffres";
 constexpr double kDigitSeconds = 0.15;
 
 // Game variables set on arrival, in this order.
-struct Setting {
-    unsigned int variable;
-    double value;
-};
 constexpr Setting kArrival[] = {
     {gv::phaseTransition, 1}, {gv::lieuActuel, 0},       {gv::musiqueDemandee, music::kCommon},
     {gv::modeCurseur, 1},     {gv::interfaceVisible, 0},
@@ -85,7 +80,7 @@ constexpr Hours kOpeningHours[] = {
 struct Solved {
     double floor;
     const char* teleport;  // child of teleport set to 1
-    unsigned int state;    // game variable set to 9999 ...
+    GameVar state;         // game variable set to 9999 ...
     const char* child;     // ... or its child, when not null
     double room;
 };
@@ -119,7 +114,7 @@ void arrival(RuntimeContext& ctx) {
         var(face, obj::HorlogeFond::Verrouille) = 2;
         setAnimation(face, 0);
     }
-    sceneVar(clock, kState) = kUnsolved;
+    sceneVar(clock, etatHorloge) = kUnsolved;
     for (const Piece& p : kPieces) {
         RuntimeObject* at = clock.first(obj::HorlogeFond::name);
         auto* s = sprite(at);
@@ -148,14 +143,14 @@ void timeCheck(Within unsolved) {
     if (!TimerElapsedTime(check.scene(), kCheckSeconds, kCheckTimer)) return;
     ResetTimer(check.scene(), kCheckTimer);
     const double t = timeShown(check);
-    sceneVar(check, kShown) = t;
+    sceneVar(check, heureAffichee) = t;
     const bool youth = check.game(gv::horlogeEtage).GetValue() == kYouthClock;
     for (const Hours& h : kOpeningHours) {
         Event rule(check);
         const double after = youth ? h.youthAfter : h.after;
         if (rule.pick<obj::HorlogeJour>().keep([&](RuntimeObject& o) { return animation(o) == h.day; }) &&
             t > after && t < h.before)
-            sceneVar(rule, kState) = kSolved;
+            sceneVar(rule, etatHorloge) = kSolved;
     }
 }
 
@@ -166,13 +161,13 @@ void digitClick(Within unsolved) {
           TimerElapsedTime(click.scene(), kDigitSeconds, kDigitTimer)))
         return;
     ResetTimer(click.scene(), kDigitTimer);
-    sceneVar(click, kPrevious) = animation(digits.first());
+    sceneVar(click, chiffrePrecedent) = animation(digits.first());
     digits.each([](RuntimeObject& o) { setAnimation(o, animation(o) + 1); });
     click.game(gv::effetSonore) = sound::kBookFall;
     {
         Event wrap(click);
         auto wrapped = wrap.together(kClickOrder);
-        const double previous = sceneVar(wrap, kPrevious).GetValue();
+        const double previous = sceneVar(wrap, chiffrePrecedent).GetValue();
         if (wrapped.keep([&](RuntimeObject& o) { return animation(o) == previous; }))
             wrapped.each([](RuntimeObject& o) { setAnimation(o, 0); });
     }
@@ -180,14 +175,14 @@ void digitClick(Within unsolved) {
 
 void setting(RuntimeContext& ctx) {
     Event unsolved(ctx);
-    if (sceneVar(unsolved, kState).GetValue() == kSolved) return;
+    if (sceneVar(unsolved, etatHorloge).GetValue() == kSolved) return;
     timeCheck(unsolved);
     digitClick(unsolved);
 }
 
 void solving(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!(sceneVar(e, kState).GetValue() == kSolved && e.game(gv::actionDestination).GetValue() == 0 &&
+    if (!(sceneVar(e, etatHorloge).GetValue() == kSolved && e.game(gv::actionDestination).GetValue() == 0 &&
           e.game(gv::phaseTransition).GetValue() == 0))
         return;
     for (const Solved& s : kSolvedClocks) {

@@ -14,10 +14,6 @@ namespace xol::credits {
 namespace {
 
 // Game variables set on arrival, in this order.
-struct Setting {
-    unsigned int variable;
-    double value;
-};
 constexpr Setting kArrival[] = {
     {gv::musiqueDemandee, music::kEndingMix},
     {gv::lieuActuel, 0},

@@ -18,10 +18,10 @@ namespace {
 
 using GDpriv::CommonInstructions::Random;
 
-constexpr SceneVar kAllShelved = scenevar::FallingBooks::livresTousRanges;
-constexpr SceneVar kCounter = scenevar::FallingBooks::compteurLivres;
-constexpr SceneVar kDraw = scenevar::FallingBooks::tirageLivre;
-constexpr SceneVar kShelvedCount = scenevar::FallingBooks::nbreLivresRanges;
+constexpr SceneVar livresTousRanges = scenevar::FallingBooks::livresTousRanges;
+constexpr SceneVar compteurLivres = scenevar::FallingBooks::compteurLivres;
+constexpr SceneVar tirageLivre = scenevar::FallingBooks::tirageLivre;
+constexpr SceneVar nbreLivresRanges = scenevar::FallingBooks::nbreLivresRanges;
 
 // A book's niveauArret is 1 once landed.
 
@@ -54,12 +54,12 @@ constexpr Shelf kShelves[] = {
 // ---- Start ----
 
 void startBooks(Event& start) {
-    while (sceneVar(start, kCounter).GetValue() < kStartBooks) {
+    while (sceneVar(start, compteurLivres).GetValue() < kStartBooks) {
         Event pass(start);
-        gd::Variable& counter = sceneVar(pass, kCounter);
+        gd::Variable& counter = sceneVar(pass, compteurLivres);
         counter = counter.GetValue() + 1;
-        sceneVar(pass, kDraw) = Random(100);
-        const double draw = sceneVar(pass, kDraw).GetValue();
+        sceneVar(pass, tirageLivre) = Random(100);
+        const double draw = sceneVar(pass, tirageLivre).GetValue();
         for (const Kind& k : kKinds) {
             if (!k.drawn(draw)) continue;
             Event made(pass);
@@ -68,7 +68,7 @@ void startBooks(Event& start) {
             var(book, obj::Book::niveauArret) = kLanded;
             setScale(book, 0.3);
             setOpacity(book, 180 + Random(50));
-            book->SetZOrder(toInt(sceneVar(made, kCounter).GetValue()));
+            book->SetZOrder(toInt(sceneVar(made, compteurLivres).GetValue()));
         }
     }
 }
@@ -76,7 +76,7 @@ void startBooks(Event& start) {
 void start(RuntimeContext& ctx) {
     Event e(ctx);
     if (!SceneJustBegins(e.scene())) return;
-    sceneVar(e, kCounter) = 0;
+    sceneVar(e, compteurLivres) = 0;
     sceneVar(e, sheetvar::FlammeAction) = 0;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::lieuActuel) = 0;
@@ -116,17 +116,17 @@ void drop(Within play) {
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 5, "chutebb")) return;
     ResetTimer(scene, "chutebb");
-    sceneVar(e, kDraw) = Random(100);
-    gd::Variable& counter = sceneVar(e, kCounter);
+    sceneVar(e, tirageLivre) = Random(100);
+    gd::Variable& counter = sceneVar(e, compteurLivres);
     counter = counter.GetValue() + 1;
     for (const Kind& k : kKinds) {
         Event kind(e);
-        if (!(kind.count(k.type.name) < kMaxPerKind) || !k.drawn(sceneVar(kind, kDraw).GetValue())) continue;
+        if (!(kind.count(k.type.name) < kMaxPerKind) || !k.drawn(sceneVar(kind, tirageLivre).GetValue())) continue;
         kind.create(k.type.name, 270 + Random(90), 0, kPlay);
         Event top(kind);
         auto books = top.pick(k.type);
         if (!books.keep([](RuntimeObject& b) { return b.GetY() == 0; })) continue;
-        const int z = toInt(sceneVar(top, kCounter).GetValue());
+        const int z = toInt(sceneVar(top, compteurLivres).GetValue());
         books.each([&](auto b) {
             var(b, obj::Book::niveauArret) = 200 + Random(70);
             setScale(b, 0.3);
@@ -187,7 +187,7 @@ void shelvedCheck(Within play) {
     RuntimeScene& scene = e.scene();
     if (!TimerElapsedTime(scene, 2, "attenteVerifLivresRanges")) return;
     ResetTimer(scene, "attenteVerifLivresRanges");
-    gd::Variable& shelved = sceneVar(e, kShelvedCount);
+    gd::Variable& shelved = sceneVar(e, nbreLivresRanges);
     shelved = 0;
     double books = 0;
     for (const Kind& k : kKinds) {
@@ -197,7 +197,7 @@ void shelvedCheck(Within play) {
         });
         books += kind.count(k.type.name);
     }
-    if (shelved.GetValue() == books) sceneVar(e, kAllShelved) = 1;
+    if (shelved.GetValue() == books) sceneVar(e, livresTousRanges) = 1;
 }
 
 // ---- Solved ----
@@ -230,7 +230,7 @@ void game(RuntimeContext& ctx) {
     if (e.game(gv::phaseTransition).GetValue() != 0) return;
     {
         Event play(e);
-        if (sceneVar(play, kAllShelved).GetValue() == 0) {
+        if (sceneVar(play, livresTousRanges).GetValue() == 0) {
             drop(play);
             for (const Kind& k : kKinds) landing(play, k);
             for (const Kind& k : kKinds) shelving(play, k);
@@ -238,7 +238,7 @@ void game(RuntimeContext& ctx) {
         }
     }
     Event solved(e);
-    if (sceneVar(solved, kAllShelved).GetValue() != 1) return;
+    if (sceneVar(solved, livresTousRanges).GetValue() != 1) return;
     booksCleared(solved);
     rewardReveal(solved);
     rewardClick(solved);

@@ -21,8 +21,8 @@ namespace {
 // The numeroTableau of the spot zone.
 constexpr double kSpotIndex = 10;
 
-// Declared scene variable: the pulse step of portrait 5.
-constexpr SceneVar kPulseStep = scenevar::Gallery::pasPulsationTableau;
+// The pulse step of portrait 5.
+constexpr SceneVar pasPulsationTableau = scenevar::Gallery::pasPulsationTableau;
 
 const char* const kClickTimer = "Clic";
 constexpr double kClickSeconds = 0.1;
@@ -144,7 +144,7 @@ void spotClick(Within click) {
         Event piece(spot);
         if (piece.count(obj::Indice2::name) == 0) {
             piece.create(obj::Indice2::name, 200, 400, "Interaction");
-            piece.game(gv::effetSonore) = sound::kBookFall7;
+            piece.game(gv::effetSonore) = sound::kReveal;
         }
     }
 }
@@ -213,7 +213,7 @@ void hiddenSpot(RuntimeContext& ctx) {
             }
             {
                 Event pulse(waiting);
-                gd::Variable& step = sceneVar(pulse, kPulseStep);
+                gd::Variable& step = sceneVar(pulse, pasPulsationTableau);
                 pulse.pick<obj::Tableau5>().each([&](RuntimeObject& o) { setOpacity(o, opacity(o) + step.GetValue()); });
                 Event turn(pulse);
                 if (turn.pick<obj::Tableau5>().keep([](RuntimeObject& o) { return opacity(o) < 50 || opacity(o) > 250; }))

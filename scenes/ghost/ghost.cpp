@@ -67,7 +67,7 @@ void freeing(RuntimeContext& ctx) {
             freed.pick<obj::Decor>().each([](RuntimeObject& o) { setAnimation(o, 0); });
             freed.game(gv::fantomeFemelle) = kFreed;
             freed.game(gv::etatNomEcrit) = 1;
-            freed.ctx().GetGameVariables().Get(gv::BandeSonOn) = kSoundtrackOn;
+            freed.game(gv::BandeSonOn) = kSoundtrackOn;
             freed.game(gv::nbreNuagesVoulu) = 0;
             freed.game(gv::effetSonore) = sound::kBookFall;
             freed.pick<obj::FantomeFemelle95>().each([](RuntimeObject& o) { setOpacity(o, 255); });

@@ -32,7 +32,7 @@ using Vars = scenevar::Kamishibai;
 constexpr SceneVar kPicked[] = {Vars::imageChoisie1, Vars::imageChoisie2, Vars::imageChoisie3,
                                 Vars::imageChoisie4, Vars::imageChoisie5, Vars::imageChoisie6};
 constexpr int kPicks = static_cast<int>(std::size(kPicked));
-constexpr SceneVar kPickCount = Vars::nbreImagesChoisies;
+constexpr SceneVar nbreImagesChoisies = Vars::nbreImagesChoisies;
 
 // Decor animations past the six pictures.
 constexpr int kBreaking = 7;
@@ -76,7 +76,7 @@ void setUp(RuntimeContext& ctx) {
                 var(o, obj::ImagesKami::angleImage) = p.angle;
             });
     }
-    sceneVar(e, kPickCount) = 0;
+    sceneVar(e, nbreImagesChoisies) = 0;
     pieces::hintRefresh(e);
 }
 
@@ -91,12 +91,12 @@ void pictures(RuntimeContext& ctx) {
             auto touched = pick.pick<obj::ImagesKami>();
             int story = animation(pick.first(obj::ImagesKami::name));
             pick.pick<obj::Decor>().each([story](RuntimeObject& o) { setAnimation(o, story + 1); });
-            double k = sceneVar(pick, kPickCount).GetValue();
+            double k = sceneVar(pick, nbreImagesChoisies).GetValue();
             for (int i = 0; i < kPicks; ++i)
                 if (k == i) sceneVar(pick, kPicked[i]) = story;
             pick.game(gv::effetSonore) = sound::kBookFall;
             deletePicked(pick, touched);
-            sceneVar(pick, kPickCount) = k + 1;
+            sceneVar(pick, nbreImagesChoisies) = k + 1;
         }
     }
     Event turn(e);
@@ -130,7 +130,7 @@ void judge(Within parent) {
         if (decor.keep([](RuntimeObject& o) { return animation(o) == kBreaking; }) &&
             TimerElapsedTime(broken.scene(), kBreakSeconds, kBreakTimer)) {
             decor.each([](RuntimeObject& o) { setAnimation(o, kBroken); });
-            broken.game(gv::effetSonore) = sound::kBookFall7;
+            broken.game(gv::effetSonore) = sound::kReveal;
             Event zone(broken);
             if (zone.count(obj::ZoneAction::name) == 0) {
                 setScale(zone.create(obj::ZoneAction::name, 400, 240, "Interaction"), 2);

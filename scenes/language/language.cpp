@@ -16,14 +16,10 @@ namespace xol::language {
 
 namespace {
 
-constexpr SceneVar kGlowRate = scenevar::Language::vitesseLueur;
+constexpr SceneVar vitesseLueur = scenevar::Language::vitesseLueur;
 constexpr double kParkedX = 900;       // the caption out of view
 
-struct Setting {
-    unsigned int variable;
-    double value;
-};
-// Set on arrival before the veil is made, then after it.
+// Game variables set on arrival before the veil is made, then after it.
 constexpr Setting kArrivalFirst[] = {
     {gv::musiqueDemandee, music::kSilence}, {gv::modeCurseur, 1}, {gv::nbreNuagesVoulu, 0}, {gv::interfaceVisible, 0}};
 constexpr Setting kArrivalThen[] = {{gv::sansCodeDll, 1}, {gv::lieuActuel, 0}};
@@ -201,7 +197,7 @@ void titleGlow(Within parent) {
     }
     {
         Event e(parent);
-        gd::Variable& rate = sceneVar(e, kGlowRate);
+        gd::Variable& rate = sceneVar(e, vitesseLueur);
         changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
         {
             Event low(e);

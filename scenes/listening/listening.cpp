@@ -72,10 +72,6 @@ constexpr int kIdle = 0;
 constexpr int kOpen = 1;
 constexpr int kWaiting = 2;
 
-// Sounds.
-
-// Music.
-
 const char* const kClickTimer = "clicMinijeu";
 const char* const kCheckTimer = "verifPochette";
 

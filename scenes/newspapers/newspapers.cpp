@@ -21,9 +21,8 @@ namespace {
 // shows its own value.
 constexpr double kFlickering = 0, kFixed = 1, kDue = 2;
 
-// Declared scene variables.
-constexpr SceneVar kDrawn = scenevar::Newspapers::valeurTiree;        // value drawn for a changing date
-constexpr SceneVar kGoodClicks = scenevar::Newspapers::clicsReussis;  // clicks that fixed a date
+constexpr SceneVar valeurTiree = scenevar::Newspapers::valeurTiree;        // value drawn for a changing date
+constexpr SceneVar clicsReussis = scenevar::Newspapers::clicsReussis;  // clicks that fixed a date
 
 const char* const kClickTimer = "clicDates";
 constexpr double kClickSeconds = 0.5;
@@ -88,16 +87,16 @@ void flicker(Event& puzzle) {
         if (var(d, obj::Dates::etat).GetValue() == kDue) {
             setOpacity(d, 200);
             setAnimation(d, 0);
-            sceneVar(date, kDrawn) = 0;
-            while (sceneVar(date, kDrawn).GetValue() == 0) {
-                sceneVar(date, kDrawn) = GDpriv::CommonInstructions::Random(14);
+            sceneVar(date, valeurTiree) = 0;
+            while (sceneVar(date, valeurTiree).GetValue() == 0) {
+                sceneVar(date, valeurTiree) = GDpriv::CommonInstructions::Random(14);
                 Event taken(date);
                 taken.pickAll(obj::Dates::name);
-                const double drawn = sceneVar(taken, kDrawn).GetValue();
+                const double drawn = sceneVar(taken, valeurTiree).GetValue();
                 if (taken.pick<obj::Dates>().keep([&](auto o) { return fixedShowing(o, drawn); }))
-                    sceneVar(taken, kDrawn) = 0;
+                    sceneVar(taken, valeurTiree) = 0;
             }
-            setAnimation(d, sceneVar(date, kDrawn).GetValue());
+            setAnimation(d, sceneVar(date, valeurTiree).GetValue());
             var(d, obj::Dates::etat) = kFlickering;
             var(d, obj::Dates::decompte) = 1;
         }
@@ -120,7 +119,7 @@ void clicks(Within puzzle) {
                 if (shown.keep([](auto o) { return animation(o) == var(o, obj::Dates::bonneAnimation).GetValue(); })) {
                     shown.each([](auto o) { var(o, obj::Dates::etat) = kFixed; });
                     right.game(gv::effetSonore) = sound::kBookFall;
-                    sceneVar(right, kGoodClicks) = sceneVar(right, kGoodClicks).GetValue() + 1;
+                    sceneVar(right, clicsReussis) = sceneVar(right, clicsReussis).GetValue() + 1;
                 }
             }
             {
@@ -147,7 +146,7 @@ void clicks(Within puzzle) {
 
 void completion(Within puzzle) {
     Event done(puzzle);
-    if (done.count(obj::Dates::name) > sceneVar(done, kGoodClicks).GetValue() + kFixedFromStart) return;
+    if (done.count(obj::Dates::name) > sceneVar(done, clicsReussis).GetValue() + kFixedFromStart) return;
     {
         Event clue(done);
         if (clue.count(obj::IndiceCoince::name) == 0 && clue.count(obj::Indice4::name) == 0) {

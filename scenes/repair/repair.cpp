@@ -47,7 +47,7 @@ constexpr double kInert = 2;
 constexpr double kPieceCode = 11619;
 
 const char* const kClickTimer = "clicOutils";
-constexpr SheetVar kUsing = scenevar::Repair::outilsEnCoursDutilisation;
+constexpr SheetVar outilsEnCoursDutilisation = scenevar::Repair::outilsEnCoursDutilisation;
 
 bool atStep(Pick<obj::Livre> books, int step) {
     return books.keep([&](RuntimeObject& o) { return animation(o) == step; });
@@ -99,19 +99,19 @@ void placeToolSix(Event& e) {
 
 void toolClick(Event& e) {
     if (!e.collide(obj::Curseur::name, obj::Outils::name)) return;
-    sceneVar(e, kUsing) = 0;
+    sceneVar(e, outilsEnCoursDutilisation) = 0;
     for (const ToolStep& s : kRecipe) {
         Event step(e);
         if (atStep(step.pick<obj::Livre>(), s.before) &&
             step.pick<obj::Outils>().keep([&](RuntimeObject& o) { return animation(o) == s.tool; }) &&
-            sceneVar(step, kUsing).GetValue() == 0) {
-            sceneVar(step, kUsing) = 1;
+            sceneVar(step, outilsEnCoursDutilisation).GetValue() == 0) {
+            sceneVar(step, outilsEnCoursDutilisation) = 1;
             if (s.used) deletePicked(step, obj::Outils::name);
             step.pick<obj::Livre>().each([&](RuntimeObject& o) { setAnimation(o, s.after); });
         }
     }
-    if (sceneVar(e, kUsing).GetValue() == 1) e.game(gv::effetSonore) = sound::kPut;
-    if (sceneVar(e, kUsing).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
+    if (sceneVar(e, outilsEnCoursDutilisation).GetValue() == 1) e.game(gv::effetSonore) = sound::kPut;
+    if (sceneVar(e, outilsEnCoursDutilisation).GetValue() == 0) e.game(gv::effetSonore) = sound::kCancel;
 }
 
 void coverClick(Event& e) {

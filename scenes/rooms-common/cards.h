@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <variant>
 
 #include "sheets/variables/variables.h"
 #include "frame/names.h"
@@ -23,68 +24,73 @@ enum class Test : unsigned char {
 
 struct Cond {
     Test test = Test::Always;
-    unsigned int var = 0;
+    GameVar var = {};
     const char* child = nullptr;
     double value = 0;
     ObjectName object{std::string_view{}};
     std::span<const char* const> children = {};
 };
 
-constexpr Cond eq(unsigned int v, double x) { return {Test::Eq, v, nullptr, x}; }
-constexpr Cond eq(unsigned int v, const char* child, double x) { return {Test::Eq, v, child, x}; }
+constexpr Cond eq(GameVar v, double x) { return {Test::Eq, v, nullptr, x}; }
+constexpr Cond eq(GameVar v, const char* child, double x) { return {Test::Eq, v, child, x}; }
 // Whether the document is found (1) or not (0), by its flag in indicesCaches.
 constexpr Cond found(const documents::Document& d, double x) { return eq(gv::indicesCaches, d.flag, x); }
-constexpr Cond ne(unsigned int v, double x) { return {Test::Ne, v, nullptr, x}; }
-constexpr Cond ne(unsigned int v, const char* child, double x) { return {Test::Ne, v, child, x}; }
-constexpr Cond lt(unsigned int v, double x) { return {Test::Lt, v, nullptr, x}; }
-constexpr Cond lt(unsigned int v, const char* child, double x) { return {Test::Lt, v, child, x}; }
-constexpr Cond gt(unsigned int v, double x) { return {Test::Gt, v, nullptr, x}; }
-constexpr Cond gt(unsigned int v, const char* child, double x) { return {Test::Gt, v, child, x}; }
-constexpr Cond ge(unsigned int v, double x) { return {Test::Ge, v, nullptr, x}; }
-constexpr Cond allEq(unsigned int v, std::span<const char* const> children, double x) {
+constexpr Cond ne(GameVar v, double x) { return {Test::Ne, v, nullptr, x}; }
+constexpr Cond ne(GameVar v, const char* child, double x) { return {Test::Ne, v, child, x}; }
+constexpr Cond lt(GameVar v, double x) { return {Test::Lt, v, nullptr, x}; }
+constexpr Cond lt(GameVar v, const char* child, double x) { return {Test::Lt, v, child, x}; }
+constexpr Cond gt(GameVar v, double x) { return {Test::Gt, v, nullptr, x}; }
+constexpr Cond gt(GameVar v, const char* child, double x) { return {Test::Gt, v, child, x}; }
+constexpr Cond ge(GameVar v, double x) { return {Test::Ge, v, nullptr, x}; }
+constexpr Cond allEq(GameVar v, std::span<const char* const> children, double x) {
     return {.test = Test::AllEq, .var = v, .value = x, .children = children};
 }
 constexpr Cond none(ObjectName object) { return {.test = Test::NoInstance, .object = object}; }
 constexpr Cond decorFrameSet{.test = Test::DecorFrameSet};
 
-enum class Kind : unsigned char {
-    Var,     // game variable (or child) = value
-    Arrow,   // a Direction on "Interaction"
-    Zone,    // a ZoneAction on "Interaction"
-    Thing,   // any other object
-    Delete,  // every instance of `object`
-    Frame,   // every Decor shows `value` as its frame
-};
-
 enum class Z : unsigned char { Keep, Set, AboveDecor, AboveOwn };
 
-// What picks a new arrow or zone for its settings: a value still at 0.
-enum class Fresh : unsigned char { Code, Mark, Animation };
+// The steps of a card, one kind each; a step runs when both its conditions
+// hold, or, when joint, in the step before it, taking its outcome.
 
-// One step of a card; both conditions must hold.
-struct Step {
-    Kind kind = Kind::Var;
+// A game variable (or its child) set to the value.
+struct VarStep {
     Cond when[2] = {};
-    bool joint = false;  // runs in the step before it: takes its outcome
-
-    unsigned int var = 0;
+    bool joint = false;
+    GameVar var = {};
     const char* child = nullptr;
     double value = 0;
+};
 
-    ObjectName object{std::string_view{}};
+// An arrow: a Direction on "Interaction", its settings through the
+// fresh-object filter (those still leading nowhere).
+struct ArrowStep {
+    Cond when[2] = {};
+    bool joint = false;
+    // A child of a game variable set to the value in the settings, before the code.
+    GameVar var = {};
+    double value = 0;
     double x = 0, y = 0;
-    const char* layer = "Interaction";
-    bool fresh = true;  // arrows and zones set through the fresh-object filter
+    const char* setsChild = nullptr;
+    std::optional<double> action = {}, direction = {}, animation = {}, frame = {};
+};
+
+// What picks a new zone for its settings: its code, or its shelf mark, still at 0.
+enum class Fresh : unsigned char { Code, Mark };
+
+// A zone: a ZoneAction on "Interaction".
+struct ZoneStep {
+    Cond when[2] = {};
+    bool joint = false;
+    double x = 0, y = 0;
+    bool fresh = true;  // set through the fresh-object filter
     Fresh freshBy = Fresh::Code;
     // Scale and place given by the creating event itself, before the filter.
     bool early = false;
     std::optional<double> moveX = {}, moveY = {};
-    // A game variable child written in the settings, before the code.
-    const char* setsChild = nullptr;
-    std::optional<double> action = {}, lock = {}, mark = {}, direction = {}, animation = {}, frame = {};
-    std::optional<unsigned int> animationOf = {};  // animation = a game variable, truncated
-    std::optional<Cond> unlockWhen = {};  // a zone's lock drops to 0 when this holds
-    std::optional<double> scale = {}, scaleX = {}, scaleY = {}, opacity = {}, blend = {};
+    std::optional<double> action = {}, lock = {}, mark = {};
+    std::optional<Cond> unlockWhen = {};  // the lock drops to 0 when this holds
+    std::optional<double> scale = {}, scaleX = {}, scaleY = {};
     Z zFrom = Z::Keep;
     int z = 0;
     // The ending's exit zone starts the ghosts' clock.
@@ -92,6 +98,37 @@ struct Step {
     const SheetVar* sceneVar = nullptr;
     double sceneValue = 0;
 };
+
+// Any other object; it takes no variable.
+struct ThingStep {
+    Cond when[2] = {};
+    bool joint = false;
+    ObjectName object{std::string_view{}};
+    double x = 0, y = 0;
+    const char* layer = "Interaction";
+    bool fresh = false;  // set only where still at animation 0
+    std::optional<double> animation = {};
+    std::optional<GameVar> animationOf = {};  // animation = a game variable, truncated
+    std::optional<double> scale = {}, opacity = {}, blend = {};
+    Z zFrom = Z::Keep;
+    int z = 0;
+};
+
+// Every instance of the object deleted.
+struct DeleteStep {
+    Cond when[2] = {};
+    bool joint = false;
+    ObjectName object{std::string_view{}};
+};
+
+// Every Decor shows the frame.
+struct FrameStep {
+    Cond when[2] = {};
+    bool joint = false;
+    double frame = 0;
+};
+
+using Step = std::variant<VarStep, ArrowStep, ZoneStep, ThingStep, DeleteStep, FrameStep>;
 
 // A change of FlammeAction when both conditions hold: added, or set.
 struct Task {
@@ -120,46 +157,18 @@ struct Card {
     std::span<const Step> objects = {};
 };
 
-using namespace gv;
-
-constexpr Step arrow(double x, double y, double dir, double to) {
-    return {.kind = Kind::Arrow, .when = {}, .object = obj::Direction::name, .x = x, .y = y, .action = to, .direction = dir};
+constexpr ArrowStep arrow(double x, double y, double dir, double to) {
+    return {.when = {}, .x = x, .y = y, .action = to, .direction = dir};
 }
-constexpr Step arrow1(double x, double y, double dir, double to) {
-    Step s = arrow(x, y, dir, to);
+constexpr ArrowStep arrow1(double x, double y, double dir, double to) {
+    ArrowStep s = arrow(x, y, dir, to);
     s.animation = 1;
     return s;
 }
-constexpr Step setVar(unsigned int v, double value, Cond when = {}) {
-    return {.kind = Kind::Var, .when = {when}, .var = v, .value = value};
+constexpr VarStep setVar(GameVar v, double value, Cond when = {}) { return {.when = {when}, .var = v, .value = value}; }
+constexpr VarStep setChild(GameVar v, const char* child, double value) {
+    return {.when = {}, .var = v, .child = child, .value = value};
 }
-constexpr Step setChild(unsigned int v, const char* child, double value) {
-    return {.kind = Kind::Var, .when = {}, .var = v, .child = child, .value = value};
-}
-constexpr Step deleteAll(ObjectName object, Cond when = {}) {
-    return {.kind = Kind::Delete, .when = {when}, .object = object};
-}
-
-// What the builder takes on trust: an arrow is a Direction (which has no
-// shelf mark) and a zone a ZoneAction, and any other object is given no
-// variable to set.
-constexpr bool typesHold(std::span<const Step> steps) {
-    for (const Step& s : steps) {
-        if (s.kind == Kind::Arrow &&
-            (s.object.text != obj::Direction::name.text || s.mark || s.freshBy == Fresh::Mark))
-            return false;
-        if (s.kind == Kind::Zone && s.object.text != obj::ZoneAction::name.text) return false;
-        if (s.kind == Kind::Thing && (s.lock || s.mark || s.action || s.unlockWhen || s.freshBy == Fresh::Mark))
-            return false;
-    }
-    return true;
-}
-constexpr bool typesHold(std::span<const Card> cards) {
-    for (const Card& c : cards)
-        if (!typesHold(c.first) || !typesHold(c.afterPlace) || !typesHold(c.beforeMusic) || !typesHold(c.state) ||
-            !typesHold(c.objects))
-            return false;
-    return true;
-}
+constexpr DeleteStep deleteAll(ObjectName object, Cond when = {}) { return {.when = {when}, .object = object}; }
 
 }  // namespace xol::rooms

@@ -6,7 +6,10 @@
 #include "sheets/catalogue/sounds.h"
 #include "scenes/rooms-ground/names.h"
 
-namespace xol::rooms {
+namespace xol::rooms::groundCards {
+
+// The game variables read as the cards' data.
+using namespace gv;
 
 // The basement ghost, once freed (4), stays freed: no room writes her back.
 inline constexpr Cond notFreed = ne(fantomeFemelle, 4);
@@ -21,16 +24,16 @@ inline constexpr Step r10State[] = {
 inline constexpr Step r10Objects[] = {
     setChild(teleport, "rdc", 1),
     arrow1(80, 450, 210, 20),
-    {.kind = Kind::Thing, .when = {eq(etatNomEcrit, 0), none(obj::FantomeMaleEntree::name)},
+    ThingStep{.when = {eq(etatNomEcrit, 0), none(obj::FantomeMaleEntree::name)},
      .object = obj::FantomeMaleEntree::name, .layer = "", .animation = 4, .blend = 0},
-    {.kind = Kind::Thing, .joint = true, .object = obj::FantomeMaleEntreeVoltues::name, .layer = "", .animation = 4,
+    ThingStep{.when = {}, .joint = true, .object = obj::FantomeMaleEntreeVoltues::name, .layer = "", .animation = 4,
      .blend = 1},
     // The ending, once the name is written.
     deleteAll(obj::Direction::name, eq(etatNomEcrit, 1)),
-    {.kind = Kind::Thing, .when = {eq(etatNomEcrit, 1), none(obj::FantomesFin::name)}, .object = obj::FantomesFin::name, .layer = ""},
+    ThingStep{.when = {eq(etatNomEcrit, 1), none(obj::FantomesFin::name)}, .object = obj::FantomesFin::name, .layer = ""},
     setVar(interfaceVisible, 0, eq(etatNomEcrit, 1)),
     setVar(musiqueDemandee, music::kEndingMix, eq(etatNomEcrit, 1)),
-    {.kind = Kind::Zone, .when = {eq(etatNomEcrit, 1)}, .object = obj::ZoneAction::name, .x = 50, .y = 50, .action = 9999,
+    ZoneStep{.when = {eq(etatNomEcrit, 1)}, .x = 50, .y = 50, .action = 9999,
      .lock = 1, .scaleX = 20, .scaleY = 9, .resetTimer = "attenteFantome", .sceneVar = &scenevar::RoomsGround::TimeurFantomes,
      .sceneValue = 4},
 };
@@ -42,8 +45,7 @@ inline constexpr Step r20Objects[] = {
     arrow(80, 350, -60, 30),
     arrow(500, 350, 30, 40),
     arrow1(200, 450, 180, 10),
-    {.kind = Kind::Zone, .when = {eq(carteTrouve, 0)}, .object = obj::ZoneAction::name, .x = 190, .y = 154, .action = 6029,
-     .scaleY = 2},
+    ZoneStep{.when = {eq(carteTrouve, 0)}, .x = 190, .y = 154, .action = 6029, .scaleY = 2},
 };
 
 // ---- Room 30: reception ----
@@ -54,13 +56,12 @@ inline constexpr Step r30Objects[] = {
     arrow1(500, 400, 70, 20),
     arrow(40, 200, -30, 50),
     arrow1(40, 400, -75, 70),
-    {.kind = Kind::Thing, .when = {lt(indice1, 2)}, .object = obj::TasPrets::name, .x = 280, .y = 375, .opacity = 200,
+    ThingStep{.when = {lt(indice1, 2)}, .object = obj::TasPrets::name, .x = 280, .y = 375, .opacity = 200,
      .zFrom = Z::Set, .z = 100},
-    {.kind = Kind::Zone, .object = obj::ZoneAction::name, .x = 575, .y = 270, .action = 1030, .scale = 1.5,
-     .zFrom = Z::Set, .z = 120},
-    {.kind = Kind::Thing, .when = {ne(horlogeAccueil, 9999)}, .object = obj::HorlogeFond::name, .x = 515, .y = 5,
+    ZoneStep{.when = {}, .x = 575, .y = 270, .action = 1030, .scale = 1.5, .zFrom = Z::Set, .z = 120},
+    ThingStep{.when = {ne(horlogeAccueil, 9999)}, .object = obj::HorlogeFond::name, .x = 515, .y = 5,
      .animation = 1, .scale = 0.4, .zFrom = Z::Set, .z = 100},
-    {.kind = Kind::Thing, .joint = true, .object = obj::ChainesAccueil::name, .x = 10, .y = 100, .layer = "Decor",
+    ThingStep{.when = {}, .joint = true, .object = obj::ChainesAccueil::name, .x = 10, .y = 100, .layer = "Decor",
      .zFrom = Z::AboveDecor, .z = 5},
 };
 
@@ -68,7 +69,7 @@ inline constexpr Step r30Objects[] = {
 inline constexpr Task r40Done[] = {{{eq(indice2, 2)}}};
 inline constexpr Variant r40Variants[] = {{1, {lt(indice2, 2)}}};
 inline constexpr Step r40Objects[] = {
-    {.kind = Kind::Thing, .when = {lt(indice2, 2)}, .object = obj::TableauxPoses::name, .x = 150, .y = 380},
+    ThingStep{.when = {lt(indice2, 2)}, .object = obj::TableauxPoses::name, .x = 150, .y = 380},
     arrow1(500, 450, 140, 20),
 };
 
@@ -81,8 +82,7 @@ inline constexpr Variant r50Variants[] = {
 inline constexpr Step r50Objects[] = {
     arrow(50, 400, -60, 60),
     arrow1(550, 400, 110, 30),
-    {.kind = Kind::Arrow, .when = {decorFrameSet}, .object = obj::Direction::name, .x = 350, .y = 350, .action = 90,
-     .direction = 0},
+    ArrowStep{.when = {decorFrameSet}, .x = 350, .y = 350, .action = 90, .direction = 0},
 };
 
 // ---- Room 60: multimedia space ----
@@ -91,23 +91,23 @@ inline constexpr Task r60Done[] = {
     {{gt(porteMultimediaOuverte, 0), gt(indice3, 1)}},
 };
 inline constexpr Step r60Objects[] = {
-    {.kind = Kind::Thing, .when = {eq(porteMultimediaOuverte, 0)}, .object = obj::DecorMultimediaAllume::name,
+    ThingStep{.when = {eq(porteMultimediaOuverte, 0)}, .object = obj::DecorMultimediaAllume::name,
      .layer = "Decor", .zFrom = Z::AboveOwn, .z = 5},
-    {.kind = Kind::Zone, .when = {eq(porteMultimediaOuverte, 0)}, .object = obj::ZoneAction::name, .x = 210, .y = 270,
+    ZoneStep{.when = {eq(porteMultimediaOuverte, 0)}, .x = 210, .y = 270,
      .fresh = false, .action = 61, .scaleX = 0.6, .scaleY = 1.5},
     arrow1(500, 450, 160, 50),
     arrow(200, 450, 200, 71),
     arrow(550, 250, 90, 80),
-    {.kind = Kind::Zone, .when = {lt(indice3, 2)}, .object = obj::ZoneAction::name, .x = 335, .y = 380, .action = 62,
+    ZoneStep{.when = {lt(indice3, 2)}, .x = 335, .y = 380, .action = 62,
      .lock = 1, .unlockWhen = gt(porteMultimediaOuverte, 0), .scaleX = 0.8, .scaleY = 2},
-    {.kind = Kind::Zone, .when = {found(documents::kWikipedia, 0)}, .object = obj::ZoneAction::name, .x = 200, .y = 130,
+    ZoneStep{.when = {found(documents::kWikipedia, 0)}, .x = 200, .y = 130,
      .action = documents::kWikipedia.revealCode, .scaleX = 2, .scaleY = 1},
 };
 
 // ---- Rooms 70 and 71: press corner ----
 inline constexpr Task r70Done[] = {{{eq(stylo, 1)}}};
 inline constexpr Step r70Objects[] = {
-    {.kind = Kind::Thing, .when = {eq(stylo, 0)}, .object = obj::StyloTable::name, .x = 480, .y = 328, .opacity = 200},
+    ThingStep{.when = {eq(stylo, 0)}, .object = obj::StyloTable::name, .x = 480, .y = 328, .opacity = 200},
     arrow1(450, 450, 120, 30),
     arrow(550, 400, 30, 71),
 };
@@ -115,7 +115,7 @@ inline constexpr Task r71Done[] = {{{found(documents::kAmanDeLaPerfidie, 1)}}};
 inline constexpr Step r71Objects[] = {
     arrow1(150, 450, 210, 70),
     arrow(650, 400, 20, 60),
-    {.kind = Kind::Zone, .when = {found(documents::kAmanDeLaPerfidie, 0)}, .object = obj::ZoneAction::name, .x = 350,
+    ZoneStep{.when = {found(documents::kAmanDeLaPerfidie, 0)}, .x = 350,
      .y = 120, .action = documents::kAmanDeLaPerfidie.revealCode, .scaleX = 1, .scaleY = 1},
 };
 
@@ -123,8 +123,7 @@ inline constexpr Step r71Objects[] = {
 inline constexpr Step r80Objects[] = {arrow1(350, 450, 200, 60), arrow(50, 350, 350, 81), arrow(500, 350, 10, 86)};
 inline constexpr Step r81Objects[] = {
     arrow(550, 400, 90, 82),
-    {.kind = Kind::Arrow, .object = obj::Direction::name, .x = 50, .y = 400, .action = 80, .direction = 270,
-     .animation = 1, .frame = 1},
+    ArrowStep{.when = {}, .x = 50, .y = 400, .action = 80, .direction = 270, .animation = 1, .frame = 1},
 };
 inline constexpr Step r82Objects[] = {arrow(550, 400, 120, 83), arrow1(50, 400, 270, 81)};
 inline constexpr Task r83Done[] = {{{ge(indice4, 2)}}};
@@ -132,7 +131,7 @@ inline constexpr Variant r83Variants[] = {{4, {lt(indice4, 2)}}};
 inline constexpr Step r83Objects[] = {
     arrow1(550, 400, 60, 84),
     arrow1(50, 400, 320, 82),
-    {.kind = Kind::Zone, .when = {lt(indice4, 2)}, .object = obj::ZoneAction::name, .x = 20, .y = 200, .fresh = false,
+    ZoneStep{.when = {lt(indice4, 2)}, .x = 20, .y = 200, .fresh = false,
      .action = 89, .lock = 0, .scaleX = 10, .scaleY = 1},
 };
 inline constexpr Step r84Objects[] = {arrow(550, 400, 60, 85), arrow1(50, 400, 220, 83)};
@@ -145,10 +144,8 @@ inline constexpr Variant r90Variants[] = {{1, {eq(porteSousSolOuverte, 0)}}};
 inline constexpr Step r90Objects[] = {
     arrow(550, 400, 90, 100),
     arrow1(50, 400, 270, 50),
-    {.kind = Kind::Arrow, .when = {eq(porteSousSolOuverte, 1)}, .object = obj::Direction::name, .x = 350, .y = 450,
-     .action = 91, .direction = 0, .animation = 1},
-    {.kind = Kind::Zone, .when = {eq(porteSousSolOuverte, 0)}, .object = obj::ZoneAction::name, .x = 250, .y = 200,
-     .fresh = false, .action = 99, .scale = 5},
+    ArrowStep{.when = {eq(porteSousSolOuverte, 1)}, .x = 350, .y = 450, .action = 91, .direction = 0, .animation = 1},
+    ZoneStep{.when = {eq(porteSousSolOuverte, 0)}, .x = 250, .y = 200, .fresh = false, .action = 99, .scale = 5},
 };
 
 // ---- Rooms 91 to 94: basement ----
@@ -162,8 +159,7 @@ inline constexpr Step r92State[] = {ghostBack};
 inline constexpr Step r92Objects[] = {arrow(350, 350, 0, 93), arrow1(350, 450, 180, 91)};
 
 constexpr Step closeUpZone(double x, double y, double sx, double sy, double code) {
-    return {.kind = Kind::Zone, .when = {}, .object = obj::ZoneAction::name, .x = x, .y = y, .fresh = false, .action = code, .lock = 0,
-            .scaleX = sx, .scaleY = sy};
+    return ZoneStep{.when = {}, .x = x, .y = y, .fresh = false, .action = code, .lock = 0, .scaleX = sx, .scaleY = sy};
 }
 inline constexpr Task ghostDone[] = {{{gt(etatNomEcrit, 0)}}};
 inline constexpr Step r93First[] = {setChild(teleport, "SousSol", 1)};
@@ -171,9 +167,9 @@ inline constexpr Step r93State[] = {
     setVar(nbreNuagesVoulu, 7),
     setVar(nbreNuagesVoulu, 0, eq(etatNomEcrit, 1)),
     setVar(fantomeFemelle, 3, notFreed),
-    {.kind = Kind::Thing, .when = {notFreed, none(obj::FantomeFemelle93::name)}, .object = obj::FantomeFemelle93::name,
+    ThingStep{.when = {notFreed, none(obj::FantomeFemelle93::name)}, .object = obj::FantomeFemelle93::name,
      .layer = ""},
-    {.kind = Kind::Var, .when = {gt(etatNomEcrit, 0), notFreed}, .var = fantomeFemelle, .value = 0},
+    VarStep{.when = {gt(etatNomEcrit, 0), notFreed}, .var = fantomeFemelle, .value = 0},
     deleteAll(obj::FantomeFemelle93::name, gt(etatNomEcrit, 0)),
 };
 inline constexpr Step r93Objects[] = {
@@ -185,9 +181,9 @@ inline constexpr Step r93Objects[] = {
 };
 inline constexpr Step r94State[] = {
     setVar(fantomeFemelle, 2, notFreed),
-    {.kind = Kind::Thing, .when = {notFreed, none(obj::FantomeFemelle94::name)}, .object = obj::FantomeFemelle94::name,
+    ThingStep{.when = {notFreed, none(obj::FantomeFemelle94::name)}, .object = obj::FantomeFemelle94::name,
      .layer = ""},
-    {.kind = Kind::Var, .when = {gt(etatNomEcrit, 0), notFreed}, .var = fantomeFemelle, .value = 0},
+    VarStep{.when = {gt(etatNomEcrit, 0), notFreed}, .var = fantomeFemelle, .value = 0},
     deleteAll(obj::FantomeFemelle94::name, gt(etatNomEcrit, 0)),
 };
 inline constexpr Step r94Objects[] = {
@@ -232,6 +228,4 @@ inline constexpr Card cards[] = {
     {.room = 100, .tasks = 0, .music = music::kCommon, .animation = 7, .variants = r100Variants, .objects = r100Objects},
 };
 
-static_assert(typesHold(cards));
-
-}  // namespace xol::rooms
+}  // namespace xol::rooms::groundCards

@@ -89,7 +89,7 @@ void loanLabel(RuntimeContext& ctx) {
 }
 
 void ownEvents(RuntimeContext& ctx) {
-    firstFrame(ctx, cards);
+    firstFrame(ctx, groundCards::cards);
     ending(ctx);
     loanLabel(ctx);
 }

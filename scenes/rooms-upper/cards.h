@@ -6,30 +6,30 @@
 #include "scenes/rooms-upper/names.h"
 #include "sheets/catalogue/sounds.h"
 
-namespace xol::rooms::upper {
+namespace xol::rooms::upperCards {
+
+// The game variables read as the cards' data.
+using namespace gv;
 
 inline constexpr Step unusedCleared[] = {setVar(inutilisee19, 0)};
 
 constexpr Step zone(double x, double y, double code, Cond when) {
-    return {.kind = Kind::Zone, .when = {when}, .object = obj::ZoneAction::name, .x = x, .y = y, .action = code,
-            .scaleX = 1, .scaleY = 1};
+    return ZoneStep{.when = {when}, .x = x, .y = y, .action = code, .scaleX = 1, .scaleY = 1};
 }
 // The way in while a section's clock is not set: a locked zone and the
 // zone to the clock close-up.
 constexpr Step lockedEntrance(Cond when) {
-    return {.kind = Kind::Zone, .when = {when}, .object = obj::ZoneAction::name, .x = 250, .y = 250, .action = 151,
-            .lock = 1, .scale = 4};
+    return ZoneStep{.when = {when}, .x = 250, .y = 250, .action = 151, .lock = 1, .scale = 4};
 }
 constexpr Step clockZone(Cond when, bool joint) {
-    return {.kind = Kind::Zone, .when = {when}, .joint = joint, .object = obj::ZoneAction::name, .x = 10, .y = 20,
-            .action = 31, .lock = 0, .scaleX = 4};
+    return ZoneStep{.when = {when}, .joint = joint, .x = 10, .y = 20, .action = 31, .lock = 0, .scaleX = 4};
 }
 constexpr Step lying(ObjectName object, double x, double y, Cond when) {
-    return {.kind = Kind::Thing, .when = {when}, .object = object, .x = x, .y = y, .opacity = 200};
+    return ThingStep{.when = {when}, .object = object, .x = x, .y = y, .opacity = 200};
 }
 // A record sleeve's hiding place: made at the origin, then shaped and placed.
 constexpr Step sleeveZone(const char* album, double x, double y, double sx, double sy) {
-    return {.kind = Kind::Zone, .when = {lt(phonoAlbums, album, 1)}, .object = obj::ZoneAction::name, .x = 0, .y = 0,
+    return ZoneStep{.when = {lt(phonoAlbums, album, 1)}, .x = 0, .y = 0,
             .early = true, .moveX = x, .moveY = y, .action = -1, .scaleX = sx, .scaleY = sy};
 }
 
@@ -39,8 +39,7 @@ inline constexpr Task r110Done[] = {{{youthClock(9999)}}};
 inline constexpr Step r110Clock[] = {setVar(horlogeEtage, 1)};
 inline constexpr Variant r110Variants[] = {{1, {youthClock(800)}}};
 inline constexpr Step r110Objects[] = {
-    {.kind = Kind::Arrow, .when = {youthClock(9999)}, .object = obj::Direction::name, .x = 350, .y = 400, .action = 111,
-     .direction = 0},
+    ArrowStep{.when = {youthClock(9999)}, .x = 350, .y = 400, .action = 111, .direction = 0},
     arrow1(50, 400, -60, 130),
     arrow1(550, 400, 140, 100),
     lockedEntrance(youthClock(800)),
@@ -55,8 +54,7 @@ inline constexpr Variant r112Variants[] = {{4, {lt(indice6, 2)}}};
 inline constexpr Step r112Objects[] = {
     arrow1(50, 400, 240, 111),
     arrow(550, 400, 120, 113),
-    {.kind = Kind::Zone, .when = {lt(indice6, 2)}, .object = obj::ZoneAction::name, .x = 300, .y = 200, .early = true,
-     .action = 122, .lock = 0, .scale = 3},
+    ZoneStep{.when = {lt(indice6, 2)}, .x = 300, .y = 200, .early = true, .action = 122, .lock = 0, .scale = 3},
 };
 
 constexpr Cond book(const char* child, double v) { return eq(jeunesseLivres, child, v); }
@@ -67,21 +65,19 @@ inline constexpr Task r115Done[] = {{{book("Roman", 1)}, 1}, {{book("BD", 1)}, 1
 inline constexpr Step r115Objects[] = {
     arrow1(50, 400, 200, 111),
     arrow1(550, 400, 110, 116),
-    {.kind = Kind::Zone, .when = {book("Roman", 1)}, .object = obj::ZoneAction::name, .x = 100, .y = 200,
-     .freshBy = Fresh::Mark, .mark = 1, .scaleY = 5},
-    {.kind = Kind::Zone, .when = {book("BD", 1)}, .object = obj::ZoneAction::name, .x = 600, .y = 200,
-     .freshBy = Fresh::Mark, .mark = 2, .scaleX = 2, .scaleY = 4},
+    ZoneStep{.when = {book("Roman", 1)}, .x = 100, .y = 200, .freshBy = Fresh::Mark, .mark = 1, .scaleY = 5},
+    ZoneStep{.when = {book("BD", 1)}, .x = 600, .y = 200, .freshBy = Fresh::Mark, .mark = 2, .scaleX = 2, .scaleY = 4},
 };
 
 inline constexpr Task r116Done[] = {{{eq(indice5, 2)}}};
 inline constexpr Step r116Objects[] = {
-    {.kind = Kind::Thing, .when = {lt(indice5, 1)}, .object = obj::Feuille::name, .x = 150, .y = 150, .layer = "Decor",
+    ThingStep{.when = {lt(indice5, 1)}, .object = obj::Feuille::name, .x = 150, .y = 150, .layer = "Decor",
      .zFrom = Z::AboveDecor, .z = 5},
-    {.kind = Kind::Thing, .joint = true, .object = obj::LivresAtrouver::name, .x = 270, .y = 350, .layer = "Decor",
+    ThingStep{.when = {}, .joint = true, .object = obj::LivresAtrouver::name, .x = 270, .y = 350, .layer = "Decor",
      .animationOf = jeunesseLivresEnPlace, .zFrom = Z::AboveDecor, .z = 10},
-    {.kind = Kind::Thing, .when = {lt(indice5, 2), eq(jeunesseLivresEnPlace, 0)}, .object = obj::Indice5Bureau::name,
+    ThingStep{.when = {lt(indice5, 2), eq(jeunesseLivresEnPlace, 0)}, .object = obj::Indice5Bureau::name,
      .x = 330, .y = 350},
-    {.kind = Kind::Delete, .joint = true, .object = obj::Feuille::name},
+    DeleteStep{.when = {}, .joint = true, .object = obj::Feuille::name},
     arrow1(50, 400, -110, 115),
     arrow1(550, 400, 110, 117),
 };
@@ -98,8 +94,7 @@ inline constexpr Task r118Done[] = {{{book("Encyclopedie", 1)}, 1}, {{book("Thea
 inline constexpr Step r118Objects[] = {
     lying(obj::TheatreCouche::name, 650, 400, book("Theatre", 0)),
     arrow1(350, 450, 180, 117),
-    {.kind = Kind::Zone, .when = {book("Encyclopedie", 1)}, .object = obj::ZoneAction::name, .x = 50, .y = 175,
-     .fresh = false, .scaleX = 4},
+    ZoneStep{.when = {book("Encyclopedie", 1)}, .x = 50, .y = 175, .fresh = false, .scaleX = 4},
 };
 
 inline constexpr Task r119Done[] = {{{gt(jeunesseLivres, "Encyclopedie", 0), ne(jeunesseLivres, "Theatre", 1)}}};
@@ -107,16 +102,14 @@ inline constexpr Step r119Objects[] = {
     lying(obj::EncycloCouche::name, 520, 470, book("Encyclopedie", 0)),
     arrow(20, 150, -90, 120),
     arrow1(350, 450, 180, 117),
-    {.kind = Kind::Zone, .when = {book("Theatre", 1)}, .object = obj::ZoneAction::name, .x = 500, .y = 250,
-     .fresh = false, .scaleX = 4},
+    ZoneStep{.when = {book("Theatre", 1)}, .x = 500, .y = 250, .fresh = false, .scaleX = 4},
 };
 
 inline constexpr Task r120Done[] = {{{eq(indice7, 2)}}, {{found(documents::kKamishibai, 1)}}};
 inline constexpr Step r120Objects[] = {
     setVar(indice7, 1, lt(indice7, 2)),
     arrow1(500, 450, 150, 119),
-    {.kind = Kind::Zone, .when = {ne(indice7, 2)}, .object = obj::ZoneAction::name, .x = 300, .y = 250, .action = 121,
-     .lock = 0, .scale = 1},
+    ZoneStep{.when = {ne(indice7, 2)}, .x = 300, .y = 250, .action = 121, .lock = 0, .scale = 1},
 };
 
 // ---- Adult section ----
@@ -127,8 +120,8 @@ inline constexpr Task r131Done[] = {{{adultClock(9999)}}};
 inline constexpr Step r131Clock[] = {setVar(horlogeEtage, 2)};
 inline constexpr Variant r131Variants[] = {{1, {adultClock(800)}}};
 inline constexpr Step r131Objects[] = {
-    {.kind = Kind::Arrow, .when = {ne(horlogesSections, "Adulte", 800)}, .var = teleport, .value = 1,
-     .object = obj::Direction::name, .x = 300, .y = 400, .setsChild = "adulte", .action = 132, .direction = 0,
+    ArrowStep{.when = {ne(horlogesSections, "Adulte", 800)}, .var = teleport, .value = 1,
+     .x = 300, .y = 400, .setsChild = "adulte", .action = 132, .direction = 0,
      .animation = 1},
     arrow(50, 400, -60, 150),
     arrow1(550, 400, 120, 130),
@@ -142,16 +135,15 @@ inline constexpr Step r132Objects[] = {
     arrow1(350, 450, 180, 131),
     arrow(50, 400, -90, 134),
     arrow1(550, 400, 90, 136),
-    {.kind = Kind::Zone, .when = {lt(indice8, 2)}, .object = obj::ZoneAction::name, .x = 210, .y = 340, .early = true,
-     .action = 133, .lock = 0, .scale = 1},
+    ZoneStep{.when = {lt(indice8, 2)}, .x = 210, .y = 340, .early = true, .action = 133, .lock = 0, .scale = 1},
 };
 
 inline constexpr const char* adultBooks[] = {"VizizQuenteval1810", "VizizQuentevalLatin",
                                              "DictionnaireLangueFrancaise", "ProtestantsDanslOuest",
                                              "DudevuruMorvex"};
 constexpr Step putDown(const char* child, double x, double y, std::optional<double> anim) {
-    return {.kind = Kind::Thing, .when = {lt(indice8, 2), eq(adulteLivres, child, 1)}, .object = obj::LivresAdultePoses::name,
-            .x = x, .y = y, .freshBy = anim ? Fresh::Animation : Fresh::Code, .animation = anim};
+    return ThingStep{.when = {lt(indice8, 2), eq(adulteLivres, child, 1)}, .object = obj::LivresAdultePoses::name,
+            .x = x, .y = y, .fresh = anim.has_value(), .animation = anim};
 }
 inline constexpr Step r133Objects[] = {
     putDown("VizizQuenteval1810", 70, 360, 3),
@@ -160,14 +152,14 @@ inline constexpr Step r133Objects[] = {
     putDown("ProtestantsDanslOuest", 60, 70, 2),
     putDown("DudevuruMorvex", 580, 400, std::nullopt),
     // All five found: the cover of the piece instead of the books.
-    {.kind = Kind::Frame, .when = {lt(indice8, 2), allEq(adulteLivres, adultBooks, 1)}, .value = 12},
-    {.kind = Kind::Thing, .joint = true, .object = obj::IndiceCouche::name, .x = 500, .y = 277},
-    {.kind = Kind::Delete, .joint = true, .object = obj::LivresAdultePoses::name},
+    FrameStep{.when = {lt(indice8, 2), allEq(adulteLivres, adultBooks, 1)}, .frame = 12},
+    ThingStep{.when = {}, .joint = true, .object = obj::IndiceCouche::name, .x = 500, .y = 277},
+    DeleteStep{.when = {}, .joint = true, .object = obj::LivresAdultePoses::name},
     arrow1(350, 450, 180, 132),
 };
 
 using rooms::found;
-constexpr Cond found(unsigned int structure, const char* child, double v) { return eq(structure, child, v); }
+constexpr Cond found(GameVar structure, const char* child, double v) { return eq(structure, child, v); }
 inline constexpr Task r134Done[] = {{{found(documents::kPremiereTragedie, 1)}},
                                     {{found(adulteLivres, "DudevuruMorvex", 1)}}};
 inline constexpr Step r134Objects[] = {
@@ -223,8 +215,7 @@ inline constexpr Task r151Done[] = {{{phonoClock(9999)}}};
 inline constexpr Step r151Clock[] = {setVar(horlogeEtage, 3)};
 inline constexpr Variant r151Variants[] = {{1, {phonoClock(800)}}};
 inline constexpr Step r151Objects[] = {
-    {.kind = Kind::Arrow, .when = {phonoClock(9999)}, .object = obj::Direction::name, .x = 350, .y = 350, .action = 152,
-     .direction = 0},
+    ArrowStep{.when = {phonoClock(9999)}, .x = 350, .y = 350, .action = 152, .direction = 0},
     arrow1(500, 450, 180, 150),
     lockedEntrance(phonoClock(800)),
     clockZone(phonoClock(800), false),
@@ -275,8 +266,7 @@ inline constexpr Step r159Objects[] = {
 inline constexpr Task r160Done[] = {{{eq(indice10, 2)}}};
 inline constexpr Step r160Objects[] = {
     arrow1(550, 400, 140, 152),
-    {.kind = Kind::Zone, .when = {lt(indice10, 2)}, .object = obj::ZoneAction::name, .x = 350, .y = 220, .early = true,
-     .action = 161, .lock = 0, .scale = 4},
+    ZoneStep{.when = {lt(indice10, 2)}, .x = 350, .y = 220, .early = true, .action = 161, .lock = 0, .scale = 4},
 };
 
 // Areas of the picture.
@@ -347,6 +337,4 @@ inline constexpr Card cards[] = {
     with(card(160, 1, r160Done, music::kSoundLibrary, repair, 0, r160Objects), [](Card& c) { c.piece = 10; }),
 };
 
-static_assert(typesHold(cards));
-
-}  // namespace xol::rooms::upper
+}  // namespace xol::rooms::upperCards

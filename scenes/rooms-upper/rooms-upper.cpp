@@ -45,7 +45,7 @@ struct Shelf {
 inline constexpr Shelf shelves[] = {{115, 0, 1}, {115, 1, 2}, {118, 3, 0}, {119, 2, 0}};
 inline constexpr double shelfRooms[] = {115, 118, 119};
 
-gd::Variable& youthBook(Event& e, int book) { return e.game(jeunesseLivres).GetChild(youthBooks[book].child); }
+gd::Variable& youthBook(Event& e, int book) { return e.game(gv::jeunesseLivres).GetChild(youthBooks[book].child); }
 
 void shelve(Within e, const Shelf& s) {
     Event sub(e);
@@ -56,16 +56,16 @@ void shelve(Within e, const Shelf& s) {
                           }))) {
         oneLessToDo(sub);
         youthBook(sub, s.book) = 2;
-        sub.game(jeunesseLivresEnPlace) -= 1;
+        sub.game(gv::jeunesseLivresEnPlace) -= 1;
         deletePicked(sub, zones);
         deletePicked(sub, sub.objects(youthBooks[s.book].carried));
-        sub.game(effetSonore) = sound::kPut;
+        sub.game(gv::effetSonore) = sound::kPut;
     }
 }
 
 void youthSection(RuntimeContext& ctx) {
     Event e(ctx);
-    const double room = e.game(piecesAllerA).GetValue();
+    const double room = e.game(gv::piecesAllerA).GetValue();
     if (!(room > 110 && room <= 120)) return;
     for (int b = 0; b < 4; ++b) {
         Event sub(e);
@@ -74,12 +74,12 @@ void youthSection(RuntimeContext& ctx) {
             youthBook(sub, b) = 1;
             deletePicked(sub, book.lying);
             oneLessToDo(sub);
-            sub.game(effetSonore) = sound::kPut;
+            sub.game(gv::effetSonore) = sound::kPut;
         }
     }
     for (double shelfRoom : shelfRooms) {
         Event sub(e);
-        if (sub.game(piecesAllerA).GetValue() == shelfRoom && !sub.objects(obj::ZoneAction::name).empty())
+        if (sub.game(gv::piecesAllerA).GetValue() == shelfRoom && !sub.objects(obj::ZoneAction::name).empty())
             for (const Shelf& s : shelves)
                 if (s.room == shelfRoom) shelve(sub, s);
     }
@@ -97,12 +97,12 @@ void youthSection(RuntimeContext& ctx) {
     {
         // Room 120 keeps the kamishibai document once piece 7 is taken.
         Event sub(e);
-        if (sub.game(piecesAllerA).GetValue() == 120) {
+        if (sub.game(gv::piecesAllerA).GetValue() == 120) {
             Event taken(sub);
-            if (taken.game(indice7).GetValue() >= 2) {
+            if (taken.game(gv::indice7).GetValue() >= 2) {
                 {
                     Event open(taken);
-                    if (open.game(indicesCaches).GetChild("Kamishibai").GetValue() == 0) {
+                    if (open.game(gv::indicesCaches).GetChild("Kamishibai").GetValue() == 0) {
                         Event make(open);
                         if (make.count(obj::MorceauKami::name) == 0) {
                             make.create(obj::MorceauKami::name, 370, 320, "Interaction");
@@ -121,7 +121,7 @@ void youthSection(RuntimeContext& ctx) {
                 }
                 {
                     Event done(taken);
-                    if (done.game(indicesCaches).GetChild("Kamishibai").GetValue() == 1) {
+                    if (done.game(gv::indicesCaches).GetChild("Kamishibai").GetValue() == 1) {
                         Event gone(done);
                         if (gone.count(obj::MorceauKami::name) > 0)
                             deletePicked(gone, obj::MorceauKami::name);
@@ -133,7 +133,7 @@ void youthSection(RuntimeContext& ctx) {
     {
         // The carried books, in every youth room but the entrance.
         Event sub(e);
-        if (sub.game(jeunesseLivresEnPlace).GetValue() > 0) {
+        if (sub.game(gv::jeunesseLivresEnPlace).GetValue() > 0) {
             for (int b : carriedOrder) {
                 Event show(sub);
                 const YouthBook& book = youthBooks[b];
@@ -181,7 +181,7 @@ void adultBook(Within room, const AdultBook& b) {
             {
                 Event find(click);
                 auto zones = find.pick<obj::ZoneAction>();
-                gd::Variable& state = find.game(adulteLivres).GetChild(b.child);
+                gd::Variable& state = find.game(gv::adulteLivres).GetChild(b.child);
                 if (state.GetValue() == 0 && find.collide(obj::Curseur::name, obj::ZoneAction::name) &&
                     zones.keep([&](auto o) {
                         return var(o, obj::ZoneAction::Action).GetValue() == b.code;
@@ -192,7 +192,7 @@ void adultBook(Within room, const AdultBook& b) {
                     shown.each([&](RuntimeObject& o) { setAnimation(o, b.animation); });
                     shown.each([](auto o) { var(o, obj::LivresAdulte::Action) = -1; });
                     shown.each([](RuntimeObject& o) { setScale(o, 0.5); });
-                    find.game(effetSonore) = sound::kBookFall;
+                    find.game(gv::effetSonore) = sound::kBookFall;
                     state = 1;
                 }
             }
@@ -201,7 +201,7 @@ void adultBook(Within room, const AdultBook& b) {
                 auto books = take.pick<obj::LivresAdulte>();
                 if (take.collide(obj::Curseur::name, obj::LivresAdulte::name) &&
                     books.keep([](RuntimeObject& o) { return scaleX(o) == 0.5; })) {
-                    take.game(effetSonore) = sound::kClue;
+                    take.game(gv::effetSonore) = sound::kClue;
                     books.each([](RuntimeObject& o) { setScale(o, 0.51); });
                 }
             }
@@ -230,10 +230,10 @@ void adultBook(Within room, const AdultBook& b) {
 
 void adultSection(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!(e.game(piecesAllerA).GetValue() >= 134 && e.game(piecesAllerA).GetValue() <= 139)) return;
+    if (!(e.game(gv::piecesAllerA).GetValue() >= 134 && e.game(gv::piecesAllerA).GetValue() <= 139)) return;
     for (const AdultBook& b : adultBooksFound) {
         Event room(e);
-        if (room.game(piecesAllerA).GetValue() == b.room) adultBook(room, b);
+        if (room.game(gv::piecesAllerA).GetValue() == b.room) adultBook(room, b);
     }
 }
 
@@ -257,7 +257,7 @@ void sleeve(Within room, const Sleeve& s) {
             {
                 Event touch(pick);
                 if (touch.collide(obj::Curseur::name, obj::ZoneAction::name)) {
-                    touch.game(effetSonore) = sound::kBookFall;
+                    touch.game(gv::effetSonore) = sound::kBookFall;
                     deletePicked(touch, obj::ZoneAction::name);
                     touch.create(obj::AlbumsPochette::name, s.x, s.y, "Interaction");
                     touch.pick<obj::AlbumsPochette>().each([&](RuntimeObject& o) { setAnimation(o, s.animation); });
@@ -268,9 +268,9 @@ void sleeve(Within room, const Sleeve& s) {
                 auto shown = take.pick<obj::AlbumsPochette>();
                 if (shown.keep([](RuntimeObject& o) { return opacity(o) == 255; }) &&
                     take.collide(obj::Curseur::name, obj::AlbumsPochette::name)) {
-                    take.game(effetSonore) = sound::kClue;
+                    take.game(gv::effetSonore) = sound::kClue;
                     shown.each([](RuntimeObject& o) { setOpacity(o, opacity(o) - 5); });
-                    take.game(phonoAlbums).GetChild(s.child) = 1;
+                    take.game(gv::phonoAlbums).GetChild(s.child) = 1;
                 }
             }
         }
@@ -302,15 +302,15 @@ void sleeve(Within room, const Sleeve& s) {
 
 void soundLibrary(RuntimeContext& ctx) {
     Event e(ctx);
-    if (!(e.game(piecesAllerA).GetValue() > 150 && e.game(piecesAllerA).GetValue() < 160)) return;
+    if (!(e.game(gv::piecesAllerA).GetValue() > 150 && e.game(gv::piecesAllerA).GetValue() < 160)) return;
     for (const Sleeve& s : sleeves) {
         Event room(e);
-        if (room.game(piecesAllerA).GetValue() == s.room) sleeve(room, s);
+        if (room.game(gv::piecesAllerA).GetValue() == s.room) sleeve(room, s);
     }
 }
 
 void ownEvents(RuntimeContext& ctx) {
-    firstFrame(ctx, cards);
+    firstFrame(ctx, upperCards::cards);
     youthSection(ctx);
     adultSection(ctx);
     soundLibrary(ctx);

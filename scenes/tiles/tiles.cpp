@@ -19,11 +19,10 @@ namespace {
 // A tile's compteARebours counts frames; its valeurMot is +1 for a good use,
 // -1 otherwise.
 
-// Declared scene variables.
-constexpr SceneVar kTileCounter =
-    scenevar::Tiles::compteurTuiles;  // tiles dealt; in the cycle, "this tile has flipped"
-constexpr SceneVar kGood = scenevar::Tiles::bonsChoix;
-constexpr SceneVar kBad = scenevar::Tiles::mauvaisChoix;
+// Tiles dealt; in the cycle, "this tile has flipped".
+constexpr SceneVar compteurTuiles = scenevar::Tiles::compteurTuiles;
+constexpr SceneVar bonsChoix = scenevar::Tiles::bonsChoix;
+constexpr SceneVar mauvaisChoix = scenevar::Tiles::mauvaisChoix;
 
 constexpr double kGoodToWin = 10, kBadToLose = 5;
 constexpr int kLastWordFace = 8;  // faces 0 to 8 carry a word, 9 to 13 are blank
@@ -76,7 +75,7 @@ double newCountdown() { return 100 + 3 * GDpriv::CommonInstructions::Random(60);
 void deal(Within start) {
     for (int pass = 0; pass < 12; ++pass) {
         Event one(start);
-        const double c = sceneVar(one, kTileCounter).GetValue();
+        const double c = sceneVar(one, compteurTuiles).GetValue();
         auto tile = one.create<obj::Tile>(75 + 165 * GDpriv::MathematicalTools::mod(c, 4),
                                          30 + 160 * GDpriv::MathematicalTools::mod(c, 3), "");
         setAnimation(tile, GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(12)));
@@ -86,7 +85,7 @@ void deal(Within start) {
         auto label = one.create<obj::TileText>((s ? s->GetPointX("") : 0) + 10, (s ? s->GetPointY("") : 0) + 50, "");
         if (label) label->SetZOrder((tile ? tile->GetZOrder() : 0) + 5);
         var(label, obj::TileText::tuileAssociee) = var(tile, obj::Tile::numeroTuile).GetValue();
-        sceneVar(one, kTileCounter) = sceneVar(one, kTileCounter).GetValue() + 1;
+        sceneVar(one, compteurTuiles) = sceneVar(one, compteurTuiles).GetValue() + 1;
         if (!tile) continue;
         if (animation(tile) <= kLastWordFace)
             drawWord(one, tile);
@@ -127,7 +126,7 @@ void setUp(RuntimeContext& ctx) {
 
 void scoreBars(Within gate) {
     Event bars(gate);
-    const double good = sceneVar(bars, kGood).GetValue(), bad = sceneVar(bars, kBad).GetValue();
+    const double good = sceneVar(bars, bonsChoix).GetValue(), bad = sceneVar(bars, mauvaisChoix).GetValue();
     if (!(good < kGoodToWin && bad < kBadToLose)) return;
     auto* back = sprite(bars.first(obj::ScoreFond::name));
     const double p = back ? back->GetPointX("") : 0;
@@ -146,11 +145,11 @@ void scoreBars(Within gate) {
 void endTrigger(Within gate) {
     Event trigger(gate);
     if (!TimerPaused(trigger.scene(), kEndTimer)) return;
-    if (sceneVar(trigger, kGood).GetValue() >= kGoodToWin) {
+    if (sceneVar(trigger, bonsChoix).GetValue() >= kGoodToWin) {
         UnPauseTimer(trigger.scene(), kEndTimer);
         trigger.game(gv::effetSonore) = sound::kLockOpen;
     }
-    if (sceneVar(trigger, kBad).GetValue() >= kBadToLose) {
+    if (sceneVar(trigger, mauvaisChoix).GetValue() >= kBadToLose) {
         UnPauseTimer(trigger.scene(), kEndTimer);
         trigger.game(gv::effetSonore) = sound::kCancel;
     }
@@ -189,11 +188,11 @@ void end(Within gate) {
     }
     {
         Event success(end);
-        if (sceneVar(success, kGood).GetValue() >= kGoodToWin) sign<obj::OK>(success, true);
+        if (sceneVar(success, bonsChoix).GetValue() >= kGoodToWin) sign<obj::OK>(success, true);
     }
     {
         Event failure(end);
-        if (sceneVar(failure, kBad).GetValue() >= kBadToLose) sign<obj::Denied>(failure, false);
+        if (sceneVar(failure, mauvaisChoix).GetValue() >= kBadToLose) sign<obj::Denied>(failure, false);
     }
 }
 
@@ -208,7 +207,7 @@ void tileClick(Within present) {
         SceneVar count;
         double sound;
     };
-    constexpr Choice kChoices[] = {{1, kGood, sound::kBookFall}, {-1, kBad, sound::kCancel}};
+    constexpr Choice kChoices[] = {{1, bonsChoix, sound::kBookFall}, {-1, mauvaisChoix, sound::kCancel}};
     for (const Choice& c : kChoices) {
         Event choice(click);
         auto tiles = choice.pick<obj::Tile>();
@@ -226,7 +225,7 @@ void tileCycle(Within present) {
         const Obj<obj::Tile> tile = all[i];
         Event turn(cycle);
         turn.pick<obj::Tile>().list().assign(1, tile.get());
-        gd::Variable& flipped = sceneVar(turn, kTileCounter);
+        gd::Variable& flipped = sceneVar(turn, compteurTuiles);
         flipped = 0;
         var(tile, obj::Tile::compteARebours) = num(tile, obj::Tile::compteARebours) - 1;
         auto texts = turn.allLive<obj::TileText>();

@@ -18,13 +18,9 @@ namespace xol::title {
 namespace {
 
 constexpr const char* kSaveFile = "Sauvegarde.cfg";
-constexpr SceneVar kGlowRate = scenevar::Title::vitesseLueurTitre;
+constexpr SceneVar vitesseLueurTitre = scenevar::Title::vitesseLueurTitre;
 
 // Game variables set on arrival, in this order.
-struct Setting {
-    unsigned int variable;
-    double value;
-};
 constexpr Setting kArrival[] = {
     {gv::musiqueDemandee, music::kCommon},
     {gv::remiseAZero, 1},
@@ -86,9 +82,8 @@ void arrival(RuntimeContext& ctx) {
     for (const Placed& p : kLayout) layOut(e, p);
     e.pick<obj::Load>().each([](RuntimeObject& o) { setScale(o, kLoadScale); });
     if (auto* v = text(e.create(obj::Version::name, 20, 560, "Titre"))) {
-        auto& vars = ctx.GetGameVariables();
-        v->SetString(GetVariableString(vars.Get(gv::version)) + " - " + GetVariableString(vars.Get(gv::dateVersion)) +
-                     GDpriv::StringTools::NewLine() + GetVariableString(vars.Get(gv::licence)));
+        v->SetString(GetVariableString(e.game(gv::version)) + " - " + GetVariableString(e.game(gv::dateVersion)) +
+                     GDpriv::StringTools::NewLine() + GetVariableString(e.game(gv::licence)));
     }
     for (const CreditsLine& c : kCreditsLines) {
         Event lang(e);
@@ -172,7 +167,7 @@ void hoverTexts(RuntimeContext& ctx) {
 // The halo behind the title picture swings between 150 and 254.
 void glow(RuntimeContext& ctx) {
     Event e(ctx);
-    gd::Variable& rate = sceneVar(ctx, kGlowRate);
+    gd::Variable& rate = sceneVar(ctx, vitesseLueurTitre);
     changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
     {
         Event low(e);

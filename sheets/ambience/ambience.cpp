@@ -85,13 +85,13 @@ constexpr ObjectName titleFaded[] = {obj::Titre::name, obj::Start::name, obj::Lo
                                      obj::Help::name};
 
 void debugAppend(Event& e, const std::string& line) {
-    e.pickAny("Debug").each([&](RuntimeObject& o) {
+    e.pick<obj::Debug>().each([&](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString(t->GetString() + line);
     });
 }
 
 void debugSet(Event& e, const std::string& line) {
-    e.pickAny("Debug").each([&](RuntimeObject& o) {
+    e.pick<obj::Debug>().each([&](RuntimeObject& o) {
         if (auto* t = text(&o)) t->SetString(line);
     });
 }

@@ -67,6 +67,10 @@ struct Curseur {
     static constexpr ObjectVar<Curseur> pasPulsation{0, "pasPulsation"};
     static constexpr ObjectVar<Curseur> variables[] = {pasPulsation};
 };
+// The debug read-out (a text).
+struct Debug {
+    static constexpr ObjectName name{"Debug"};
+};
 struct Decor {
     static constexpr ObjectName name{"Decor"};
     static constexpr ObjectVar<Decor> numeroIndice{0, "numeroIndice"};
@@ -280,13 +284,13 @@ inline constexpr TypeOf<PoemPiece> kPoemPieces[] = {
 // Everything declared here, for the check of the names.
 using SharedGroups = Types<ObjetsCliquables, ObjetsInterface>;
 using SharedTypes =
-    Types<AlbumsPochette, BD, Brouillard1, Brouillard2, BrouillardFond, Credits, CreditsEN, Curseur, Decor, Direction,
-          FantomeFemelle93, FantomeFemelle94, FantomeFemelle95, Help, HorlogeFond, Indice1, Indice10, Indice2, Indice3,
-          Indice4, Indice5, Indice6, Indice7, Indice8, Indice9, IndiceCache, IndiceCouche, Interface, InterfaceIndice1,
-          InterfaceIndice10, InterfaceIndice2, InterfaceIndice3, InterfaceIndice4, InterfaceIndice5, InterfaceIndice6,
-          InterfaceIndice7, InterfaceIndice8, InterfaceIndice9, InterfaceInvBouton, InterfaceInvFond, InterfaceInvent,
-          InventaireIndice, Langage, Livre, Load, LueurIndication, Monologue, MonologueFond, Nuages1, Nuages2, Nuages3,
-          Nuages4, PlanEtages, PlanEtagesJoueur, Quit, Save, Start, StyloInterface, StyloTable, TableauxPoses, Titre,
-          TitreFond, Transition, Version, ZoneAction>;
+    Types<AlbumsPochette, BD, Brouillard1, Brouillard2, BrouillardFond, Credits, CreditsEN, Curseur, Debug, Decor,
+          Direction, FantomeFemelle93, FantomeFemelle94, FantomeFemelle95, Help, HorlogeFond, Indice1, Indice10,
+          Indice2, Indice3, Indice4, Indice5, Indice6, Indice7, Indice8, Indice9, IndiceCache, IndiceCouche, Interface,
+          InterfaceIndice1, InterfaceIndice10, InterfaceIndice2, InterfaceIndice3, InterfaceIndice4, InterfaceIndice5,
+          InterfaceIndice6, InterfaceIndice7, InterfaceIndice8, InterfaceIndice9, InterfaceInvBouton, InterfaceInvFond,
+          InterfaceInvent, InventaireIndice, Langage, Livre, Load, LueurIndication, Monologue, MonologueFond, Nuages1,
+          Nuages2, Nuages3, Nuages4, PlanEtages, PlanEtagesJoueur, Quit, Save, Start, StyloInterface, StyloTable,
+          TableauxPoses, Titre, TitreFond, Transition, Version, ZoneAction>;
 
 }  // namespace xol::obj

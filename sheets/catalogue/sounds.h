@@ -1,20 +1,19 @@
 // The sound requests (effetSonore) and the music tracks (musiqueDemandee):
-// one name per number, and what each plays.
+// a name per number the sheets request, and what each number plays.
 #pragma once
 
 namespace xol::sound {
 
-// Sound requests 1..16; 0 is none. Requests 1, 7, 8 and 10 play the same file.
+// Sound requests 1..16; 0 is none. Requests 1, 7, 8 and 10 play the same
+// file; no sheet requests 8 or 10.
 constexpr double kBookFall = 1;
 constexpr double kCancel = 2;
 constexpr double kFootsteps = 3;
 constexpr double kKeys = 4;
 constexpr double kWriting = 5;
 constexpr double kClue = 6;
-constexpr double kBookFall7 = 7;
-constexpr double kBookFall8 = 8;
+constexpr double kReveal = 7;  // a poem piece, the found documents or the hiding place shown
 constexpr double kCoinSpin = 9;
-constexpr double kBookFall10 = 10;
 constexpr double kDoorHinge = 11;
 constexpr double kSlidingDoorClosed = 12;
 constexpr double kSlidingDoorOpen = 13;
@@ -38,10 +37,10 @@ constexpr SoundRow kSounds[] = {
     {kKeys, "Cles-sonquarry__door-int-op-cl-w-keys.wav", 8, 70, 1},
     {kWriting, "Ecriture-sonquarry__ubn-finger-surface-f-48.wav", 8, 70, 1},
     {kClue, "Indice-sonquarry__ubn-vodederov-2-24-96.wav", 10, 70, kDrawnPitch},
-    {kBookFall7, "sonquarry__LivreTombe.wav", 15, 80, kDrawnPitch},
-    {kBookFall8, "sonquarry__LivreTombe.wav", 15, 80, kDrawnPitch},
+    {kReveal, "sonquarry__LivreTombe.wav", 15, 80, kDrawnPitch},
+    {8, "sonquarry__LivreTombe.wav", 15, 80, kDrawnPitch},
     {kCoinSpin, "PieceRoule-sonquarry__vq-coin-spinning-on-table.wav", 8, 70, 1},
-    {kBookFall10, "sonquarry__LivreTombe.wav", 15, 80, kDrawnPitch},
+    {10, "sonquarry__LivreTombe.wav", 15, 80, kDrawnPitch},
     {kDoorHinge, "Porte-sonquarry__qd-doorhingesqueak.wav", 15, 70, 1},
     {kSlidingDoorClosed, "PorteCoulissanteFermee-sonquarry__wm-window.wav", 8, 70, 1},
     {kSlidingDoorOpen, "PorteCoulissanteOuverte-sonquarry__wm-window.wav", 8, 70, 1},

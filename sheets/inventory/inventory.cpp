@@ -21,12 +21,10 @@ constexpr double kPanelPeriod = 0.5;
 constexpr int kClosed = 0;
 constexpr int kOpen = 1;
 
-// Sound requests.
-
 // The ten poem-piece slots, left to right 10, 9, 1 .. 8.
 struct Slot {
     ObjectName name;
-    unsigned int piece;
+    GameVar piece;
     double x;
 };
 constexpr double kSlotY = 520;
@@ -227,7 +225,7 @@ void preview(Within open) {
     {
         Event views(e);
         if (views.count(obj::IndiceCache::name) == 0) {
-            views.game(gv::effetSonore) = sound::kBookFall7;
+            views.game(gv::effetSonore) = sound::kReveal;
             for (int number = 0; number < static_cast<int>(std::size(documents::kDocuments)); ++number)
                 if (documents::found(views, documents::kDocuments[number])) documents::createView(views, number);
         }

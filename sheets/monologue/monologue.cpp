@@ -29,7 +29,7 @@ enum class Op { eq, ne, lt, gt };
 
 struct Cond {
     Src src;
-    unsigned int index;
+    GameVar var;
     const char* child;  // nullptr: the variable itself
     Op op;
     double value;
@@ -44,9 +44,9 @@ struct Row {
 };
 
 constexpr Cond piece(int k, Op op) { return {Src::game, gv::indice(k), nullptr, op, 2}; }
-constexpr Cond game(unsigned int at, Op op, double v) { return {Src::game, at, nullptr, op, v}; }
-constexpr Cond child(unsigned int at, const char* name, Op op, double v) { return {Src::game, at, name, op, v}; }
-constexpr Cond flame(Op op, double v) { return {Src::flame, 0, nullptr, op, v}; }
+constexpr Cond game(GameVar var, Op op, double v) { return {Src::game, var, nullptr, op, v}; }
+constexpr Cond child(GameVar var, const char* name, Op op, double v) { return {Src::game, var, name, op, v}; }
+constexpr Cond flame(Op op, double v) { return {Src::flame, {}, nullptr, op, v}; }
 
 const char* const kDoneFr = "J'ai obtenu tout ce qu'il me faut...";
 const char* const kDoneEn = "I've already found what I needed here...";
@@ -147,7 +147,7 @@ bool holds(Event& e, const Cond& c) {
     if (c.src == Src::flame) {
         v = sceneVar(e, sheetvar::FlammeAction).GetValue();
     } else {
-        gd::Variable& g = e.game(c.index);
+        gd::Variable& g = e.game(c.var);
         v = c.child ? g.GetChild(c.child).GetValue() : g.GetValue();
     }
     switch (c.op) {

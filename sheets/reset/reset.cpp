@@ -7,7 +7,7 @@
 namespace {
 
 struct ResetRow {
-    unsigned int position;
+    xol::GameVar variable;
     const char* child;  // nullptr: the variable itself
     double value;
     bool text;  // the empty text instead of a number
@@ -81,7 +81,7 @@ void GDExternalEventsRemiseAzeroDesVariables(RuntimeContext* ctx) {
     xol::Event e(*ctx);
     if (!(e.game(xol::gv::remiseAZero).GetValue() > 0)) return;
     for (const ResetRow& row : kReset) {
-        gd::Variable& v = row.child ? e.game(row.position).GetChild(row.child) : e.game(row.position);
+        gd::Variable& v = row.child ? e.game(row.variable).GetChild(row.child) : e.game(row.variable);
         if (row.text)
             v = std::string();
         else

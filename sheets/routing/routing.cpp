@@ -84,7 +84,7 @@ bool leadsSomewhere(double destination, double room) {
 
 constexpr const char* kFile = "Sauvegarde.cfg";
 constexpr const char* kGroup = "Root/IdJoueur";
-constexpr unsigned int kNotRead = ~0u;
+constexpr GameVar kNotRead{~0u, {}};  // a key saved and never loaded
 constexpr double kGhostFreed = 4;  // fantomeFemelle
 
 // The values the save writes for a key: whole multiples of `step` from
@@ -110,9 +110,9 @@ constexpr Written kVolume{Written::Steps, 0, 70, 10};
 // it: any other value loads as one above the bound does.
 struct SaveKey {
     const char* key;
-    unsigned int from;
+    GameVar from;
     const char* child;
-    unsigned int into;
+    GameVar into;
     double above;
     double becomes;
     Written written;
@@ -179,8 +179,8 @@ constexpr std::size_t kPlaceKeys = 2;
 
 std::string pathOf(const SaveKey& k) { return std::string(kGroup) + "/" + k.key; }
 
-gd::Variable& target(Event& e, unsigned int position, const char* child) {
-    gd::Variable& v = e.game(position);
+gd::Variable& target(Event& e, GameVar variable, const char* child) {
+    gd::Variable& v = e.game(variable);
     return child ? v.GetChild(child) : v;
 }
 
@@ -198,7 +198,7 @@ bool writes(const Written& w, double v) {
 // One key of the save into its variable through the buffer. A key that the
 // file lacks leaves its variable as it is.
 void loadKey(Event& e, const SaveKey& k, gd::Variable& buffer) {
-    if (k.into == kNotRead) return;
+    if (k.into.index == kNotRead.index) return;
     const std::string path = pathOf(k);
     if (!GroupExists(kFile, path, e.scene())) return;
     ReadValueFromFile(kFile, path, e.scene(), buffer);

@@ -92,9 +92,9 @@ static_assert(kAllInOrder);
 
 // The one game variable reached by name, outside the positions: the basement
 // ghost's freeing writes it; nothing reads it.
-inline constexpr std::string_view BandeSonOn = "BandeSonOn";
+inline constexpr NamedGameVar BandeSonOn{"BandeSonOn"};
 
-// Position of poem piece k (1..10).
-constexpr unsigned int indice(int k) { return static_cast<unsigned int>(13 - k); }
+// Poem piece k (1..10).
+constexpr GameVar indice(int k) { return kAll[13 - k]; }
 
 }  // namespace xol::gv

@@ -1,21 +1,18 @@
-# Compiles SOURCE with CXX: with -DXOL_RIGHT_TYPE it must compile; without, it
-# must fail with the refusal of var() for a variable of another type.
-foreach(right ON OFF)
-  set(defs "")
-  if(right)
-    set(defs -DXOL_RIGHT_TYPE)
-  endif()
-  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -I${ROOT} ${defs} ${SOURCE}
+# Compiles SOURCE with CXX: as it stands it must compile; with each macro of
+# WRONG (separated by commas) defined it must fail with the refusal of var().
+execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -I${ROOT} ${SOURCE}
+                RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the typed read does not compile:\n${err}")
+endif()
+string(REPLACE "," ";" wrong_cases "${WRONG}")
+foreach(wrong ${wrong_cases})
+  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -I${ROOT} -D${wrong} ${SOURCE}
                   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
-  if(right AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "the variable of the pick's own type does not compile:\n${err}")
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "${wrong}: compiled")
   endif()
-  if(NOT right)
-    if(rc EQUAL 0)
-      message(FATAL_ERROR "a variable of another type compiled")
-    endif()
-    if(NOT err MATCHES "no matching function for call to [^v]*var\\(")
-      message(FATAL_ERROR "failed for another reason:\n${err}")
-    endif()
+  if(NOT err MATCHES "no matching function for call to [^v]*var\\(")
+    message(FATAL_ERROR "${wrong}: failed for another reason:\n${err}")
   endif()
 endforeach()
