@@ -126,6 +126,10 @@ const ObjectType* Game::typeOf(const SceneDef& scene, ObjectHandle object) const
 }
 
 ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
+    RecentName& recent =
+        recentNames_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % std::size(recentNames_)];
+    if (recent.text == name.data() && recent.hash == hash && recent.size == name.size() && recent.text)
+        return recent.handle;
     if (byHash_.empty()) rehash(1024);
     std::size_t mask = byHash_.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
@@ -133,9 +137,9 @@ ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
         HashSlot& slot = byHash_[i];
         if (slot.handle == kNoHandle) break;
         if (slot.hash != hash || slot.text.size() != name.size()) continue;
-        if (slot.seen == name.data()) return slot.handle;
-        if (slot.text == name) {
+        if (slot.seen == name.data() || slot.text == name) {
             slot.seen = name.data();
+            recent = {name.data(), name.size(), hash, slot.handle};
             return slot.handle;
         }
     }

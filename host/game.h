@@ -336,6 +336,15 @@ private:
     };
     static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
     std::vector<HashSlot> byHash_;  // open addressing, a power of two long
+    // The names found last, by where the caller's text lies: the same text
+    // there with the same hash and size is the same name, as for `seen`.
+    struct RecentName {
+        const char* text = nullptr;
+        std::size_t size = 0;
+        std::uint64_t hash = 0;
+        ObjectHandle handle = 0;
+    };
+    RecentName recentNames_[64];
     void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
     Scratch scratch_;

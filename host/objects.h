@@ -1,6 +1,7 @@
 // The host's instances: the state behind the runtime's object interface.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
@@ -101,6 +102,14 @@ public:
     double GetDrawableY() const override;
     double GetWidth() const override;
     double GetHeight() const override;
+    // The hit box as those four give it, in one call.
+    void hitBox(double& x, double& y, double& w, double& h) const {
+        const Animation& a = current();
+        x = x_ - a.origin.x * std::fabs(scaleX_);
+        y = y_ - a.origin.y * std::fabs(scaleY_);
+        w = a.width * std::fabs(scaleX_);
+        h = a.height * std::fabs(scaleY_);
+    }
 
 private:
     const Animation& current() const { return type_.animations[static_cast<std::size_t>(animation_)]; }
@@ -129,6 +138,13 @@ public:
     double GetDrawableY() const override;
     double GetWidth() const override;
     double GetHeight() const override;
+    // The hit box as those four give it, its size measured once.
+    void hitBox(double& x, double& y, double& w, double& h) const {
+        w = GetWidth();
+        h = GetHeight();
+        x = x_ - w / 2;
+        y = y_ - h / 2;
+    }
 
 private:
     std::string text_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "host/game.h"
 
@@ -15,8 +17,12 @@ RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d) : game(g), de
 RuntimeScene::~RuntimeScene() = default;
 
 RuntimeScene::Timer& RuntimeScene::timer(std::string_view name) {
+    // Timers are never removed, so a timer found stays where it is.
+    RecentTimer& recent = recentTimers_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % std::size(recentTimers_)];
+    if (recent.name && *recent.name == name) return *recent.timer;
     auto it = timers_.find(name);
     if (it == timers_.end()) it = timers_.emplace(std::string(name), Timer{}).first;
+    recent = {&it->first, &it->second};
     return it->second;
 }
 

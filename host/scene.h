@@ -58,6 +58,13 @@ private:
     std::vector<LiveMembers> liveMembers_;  // by group handle
     bool liveMembersStale_ = true;  // an object gained its first or lost its last instance
     std::map<std::string, Timer, std::less<>> timers_;
+    // The timers named last, by where the caller's name lies: a name the
+    // caller keeps (a constant) finds its timer again with one comparison.
+    struct RecentTimer {
+        const std::string* name = nullptr;
+        Timer* timer = nullptr;
+    };
+    RecentTimer recentTimers_[8];
     struct Zoom {
         std::string layer;
         unsigned int camera;

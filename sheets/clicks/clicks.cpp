@@ -77,9 +77,11 @@ void clickEvent(Within cursorEvent) {
     RuntimeScene& scene = click.scene();
     if (click.game(gv::phaseTransition).GetValue() != 0) return;
     if (!TimerElapsedTime(scene, kDebounceSeconds, kDebounce)) return;
+    // The button before the collision, which touches nothing outside this
+    // event: a frame without a press tests no collision.
+    if (!MouseButtonPressed(scene, "Left")) return;
     auto members = click.group<obj::ObjetsCliquables>();
     if (!click.collide(obj::Curseur::name, members)) return;
-    if (!MouseButtonPressed(scene, "Left")) return;
     ResetTimer(scene, kDebounce);
 
     Event coded(click);
