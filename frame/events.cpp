@@ -241,12 +241,13 @@ void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, st
 }
 #endif
 
+#ifdef XOL_CHECK_POSITIONS
 gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name) {
     if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
     XOL_CHECK_POSITION(o->GetVariables(), index, name, o->GetName());
-    (void)name;
     return o->GetVariables().Get(index);
 }
+#endif
 
 gd::Variable& var(RuntimeObject* o, const TypedVar& v) {
 #ifdef XOL_CHECK_POSITIONS

@@ -324,7 +324,13 @@ struct Access {
 
 // The variable at a declared position, checked against the instance's name
 // there in check builds.
+#ifdef XOL_CHECK_POSITIONS
 gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name);
+#else
+inline gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view) {
+    return o ? o->GetVariables().Get(index) : RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
+}
+#endif
 
 template <class T, class Owner>
     requires std::is_base_of_v<Owner, T>

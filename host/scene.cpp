@@ -18,8 +18,11 @@ RuntimeScene::~RuntimeScene() = default;
 
 RuntimeScene::Timer& RuntimeScene::timer(std::string_view name) {
     // Timers are never removed, so a timer found stays where it is.
-    RecentTimer& recent = recentTimers_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % std::size(recentTimers_)];
-    if (recent.name && *recent.name == name) return *recent.timer;
+    const auto at = reinterpret_cast<std::uintptr_t>(name.data());
+    RecentTimer& recent = recentTimers_[((at >> 3) ^ (at >> 8)) % std::size(recentTimers_)];
+    if (recent.name && recent.name->size() == name.size() &&
+        std::char_traits<char>::compare(recent.name->data(), name.data(), name.size()) == 0)
+        return *recent.timer;
     auto it = timers_.find(name);
     if (it == timers_.end()) it = timers_.emplace(std::string(name), Timer{}).first;
     recent = {&it->first, &it->second};

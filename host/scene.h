@@ -64,7 +64,7 @@ private:
         const std::string* name = nullptr;
         Timer* timer = nullptr;
     };
-    RecentTimer recentTimers_[8];
+    RecentTimer recentTimers_[32];
     struct Zoom {
         std::string layer;
         unsigned int camera;

@@ -91,6 +91,10 @@ void clickEvent(Within cursorEvent) {
     refusal(coded);
 }
 
+bool pressedOver(Event& e, Name object) {
+    return MouseButtonPressed(e.scene(), "Left") && e.collide(obj::Curseur::name, object);
+}
+
 void placeArrow(Within parent, double x, double y, const std::string& layer, double destination, double direction,
                 int animation) {
     Event arrow(parent);
