@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "host/objects.h"
 #include "host/scene.h"
 #include "host/text.h"
 
@@ -53,6 +55,11 @@ void Game::checkInterface(const std::string& library) {
 Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
     project_ = loadProject(settings_.dataDir);
+    std::size_t pools = 0;
+    for (auto& [name, type] : project_.objects) type.pool = pools++;
+    for (auto& [sceneName, def] : project_.scenes)
+        for (auto& [name, type] : def.objects) type.pool = pools++;
+    freed_.assign(pools, nullptr);
     for (const auto& [name, value] : project_.gameVariables) gameVars_.Declare(name, value);
     registerNames();
     // Working lists for the events, ready before the first frame.
@@ -93,7 +100,28 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
 Game::~Game() {
     closeAllValueFiles();
     scene_.reset();
+    freePools();
     if (library_) dlclose(library_);
+}
+
+void Game::recycle(std::unique_ptr<Object> o) {
+    Object*& head = freed_[o->type_.pool];
+    o->nextFree_ = head;
+    head = o.release();
+}
+
+std::unique_ptr<Object> Game::reuse(const ObjectType& type, RuntimeScene& scene) {
+    Object*& head = freed_[type.pool];
+    if (!head) return nullptr;
+    std::unique_ptr<Object> o(head);
+    head = o->nextFree_;
+    o->reset(scene);
+    return o;
+}
+
+void Game::freePools() {
+    for (Object*& head : freed_)
+        while (head) std::unique_ptr<Object>(std::exchange(head, head->nextFree_));
 }
 
 void Game::registerNames() {

@@ -20,6 +20,8 @@
 
 namespace host {
 
+class Object;
+
 struct Settings {
     std::string dataDir = "data";
     std::string workDir = ".";
@@ -265,6 +267,12 @@ public:
     // Working lists handed to the events, kept with their capacity.
     RuntimeWorkingLists& workingLists() { return lists_; }
 
+    // Instances freed (deleted, or their scene ended) are kept, with their
+    // storage, for the next instance of their type: reuse gives one back as
+    // a new instance of the scene, or nullptr when none is kept.
+    void recycle(std::unique_ptr<Object> o);
+    std::unique_ptr<Object> reuse(const ObjectType& type, RuntimeScene& scene);
+
     // Working storage of the services, kept with its capacity; a call leaves
     // nothing in it that a later call reads.
     struct Scratch {
@@ -348,6 +356,8 @@ private:
     void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
     Scratch scratch_;
+    std::vector<Object*> freed_;  // by the type's pool: the last freed, linked through nextFree_
+    void freePools();
 };
 
 }  // namespace host

@@ -14,7 +14,9 @@ RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d) : game(g), de
     for (const auto& [name, value] : def.variables) variables.Declare(name, value);
 }
 
-RuntimeScene::~RuntimeScene() = default;
+RuntimeScene::~RuntimeScene() {
+    for (auto& o : instances_) game.recycle(std::move(o));
+}
 
 RuntimeScene::Timer& RuntimeScene::timer(std::string_view name) {
     // Timers are never removed, so a timer found stays where it is.
@@ -38,8 +40,8 @@ RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, s
     const ObjectHandle handle = game.handle(name);
     const host::ObjectType* type = game.typeOf(def, handle);
     if (!type) return nullptr;
-    std::unique_ptr<host::Object> o;
-    switch (type->kind) {
+    std::unique_ptr<host::Object> o = game.reuse(*type, *this);
+    if (!o) switch (type->kind) {
         case host::Kind::Sprite: o = std::make_unique<host::Sprite>(*type, *this); break;
         case host::Kind::Text: o = std::make_unique<host::Text>(*type, *this); break;
         case host::Kind::TiledSprite: o = std::make_unique<host::TiledSprite>(*type, *this); break;
@@ -139,9 +141,12 @@ void RuntimeScene::endFrame(double mouseX, double mouseY, bool button) {
 }
 
 void RuntimeScene::freeDeleted() {
-    instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
-                                    [](const std::unique_ptr<host::Object>& o) { return o->deleted_; }),
-                     instances_.end());
+    std::size_t kept = 0;
+    for (auto& o : instances_) {
+        if (o->deleted_) game.recycle(std::move(o));
+        else instances_[kept++] = std::move(o);
+    }
+    instances_.resize(kept);
 }
 
 double RuntimeScene::zoom(std::string_view layer, unsigned int camera) const {
