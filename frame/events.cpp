@@ -161,8 +161,22 @@ void Event::adopt(ObjectHandle g) {
     if (groupsBelow) {
         for (ObjectHandle h : members) consider(h, true);
     } else if (holder) {
-        // Every member not listed on the way is empty at the holder.
-        listedOnTheWay(holder);
+        // Every member not listed on the way is empty at the holder. No event
+        // on the way holds a group, so the first list of a member met going
+        // up is its nearest.
+        InlineVector<ObjectHandle, 16> met;
+        for (Event* p = parent_;; p = p->parent_) {
+            for (const Slot& s : p->slots_) {
+                if (ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
+                bool seen = false;
+                for (ObjectHandle m : met) seen = seen || m == s.handle;
+                if (seen) continue;
+                met.push_back(s.handle);
+                if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
+                if (!s.list->empty()) addSlot(s.handle) = *s.list;
+            }
+            if (p == holder) break;
+        }
     } else {
         // Only members listed on the way up or with live instances can differ from empty.
         listedOnTheWay(nullptr);

@@ -270,8 +270,9 @@ void Game::requestScene(const std::string& name) {
 void Game::beginScene() {
     const SceneDef& def = project_.scenes.at(pendingScene_);
     hasPending_ = false;
-    scene_.reset();
-    scene_ = std::make_unique<RuntimeScene>(*this, def);
+    std::unique_ptr<RuntimeScene> previous = std::move(scene_);
+    scene_ = std::make_unique<RuntimeScene>(*this, def, previous.get());
+    previous.reset();
     for (const auto& inst : def.instances) {
         RuntimeObject* o = scene_->create(inst.object, inst.x, inst.y, inst.layer);
         if (!o) continue;

@@ -7,7 +7,17 @@
 
 #include "host/game.h"
 
-RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d) : game(g), def(d) {
+RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d, RuntimeScene* previous) : game(g), def(d) {
+    if (previous) {
+        for (auto& o : previous->instances_) game.recycle(std::move(o));
+        previous->instances_.clear();
+        instances_.swap(previous->instances_);
+        for (auto& l : previous->live_) l.clear();
+        live_.swap(previous->live_);
+        liveMembers_.swap(previous->liveMembers_);
+        spareTimers_.swap(previous->spareTimers_);
+        while (!previous->timers_.empty()) spareTimers_.push_back(previous->timers_.extract(previous->timers_.begin()));
+    }
     live_.resize(game.handleCount());
     instances_.reserve(def.instances.size() + 32);
     variables.Reserve(def.variables.size());
@@ -26,7 +36,15 @@ RuntimeScene::Timer& RuntimeScene::timer(std::string_view name) {
         std::char_traits<char>::compare(recent.name->data(), name.data(), name.size()) == 0)
         return *recent.timer;
     auto it = timers_.find(name);
-    if (it == timers_.end()) it = timers_.emplace(std::string(name), Timer{}).first;
+    if (it == timers_.end() && !spareTimers_.empty()) {
+        auto node = std::move(spareTimers_.back());
+        spareTimers_.pop_back();
+        node.key().assign(name);
+        node.mapped() = Timer{};
+        it = timers_.insert(std::move(node)).position;
+    } else if (it == timers_.end()) {
+        it = timers_.emplace(std::string(name), Timer{}).first;
+    }
     recent = {&it->first, &it->second};
     return it->second;
 }
