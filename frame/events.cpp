@@ -99,6 +99,16 @@ List& Event::take(ObjectHandle h, bool live) {
     return list;
 }
 
+const List& Event::peek(ObjectHandle h) {
+    static const List none;
+    if (Slot* s = findSlot(h)) return *s->list;
+    if (!groups_.empty() && implicit(h)) return none;
+    bool found = false;
+    const List* inherited = lookup(h, parent_, found);
+    if (found) return inherited ? *inherited : none;
+    return ctx_.GetLiveObjects(h);
+}
+
 List& Event::copyOf(const List& list) {
     List* held = lists_.Take();
     slots_.push_back({kApart, held});

@@ -226,6 +226,14 @@ public:
     template <class T> Pick<T> allLive();
     // Sub-events open below this one (a pick refuses to narrow meanwhile).
     int openSubEvents() const { return open_; }
+    // Whether an instance the event's list of the object would hold now
+    // passes, read in place: no list is made.
+    template <class Pred>
+    bool anyWould(Name name, Pred pred) {
+        for (RuntimeObject* o : peek(handle(name)))
+            if (pred(*o)) return true;
+        return false;
+    }
 
     // Variables.
     gd::Variable& game(unsigned int index) { return ctx_.GetGameVariables().Get(index); }
@@ -252,6 +260,8 @@ private:
     List* lookup(ObjectHandle h, Event* from, bool& found);
     List& addSlot(ObjectHandle h);
     List& take(ObjectHandle h, bool live);
+    // What take(h, true) would give, without making a list.
+    const List& peek(ObjectHandle h);
     bool hasGroup(ObjectHandle g) const;
     void adopt(ObjectHandle g);
 

@@ -153,11 +153,8 @@ const ObjectType* Game::typeOf(const SceneDef& scene, ObjectHandle object) const
     return project_.type(scene, std::string(nameOf(object)));
 }
 
-ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
-    RecentName& recent =
-        recentNames_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % std::size(recentNames_)];
-    if (recent.text == name.data() && recent.hash == hash && recent.size == name.size() && recent.text)
-        return recent.handle;
+ObjectHandle Game::findHandle(std::string_view name, std::uint64_t hash) {
+    RecentName& recent = recentName(name);
     if (byHash_.empty()) rehash(1024);
     std::size_t mask = byHash_.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;

@@ -255,7 +255,11 @@ public:
 
     // Names by handle: every object and group of the project has one from the
     // start; another name gets the next one when first asked for.
-    ObjectHandle handle(std::string_view name, std::uint64_t hash);
+    ObjectHandle handle(std::string_view name, std::uint64_t hash) {
+        const RecentName& r = recentName(name);
+        if (r.text == name.data() && r.hash == hash && r.size == name.size() && r.text) return r.handle;
+        return findHandle(name, hash);
+    }
     ObjectHandle handle(std::string_view name) { return handle(name, ObjectNameHash(name)); }
     std::size_t handleCount() const { return names_.size(); }
     std::string_view nameOf(ObjectHandle h) const;
@@ -353,6 +357,10 @@ private:
         ObjectHandle handle = 0;
     };
     RecentName recentNames_[64];
+    RecentName& recentName(std::string_view name) {
+        return recentNames_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % std::size(recentNames_)];
+    }
+    ObjectHandle findHandle(std::string_view name, std::uint64_t hash);
     void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
     Scratch scratch_;
