@@ -1,5 +1,7 @@
 #include "frame/events.h"
 
+#include <algorithm>
+
 #ifdef XOL_CHECK_POSITIONS
 #include <cstdio>
 #include <cstdlib>
@@ -130,8 +132,22 @@ bool Event::hasGroup(ObjectHandle g) const {
 // Makes this event hold, for every member of the group, what its own list
 // would be: a copy when an enclosing event's list or the live instances are
 // not empty; nothing (an implicit empty list) otherwise.
-void Event::adopt(ObjectHandle g) {
+void Event::adopt(ObjectHandle g, const Filter* keep) {
     const auto members = ctx_.GetGroupMemberHandles(g);
+    // This event's list of member h from the list it would copy: the copy,
+    // or through the filter the instances that pass; none when empty.
+    auto give = [&](ObjectHandle h, const List& from) {
+        if (!keep) {
+            if (!from.empty()) addSlot(h) = from;
+            return;
+        }
+        List* kept = nullptr;
+        for (RuntimeObject* o : from)
+            if (keep->passes(keep->pred, o)) {
+                if (!kept) kept = &addSlot(h);
+                kept->push_back(o);
+            }
+    };
     // The nearest enclosing event that holds the group: every member not
     // listed between here and there is empty there.
     Event* holder = nullptr;
@@ -153,12 +169,11 @@ void Event::adopt(ObjectHandle g) {
             bool found = false;
             const List* nearest = lookup(h, parent_, found);
             if (found) {
-                if (nearest && !nearest->empty()) addSlot(h) = *nearest;
+                if (nearest) give(h, *nearest);
                 return;
             }
         }
-        const List& live = ctx_.GetLiveObjects(h);
-        if (!live.empty()) addSlot(h) = live;
+        give(h, ctx_.GetLiveObjects(h));
     };
     // The members listed by the enclosing events, up to `last`.
     auto listedOnTheWay = [&](const Event* last) {
@@ -183,7 +198,7 @@ void Event::adopt(ObjectHandle g) {
                 if (seen) continue;
                 met.push_back(s.handle);
                 if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
-                if (!s.list->empty()) addSlot(s.handle) = *s.list;
+                give(s.handle, *s.list);
             }
             if (p == holder) break;
         }
@@ -193,6 +208,29 @@ void Event::adopt(ObjectHandle g) {
         for (ObjectHandle h : ctx_.GetGroupLiveMembers(g)) consider(h, (masks & bit(h)) != 0);
     }
     groups_.push_back(g);
+}
+
+bool Event::adoptWhere(Name groupName, const Filter& keep) {
+    const ObjectHandle g = handle(groupName);
+    if (ctx_.GetGroupMemberHandles(g).empty()) return false;
+    // The lists the event held before narrow in place, as keep does.
+    const std::size_t before = slots_.size();
+    const bool had = hasGroup(g);
+    if (!had) adopt(g, &keep);
+    bool any = false;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (s.handle == kApart || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
+        if (had || i < before) {
+            List& l = *s.list;
+            std::size_t out = 0;
+            for (std::size_t k = 0; k < l.size(); ++k)
+                if (keep.passes(keep.pred, l[k])) l[out++] = l[k];
+            l.resize(out);
+        }
+        any = any || !s.list->empty();
+    }
+    return any;
 }
 
 Group Event::group(Name groupName) {
@@ -217,6 +255,13 @@ double Event::count(Name name) { return PickedObjectsCount(One{{name.text, &obje
 bool Event::collide(Name first, Name second, bool inverted) {
     List& a = objects(first);
     List& b = objects(second);
+    // Nothing touches an object without a live instance: both lists end
+    // empty, as the service leaves them.
+    if (!inverted && std::all_of(b.begin(), b.end(), [](RuntimeObject* o) { return o->IsDeleted(); })) {
+        a.clear();
+        b.clear();
+        return false;
+    }
     return HitBoxesCollision(One{{first.text, &a}}.map(), One{{second.text, &b}}.map(), inverted);
 }
 

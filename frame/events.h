@@ -209,6 +209,10 @@ public:
     template <class T> Pick<T> pick();
     template <class T> Pick<T> pickForCreation();
     template <class G> GroupPick<G> group();
+    // The same kept at once to the instances that pass, as keep(pred) right
+    // after group<G>() keeps them: a member none of whose instances passes
+    // gets no list of its own (an empty one when named).
+    template <class G, class Pred> GroupPick<G> groupWhere(Pred pred);
     // The lists of the objects named (declared names, or types of the family
     // F), as one group in the order given: a group the scene puts together.
     template <class F = AnyObject, class Names> GroupPick<F> together(const Names& names);
@@ -263,7 +267,14 @@ private:
     // What take(h, true) would give, without making a list.
     const List& peek(ObjectHandle h);
     bool hasGroup(ObjectHandle g) const;
-    void adopt(ObjectHandle g);
+    // A condition on instances for adopt, whatever its type.
+    struct Filter {
+        bool (*passes)(const void* pred, RuntimeObject* o);
+        const void* pred;
+    };
+    void adopt(ObjectHandle g, const Filter* keep = nullptr);
+    // The group adopted through the filter; true when an instance passes.
+    bool adoptWhere(Name groupName, const Filter& keep);
 
     RuntimeContext& ctx_;
     Event* parent_;
@@ -447,6 +458,12 @@ public:
     }
     // The members' lists, for the runtime services.
     Group& members() { return group_; }
+    // Whether no member's list holds an instance.
+    bool empty() const {
+        for (const auto& m : group_)
+            if (!m.list->empty()) return false;
+        return true;
+    }
 
 private:
     friend class Event;
@@ -478,6 +495,16 @@ template <class G>
 GroupPick<G>::GroupPick(Event& owner, Name group) : owner_(&owner), group_(owner.group(group)) {}
 template <class G>
 GroupPick<G> Event::group() {
+    return GroupPick<G>(*this, G::name);
+}
+template <class G, class Pred>
+GroupPick<G> Event::groupWhere(Pred pred) {
+    if (open_ != 0) detail::narrowedUnderSubEvent(detail::nameOf<G>());
+    const Filter keep{[](const void* p, RuntimeObject* o) -> bool {
+                          return detail::call<G>(*static_cast<Pred*>(const_cast<void*>(p)), o);
+                      },
+                      &pred};
+    adoptWhere(G::name, keep);
     return GroupPick<G>(*this, G::name);
 }
 template <class F, class Names>

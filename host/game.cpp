@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,10 +32,11 @@ namespace {
 // loaded with the program, so its thread storage is reached directly.
 thread_local Game* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
 
+// As printf's "%g" writes it.
 std::string fmt(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr;
+    return std::string(buf, end);
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The runtime services the game library calls.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -425,12 +426,12 @@ double Random(double max) {
 }
 
 std::string ToString(double number) {
+    // As printf's "%.0f" and "%.15g" write them.
     char buf[40];
-    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", number);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", number);
-    return buf;
+    const bool whole = std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15;
+    const auto end = whole ? std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, 0).ptr
+                           : std::to_chars(buf, buf + sizeof buf, number, std::chars_format::general, 15).ptr;
+    return std::string(buf, end);
 }
 
 }  // namespace CommonInstructions

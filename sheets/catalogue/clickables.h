@@ -11,9 +11,9 @@ namespace xol::obj {
 inline double code(Obj<ObjetsCliquables> o) { return var(o, ObjetsCliquables::Action).GetValue(); }
 inline double lock(Obj<ObjetsCliquables> o) { return var(o, ObjetsCliquables::Verrouille).GetValue(); }
 
-// Keeps the picked clickables that carry the code; true when one remains.
-inline bool keepCode(GroupPick<ObjetsCliquables>& picked, double wanted) {
-    return picked.keep([&](auto o) { return code(o) == wanted; });
+// The event's clickables that carry the code, kept as they are taken.
+inline GroupPick<ObjetsCliquables> withCode(Event& e, double wanted) {
+    return e.groupWhere<ObjetsCliquables>([&](auto o) { return code(o) == wanted; });
 }
 
 }  // namespace xol::obj

@@ -41,8 +41,8 @@ constexpr Move kMoves[] = {
 
 void move(Within clicked, const Move& m) {
     Event e(clicked);
-    auto kept = e.group<obj::ObjetsCliquables>();
-    if (!kept.keep([&](auto o) { return code(o) > m.above; })) return;
+    auto kept = e.groupWhere<obj::ObjetsCliquables>([&](auto o) { return code(o) > m.above; });
+    if (kept.empty()) return;
     if (!kept.keep([&](auto o) { return code(o) < m.below; })) return;
     if (m.setsDestination) {
         routing::moveTo(e, var(kept.first(), obj::ObjetsCliquables::Action).GetValue() - m.minus);
@@ -53,8 +53,8 @@ void move(Within clicked, const Move& m) {
 // The children of a free click, in their order.
 void freeClick(Within coded) {
     Event free(coded);
-    auto kept = free.group<obj::ObjetsCliquables>();
-    if (!kept.keep([](auto o) { return lock(o) == 0; })) return;
+    auto kept = free.groupWhere<obj::ObjetsCliquables>([](auto o) { return lock(o) == 0; });
+    if (kept.empty()) return;
     pieces::clicksFirst(free);
     for (const Move& m : kMoves) move(free, m);
     system::fixedCodes(free);
@@ -66,8 +66,8 @@ void freeClick(Within coded) {
 // A locked object answers with the refusal sound only.
 void refusal(Within coded) {
     Event locked(coded);
-    auto kept = locked.group<obj::ObjetsCliquables>();
-    if (kept.keep([](auto o) { return lock(o) == 1; })) locked.game(gv::effetSonore) = sound::kCancel;
+    auto kept = locked.groupWhere<obj::ObjetsCliquables>([](auto o) { return lock(o) == 1; });
+    if (!kept.empty()) locked.game(gv::effetSonore) = sound::kCancel;
 }
 
 }  // namespace
@@ -85,8 +85,8 @@ void clickEvent(Within cursorEvent) {
     ResetTimer(scene, kDebounce);
 
     Event coded(click);
-    auto withCode = coded.group<obj::ObjetsCliquables>();
-    if (!withCode.keep([](auto o) { return code(o) > 0; })) return;
+    auto withCode = coded.groupWhere<obj::ObjetsCliquables>([](auto o) { return code(o) > 0; });
+    if (withCode.empty()) return;
     freeClick(coded);
     refusal(coded);
 }

@@ -89,11 +89,10 @@ void hoverFeedback(Within parent) {
         if (!present[i]) continue;
         const LockLook& look = kLockLooks[i];
         Event state(e);
-        auto kept = state.group<obj::ObjetsCliquables>();
-        if (!kept.keep([&](auto o) {
-                return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
-            }))
-            continue;
+        auto kept = state.groupWhere<obj::ObjetsCliquables>([&](auto o) {
+            return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
+        });
+        if (kept.empty()) continue;
         state.pick<obj::Curseur>().each([&](RuntimeObject& c) { setAnimation(c, look.animation); });
         if (!look.lightsButtons) continue;
         for (ObjectName button : kButtons) {

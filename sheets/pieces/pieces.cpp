@@ -115,8 +115,8 @@ void clicksFirst(Within clicked) {
 void clicksLast(Within clicked) {
     for (const Code& c : kCodes) {
         Event child(clicked);
-        auto kept = child.group<obj::ObjetsCliquables>();
-        if (obj::keepCode(kept, c.code)) c.act(child, c);
+        auto kept = obj::withCode(child, c.code);
+        if (!kept.empty()) c.act(child, c);
     }
 }
 

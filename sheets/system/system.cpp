@@ -121,8 +121,8 @@ constexpr FixedCode kFixedCodes[] = {
 void fixedCodes(Within clicked) {
     for (const FixedCode& f : kFixedCodes) {
         Event child(clicked);
-        auto kept = child.group<obj::ObjetsCliquables>();
-        if (obj::keepCode(kept, f.code))
+        auto kept = obj::withCode(child, f.code);
+        if (!kept.empty())
             f.act(child, kept);
     }
 }
