@@ -189,18 +189,27 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
         // Every member not listed on the way is empty at the holder. No event
         // on the way holds a group, so the first list of a member met going
         // up is its nearest.
-        InlineVector<ObjectHandle, 16> met;
-        for (Event* p = parent_;; p = p->parent_) {
-            for (const Slot& s : p->slots_) {
-                if (ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
-                bool seen = false;
-                for (ObjectHandle m : met) seen = seen || m == s.handle;
-                if (seen) continue;
-                met.push_back(s.handle);
+        if (holder == parent_) {
+            // One event on the way: its empty lists give nothing.
+            for (const Slot& s : holder->slots_) {
+                if (s.list->empty() || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
                 if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
                 give(s.handle, *s.list);
             }
-            if (p == holder) break;
+        } else {
+            InlineVector<ObjectHandle, 16> met;
+            for (Event* p = parent_;; p = p->parent_) {
+                for (const Slot& s : p->slots_) {
+                    if (ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
+                    bool seen = false;
+                    for (ObjectHandle m : met) seen = seen || m == s.handle;
+                    if (seen) continue;
+                    met.push_back(s.handle);
+                    if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
+                    give(s.handle, *s.list);
+                }
+                if (p == holder) break;
+            }
         }
     } else {
         // Only members listed on the way up or with live instances can differ from empty.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 
 using xol::Event;
 
@@ -45,6 +46,71 @@ TEST_F(HostTest, ADeletedInstanceLeavesFetchesButStaysReadableUntilTheFrameEnds)
         EXPECT_EQ(holder.count("ZoneAction"), 0);  // the picked count leaves it out
     });
     EXPECT_EQ(count("ZoneAction"), 0u);
+}
+
+// Instances freed at the end of a frame or of their scene's visit serve
+// again: a later instance of the type must still read as a new one.
+TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
+    auto makeAndSpoil = [](RuntimeContext& ctx) {
+        Event e(ctx);
+        auto* book = xol::sprite(e.create("bb03", 10, 20, "Decor"));
+        auto* help = xol::text(e.create("Help", 30, 40, "Decor"));
+        ASSERT_NE(book, nullptr);
+        ASSERT_NE(help, nullptr);
+        book->SetZOrder(7);
+        xol::var(book, 0u) = 5;
+        xol::var(book, "made later") = 3;
+        book->ChangeScale(2, "=");
+        book->SetOpacity(10);
+        book->SetBlendMode(2);
+        book->SetDirection(90);
+        book->StopAnimation();
+        book->AddForce(1, 2, 1);
+        book->ActivateAutomatism("D\xe9pla\xe7" "able", false);
+        help->SetString("changed");
+        help->SetCharacterSize(40);
+        help->SetOpacity(5);
+        xol::var(help, 0u) = 9;
+    };
+    auto expectNew = [](RuntimeContext& ctx) {
+        Event e(ctx);
+        auto* book = xol::sprite(e.create("bb03", 1, 2, ""));
+        auto* help = xol::text(e.create("Help", 3, 4, ""));
+        ASSERT_NE(book, nullptr);
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(book->GetX(), 1);
+        EXPECT_EQ(book->GetY(), 2);
+        EXPECT_EQ(book->GetLayer(), "");
+        EXPECT_EQ(book->GetZOrder(), 0);
+        EXPECT_EQ(book->GetVariables().Count(), 2u);
+        EXPECT_EQ(xol::var(book, 0u).GetValue(), 0);
+        EXPECT_EQ(xol::var(book, 1u).GetValue(), 101221);
+        EXPECT_EQ(book->GetScaleX(), 1);
+        EXPECT_EQ(book->GetOpacity(), 255);
+        EXPECT_EQ(book->GetBlendMode(), 0);
+        EXPECT_EQ(book->GetCurrentDirectionOrAngle(), 0);
+        EXPECT_FALSE(book->AnimationStopped());
+        EXPECT_TRUE(book->IsStopped());
+        EXPECT_TRUE(book->AutomatismActivated("D\xe9pla\xe7" "able"));
+        EXPECT_FALSE(book->IsDeleted());
+        EXPECT_EQ(help->GetString(), "Aide - Help");
+        EXPECT_EQ(help->GetCharacterSize(), 20);
+        EXPECT_EQ(help->GetOpacity(), 255);
+        EXPECT_EQ(xol::var(help, 0u).GetValue(), 2);
+    };
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        makeAndSpoil(ctx);
+        Event e(ctx);
+        xol::deleteEveryInstance(e, "bb03");
+        xol::deleteEveryInstance(e, "Help");
+    });
+    game->step(expectNew);
+    game->step(makeAndSpoil);
+    enter("Pieces1");  // the visit's instances are freed with it
+    game->step(expectNew);
+    EXPECT_EQ(count("bb03"), 1u);
+    EXPECT_EQ(count("Help"), 1u);
 }
 
 TEST_F(HostTest, SpritesRefuseMissingAnimationsAndFramesAndClampOpacity) {

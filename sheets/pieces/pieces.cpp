@@ -113,11 +113,7 @@ void clicksFirst(Within clicked) {
 }
 
 void clicksLast(Within clicked) {
-    for (const Code& c : kCodes) {
-        Event child(clicked);
-        auto kept = obj::withCode(child, c.code);
-        if (!kept.empty()) c.act(child, c);
-    }
+    obj::eachCode(clicked, kCodes, &Code::code, [](Event& child, auto&, const Code& c) { c.act(child, c); });
 }
 
 namespace {
