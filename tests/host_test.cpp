@@ -51,52 +51,57 @@ TEST_F(HostTest, ADeletedInstanceLeavesFetchesButStaysReadableUntilTheFrameEnds)
 // Instances freed at the end of a frame or of their scene's visit serve
 // again: a later instance of the type must still read as a new one.
 TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
-    auto makeAndSpoil = [](RuntimeContext& ctx) {
-        Event e(ctx);
-        auto* book = xol::sprite(e.create("bb03", 10, 20, "Decor"));
-        auto* help = xol::text(e.create("Help", 30, 40, "Decor"));
-        ASSERT_NE(book, nullptr);
-        ASSERT_NE(help, nullptr);
-        book->SetZOrder(7);
-        xol::var(book, 0u) = 5;
-        xol::var(book, "made later") = 3;
-        book->ChangeScale(2, "=");
-        book->SetOpacity(10);
-        book->SetBlendMode(2);
-        book->SetDirection(90);
-        book->StopAnimation();
-        book->AddForce(1, 2, 1);
-        book->ActivateAutomatism("D\xe9pla\xe7" "able", false);
-        help->SetString("changed");
-        help->SetCharacterSize(40);
-        help->SetOpacity(5);
-        xol::var(help, 0u) = 9;
+    // A sprite with variables and a behaviour, and a text.
+    struct Made {
+        RuntimeSpriteObject* book;
+        RuntimeTextObject* help;
     };
-    auto expectNew = [](RuntimeContext& ctx) {
+    auto make = [](RuntimeContext& ctx, double x, double y, const char* layer) {
         Event e(ctx);
-        auto* book = xol::sprite(e.create("bb03", 1, 2, ""));
-        auto* help = xol::text(e.create("Help", 3, 4, ""));
-        ASSERT_NE(book, nullptr);
-        ASSERT_NE(help, nullptr);
-        EXPECT_EQ(book->GetX(), 1);
-        EXPECT_EQ(book->GetY(), 2);
-        EXPECT_EQ(book->GetLayer(), "");
-        EXPECT_EQ(book->GetZOrder(), 0);
-        EXPECT_EQ(book->GetVariables().Count(), 2u);
-        EXPECT_EQ(xol::var(book, 0u).GetValue(), 0);
-        EXPECT_EQ(xol::var(book, 1u).GetValue(), 101221);
-        EXPECT_EQ(book->GetScaleX(), 1);
-        EXPECT_EQ(book->GetOpacity(), 255);
-        EXPECT_EQ(book->GetBlendMode(), 0);
-        EXPECT_EQ(book->GetCurrentDirectionOrAngle(), 0);
-        EXPECT_FALSE(book->AnimationStopped());
-        EXPECT_TRUE(book->IsStopped());
-        EXPECT_TRUE(book->AutomatismActivated("D\xe9pla\xe7" "able"));
-        EXPECT_FALSE(book->IsDeleted());
-        EXPECT_EQ(help->GetString(), "Aide - Help");
-        EXPECT_EQ(help->GetCharacterSize(), 20);
-        EXPECT_EQ(help->GetOpacity(), 255);
-        EXPECT_EQ(xol::var(help, 0u).GetValue(), 2);
+        Made m{xol::sprite(e.create("bb03", x, y, layer)), xol::text(e.create("Help", x, y, layer))};
+        EXPECT_TRUE(m.book && m.help);
+        return m;
+    };
+    auto makeAndSpoil = [&](RuntimeContext& ctx) {
+        const Made m = make(ctx, 10, 20, "Decor");
+        if (!m.book || !m.help) return;
+        m.book->SetZOrder(7);
+        xol::var(m.book, 0u) = 5;
+        xol::var(m.book, "made later") = 3;
+        m.book->ChangeScale(2, "=");
+        m.book->SetOpacity(10);
+        m.book->SetBlendMode(2);
+        m.book->SetDirection(90);
+        m.book->StopAnimation();
+        m.book->AddForce(1, 2, 1);
+        m.book->ActivateAutomatism("D\xe9pla\xe7" "able", false);
+        m.help->SetString("changed");
+        m.help->SetCharacterSize(40);
+        m.help->SetOpacity(5);
+        xol::var(m.help, 0u) = 9;
+    };
+    auto expectNew = [&](RuntimeContext& ctx) {
+        const Made m = make(ctx, 1, 2, "");
+        if (!m.book || !m.help) return;
+        EXPECT_EQ(m.book->GetX(), 1);
+        EXPECT_EQ(m.book->GetY(), 2);
+        EXPECT_EQ(m.book->GetLayer(), "");
+        EXPECT_EQ(m.book->GetZOrder(), 0);
+        EXPECT_EQ(m.book->GetVariables().Count(), 2u);
+        EXPECT_EQ(xol::var(m.book, 0u).GetValue(), 0);
+        EXPECT_EQ(xol::var(m.book, 1u).GetValue(), 101221);
+        EXPECT_EQ(m.book->GetScaleX(), 1);
+        EXPECT_EQ(m.book->GetOpacity(), 255);
+        EXPECT_EQ(m.book->GetBlendMode(), 0);
+        EXPECT_EQ(m.book->GetCurrentDirectionOrAngle(), 0);
+        EXPECT_FALSE(m.book->AnimationStopped());
+        EXPECT_TRUE(m.book->IsStopped());
+        EXPECT_TRUE(m.book->AutomatismActivated("D\xe9pla\xe7" "able"));
+        EXPECT_FALSE(m.book->IsDeleted());
+        EXPECT_EQ(m.help->GetString(), "Aide - Help");
+        EXPECT_EQ(m.help->GetCharacterSize(), 20);
+        EXPECT_EQ(m.help->GetOpacity(), 255);
+        EXPECT_EQ(xol::var(m.help, 0u).GetValue(), 2);
     };
     enter("Pieces1");
     game->step([&](RuntimeContext& ctx) {
