@@ -219,27 +219,23 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
     groups_.push_back(g);
 }
 
-bool Event::adoptWhere(Name groupName, const Filter& keep) {
+void Event::adoptWhere(Name groupName, const Filter& keep) {
     const ObjectHandle g = handle(groupName);
-    if (ctx_.GetGroupMemberHandles(g).empty()) return false;
+    if (ctx_.GetGroupMemberHandles(g).empty()) return;
     // The lists the event held before narrow in place, as keep does.
     const std::size_t before = slots_.size();
     const bool had = hasGroup(g);
     if (!had) adopt(g, &keep);
-    bool any = false;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const std::size_t narrowed = had ? slots_.size() : before;
+    for (std::size_t i = 0; i < narrowed; ++i) {
         Slot& s = slots_[i];
         if (s.handle == kApart || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
-        if (had || i < before) {
-            List& l = *s.list;
-            std::size_t out = 0;
-            for (std::size_t k = 0; k < l.size(); ++k)
-                if (keep.passes(keep.pred, l[k])) l[out++] = l[k];
-            l.resize(out);
-        }
-        any = any || !s.list->empty();
+        List& l = *s.list;
+        std::size_t out = 0;
+        for (std::size_t k = 0; k < l.size(); ++k)
+            if (keep.passes(keep.pred, l[k])) l[out++] = l[k];
+        l.resize(out);
     }
-    return any;
 }
 
 Group Event::group(Name groupName) {

@@ -273,8 +273,9 @@ private:
         const void* pred;
     };
     void adopt(ObjectHandle g, const Filter* keep = nullptr);
-    // The group adopted through the filter; true when an instance passes.
-    bool adoptWhere(Name groupName, const Filter& keep);
+    // The group adopted through the filter, and the lists held before it
+    // narrowed by it.
+    void adoptWhere(Name groupName, const Filter& keep);
 
     RuntimeContext& ctx_;
     Event* parent_;
