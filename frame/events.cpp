@@ -1,5 +1,7 @@
 #include "frame/events.h"
 
+#include <algorithm>
+
 #ifdef XOL_CHECK_POSITIONS
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +101,16 @@ List& Event::take(ObjectHandle h, bool live) {
     return list;
 }
 
+const List& Event::peek(ObjectHandle h) {
+    static const List none;
+    if (Slot* s = findSlot(h)) return *s->list;
+    if (!groups_.empty() && implicit(h)) return none;
+    bool found = false;
+    const List* inherited = lookup(h, parent_, found);
+    if (found) return inherited ? *inherited : none;
+    return ctx_.GetLiveObjects(h);
+}
+
 List& Event::copyOf(const List& list) {
     List* held = lists_.Take();
     slots_.push_back({kApart, held});
@@ -120,8 +132,22 @@ bool Event::hasGroup(ObjectHandle g) const {
 // Makes this event hold, for every member of the group, what its own list
 // would be: a copy when an enclosing event's list or the live instances are
 // not empty; nothing (an implicit empty list) otherwise.
-void Event::adopt(ObjectHandle g) {
+void Event::adopt(ObjectHandle g, const Filter* keep) {
     const auto members = ctx_.GetGroupMemberHandles(g);
+    // This event's list of member h from the list it would copy: the copy,
+    // or through the filter the instances that pass; none when empty.
+    auto give = [&](ObjectHandle h, const List& from) {
+        if (!keep) {
+            if (!from.empty()) addSlot(h) = from;
+            return;
+        }
+        List* kept = nullptr;
+        for (RuntimeObject* o : from)
+            if (keep->passes(keep->pred, o)) {
+                if (!kept) kept = &addSlot(h);
+                kept->push_back(o);
+            }
+    };
     // The nearest enclosing event that holds the group: every member not
     // listed between here and there is empty there.
     Event* holder = nullptr;
@@ -143,12 +169,11 @@ void Event::adopt(ObjectHandle g) {
             bool found = false;
             const List* nearest = lookup(h, parent_, found);
             if (found) {
-                if (nearest && !nearest->empty()) addSlot(h) = *nearest;
+                if (nearest) give(h, *nearest);
                 return;
             }
         }
-        const List& live = ctx_.GetLiveObjects(h);
-        if (!live.empty()) addSlot(h) = live;
+        give(h, ctx_.GetLiveObjects(h));
     };
     // The members listed by the enclosing events, up to `last`.
     auto listedOnTheWay = [&](const Event* last) {
@@ -161,14 +186,56 @@ void Event::adopt(ObjectHandle g) {
     if (groupsBelow) {
         for (ObjectHandle h : members) consider(h, true);
     } else if (holder) {
-        // Every member not listed on the way is empty at the holder.
-        listedOnTheWay(holder);
+        // Every member not listed on the way is empty at the holder. No event
+        // on the way holds a group, so the first list of a member met going
+        // up is its nearest.
+        if (holder == parent_) {
+            // One event on the way: its empty lists give nothing.
+            for (const Slot& s : holder->slots_) {
+                if (s.list->empty() || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
+                if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
+                give(s.handle, *s.list);
+            }
+        } else {
+            InlineVector<ObjectHandle, 16> met;
+            for (Event* p = parent_;; p = p->parent_) {
+                for (const Slot& s : p->slots_) {
+                    if (ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
+                    bool seen = false;
+                    for (ObjectHandle m : met) seen = seen || m == s.handle;
+                    if (seen) continue;
+                    met.push_back(s.handle);
+                    if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
+                    give(s.handle, *s.list);
+                }
+                if (p == holder) break;
+            }
+        }
     } else {
         // Only members listed on the way up or with live instances can differ from empty.
         listedOnTheWay(nullptr);
         for (ObjectHandle h : ctx_.GetGroupLiveMembers(g)) consider(h, (masks & bit(h)) != 0);
     }
     groups_.push_back(g);
+}
+
+void Event::adoptWhere(Name groupName, const Filter& keep) {
+    const ObjectHandle g = handle(groupName);
+    if (ctx_.GetGroupMemberHandles(g).empty()) return;
+    // The lists the event held before narrow in place, as keep does.
+    const std::size_t before = slots_.size();
+    const bool had = hasGroup(g);
+    if (!had) adopt(g, &keep);
+    const std::size_t narrowed = had ? slots_.size() : before;
+    for (std::size_t i = 0; i < narrowed; ++i) {
+        Slot& s = slots_[i];
+        if (s.handle == kApart || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
+        List& l = *s.list;
+        std::size_t out = 0;
+        for (std::size_t k = 0; k < l.size(); ++k)
+            if (keep.passes(keep.pred, l[k])) l[out++] = l[k];
+        l.resize(out);
+    }
 }
 
 Group Event::group(Name groupName) {
@@ -193,6 +260,13 @@ double Event::count(Name name) { return PickedObjectsCount(One{{name.text, &obje
 bool Event::collide(Name first, Name second, bool inverted) {
     List& a = objects(first);
     List& b = objects(second);
+    // Nothing touches an object without a live instance: both lists end
+    // empty, as the service leaves them.
+    if (!inverted && std::all_of(b.begin(), b.end(), [](RuntimeObject* o) { return o->IsDeleted(); })) {
+        a.clear();
+        b.clear();
+        return false;
+    }
     return HitBoxesCollision(One{{first.text, &a}}.map(), One{{second.text, &b}}.map(), inverted);
 }
 
@@ -236,12 +310,13 @@ void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, st
 }
 #endif
 
+#ifdef XOL_CHECK_POSITIONS
 gd::Variable& detail::varAt(RuntimeObject* o, unsigned int index, std::string_view name) {
     if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
     XOL_CHECK_POSITION(o->GetVariables(), index, name, o->GetName());
-    (void)name;
     return o->GetVariables().Get(index);
 }
+#endif
 
 gd::Variable& var(RuntimeObject* o, const TypedVar& v) {
 #ifdef XOL_CHECK_POSITIONS

@@ -207,6 +207,10 @@ public:
     // the lists of the group G, and the new instance as an instance of T.
     template <class T> Pick<T> pick();
     template <class G> GroupPick<G> group();
+    // The same kept at once to the instances that pass, as keep(pred) right
+    // after group<G>() keeps them: a member none of whose instances passes
+    // gets no list of its own (an empty one when named).
+    template <class G, class Pred> GroupPick<G> groupWhere(Pred pred);
     // The lists of the objects named (declared names, or types of the family
     // F), as one group in the order given: a group the scene puts together.
     template <class F = AnyObject, class Names> GroupPick<F> together(const Names& names);
@@ -223,6 +227,14 @@ public:
     template <class T> Pick<T> allLive();
     // Sub-events open below this one (a pick refuses to narrow meanwhile).
     int openSubEvents() const { return open_; }
+    // Whether an instance the event's list of the object would hold now
+    // passes, read in place: no list is made.
+    template <class Pred>
+    bool anyWould(Name name, Pred pred) {
+        for (RuntimeObject* o : peek(handle(name)))
+            if (pred(*o)) return true;
+        return false;
+    }
 
     // Variables.
     gd::Variable& game(NamedGameVar v) { return ctx_.GetGameVariables().Get(v.name); }
@@ -249,8 +261,18 @@ private:
     List* lookup(ObjectHandle h, Event* from, bool& found);
     List& addSlot(ObjectHandle h);
     List& take(ObjectHandle h, bool live);
+    // What take(h, true) would give, without making a list.
+    const List& peek(ObjectHandle h);
     bool hasGroup(ObjectHandle g) const;
-    void adopt(ObjectHandle g);
+    // A condition on instances for adopt, whatever its type.
+    struct Filter {
+        bool (*passes)(const void* pred, RuntimeObject* o);
+        const void* pred;
+    };
+    void adopt(ObjectHandle g, const Filter* keep = nullptr);
+    // The group adopted through the filter, and the lists held before it
+    // narrowed by it.
+    void adoptWhere(Name groupName, const Filter& keep);
 
     RuntimeContext& ctx_;
     Event* parent_;
@@ -315,7 +337,13 @@ struct Access {
 // A variable of an instance, or of the placeholder when there is none: at a
 // declared position (checked against the instance's name there in check
 // builds), or by name.
+#ifdef XOL_CHECK_POSITIONS
 gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view name);
+#else
+inline gd::Variable& varAt(RuntimeObject* o, unsigned int index, std::string_view) {
+    return o ? o->GetVariables().Get(index) : RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
+}
+#endif
 gd::Variable& varNamed(RuntimeObject* o, std::string_view name);
 }  // namespace detail
 
@@ -423,6 +451,12 @@ public:
     }
     // The members' lists, for the runtime services.
     Group& members() { return group_; }
+    // Whether no member's list holds an instance.
+    bool empty() const {
+        for (const auto& m : group_)
+            if (!m.list->empty()) return false;
+        return true;
+    }
 
 private:
     friend class Event;
@@ -450,6 +484,16 @@ template <class G>
 GroupPick<G>::GroupPick(Event& owner, Name group) : owner_(&owner), group_(owner.group(group)) {}
 template <class G>
 GroupPick<G> Event::group() {
+    return GroupPick<G>(*this, G::name);
+}
+template <class G, class Pred>
+GroupPick<G> Event::groupWhere(Pred pred) {
+    if (open_ != 0) detail::narrowedUnderSubEvent(detail::nameOf<G>());
+    const Filter keep{[](const void* p, RuntimeObject* o) -> bool {
+                          return detail::call<G>(*static_cast<Pred*>(const_cast<void*>(p)), o);
+                      },
+                      &pred};
+    adoptWhere(G::name, keep);
     return GroupPick<G>(*this, G::name);
 }
 template <class F, class Names>

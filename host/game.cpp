@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "host/objects.h"
 #include "host/scene.h"
 #include "host/text.h"
 
@@ -29,10 +32,11 @@ namespace {
 // loaded with the program, so its thread storage is reached directly.
 thread_local Game* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
 
+// As printf's "%g" writes it.
 std::string fmt(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr;
+    return std::string(buf, end);
 }
 }  // namespace
 
@@ -53,6 +57,11 @@ void Game::checkInterface(const std::string& library) {
 Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
     project_ = loadProject(settings_.dataDir);
+    std::size_t pools = 0;
+    for (auto& [name, type] : project_.objects) type.pool = pools++;
+    for (auto& [sceneName, def] : project_.scenes)
+        for (auto& [name, type] : def.objects) type.pool = pools++;
+    freed_.assign(pools, nullptr);
     for (const auto& [name, value] : project_.gameVariables) gameVars_.Declare(name, value);
     registerNames();
     // Working lists for the events, ready before the first frame.
@@ -96,7 +105,28 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
 Game::~Game() {
     closeAllValueFiles();
     scene_.reset();
+    freePools();
     if (library_) dlclose(library_);
+}
+
+void Game::recycle(std::unique_ptr<Object> o) {
+    Object*& head = freed_[o->type_.pool];
+    o->nextFree_ = head;
+    head = o.release();
+}
+
+std::unique_ptr<Object> Game::reuse(const ObjectType& type, RuntimeScene& scene) {
+    Object*& head = freed_[type.pool];
+    if (!head) return nullptr;
+    std::unique_ptr<Object> o(head);
+    head = o->nextFree_;
+    o->reset(scene);
+    return o;
+}
+
+void Game::freePools() {
+    for (Object*& head : freed_)
+        while (head) std::unique_ptr<Object>(std::exchange(head, head->nextFree_));
 }
 
 void Game::registerNames() {
@@ -128,7 +158,8 @@ const ObjectType* Game::typeOf(const SceneDef& scene, ObjectHandle object) const
     return project_.type(scene, std::string(nameOf(object)));
 }
 
-ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
+ObjectHandle Game::findHandle(std::string_view name, std::uint64_t hash) {
+    RecentName& recent = recentName(name);
     if (byHash_.empty()) rehash(1024);
     std::size_t mask = byHash_.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
@@ -136,9 +167,9 @@ ObjectHandle Game::handle(std::string_view name, std::uint64_t hash) {
         HashSlot& slot = byHash_[i];
         if (slot.handle == kNoHandle) break;
         if (slot.hash != hash || slot.text.size() != name.size()) continue;
-        if (slot.seen == name.data()) return slot.handle;
-        if (slot.text == name) {
+        if (slot.seen == name.data() || slot.text == name) {
             slot.seen = name.data();
+            recent = {name.data(), name.size(), hash, slot.handle};
             return slot.handle;
         }
     }
@@ -241,8 +272,9 @@ void Game::requestScene(const std::string& name) {
 void Game::beginScene() {
     const SceneDef& def = project_.scenes.at(pendingScene_);
     hasPending_ = false;
-    scene_.reset();
-    scene_ = std::make_unique<RuntimeScene>(*this, def);
+    std::unique_ptr<RuntimeScene> previous = std::move(scene_);
+    scene_ = std::make_unique<RuntimeScene>(*this, def, previous.get());
+    previous.reset();
     for (const auto& inst : def.instances) {
         RuntimeObject* o = scene_->create(inst.object, inst.x, inst.y, inst.layer);
         if (!o) continue;

@@ -20,6 +20,8 @@
 
 namespace host {
 
+class Object;
+
 struct Settings {
     std::string dataDir = "data";
     std::string workDir = ".";
@@ -257,7 +259,11 @@ public:
 
     // Names by handle: every object and group of the project has one from the
     // start; another name gets the next one when first asked for.
-    ObjectHandle handle(std::string_view name, std::uint64_t hash);
+    ObjectHandle handle(std::string_view name, std::uint64_t hash) {
+        const RecentName& r = recentName(name);
+        if (r.text == name.data() && r.hash == hash && r.size == name.size() && r.text) return r.handle;
+        return findHandle(name, hash);
+    }
     ObjectHandle handle(std::string_view name) { return handle(name, ObjectNameHash(name)); }
     std::size_t handleCount() const { return names_.size(); }
     std::string_view nameOf(ObjectHandle h) const;
@@ -268,6 +274,12 @@ public:
 
     // Working lists handed to the events, kept with their capacity.
     RuntimeWorkingLists& workingLists() { return lists_; }
+
+    // Instances freed (deleted, or their scene ended) are kept, with their
+    // storage, for the next instance of their type: reuse gives one back as
+    // a new instance of the scene, or nullptr when none is kept.
+    void recycle(std::unique_ptr<Object> o);
+    std::unique_ptr<Object> reuse(const ObjectType& type, RuntimeScene& scene);
 
     // Working storage of the services, kept with its capacity; a call leaves
     // nothing in it that a later call reads.
@@ -341,9 +353,24 @@ private:
     };
     static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
     std::vector<HashSlot> byHash_;  // open addressing, a power of two long
+    // The names found last, by where the caller's text lies: the same text
+    // there with the same hash and size is the same name, as for `seen`.
+    struct RecentName {
+        const char* text = nullptr;
+        std::size_t size = 0;
+        std::uint64_t hash = 0;
+        ObjectHandle handle = 0;
+    };
+    RecentName recentNames_[64];
+    RecentName& recentName(std::string_view name) {
+        return recentNames_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % std::size(recentNames_)];
+    }
+    ObjectHandle findHandle(std::string_view name, std::uint64_t hash);
     void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
     Scratch scratch_;
+    std::vector<Object*> freed_;  // by the type's pool: the last freed, linked through nextFree_
+    void freePools();
 };
 
 }  // namespace host

@@ -12,10 +12,31 @@ constexpr double kPi = 3.14159265358979323846;
 }
 
 Object::Object(const ObjectType& type, RuntimeScene& scene)
-    : type_(type), scene_(scene) {
+    : type_(type), scene_(&scene) {
     variables_.Reserve(type.variables.size());
     for (const auto& [name, value] : type.variables) variables_.Declare(name, value);
     behaviours_.assign(type.behaviours.size(), true);
+}
+
+void Object::reset(RuntimeScene& scene) {
+    scene_ = &scene;
+    handle_ = 0;
+    x_ = y_ = 0;
+    layer_.clear();
+    zOrder_ = 0;
+    deleted_ = false;
+    if (variables_.Count() == type_.variables.size()) {
+        // The declared variables in place, their storage kept.
+        for (unsigned int i = 0; i < type_.variables.size(); ++i) variables_.Get(i) = type_.variables[i].second;
+    } else {
+        // Variables made by name since: the type's alone, made anew.
+        variables_ = RuntimeVariablesContainer();
+        variables_.Reserve(type_.variables.size());
+        for (const auto& [name, value] : type_.variables) variables_.Declare(name, value);
+    }
+    forces_.clear();
+    behaviours_.assign(type_.behaviours.size(), true);
+    nextFree_ = nullptr;
 }
 
 void Object::SetX(double x) { if (live()) x_ = x; }
@@ -90,6 +111,16 @@ double Object::GetHeight() const { return type_.height; }
 Sprite::Sprite(const ObjectType& type, RuntimeScene& scene)
     : Object(type, scene), scaleX_(type.scale), scaleY_(type.scale), opacity_(type.opacity) {}
 
+void Sprite::reset(RuntimeScene& scene) {
+    Object::reset(scene);
+    animation_ = frame_ = 0;
+    animationStopped_ = false;
+    direction_ = 0;
+    scaleX_ = scaleY_ = type_.scale;
+    opacity_ = type_.opacity;
+    blendMode_ = 0;
+}
+
 void Sprite::SetCurrentAnimation(int animation) {
     if (!live() || animation < 0 || animation >= static_cast<int>(type_.animations.size())) return;
     if (animation != animation_) frame_ = 0;
@@ -160,15 +191,22 @@ Text::Text(const ObjectType& type, RuntimeScene& scene)
     : Object(type, scene), text_(type.text), characterSize_(type.characterSize),
       opacity_(type.opacity) {}
 
+void Text::reset(RuntimeScene& scene) {
+    Object::reset(scene);
+    text_.assign(type_.text);
+    characterSize_ = type_.characterSize;
+    opacity_ = type_.opacity;
+}
+
 void Text::SetString(const std::string& text) {
     if (!live() || text == text_) return;
     text_ = text;
-    std::string& line = scene_.game.lineBuffer();
+    std::string& line = scene_->game.lineBuffer();
     line += "text ";
     line += type_.name;
     line += ' ';
     appendQuoted(line, text);
-    scene_.game.record(line);
+    scene_->game.record(line);
 }
 
 void Text::SetOpacity(double opacity) {
@@ -198,6 +236,12 @@ double Text::GetDrawableY() const { return y_ - GetHeight() / 2; }
 
 TiledSprite::TiledSprite(const ObjectType& type, RuntimeScene& scene)
     : Object(type, scene), opacity_(type.opacity) {}
+
+void TiledSprite::reset(RuntimeScene& scene) {
+    Object::reset(scene);
+    xOffset_ = yOffset_ = 0;
+    opacity_ = type_.opacity;
+}
 
 void TiledSprite::SetOpacity(double opacity) {
     if (!live() || std::isnan(opacity)) return;

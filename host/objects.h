@@ -1,6 +1,7 @@
 // The host's instances: the state behind the runtime's object interface.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace host {
 class Object : public virtual RuntimeObject {
 public:
     Object(const ObjectType& type, RuntimeScene& scene);
+    // Back to what a new instance of its type in the scene holds, keeping
+    // its storage (see Game::recycle).
+    virtual void reset(RuntimeScene& scene);
 
     const std::string& GetName() const override { return type_.name; }
 
@@ -51,7 +55,7 @@ public:
     struct Force { double x, y, persistence; };
 
     const ObjectType& type_;
-    RuntimeScene& scene_;
+    RuntimeScene* scene_;
     ObjectHandle handle_ = 0;
     double x_ = 0, y_ = 0;
     std::string layer_;
@@ -63,6 +67,7 @@ public:
     // there (empty for a type without behaviours).
     std::vector<bool> behaviours_;
     int behaviourAt(std::string_view behaviour) const;
+    Object* nextFree_ = nullptr;  // in the game's pool of its type
 
 protected:
     bool live() const { return !deleted_; }
@@ -71,6 +76,7 @@ protected:
 class Sprite final : public Object, public RuntimeSpriteObject {
 public:
     Sprite(const ObjectType& type, RuntimeScene& scene);
+    void reset(RuntimeScene& scene) override;
     RuntimeSpriteObject* AsSprite() override { return this; }
 
     void SetCurrentAnimation(int animation) override;
@@ -101,6 +107,14 @@ public:
     double GetDrawableY() const override;
     double GetWidth() const override;
     double GetHeight() const override;
+    // The hit box as those four give it, in one call.
+    void hitBox(double& x, double& y, double& w, double& h) const {
+        const Animation& a = current();
+        x = x_ - a.origin.x * std::fabs(scaleX_);
+        y = y_ - a.origin.y * std::fabs(scaleY_);
+        w = a.width * std::fabs(scaleX_);
+        h = a.height * std::fabs(scaleY_);
+    }
 
 private:
     const Animation& current() const { return type_.animations[static_cast<std::size_t>(animation_)]; }
@@ -116,6 +130,7 @@ private:
 class Text final : public Object, public RuntimeTextObject {
 public:
     Text(const ObjectType& type, RuntimeScene& scene);
+    void reset(RuntimeScene& scene) override;
     RuntimeTextObject* AsText() override { return this; }
 
     void SetString(const std::string& text) override;
@@ -129,6 +144,13 @@ public:
     double GetDrawableY() const override;
     double GetWidth() const override;
     double GetHeight() const override;
+    // The hit box as those four give it, its size measured once.
+    void hitBox(double& x, double& y, double& w, double& h) const {
+        w = GetWidth();
+        h = GetHeight();
+        x = x_ - w / 2;
+        y = y_ - h / 2;
+    }
 
 private:
     std::string text_;
@@ -139,6 +161,7 @@ private:
 class TiledSprite final : public Object, public RuntimeTiledSpriteObject {
 public:
     TiledSprite(const ObjectType& type, RuntimeScene& scene);
+    void reset(RuntimeScene& scene) override;
     RuntimeTiledSpriteObject* AsTiledSprite() override { return this; }
 
     void SetXOffset(double offset) override { if (live()) xOffset_ = offset; }

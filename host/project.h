@@ -45,6 +45,7 @@ struct ObjectType {
     double width = 0, height = 0;  // text and tiled sprites
     double characterSize = 20;
     std::string text;
+    std::size_t pool = 0;  // the host's pool of its freed instances (Game::recycle)
 };
 
 struct Instance {

@@ -2,21 +2,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "host/game.h"
 
-RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d) : game(g), def(d) {
+RuntimeScene::RuntimeScene(host::Game& g, const host::SceneDef& d, RuntimeScene* previous) : game(g), def(d) {
+    if (previous) {
+        for (auto& o : previous->instances_) game.recycle(std::move(o));
+        previous->instances_.clear();
+        instances_.swap(previous->instances_);
+        for (auto& l : previous->live_) l.clear();
+        live_.swap(previous->live_);
+        liveMembers_.swap(previous->liveMembers_);
+        spareTimers_.swap(previous->spareTimers_);
+        while (!previous->timers_.empty()) spareTimers_.push_back(previous->timers_.extract(previous->timers_.begin()));
+    }
     live_.resize(game.handleCount());
     instances_.reserve(def.instances.size() + 32);
     variables.Reserve(def.variables.size());
     for (const auto& [name, value] : def.variables) variables.Declare(name, value);
 }
 
-RuntimeScene::~RuntimeScene() = default;
+RuntimeScene::~RuntimeScene() {
+    for (auto& o : instances_) game.recycle(std::move(o));
+}
 
 RuntimeScene::Timer& RuntimeScene::timer(std::string_view name) {
+    // Timers are never removed, so a timer found stays where it is.
+    const auto at = reinterpret_cast<std::uintptr_t>(name.data());
+    RecentTimer& recent = recentTimers_[((at >> 3) ^ (at >> 8)) % std::size(recentTimers_)];
+    if (recent.name && recent.name->size() == name.size() &&
+        std::char_traits<char>::compare(recent.name->data(), name.data(), name.size()) == 0)
+        return *recent.timer;
     auto it = timers_.find(name);
-    if (it == timers_.end()) it = timers_.emplace(std::string(name), Timer{}).first;
+    if (it == timers_.end() && !spareTimers_.empty()) {
+        auto node = std::move(spareTimers_.back());
+        spareTimers_.pop_back();
+        node.key().assign(name);
+        node.mapped() = Timer{};
+        it = timers_.insert(std::move(node)).position;
+    } else if (it == timers_.end()) {
+        it = timers_.emplace(std::string(name), Timer{}).first;
+    }
+    recent = {&it->first, &it->second};
     return it->second;
 }
 
@@ -29,8 +58,8 @@ RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, s
     const ObjectHandle handle = game.handle(name);
     const host::ObjectType* type = game.typeOf(def, handle);
     if (!type) return nullptr;
-    std::unique_ptr<host::Object> o;
-    switch (type->kind) {
+    std::unique_ptr<host::Object> o = game.reuse(*type, *this);
+    if (!o) switch (type->kind) {
         case host::Kind::Sprite: o = std::make_unique<host::Sprite>(*type, *this); break;
         case host::Kind::Text: o = std::make_unique<host::Text>(*type, *this); break;
         case host::Kind::TiledSprite: o = std::make_unique<host::TiledSprite>(*type, *this); break;
@@ -130,9 +159,12 @@ void RuntimeScene::endFrame(double mouseX, double mouseY, bool button) {
 }
 
 void RuntimeScene::freeDeleted() {
-    instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
-                                    [](const std::unique_ptr<host::Object>& o) { return o->deleted_; }),
-                     instances_.end());
+    std::size_t kept = 0;
+    for (auto& o : instances_) {
+        if (o->deleted_) game.recycle(std::move(o));
+        else instances_[kept++] = std::move(o);
+    }
+    instances_.resize(kept);
 }
 
 double RuntimeScene::zoom(std::string_view layer, unsigned int camera) const {

@@ -18,7 +18,10 @@ namespace host { class Game; }
 
 class RuntimeScene {
 public:
-    RuntimeScene(host::Game& game, const host::SceneDef& def);
+    // A visit that follows `previous` (or none) takes over its storage:
+    // its instances go back to the game's pools, and its lists and timers
+    // serve again, emptied.
+    RuntimeScene(host::Game& game, const host::SceneDef& def, RuntimeScene* previous = nullptr);
     ~RuntimeScene();
 
     host::Game& game;
@@ -58,6 +61,14 @@ private:
     std::vector<LiveMembers> liveMembers_;  // by group handle
     bool liveMembersStale_ = true;  // an object gained its first or lost its last instance
     std::map<std::string, Timer, std::less<>> timers_;
+    std::vector<decltype(timers_)::node_type> spareTimers_;  // a previous visit's, for new timers
+    // The timers named last, by where the caller's name lies: a name the
+    // caller keeps (a constant) finds its timer again with one comparison.
+    struct RecentTimer {
+        const std::string* name = nullptr;
+        Timer* timer = nullptr;
+    };
+    RecentTimer recentTimers_[32];
     struct Zoom {
         std::string layer;
         unsigned int camera;

@@ -1,5 +1,6 @@
 // The runtime services the game library calls.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,8 +20,13 @@ bool alive(const RuntimeObject* o) { return o && !o->IsDeleted(); }
 using Box = host::Game::Scratch::Box;
 using Boxed = host::Game::Scratch::Boxed;
 
-Box box(const RuntimeObject* o) {
-    double x = o->GetDrawableX(), y = o->GetDrawableY(), w = o->GetWidth(), h = o->GetHeight();
+// Every instance the services are given is one the host made (a sprite is
+// a host::Sprite, a text a host::Text), so that its box is read in one call.
+Box box(RuntimeObject* o) {
+    double x, y, w, h;
+    if (RuntimeSpriteObject* s = o->AsSprite()) static_cast<const host::Sprite*>(s)->hitBox(x, y, w, h);
+    else if (RuntimeTextObject* t = o->AsText()) static_cast<const host::Text*>(t)->hitBox(x, y, w, h);
+    else x = o->GetDrawableX(), y = o->GetDrawableY(), w = o->GetWidth(), h = o->GetHeight();
     if (w < 0) { x += w; w = -w; }
     if (h < 0) { y += h; h = -h; }
     return {x, y, w, h};
@@ -272,8 +278,24 @@ void narrowSide(const ObjectListsMap& side, const std::vector<Boxed>& mine, cons
 
 namespace {
 
+bool anyLive(const ObjectListsMap& objects) {
+    for (auto& [name, list] : objects)
+        for (auto* o : *list)
+            if (alive(o)) return true;
+    return false;
+}
+
 bool collide(const ObjectListsMap& first, const ObjectListsMap& second, bool inverted,
              host::Game::Scratch& scratch) {
+    // Against a side without a live instance nothing touches: every list
+    // keeps its live instances when inverted, none otherwise.
+    if (!anyLive(first) || !anyLive(second)) {
+        for (const auto* side : {&first, &second})
+            for (auto& e : *side) narrow(*e.second, [&](RuntimeObject*) { return inverted; });
+        bool any = false;
+        for (auto& e : first) any = any || !e.second->empty();
+        return any;
+    }
     // Both sides as they are before either is narrowed.
     collectLive(first, scratch.firstLive);
     collectLive(second, scratch.secondLive);
@@ -404,12 +426,12 @@ double Random(double max) {
 }
 
 std::string ToString(double number) {
+    // As printf's "%.0f" and "%.15g" write them.
     char buf[40];
-    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", number);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", number);
-    return buf;
+    const bool whole = std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15;
+    const auto end = whole ? std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, 0).ptr
+                           : std::to_chars(buf, buf + sizeof buf, number, std::chars_format::general, 15).ptr;
+    return std::string(buf, end);
 }
 
 }  // namespace CommonInstructions

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/events.h"
+#include "frame/verbs.h"
 
 using xol::Event;
 
@@ -45,6 +46,76 @@ TEST_F(HostTest, ADeletedInstanceLeavesFetchesButStaysReadableUntilTheFrameEnds)
         EXPECT_EQ(holder.count("ZoneAction"), 0);  // the picked count leaves it out
     });
     EXPECT_EQ(count("ZoneAction"), 0u);
+}
+
+// Instances freed at the end of a frame or of their scene's visit serve
+// again: a later instance of the type must still read as a new one.
+TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
+    // A sprite with variables and a behaviour, and a text.
+    struct Made {
+        RuntimeSpriteObject* book;
+        RuntimeTextObject* help;
+    };
+    auto make = [](RuntimeContext& ctx, double x, double y, const char* layer) {
+        Event e(ctx);
+        Made m{xol::sprite(e.create("bb03", x, y, layer)), xol::text(e.create("Help", x, y, layer))};
+        EXPECT_TRUE(m.book && m.help);
+        return m;
+    };
+    auto makeAndSpoil = [&](RuntimeContext& ctx) {
+        const Made m = make(ctx, 10, 20, "Decor");
+        if (!m.book || !m.help) return;
+        m.book->SetZOrder(7);
+        m.book->GetVariables().Get(0u) = 5;
+        m.book->GetVariables().Get("made later") = 3;
+        m.book->ChangeScale(2, "=");
+        m.book->SetOpacity(10);
+        m.book->SetBlendMode(2);
+        m.book->SetDirection(90);
+        m.book->StopAnimation();
+        m.book->AddForce(1, 2, 1);
+        m.book->ActivateAutomatism("D\xe9pla\xe7" "able", false);
+        m.help->SetString("changed");
+        m.help->SetCharacterSize(40);
+        m.help->SetOpacity(5);
+        m.help->GetVariables().Get(0u) = 9;
+    };
+    auto expectNew = [&](RuntimeContext& ctx) {
+        const Made m = make(ctx, 1, 2, "");
+        if (!m.book || !m.help) return;
+        EXPECT_EQ(m.book->GetX(), 1);
+        EXPECT_EQ(m.book->GetY(), 2);
+        EXPECT_EQ(m.book->GetLayer(), "");
+        EXPECT_EQ(m.book->GetZOrder(), 0);
+        EXPECT_EQ(m.book->GetVariables().Count(), 2u);
+        EXPECT_EQ(m.book->GetVariables().Get(0u).GetValue(), 0);
+        EXPECT_EQ(m.book->GetVariables().Get(1u).GetValue(), 101221);
+        EXPECT_EQ(m.book->GetScaleX(), 1);
+        EXPECT_EQ(m.book->GetOpacity(), 255);
+        EXPECT_EQ(m.book->GetBlendMode(), 0);
+        EXPECT_EQ(m.book->GetCurrentDirectionOrAngle(), 0);
+        EXPECT_FALSE(m.book->AnimationStopped());
+        EXPECT_TRUE(m.book->IsStopped());
+        EXPECT_TRUE(m.book->AutomatismActivated("D\xe9pla\xe7" "able"));
+        EXPECT_FALSE(m.book->IsDeleted());
+        EXPECT_EQ(m.help->GetString(), "Aide - Help");
+        EXPECT_EQ(m.help->GetCharacterSize(), 20);
+        EXPECT_EQ(m.help->GetOpacity(), 255);
+        EXPECT_EQ(m.help->GetVariables().Get(0u).GetValue(), 2);
+    };
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        makeAndSpoil(ctx);
+        Event e(ctx);
+        xol::deleteEveryInstance(e, "bb03");
+        xol::deleteEveryInstance(e, "Help");
+    });
+    game->step(expectNew);
+    game->step(makeAndSpoil);
+    enter("Pieces1");  // the visit's instances are freed with it
+    game->step(expectNew);
+    EXPECT_EQ(count("bb03"), 1u);
+    EXPECT_EQ(count("Help"), 1u);
 }
 
 TEST_F(HostTest, SpritesRefuseMissingAnimationsAndFramesAndClampOpacity) {

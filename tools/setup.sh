@@ -4,6 +4,7 @@
 #   bash tools/setup.sh            the build and the tests (tools/run.sh, tools/test.sh, CI)
 #   bash tools/setup.sh python3    also python3 (tools/kill-saves.sh, tools/fuzz.sh)
 #   bash tools/setup.sh clang      also clang and its sanitizer and libFuzzer runtimes (tools/fuzz.sh)
+#   bash tools/setup.sh valgrind   also valgrind, with its callgrind header (tools/frame-cost.sh)
 # As root it runs apt-get itself, otherwise through sudo.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev binutils)
@@ -12,7 +13,8 @@ for extra in "$@"; do
     python3) packages+=(python3) ;;
     # The distribution's default clang; tools/fuzz.sh uses any clang++ it finds.
     clang) packages+=(clang libclang-rt-dev) ;;
-    *) echo "usage: tools/setup.sh [python3] [clang]" >&2; exit 2 ;;
+    valgrind) packages+=(valgrind) ;;
+    *) echo "usage: tools/setup.sh [python3] [clang] [valgrind]" >&2; exit 2 ;;
   esac
 done
 missing=()

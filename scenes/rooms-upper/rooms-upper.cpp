@@ -7,6 +7,7 @@
 #include "scenes/in-game/in-game.h"
 #include "sheets/variables/variables.h"
 #include "scenes/rooms-common/builder.h"
+#include "sheets/clicks/clicks.h"
 #include "scenes/rooms-upper/cards.h"
 #include "sheets/catalogue/objects.h"
 #include "scenes/rooms-upper/names.h"
@@ -70,7 +71,7 @@ void youthSection(RuntimeContext& ctx) {
     for (int b = 0; b < 4; ++b) {
         Event sub(e);
         const YouthBook& book = youthBooks[b];
-        if (sub.collide(obj::Curseur::name, book.lying) && leftDown(sub) && youthBook(sub, b).GetValue() == 0) {
+        if (clicks::pressedOver(sub, book.lying) && youthBook(sub, b).GetValue() == 0) {
             youthBook(sub, b) = 1;
             deletePicked(sub, book.lying);
             oneLessToDo(sub);
@@ -86,8 +87,7 @@ void youthSection(RuntimeContext& ctx) {
     {
         // The desk of room 116 opens on poem piece 5.
         Event sub(e);
-        if (sub.collide(obj::Curseur::name, obj::Indice5Bureau::name) && leftDown(sub) &&
-            sub.count(obj::Indice5Bureau::name) == 1) {
+        if (clicks::pressedOver(sub, obj::Indice5Bureau::name) && sub.count(obj::Indice5Bureau::name) == 1) {
             deletePicked(sub, obj::Indice5Bureau::name);
             sub.create(obj::Indice5::name, 300, 50, "Interaction");
             oneLessToDo(sub);

@@ -229,9 +229,8 @@ void tileCycle(Within present) {
         flipped = 0;
         var(tile, obj::Tile::compteARebours) = num(tile, obj::Tile::compteARebours) - 1;
         auto texts = turn.allLive<obj::TileText>();
-        if (!texts.keep([&](auto t) {
-                return num(t, obj::TileText::tuileAssociee) == num(tile, obj::Tile::numeroTuile);
-            }))
+        const double number = num(tile, obj::Tile::numeroTuile);
+        if (!texts.keep([&](auto t) { return num(t, obj::TileText::tuileAssociee) == number; }))
             continue;
         if (num(tile, obj::Tile::compteARebours) > 0) continue;
         if (animation(tile) <= kLastWordFace && flipped.GetValue() == 0) {

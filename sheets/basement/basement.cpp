@@ -51,7 +51,7 @@ const char* const kNameTimer = "nomEcrit";
 
 using obj::code;
 
-using obj::keepCode;
+using obj::withCode;
 
 void everyDecor(Event& e, double animation) {
     e.pickAll(obj::Decor::name);
@@ -88,8 +88,8 @@ void nameNewZone(Within parent, double newCode, Fn more) {
 
 void open(Within clicked, const CloseUp& c) {
     Event e(clicked);
-    auto kept = e.group<obj::ObjetsCliquables>();
-    if (!keepCode(kept, c.openCode)) return;
+    auto kept = withCode(e, c.openCode);
+    if (kept.empty()) return;
     e.game(gv::effetSonore) = sound::kBookFall;
     everyDecor(e, kCloseUpAnimation);
     ghostOpacity(e, c.ghost, 0);
@@ -109,9 +109,9 @@ void open(Within clicked, const CloseUp& c) {
 
 void close(Within clicked, const CloseUp& c) {
     Event e(clicked);
-    auto kept = e.group<obj::ObjetsCliquables>();
     const double closeCode = c.openCode + 1;
-    if (!keepCode(kept, closeCode)) return;
+    auto kept = withCode(e, closeCode);
+    if (kept.empty()) return;
     e.game(gv::effetSonore) = sound::kPut;
     decorFrame(e, c.roomFrame);
     ghostOpacity(e, c.ghost, 255);
@@ -131,8 +131,8 @@ void close(Within clicked, const CloseUp& c) {
 
 void stroke(Within writing, const Stroke& s) {
     Event e(writing);
-    auto kept = e.group<obj::ObjetsCliquables>();
-    if (!keepCode(kept, s.code)) return;
+    auto kept = withCode(e, s.code);
+    if (kept.empty()) return;
     e.game(gv::effetSonore) = s.sound;
     everyDecor(e, s.decorAnimation);
     if (s.hidesGhost) ghostOpacity(e, obj::FantomeFemelle95::name, 0);

@@ -41,8 +41,8 @@ constexpr Move kMoves[] = {
 
 void move(Within clicked, const Move& m) {
     Event e(clicked);
-    auto kept = e.group<obj::ObjetsCliquables>();
-    if (!kept.keep([&](auto o) { return code(o) > m.above; })) return;
+    auto kept = e.groupWhere<obj::ObjetsCliquables>([&](auto o) { return code(o) > m.above; });
+    if (kept.empty()) return;
     if (!kept.keep([&](auto o) { return code(o) < m.below; })) return;
     if (m.setsDestination) {
         routing::moveTo(e, var(kept.first(), obj::ObjetsCliquables::Action).GetValue() - m.minus);
@@ -53,8 +53,8 @@ void move(Within clicked, const Move& m) {
 // The children of a free click, in their order.
 void freeClick(Within coded) {
     Event free(coded);
-    auto kept = free.group<obj::ObjetsCliquables>();
-    if (!kept.keep([](auto o) { return lock(o) == 0; })) return;
+    auto kept = free.groupWhere<obj::ObjetsCliquables>([](auto o) { return lock(o) == 0; });
+    if (kept.empty()) return;
     pieces::clicksFirst(free);
     for (const Move& m : kMoves) move(free, m);
     system::fixedCodes(free);
@@ -66,8 +66,8 @@ void freeClick(Within coded) {
 // A locked object answers with the refusal sound only.
 void refusal(Within coded) {
     Event locked(coded);
-    auto kept = locked.group<obj::ObjetsCliquables>();
-    if (kept.keep([](auto o) { return lock(o) == 1; })) locked.game(gv::effetSonore) = sound::kCancel;
+    auto kept = locked.groupWhere<obj::ObjetsCliquables>([](auto o) { return lock(o) == 1; });
+    if (!kept.empty()) locked.game(gv::effetSonore) = sound::kCancel;
 }
 
 }  // namespace
@@ -77,16 +77,22 @@ void clickEvent(Within cursorEvent) {
     RuntimeScene& scene = click.scene();
     if (click.game(gv::phaseTransition).GetValue() != 0) return;
     if (!TimerElapsedTime(scene, kDebounceSeconds, kDebounce)) return;
+    // The button before the collision, which touches nothing outside this
+    // event: a frame without a press tests no collision.
+    if (!MouseButtonPressed(scene, "Left")) return;
     auto members = click.group<obj::ObjetsCliquables>();
     if (!click.collide(obj::Curseur::name, members)) return;
-    if (!MouseButtonPressed(scene, "Left")) return;
     ResetTimer(scene, kDebounce);
 
     Event coded(click);
-    auto withCode = coded.group<obj::ObjetsCliquables>();
-    if (!withCode.keep([](auto o) { return code(o) > 0; })) return;
+    auto withCode = coded.groupWhere<obj::ObjetsCliquables>([](auto o) { return code(o) > 0; });
+    if (withCode.empty()) return;
     freeClick(coded);
     refusal(coded);
+}
+
+bool pressedOver(Event& e, Name object) {
+    return MouseButtonPressed(e.scene(), "Left") && e.collide(obj::Curseur::name, object);
 }
 
 void placeArrow(Within parent, double x, double y, const std::string& layer, double destination, double direction,

@@ -17,6 +17,12 @@ namespace xol::clicks {
 // refusal sound.
 void clickEvent(Within cursorEvent);
 
+// The conditions "a cursor touches the object" and "the left button is
+// down" of the caller's event, the button looked at first: the collision,
+// which narrows the event's lists of the cursor and of the object, is tested
+// only while the button is down.
+bool pressedOver(Event& e, Name object);
+
 // An arrow created by a sub-event of `parent` at (x, y) on the layer; while its
 // Action still reads 0 (a new instance), it takes the destination, the
 // animation (none when negative) and the direction.

@@ -1,6 +1,8 @@
 #include "sheets/cursor/cursor.h"
 #include "frame/verbs.h"
 
+#include <iterator>
+
 #include "sheets/variables/variables.h"
 #include "sheets/clicks/clicks.h"
 #include "sheets/catalogue/objects.h"
@@ -76,13 +78,21 @@ void hoverFeedback(Within parent) {
     Event e(parent);
     auto members = e.group<obj::ObjetsCliquables>();
     if (!e.collide(obj::Curseur::name, members)) return;
-    for (const LockLook& look : kLockLooks) {
+    // The lock states among the touched members, found in one pass: a state
+    // none of them holds has nothing to pick.
+    bool present[std::size(kLockLooks)] = {};
+    members.each([&](auto o) {
+        const double v = var(o, obj::ObjetsCliquables::Verrouille).GetValue();
+        for (std::size_t i = 0; i < std::size(kLockLooks); ++i) present[i] = present[i] || v == kLockLooks[i].verrouille;
+    });
+    for (std::size_t i = 0; i < std::size(kLockLooks); ++i) {
+        if (!present[i]) continue;
+        const LockLook& look = kLockLooks[i];
         Event state(e);
-        auto kept = state.group<obj::ObjetsCliquables>();
-        if (!kept.keep([&](auto o) {
-                return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
-            }))
-            continue;
+        auto kept = state.groupWhere<obj::ObjetsCliquables>([&](auto o) {
+            return var(o, obj::ObjetsCliquables::Verrouille).GetValue() == look.verrouille;
+        });
+        if (kept.empty()) continue;
         state.pick<obj::Curseur>().each([&](RuntimeObject& c) { setAnimation(c, look.animation); });
         if (!look.lightsButtons) continue;
         for (ObjectName button : kButtons) {

@@ -15,13 +15,13 @@ constexpr double kPenCode = 10701;
 
 using obj::code;
 
-using obj::keepCode;
+using obj::withCode;
 
 void mapItem(Within container) {
     Event e(container);
     e.pickAll(obj::Decor::name);
-    auto kept = e.group<obj::ObjetsCliquables>();
-    if (!keepCode(kept, kMapCode)) return;
+    auto kept = withCode(e, kMapCode);
+    if (kept.empty()) return;
     e.game(gv::effetSonore) = sound::kCoinSpin;
     e.pick<obj::Decor>().each([](RuntimeObject& o) { setFrame(o, 0); });
     e.game(gv::carteTrouve) = 1;
@@ -32,8 +32,8 @@ void mapItem(Within container) {
 
 void take(Within container, const Document& d) {
     Event e(container);
-    auto kept = e.group<obj::ObjetsCliquables>();
-    if (!keepCode(kept, d.takeCode)) return;
+    auto kept = withCode(e, d.takeCode);
+    if (kept.empty()) return;
     sceneVar(e, sheetvar::FlammeAction) -= 1;
     e.game(gv::effetSonore) = sound::kCoinSpin;
     e.game(gv::indicesCaches).GetChild(d.flag) = 1;
@@ -42,8 +42,8 @@ void take(Within container, const Document& d) {
 
 void reveal(Within container, const Document& d, int number) {
     Event e(container);
-    auto kept = e.group<obj::ObjetsCliquables>();
-    if (!keepCode(kept, d.revealCode)) return;
+    auto kept = withCode(e, d.revealCode);
+    if (kept.empty()) return;
     e.game(gv::effetSonore) = sound::kPut;
     e.create(obj::IndiceCache::name, d.revealX, d.revealY, "Interaction");
     deletePicked(e, obj::ZoneAction::name);
@@ -61,8 +61,8 @@ void reveal(Within container, const Document& d, int number) {
 
 void pen(Within clicked) {
     Event e(clicked);
-    auto kept = e.group<obj::ObjetsCliquables>();
-    if (!keepCode(kept, kPenCode)) return;
+    auto kept = withCode(e, kPenCode);
+    if (kept.empty()) return;
     deletePicked(e, obj::StyloTable::name);
     sceneVar(e, sheetvar::FlammeAction) -= 1;
     e.game(gv::stylo) = 1;
@@ -85,8 +85,8 @@ RuntimeObject* createView(Event& e, int number) {
 void clicks(Within clicked) {
     {
         Event container(clicked);
-        auto kept = container.group<obj::ObjetsCliquables>();
-        if (kept.keep([](auto o) { return code(o) > 6000; }) &&
+        auto kept = container.groupWhere<obj::ObjetsCliquables>([](auto o) { return code(o) > 6000; });
+        if (!kept.empty() &&
             kept.keep([](auto o) { return code(o) < 7000; })) {
             mapItem(container);
             int number = 0;

@@ -147,9 +147,11 @@ void slots(Within upkeep) {
     for (const Slot& s : kSlots) {
         Event e(upkeep);
         const double state = e.game(s.piece).GetValue();
+        auto behind = [&](RuntimeObject& o) { return animation(o) != state; };
+        // Read in place first: a picture already in its state takes no list.
+        if (!e.anyWould(s.name, behind)) continue;
         auto slot = e.pickAny(s.name);
-        if (slot.keep([&](RuntimeObject& o) { return animation(o) != state; }))
-            slot.each([&](RuntimeObject& o) { setAnimation(o, state); });
+        if (slot.keep(behind)) slot.each([&](RuntimeObject& o) { setAnimation(o, state); });
     }
 }
 

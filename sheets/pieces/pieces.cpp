@@ -113,11 +113,7 @@ void clicksFirst(Within clicked) {
 }
 
 void clicksLast(Within clicked) {
-    for (const Code& c : kCodes) {
-        Event child(clicked);
-        auto kept = child.group<obj::ObjetsCliquables>();
-        if (obj::keepCode(kept, c.code)) c.act(child, c);
-    }
+    obj::eachCode(clicked, kCodes, &Code::code, [](Event& child, auto&, const Code& c) { c.act(child, c); });
 }
 
 namespace {

@@ -119,12 +119,8 @@ constexpr FixedCode kFixedCodes[] = {
 }  // namespace
 
 void fixedCodes(Within clicked) {
-    for (const FixedCode& f : kFixedCodes) {
-        Event child(clicked);
-        auto kept = child.group<obj::ObjetsCliquables>();
-        if (obj::keepCode(kept, f.code))
-            f.act(child, kept);
-    }
+    obj::eachCode(clicked, kFixedCodes, &FixedCode::code,
+                  [](Event& child, auto& kept, const FixedCode& f) { f.act(child, kept); });
 }
 
 }  // namespace xol::system

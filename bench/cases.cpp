@@ -1,0 +1,46 @@
+#include "bench/cases.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+namespace xolbench {
+
+host::Settings settings() {
+    host::Settings s;
+    s.dataDir = XOL_DATA_DIR;
+    s.library = XOL_GAME_LIBRARY;
+    s.workDir = std::filesystem::temp_directory_path().string();
+    s.traceWindow = 16;
+    return s;
+}
+
+const char* roomScene(double room) { return room <= 100 ? "Pieces1" : "Pieces2"; }
+
+void enter(host::Game& game, const std::string& scene, double room) {
+    if (room > 0) game.var("piecesAllerA") = room;
+    game.start(scene);
+}
+
+void warmUp(host::Game& game, const std::string& scene, double room) {
+    game.setMouse(game.project().windowWidth / 2, game.project().windowHeight / 2);
+    enter(game, scene, room);
+    game.run(kWarmFrames);
+}
+
+void readyToClick(host::Game& game) {
+    warmUp(game, "Pieces1", 30);
+    RuntimeObjList arrows = game.objects("Direction");
+    if (arrows.empty()) return;
+    RuntimeObject* a = arrows.front();
+    game.setMouse(a->GetDrawableX() + a->GetWidth() / 2, a->GetDrawableY() + a->GetHeight() / 2);
+    game.run(30);
+    game.setButton(true);
+}
+
+void keepLibraryLoaded() {
+    static void* kept = dlopen(XOL_GAME_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    (void)kept;
+}
+
+}  // namespace xolbench
