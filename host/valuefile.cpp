@@ -932,18 +932,10 @@ bool mayBeInFlight(std::string_view name, std::size_t prefix, const struct stat&
     return now.tv_sec - st.st_mtim.tv_sec < kLeftoverSeconds;
 }
 
-// Writes the text to a temporary file of its own beside the path (created
-// exclusively, a taken name skipped), syncs it, renames it over the path and
-// syncs the folder. On failure the temporary file is removed and the path is
-// untouched. `written` is the new file's identity.
-bool replace(SaveFolder& folder, const std::string& path, std::string_view text, const ReplaceOptions& options,
-             std::string& tmp, ReplaceError& error, FileId& written) {
-    auto fail = [&](int code) {
-        error.cause = std::strerror(code);
-        return false;
-    };
-    // A name of this save's own, created exclusively: another process's file
-    // is never opened, truncated or removed, and a name taken is skipped.
+// A temporary file of the save's own beside the path, created exclusively:
+// another process's file is never opened, truncated or removed, and a name
+// that is taken is skipped. -1 (errno set) when none can be made.
+int createTemporary(SaveFolder& folder, const std::string& path, std::string& tmp) {
     constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
@@ -951,51 +943,43 @@ bool replace(SaveFolder& folder, const std::string& path, std::string_view text,
         fd = ::open(tmp.c_str(), kCreate, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return fail(errno);
+    return fd;
+}
+
+// Writes the text from the start of the file and syncs it; 0 or the error.
+int writeSynced(int fd, std::string_view text, const ReplaceOptions& options, FileId& id) {
     std::size_t size = text.size();
     if (options.failAfter >= 0) size = std::min(size, static_cast<std::size_t>(options.failAfter));
     std::size_t done = 0;
-    int code = 0;
     while (done < size) {
-        ssize_t n = ::write(fd, text.data() + done, size - done);
+        ssize_t n = ::pwrite(fd, text.data() + done, size - done, static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            code = errno;
-            break;
+            return errno;
         }
-        if (n == 0) {
-            code = ENOSPC;
-            break;
-        }
+        if (n == 0) return ENOSPC;
         done += static_cast<std::size_t>(n);
     }
     // A write cut short by the options fails as on a full disk.
-    if (code == 0 && done < text.size()) code = ENOSPC;
-    if (code == 0 && ::fsync(fd) != 0) code = errno;
+    if (done < text.size()) return ENOSPC;
+    if (::fsync(fd) != 0) return errno;
     struct stat st;
-    if (code == 0 && ::fstat(fd, &st) != 0) code = errno;
-    if (::close(fd) != 0 && code == 0) code = errno;
-    if (code != 0) {
-        ::unlink(tmp.c_str());
-        return fail(code);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        code = errno;
-        ::unlink(tmp.c_str());
-        error.renaming = true;
-        return fail(code);
-    }
-    written = fileIdOf(st);
-    // The rename is on the disk once the folder is synced; a file system
-    // that cannot sync a folder says EINVAL.
-    if (folder.fd() >= 0 && ::fsync(folder.fd()) != 0 && errno != EINVAL) {
-        error.syncing = true;
-        error.cause = std::strerror(errno);
-    }
-    return true;
+    if (::fstat(fd, &st) != 0) return errno;
+    id = fileIdOf(st);
+    return 0;
 }
 
 }  // namespace
+
+bool ValueFile::unchangedSince(const FileId& merged) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return merged.size < 0;
+    if (fileIdOf(st) != merged) return false;
+    if (merged.telling()) return true;
+    // Times that cannot tell: the content does.
+    std::string now;
+    return readRegularFile(path, kValueFileMaxBytes, now) == FileRead::Read && now == text_;
+}
 
 SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, std::string& text,
                            ReplaceError& error) {
@@ -1007,37 +991,83 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
         SaveFolder& folder;
         ~Unlock() { folder.unlock(); }
     } unlock{folder};
-    // Under the lock, the file as it is now: a process that takes the lock
-    // to write it loses nothing.
-    load();
+    auto fail = [&](int code) {
+        error.cause = std::strerror(code);
+        return SaveResult::Failed;
+    };
     const std::string bound = std::to_string(kValueFileMaxBytes >> 20) + " MiB";
-    if (state_ == Disk::TooLarge) {
-        error.cause = "the file is larger than " + bound + ", which a save would lose; it is left as it is";
-        return SaveResult::Failed;
+    // Under the lock, the file as it is now, so that a process that takes the
+    // lock to write it loses nothing: the document kept from the last read or
+    // save, checked just before the rename, or the file read anew.
+    if (!kept_ || !diskId_.telling()) load();
+    int fd = -1;
+    FileId id;  // the temporary file's
+    for (int merges = 1;; ++merges) {
+        if (state_ == Disk::TooLarge) {
+            error.cause = "the file is larger than " + bound + ", which a save would lose; it is left as it is";
+        } else if (state_ == Disk::TooDeep) {
+            error.cause = "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) +
+                          " levels, which a save would lose; it is left as it is";
+        }
+        const FileId merged = diskId_;  // what disk_ was read from (size -1: no file)
+        kept_ = false;  // disk_ becomes what this save writes
+        if (error.cause.empty()) {
+            overlay(disk_, written, overlayWork_);
+            text.clear();
+            writeValueDocument(disk_, text);
+            if (text.size() > kValueFileMaxBytes) {
+                text.clear();
+                writeValueDocument(disk_, text, true);
+            }
+            if (text.size() > kValueFileMaxBytes)
+                error.cause = "with the game's keys the file would be larger than " + bound +
+                              ", even compact; it is left as it is";
+        }
+        if (!error.cause.empty()) {
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(tmp_.c_str());
+            }
+            return SaveResult::Failed;
+        }
+        if (fd < 0 && (fd = createTemporary(folder, path, tmp_)) < 0) return fail(errno);
+        if (merges > 1 && ::ftruncate(fd, 0) != 0) {
+            const int code = errno;
+            ::close(fd);
+            ::unlink(tmp_.c_str());
+            return fail(code);
+        }
+        if (const int code = writeSynced(fd, text, options, id); code != 0) {
+            ::close(fd);
+            ::unlink(tmp_.c_str());
+            return fail(code);
+        }
+        // A writer that took no lock and changed the file meanwhile is seen
+        // here: merged again, a few times at most.
+        if (merges == 3 || unchangedSince(merged)) break;
+        load();
     }
-    if (state_ == Disk::TooDeep) {
-        error.cause = "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) +
-                      " levels, which a save would lose; it is left as it is";
-        return SaveResult::Failed;
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(tmp_.c_str());
+        return fail(code);
     }
-    kept_ = false;  // disk_ becomes what this save writes
-    overlay(disk_, written, overlayWork_);
-    writeValueDocument(disk_, text);
-    if (text.size() > kValueFileMaxBytes) {
-        text.clear();
-        writeValueDocument(disk_, text, true);
+    if (::rename(tmp_.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(tmp_.c_str());
+        error.renaming = true;
+        return fail(code);
     }
-    if (text.size() > kValueFileMaxBytes) {
-        error.cause = "with the game's keys the file would be larger than " + bound +
-                      ", even compact; it is left as it is";
-        return SaveResult::Failed;
-    }
-    FileId id;
-    if (!replace(folder, path, text, options, tmp_, error, id)) return SaveResult::Failed;
     kept_ = true;
     diskId_ = id;
     keptPath_.assign(path);
     state_ = Disk::Read;
+    // The rename is on the disk once the folder is synced; a file system
+    // that cannot sync a folder says EINVAL.
+    if (folder.fd() >= 0 && ::fsync(folder.fd()) != 0 && errno != EINVAL) {
+        error.syncing = true;
+        error.cause = std::strerror(errno);
+    }
     return SaveResult::Saved;
 }
 

@@ -170,6 +170,8 @@ private:
     enum class Disk { Absent, Read, TooLarge, TooDeep, Invalid };
     const ValueNode* onDisk(std::string_view path);
     void load();
+    // Whether the file is still the one of that identity (-1 size: none).
+    bool unchangedSince(const FileId& merged);
     bool loaded_ = false;
     ValueNode disk_;
     Disk state_ = Disk::Absent;

@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -25,11 +25,13 @@
 #include "tests/fixture.h"
 
 // Seams: flock and the sync of a folder fail on demand with that error (0:
-// the system's own call), as on file systems without them. Forked children
-// inherit them.
+// the system's own call), as on file systems without them, and the sync of a
+// file runs what a test sets (once), as another program would at that moment.
+// Forked children inherit them.
 namespace {
 std::atomic<int> g_flockError{0};
 std::atomic<int> g_folderSyncError{0};
+std::function<void()> g_onFileSync;
 }  // namespace
 
 extern "C" int flock(int fd, int operation) {
@@ -47,6 +49,11 @@ extern "C" int fsync(int fd) {
     if (const int e = g_folderSyncError.load(); e && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         errno = e;
         return -1;
+    }
+    if (g_onFileSync && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::function<void()> now = std::move(g_onFileSync);
+        g_onFileSync = nullptr;
+        now();
     }
     using Fn = int (*)(int);
     static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "fsync"));
@@ -580,6 +587,40 @@ TEST(SharedFolder, AFailingSyncOfTheFolderIsReported) {
     EXPECT_EQ(game.errors.size(), 1u);
     g_folderSyncError = 0;
     EXPECT_EQ(savedId(work), 4);
+    fs::remove_all(work);
+}
+
+TEST(SharedFolder, AWriterWithoutTheLockChangingTheFileWhileTheGameSavesIsMergedAgain) {
+    const fs::path work = freshDir("lockless");
+    host::Game game(tracedGameIn(work));
+    game.start("SceneNoire");
+    writeId(game, 1);
+    // While the save's temporary file is written: replaced whole, then
+    // rewritten in place (the same inode, another size).
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "replaced");
+        const std::string key = inPlace ? "InPlace" : "Replaced";
+        g_onFileSync = [&] {
+            bool there = false;
+            json doc = json::parse(bytesOf(work / kSave, there));
+            doc[key]["@value"] = 9;
+            if (inPlace) {
+                std::ofstream(work / kSave) << doc.dump();
+            } else {
+                std::ofstream(work / "other.part") << doc.dump();
+                fs::rename(work / "other.part", work / kSave);
+            }
+        };
+        writeId(game, inPlace ? 3 : 2);
+        EXPECT_FALSE(g_onFileSync);  // it ran
+        EXPECT_TRUE(savedIn(game, game.frame()));
+        bool there = false;
+        const json doc = json::parse(bytesOf(work / kSave, there));
+        EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], inPlace ? 3 : 2);
+        EXPECT_EQ(doc[key]["@value"], 9);
+    }
+    EXPECT_TRUE(game.errors.empty());
+    expectOnlyTheSave(work);
     fs::remove_all(work);
 }
 
