@@ -922,10 +922,9 @@ constexpr int kLeftoverSeconds = 60;
 bool mayBeInFlight(std::string_view name, std::size_t prefix, const struct stat& st) {
     std::string_view rest = name.substr(prefix);
     if (rest.size() > 1) {
-        long pid = 0;
+        pid_t pid = 0;
         const auto r = std::from_chars(rest.data() + 1, rest.data() + rest.size(), pid);
-        if (r.ec == std::errc() && pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
-            return true;
+        if (r.ec == std::errc() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) return true;
     }
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -995,13 +994,21 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
         error.cause = std::strerror(code);
         return SaveResult::Failed;
     };
-    const std::string bound = std::to_string(kValueFileMaxBytes >> 20) + " MiB";
+    static const std::string bound = std::to_string(kValueFileMaxBytes >> 20) + " MiB";
+    int fd = -1;
+    FileId id;  // the temporary file's
+    // On failure the temporary file goes, and the file is left as it is.
+    auto discard = [&](int code) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(tmp_.c_str());
+        }
+        return code != 0 ? fail(code) : SaveResult::Failed;
+    };
     // Under the lock, the file as it is now, so that a process that takes the
     // lock to write it loses nothing: the document kept from the last read or
     // save, checked just before the rename, or the file read anew.
     if (!kept_ || !diskId_.telling()) load();
-    int fd = -1;
-    FileId id;  // the temporary file's
     for (int merges = 1;; ++merges) {
         if (state_ == Disk::TooLarge) {
             error.cause = "the file is larger than " + bound + ", which a save would lose; it is left as it is";
@@ -1023,31 +1030,18 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
                 error.cause = "with the game's keys the file would be larger than " + bound +
                               ", even compact; it is left as it is";
         }
-        if (!error.cause.empty()) {
-            if (fd >= 0) {
-                ::close(fd);
-                ::unlink(tmp_.c_str());
-            }
-            return SaveResult::Failed;
-        }
+        if (!error.cause.empty()) return discard(0);
         if (fd < 0 && (fd = createTemporary(folder, path, tmp_)) < 0) return fail(errno);
-        if (merges > 1 && ::ftruncate(fd, 0) != 0) {
-            const int code = errno;
-            ::close(fd);
-            ::unlink(tmp_.c_str());
-            return fail(code);
-        }
-        if (const int code = writeSynced(fd, text, options, id); code != 0) {
-            ::close(fd);
-            ::unlink(tmp_.c_str());
-            return fail(code);
-        }
+        if (merges > 1 && ::ftruncate(fd, 0) != 0) return discard(errno);
+        if (const int code = writeSynced(fd, text, options, id); code != 0) return discard(code);
         // A writer that took no lock and changed the file meanwhile is seen
         // here: merged again, a few times at most.
         if (merges == 3 || unchangedSince(merged)) break;
         load();
     }
-    if (::close(fd) != 0) {
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
         const int code = errno;
         ::unlink(tmp_.c_str());
         return fail(code);
