@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as the save file, then what the game does with it:
 // the title's save check, a load, and the autosave of a room visit. The host
-// must neither crash nor report an error, and every save must leave a whole
+// must not crash; it reports no error but a save refused over a file past
+// the reading's bounds, which stays as it was; every save must leave a whole
 // JSON document and nothing else in the working folder.
 #include <cstdint>
 #include <string>
@@ -59,9 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game.step();
         game.var("phaseTransition") = 0;
         for (int i = 0; i < 40 && !traced(game, "save "); ++i) game.step();
-        for (const std::string& e : game.errors) xolfuzz::broken("host error: " + e);
+        const bool refused = game.errors.size() == 1 && game.errors[0].find("; it is left as it is") != std::string::npos;
+        if (!refused)
+            for (const std::string& e : game.errors) xolfuzz::broken("host error: " + e);
         const bool saved = traced(game, "save ");
-        if (!saved) xolfuzz::broken("the room visit did not save");
+        if (saved == refused) xolfuzz::broken(refused ? "a refused save was written" : "the room visit did not save");
+        if (refused && xolfuzz::readBytes(work / kSave) != std::string(reinterpret_cast<const char*>(data), size))
+            xolfuzz::broken("a refused save changed the file");
         checkFolder(work, saved);
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +105,7 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
 
 Game::~Game() {
     closeAllValueFiles();
+    finishSaves();
     scene_.reset();
     freePools();
     if (library_) dlclose(library_);
@@ -501,10 +503,16 @@ void Game::advanceAudio() {
 Game::ValueFile& Game::valueFile(const std::string& file) {
     auto it = files_.find(file);
     if (it != files_.end()) return it->second;
+    if (auto p = pending_.find(file); p != pending_.end()) {
+        // A save kept back: its writes stay, the new ones go over them.
+        auto node = pending_.extract(p);
+        node.mapped().resume();
+        return files_.insert(std::move(node)).position->second;
+    }
     std::string path = closed_ && closed_.key() == file ? std::move(closed_.mapped().path) : valueFilePath(file);
     // Temporary files left by an interrupted save are never read; they go
-    // once no other game is saving in the folder.
-    if (!cleaned_.count(file) && removeLeftovers(path)) cleaned_.insert(file);
+    // once no other process is saving in the folder.
+    if (!cleaned_.count(file) && removeLeftovers(path, saveFolder_)) cleaned_.insert(file);
     if (!closed_) {
         ValueFile vf;
         vf.path = std::move(path);
@@ -523,25 +531,69 @@ std::string Game::valueFilePath(const std::string& file) const {
 void Game::closeValueFile(std::string file) {
     auto it = files_.find(file);
     if (it == files_.end()) return;
-    closed_ = files_.extract(it);
-    ValueFile& vf = closed_.mapped();
+    auto node = files_.extract(it);
+    ValueFile& vf = node.mapped();
     if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
-    if (vf.writes == 0) return;
-    // The file with what was written since the opening over it goes whole to
-    // a temporary file, synced, then renamed over the old one.
-    vf.document(saveText_);
+    if (vf.writes == 0) {
+        closed_ = std::move(node);
+        return;
+    }
+    save(std::move(node));
+}
+
+void Game::save(FileEntry node) {
+    const std::string& file = node.key();
+    ValueFile& vf = node.mapped();
+    // Under the folder's lock, the file with what was written since the
+    // opening over it goes whole to a temporary file, synced, then renamed
+    // over the old one.
     ReplaceOptions options;
     options.failAfter = settings_.failSaveAfter;
     ReplaceError error;
-    if (!replaceFile(vf.path, saveText_, options, error)) {
-        // The old save stays; the game goes on.
-        const char* what = error.renaming ? "cannot replace " : "cannot write ";
+    auto fail = [&](const char* what) {
         record("error: " + (what + cp1252ToUtf8(file)) + ": " + error.cause);
         addError(what + file + ": " + error.cause);
-        return;
+    };
+    switch (vf.save(saveFolder_, options, saveText_, error)) {
+        case SaveResult::Locked: {
+            // Another process holds the folder: tried again at the next frames,
+            // with the newest writes, and reported once past the bound.
+            const auto now = std::chrono::steady_clock::now();
+            if (!vf.pending) {
+                vf.pending = true;
+                vf.pendingSince = now;
+            }
+            if (!vf.reported && now - vf.pendingSince >= std::chrono::milliseconds(settings_.saveLockMillis)) {
+                vf.reported = true;
+                error.cause = "the folder is locked by another process";
+                fail("cannot write ");
+            }
+            pending_.insert(std::move(node));
+            return;
+        }
+        case SaveResult::Failed:
+            // The old save stays; the game goes on.
+            fail(error.renaming ? "cannot replace " : "cannot write ");
+            break;
+        case SaveResult::Saved:
+            record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
+            if (error.syncing) fail("cannot sync the folder of ");
+            break;
     }
-    vf.saved(saveText_);
-    record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
+    vf.pending = vf.reported = false;
+    closed_ = std::move(node);
+}
+
+void Game::finishSaves() {
+    // No frame is left to try in: the lock is waited for, up to each save's
+    // bound, past which the save is reported and given up.
+    while (!pending_.empty()) {
+        std::vector<std::string> waiting;
+        for (const auto& entry : pending_) waiting.push_back(entry.first);
+        for (const std::string& file : waiting) save(pending_.extract(file));
+        std::erase_if(pending_, [](const auto& entry) { return entry.second.reported; });
+        if (!pending_.empty()) ::usleep(1000);
+    }
 }
 
 void Game::addError(std::string text) {
@@ -559,7 +611,12 @@ void Game::addError(std::string text) {
 }
 
 void Game::closeAllValueFiles() {
+    // The saves pending that no event of the frame opened again are tried
+    // once more too.
+    std::vector<std::string> waiting;
+    for (const auto& entry : pending_) waiting.push_back(entry.first);
     while (!files_.empty()) closeValueFile(files_.begin()->first);
+    for (const std::string& file : waiting) save(pending_.extract(file));
 }
 
 }  // namespace host

@@ -37,6 +37,9 @@ struct Settings {
     // Tests only: >= 0 makes a value-file save's write fail after that many
     // bytes, as on a full disk.
     std::int64_t failSaveAfter = -1;
+    // How long a save stays pending while another process holds the
+    // folder's lock before it is reported (it stays pending after that).
+    std::int64_t saveLockMillis = 5000;
 };
 
 struct TraceLine {
@@ -253,6 +256,10 @@ public:
     using ValueFile = host::ValueFile;
     ValueFile& valueFile(const std::string& file);
     void closeValueFile(std::string file);
+    // Saves still pending on a locked folder are written, waiting for the
+    // lock until their bound has passed, else reported (at the game's end).
+    void finishSaves();
+    bool savePending() const { return !pending_.empty(); }
 
     // The game whose frame runs on the calling thread, or nullptr.
     static Game* current();
@@ -303,6 +310,10 @@ private:
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
     void closeAllValueFiles();
+    // Saves the closed file: it goes to closed_, or to pending_ while the
+    // folder is locked.
+    using FileEntry = std::map<std::string, host::ValueFile>::node_type;
+    void save(FileEntry file);
     std::string valueFilePath(const std::string& file) const;
     void advanceAudio();
 
@@ -330,6 +341,8 @@ private:
     std::map<std::string, std::int64_t, std::less<>> assets_;  // name -> duration (us), -1 unknown
     std::map<std::string, ValueFile> files_;
     decltype(files_)::node_type closed_;  // the last value file closed, its storage kept for the next
+    std::map<std::string, ValueFile> pending_;  // saves kept back by another process's lock
+    SaveFolder saveFolder_;
     std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
     std::string saveText_;           // reused by every save
     std::mt19937_64 rng_;

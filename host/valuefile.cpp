@@ -2,23 +2,39 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "host/project.h"
 
 namespace host {
+
+namespace {
+
+FileId fileIdOf(const struct stat& st) {
+    FileId id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::int64_t>(st.st_size);
+    id.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    id.nanos = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+}  // namespace
 
 // --- nodes ---
 
@@ -43,19 +59,20 @@ const ValueNode* ValueNode::child(std::string_view name) const {
 ValueNode& ValueNode::make(std::string_view name) {
     auto it = lowerBound(*this, name);
     if (it != order.end() && children[*it].name == name) {
-        ValueNode& c = children[*it].node;
-        c.live = true;
-        return c;
+        Child& c = children[*it];
+        c.raw.clear();  // a member that was no node becomes one
+        c.node.live = true;
+        return c.node;
     }
     const auto at = static_cast<std::uint32_t>(children.size());
     order.insert(it, at);
-    return children.emplace_back(Child{std::string(name), ValueNode{}}).node;
+    return children.emplace_back(Child{std::string(name), ValueNode{}, {}}).node;
 }
 
 bool ValueNode::empty() const {
     if (hasValue || hasText) return false;
     for (const Child& c : children)
-        if (c.node.live) return false;
+        if (c.node.live || !c.raw.empty()) return false;
     return true;
 }
 
@@ -69,6 +86,7 @@ void ValueNode::clear() {
         n->value = 0;
         n->text.clear();
         for (Child& c : n->children) {
+            c.raw.clear();
             if (!c.node.live) continue;  // cleared already, and all under it
             c.node.live = false;
             todo.push_back(&c.node);
@@ -116,18 +134,35 @@ const ValueNode* find(const ValueNode& doc, std::string_view path) {
 
 }  // namespace
 
-const ValueNode* ValueFile::onDisk(std::string_view at) {
-    if (!loaded_) {
-        loaded_ = true;
-        // Missing, not a regular file, too large or not a document within the
-        // limits: the file reads as empty. Still what the last save wrote: its
-        // nodes are disk_ already.
-        const bool read = readRegularFile(path, kValueFileMaxBytes, text_) == FileRead::Read;
-        if (kept_ && read && text_ == keptText_) return find(disk_, at);
-        kept_ = false;
-        disk_ = ValueNode{};
-        if (read) parseValueDocument(text_, disk_);
+void ValueFile::load() {
+    loaded_ = true;
+    // Still the file disk_ was read from or written as: its nodes are disk_
+    // already. Where the times cannot tell, it is read again.
+    if (kept_ && diskId_.telling()) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fileIdOf(st) == diskId_) return;
     }
+    // Missing, not a regular file, too large or not a document within the
+    // limits: the file reads as empty.
+    kept_ = false;
+    disk_ = ValueNode{};
+    switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_)) {
+        case FileRead::Absent: state_ = Disk::Absent; return;
+        case FileRead::Unreadable: state_ = Disk::TooLarge; return;
+        case FileRead::Read: break;
+    }
+    bool deep = false;
+    if (!parseValueDocument(text_, disk_, &deep)) {
+        state_ = deep ? Disk::TooDeep : Disk::Invalid;
+        return;
+    }
+    state_ = Disk::Read;
+    kept_ = true;
+    keptPath_.assign(path);
+}
+
+const ValueNode* ValueFile::onDisk(std::string_view at) {
+    if (!loaded_) load();
     return find(disk_, at);
 }
 
@@ -211,9 +246,10 @@ void overlay(ValueNode& onto, const ValueNode& from, std::vector<std::pair<Value
                        (cmp = std::string_view(to->children[to->order[j]].name).compare(c.name)) < 0)
                     ++j;
                 if (j < to->order.size() && cmp == 0) {
-                    ValueNode& t = to->children[to->order[j]].node;
-                    t.live = true;
-                    todo.emplace_back(&t, &c.node);
+                    ValueNode::Child& t = to->children[to->order[j]];
+                    t.raw.clear();  // a written node replaces a member that was no node
+                    t.node.live = true;
+                    todo.emplace_back(&t.node, &c.node);
                 } else {
                     missing = true;
                 }
@@ -228,38 +264,19 @@ void overlay(ValueNode& onto, const ValueNode& from, std::vector<std::pair<Value
 
 }  // namespace
 
-void ValueFile::document(std::string& out) {
-    out.clear();
-    onDisk("");
-    kept_ = false;  // disk_ becomes what this save writes
-    overlay(disk_, written, overlayWork_);
-    writeValueDocument(disk_, out);
-    savedWhole_ = out.size() <= kValueFileMaxBytes;
-    if (savedWhole_) return;
-    out.clear();
-    writeValueDocument(written, out);
-}
-
-void ValueFile::saved(std::string_view text) {
-    kept_ = savedWhole_;
-    if (!kept_) return;
-    keptText_.assign(text);
-    keptPath_.assign(path);
-}
-
 void ValueFile::reopen(std::string at) {
     path = std::move(at);
     writes = reads = 0;
     written.clear();
     written.live = true;
     loaded_ = false;
-    // A document kept by the last save serves only the same path, if the
-    // file is still what that save wrote (tested on the first read).
+    pending = reported = false;
+    // A document kept by the last save or read serves only the same path, if
+    // the file is still the one it came from (tested on the first read).
     if (!kept_ || path != keptPath_) {
         kept_ = false;
         disk_ = ValueNode{};
     }
-    savedWhole_ = false;
     lastParent_ = nullptr;
 }
 
@@ -268,11 +285,14 @@ void ValueFile::reopen(std::string at) {
 namespace {
 
 // A strict JSON reader (as RFC 8259, a leading byte-order mark allowed) that
-// keeps only nodes: objects, numbers under "@value", texts under "@text".
-// Nesting is bounded, so the recursion is too.
+// makes nodes of objects, numbers under "@value" and texts under "@text", and
+// keeps every other member as its compact text. Nesting is bounded, so the
+// recursion is too.
 class Parser {
 public:
     explicit Parser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool tooDeep = false;  // the document was nested past the bound
 
     bool document(ValueNode& out) {
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
@@ -296,7 +316,7 @@ private:
 
     // An object; its nodes go into `into` unless it is null.
     bool object(ValueNode* into, int depth) {
-        if (depth > kValueFileMaxDepth) return false;
+        if (depth > kValueFileMaxDepth) return tooDeep = true, false;
         ++p_;  // '{'
         space();
         if (p_ != end_ && *p_ == '}') {
@@ -304,7 +324,6 @@ private:
             return true;
         }
         std::string key;
-        std::vector<bool> gone;  // per child: a later value that is not a node took its key
         for (;;) {
             space();
             if (p_ == end_ || *p_ != '"' || !string(key)) return false;
@@ -313,13 +332,13 @@ private:
             ++p_;
             space();
             if (p_ == end_) return false;
-            if (!member(into, key, depth, gone)) return false;
+            if (!member(into, key, depth)) return false;
             space();
             if (p_ == end_) return false;
             if (*p_ == ',') { ++p_; continue; }
             if (*p_ == '}') {
                 ++p_;
-                if (into) finish(*into, gone);
+                if (into) finish(*into);
                 return true;
             }
             return false;
@@ -328,9 +347,9 @@ private:
 
     // Children come in file order: sorted here once, the last of equal names
     // kept, in O(n log n) whatever the order.
-    static void finish(ValueNode& node, const std::vector<bool>& gone) {
+    static void finish(ValueNode& node) {
         auto& c = node.children;
-        bool ordered = std::find(gone.begin(), gone.end(), true) == gone.end();
+        bool ordered = true;
         for (std::size_t i = 1; ordered && i < c.size(); ++i) ordered = c[i - 1].name < c[i].name;
         if (ordered) {
             node.order.resize(c.size());
@@ -345,7 +364,7 @@ private:
         for (std::size_t i = 0; i < order.size();) {
             std::size_t j = i;
             while (j + 1 < order.size() && c[order[j + 1]].name == c[order[i]].name) ++j;
-            if (!gone[order[j]]) kept.push_back(std::move(c[order[j]]));
+            kept.push_back(std::move(c[order[j]]));
             i = j + 1;
         }
         c = std::move(kept);
@@ -354,7 +373,7 @@ private:
     }
 
     // One member's value; a later duplicate key replaces an earlier one.
-    bool member(ValueNode* into, const std::string& key, int depth, std::vector<bool>& gone) {
+    bool member(ValueNode* into, const std::string& key, int depth) {
         if (!into) return value(depth);
         const bool isValue = key == "@value", isText = key == "@text";
         if (isValue && (*p_ == '-' || (*p_ >= '0' && *p_ <= '9'))) {
@@ -367,12 +386,36 @@ private:
         }
         if (isValue) into->hasValue = false;
         if (isText) into->hasText = false;
-        if (isValue || isText) return value(depth);
-        into->children.push_back(ValueNode::Child{key, ValueNode{}});
-        // Anything but an object is not a node: read and left out.
-        gone.push_back(*p_ != '{');
-        if (*p_ == '{') return object(&into->children.back().node, depth + 1);
-        return value(depth);
+        if (*p_ == '{') {
+            into->children.push_back(ValueNode::Child{key, ValueNode{}, {}});
+            return object(&into->children.back().node, depth + 1);
+        }
+        // Anything but an object is no node: kept as its text, compact.
+        const char* start = p_;
+        if (!value(depth)) return false;
+        ValueNode::Child& c = into->children.emplace_back(ValueNode::Child{key, ValueNode{}, {}});
+        c.node.live = false;
+        compact(start, p_, c.raw);
+        return true;
+    }
+
+    // A value's text without the spaces between its tokens.
+    static void compact(const char* p, const char* end, std::string& out) {
+        out.reserve(static_cast<std::size_t>(end - p));
+        bool quoted = false;
+        for (; p != end; ++p) {
+            const char c = *p;
+            if (quoted) {
+                out += c;
+                if (c == '\\') out += *++p;
+                else if (c == '"') quoted = false;
+            } else if (c == '"') {
+                quoted = true;
+                out += c;
+            } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                out += c;
+            }
+        }
     }
 
     // Any value, read and dropped.
@@ -389,7 +432,7 @@ private:
     }
 
     bool array(int depth) {
-        if (depth > kValueFileMaxDepth) return false;
+        if (depth > kValueFileMaxDepth) return tooDeep = true, false;
         ++p_;  // '['
         space();
         if (p_ != end_ && *p_ == ']') {
@@ -547,12 +590,14 @@ private:
 
 }  // namespace
 
-bool parseValueDocument(std::string_view text, ValueNode& out) {
+bool parseValueDocument(std::string_view text, ValueNode& out, bool* tooDeep) {
     out = ValueNode{};
+    if (tooDeep) *tooDeep = false;
     if (text.size() > kValueFileMaxBytes) return false;
     Parser parser(text);
     if (parser.document(out)) return true;
     out = ValueNode{};
+    if (tooDeep) *tooDeep = parser.tooDeep;
     return false;
 }
 
@@ -658,8 +703,13 @@ void number(std::string& out, double v) {
 
 namespace {
 
-// A line's end (after a comma or not) and the next line's indent, at `depth`.
-void lineBreak(std::string& out, bool comma, std::size_t depth) {
+// A line's end (after a comma or not) and the next line's indent, at `depth`;
+// in the compact form only the comma.
+void lineBreak(std::string& out, bool comma, std::size_t depth, bool compact) {
+    if (compact) {
+        if (comma) out += ',';
+        return;
+    }
     static const std::string kBreak = ",\n" + std::string(128, ' ');
     const std::size_t indent = 2 * depth;
     if (indent <= 128) {
@@ -672,9 +722,10 @@ void lineBreak(std::string& out, bool comma, std::size_t depth) {
 
 }  // namespace
 
-void writeValueDocument(const ValueNode& doc, std::string& out) {
+void writeValueDocument(const ValueNode& doc, std::string& out, bool compact) {
     // One frame per open object: its entries are "@text", "@value" and the
-    // children, in name order.
+    // children, in name order; a member named "@text" or "@value" gives way
+    // to the node's own text or value.
     struct Frame {
         const ValueNode* node;
         std::size_t next = 0;
@@ -696,33 +747,41 @@ void writeValueDocument(const ValueNode& doc, std::string& out) {
         const ValueNode& node = *f.node;
         const bool text = node.hasText && !f.textDone;
         const bool value = node.hasValue && !f.valueDone;
-        while (f.next < node.order.size() && !node.sorted(f.next).node.live) ++f.next;
+        auto hidden = [&](const ValueNode::Child& c) {
+            if (!c.node.live && c.raw.empty()) return true;
+            return (node.hasText && c.name == "@text") || (node.hasValue && c.name == "@value");
+        };
+        while (f.next < node.order.size() && hidden(node.sorted(f.next))) ++f.next;
         const ValueNode::Child* child = f.next < node.order.size() ? &node.sorted(f.next) : nullptr;
         int which = -1;  // 0 text, 1 value, 2 child
         if (text && (!child || std::string_view("@text") < child->name)) which = 0;
         else if (value && (!child || std::string_view("@value") < child->name)) which = 1;
         else if (child) which = 2;
         if (which < 0) {
-            lineBreak(out, false, stack.size() - 1);
+            lineBreak(out, false, stack.size() - 1, compact);
             out += '}';
             stack.pop_back();
             continue;
         }
-        lineBreak(out, f.any, stack.size());
+        lineBreak(out, f.any, stack.size(), compact);
         f.any = true;
+        const std::string_view colon = compact ? ":" : ": ";
         if (which == 0) {
             f.textDone = true;
-            out += "\"@text\": ";
+            out += "\"@text\"";
+            out += colon;
             quoted(out, node.text);
         } else if (which == 1) {
             f.valueDone = true;
-            out += "\"@value\": ";
+            out += "\"@value\"";
+            out += colon;
             number(out, node.value);
         } else {
             ++f.next;
             quoted(out, child->name);
-            out += ": ";
-            open(child->node);  // may reallocate the stack: `f` is not used after this
+            out += colon;
+            if (!child->raw.empty()) out += child->raw;
+            else open(child->node);  // may reallocate the stack: `f` is not used after this
         }
     }
     out += '\n';
@@ -739,8 +798,9 @@ std::string notRegular(const std::string& path) {
     return regular ? "" : "not a regular file";
 }
 
-FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out) {
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id) {
     out.clear();
+    if (id) *id = FileId{};
     // Non-blocking, so that a FIFO never stalls the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return FileRead::Absent;
@@ -763,17 +823,15 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
         }
         ssize_t n = ::read(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            out.resize(done);
-            return n < 0 ? FileRead::Unreadable : FileRead::Read;
-        }
         const std::size_t asked = out.size() - done;
-        done += static_cast<std::size_t>(n);
-        if (static_cast<std::size_t>(n) < asked) {
-            // A short read of a regular file: its end.
+        if (n > 0) done += static_cast<std::size_t>(n);
+        // A short read of a regular file: its end.
+        if (n <= 0 || static_cast<std::size_t>(n) < asked) {
             ::close(fd);
             out.resize(done);
+            if (n < 0) return FileRead::Unreadable;
+            // What was read has that identity only if the file did not change meanwhile.
+            if (id && static_cast<std::size_t>(st.st_size) == done) *id = fileIdOf(st);
             return FileRead::Read;
         }
     }
@@ -782,125 +840,242 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
     return FileRead::Unreadable;
 }
 
+// --- saving ---
+
 namespace {
 
-// The folder of a path, open for its lock and its sync; -1 (errno set) when
-// it cannot be opened.
-int openFolder(const std::string& path) {
+std::string_view folderOf(std::string_view path) {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (slash == 0) return ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return ::open(path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (slash == std::string_view::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
-std::string_view lastPart(const std::string& path) {
+std::string_view lastPart(std::string_view path) {
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// How long a save waits for another game's save in the same folder.
-constexpr int kLockWaitMillis = 5000;
-
-// Takes the folder's lock (an advisory lock on the folder itself, so nothing
-// is left beside the saves), waiting while another game saves there. False
-// when it stays held; a file system without locks saves unlocked.
-bool lockFolder(int folder) {
-    for (int waited = 0;;) {
-        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return true;
-        if (waited++ >= kLockWaitMillis) return false;
-        ::usleep(1000);
-    }
+std::uint64_t mix(std::uint64_t& state) {
+    // splitmix64
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
-
-// Numbers the temporary files of this process's saves.
-std::atomic<unsigned long> g_saves{0};
 
 }  // namespace
 
-bool replaceFile(const std::string& path, std::string_view text, const ReplaceOptions& options,
-                 ReplaceError& error) {
-    error.renaming = false;
-    error.cause.clear();
-    auto fail = [&](int code) {
-        error.cause = std::strerror(code);
-        return false;
-    };
-    const int folder = openFolder(path);
-    if (folder < 0) return fail(errno);
-    if (!lockFolder(folder)) {
-        ::close(folder);
-        error.cause = "another game kept the folder locked for " + std::to_string(kLockWaitMillis / 1000) + " s";
-        return false;
+SaveFolder::~SaveFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+SaveFolder::Lock SaveFolder::lock(const std::string& path) {
+    const std::string_view dir = folderOf(path);
+    if (fd_ >= 0 && dir != dir_) {
+        ::close(fd_);
+        fd_ = -1;
     }
-    // A name of this save's own, created exclusively: another game's file is
-    // never opened, truncated or removed.
-    std::string tmp;
-    tmp.reserve(path.size() + 32);
+    if (fd_ < 0) {
+        dir_.assign(dir);
+        fd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder one cannot open (no read permission) saves unlocked.
+        if (fd_ < 0) return Lock::None;
+    }
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            locked_ = true;
+            return Lock::Held;
+        }
+        if (errno == EINTR) continue;
+        // Any failure but "held" is a file system without locks.
+        return errno == EWOULDBLOCK ? Lock::Busy : Lock::None;
+    }
+}
+
+void SaveFolder::unlock() {
+    if (!locked_) return;
+    locked_ = false;
+    ::flock(fd_, LOCK_UN);
+}
+
+void SaveFolder::temporaryName(const std::string& path, std::string& out) {
+    if (pid_ == 0) {
+        pid_ = static_cast<long>(::getpid());
+        std::random_device device;
+        random_ = (std::uint64_t{device()} << 32 | device()) ^ static_cast<std::uint64_t>(pid_);
+    }
+    char tail[48];
+    const int n = std::snprintf(tail, sizeof tail, ".tmp.%ld.%016llx", pid_,
+                                static_cast<unsigned long long>(mix(random_)));
+    out.assign(path).append(tail, static_cast<std::size_t>(n));
+}
+
+namespace {
+
+// How old a leftover must be before a clean-up without the lock takes it.
+constexpr int kLeftoverSeconds = 60;
+
+// Without the lock: whether a leftover may still be another process's save
+// in flight (its writer, named in "<file>.tmp.<pid>.*", is running, or it is
+// recent).
+bool mayBeInFlight(std::string_view name, std::size_t prefix, const struct stat& st) {
+    std::string_view rest = name.substr(prefix);
+    if (rest.size() > 1) {
+        pid_t pid = 0;
+        const auto r = std::from_chars(rest.data() + 1, rest.data() + rest.size(), pid);
+        if (r.ec == std::errc() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) return true;
+    }
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec < kLeftoverSeconds;
+}
+
+// A temporary file of the save's own beside the path, created exclusively:
+// another process's file is never opened, truncated or removed, and a name
+// that is taken is skipped. -1 (errno set) when none can be made.
+int createTemporary(SaveFolder& folder, const std::string& path, std::string& tmp) {
     constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-        char number[48];
-        const int n = std::snprintf(number, sizeof number, ".tmp.%ld.%lu", static_cast<long>(::getpid()),
-                                    g_saves.fetch_add(1, std::memory_order_relaxed));
-        tmp.assign(path).append(number, static_cast<std::size_t>(n));
+        folder.temporaryName(path, tmp);
         fd = ::open(tmp.c_str(), kCreate, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        const int code = errno;
-        ::close(folder);
-        return fail(code);
-    }
+    return fd;
+}
+
+// Writes the text from the start of the file and syncs it; 0 or the error.
+int writeSynced(int fd, std::string_view text, const ReplaceOptions& options, FileId& id) {
     std::size_t size = text.size();
     if (options.failAfter >= 0) size = std::min(size, static_cast<std::size_t>(options.failAfter));
     std::size_t done = 0;
-    int code = 0;
     while (done < size) {
-        ssize_t n = ::write(fd, text.data() + done, size - done);
+        ssize_t n = ::pwrite(fd, text.data() + done, size - done, static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            code = errno;
-            break;
+            return errno;
         }
-        if (n == 0) {
-            code = ENOSPC;
-            break;
-        }
+        if (n == 0) return ENOSPC;
         done += static_cast<std::size_t>(n);
     }
     // A write cut short by the options fails as on a full disk.
-    if (code == 0 && done < text.size()) code = ENOSPC;
-    if (code == 0 && ::fsync(fd) != 0) code = errno;
-    if (::close(fd) != 0 && code == 0) code = errno;
-    if (code != 0) {
-        ::unlink(tmp.c_str());
-        ::close(folder);
+    if (done < text.size()) return ENOSPC;
+    if (::fsync(fd) != 0) return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    id = fileIdOf(st);
+    return 0;
+}
+
+}  // namespace
+
+bool ValueFile::unchangedSince(const FileId& merged) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return merged.size < 0;
+    if (fileIdOf(st) != merged) return false;
+    if (merged.telling()) return true;
+    // Times that cannot tell: the content does.
+    std::string now;
+    return readRegularFile(path, kValueFileMaxBytes, now) == FileRead::Read && now == text_;
+}
+
+SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, std::string& text,
+                           ReplaceError& error) {
+    error = ReplaceError{};
+    text.clear();
+    const SaveFolder::Lock lock = folder.lock(path);
+    if (lock == SaveFolder::Lock::Busy) return SaveResult::Locked;
+    struct Unlock {
+        SaveFolder& folder;
+        ~Unlock() { folder.unlock(); }
+    } unlock{folder};
+    auto fail = [&](int code) {
+        error.cause = std::strerror(code);
+        return SaveResult::Failed;
+    };
+    static const std::string bound = std::to_string(kValueFileMaxBytes >> 20) + " MiB";
+    int fd = -1;
+    FileId id;  // the temporary file's
+    // On failure the temporary file goes, and the file is left as it is.
+    auto discard = [&](int code) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(tmp_.c_str());
+        }
+        return code != 0 ? fail(code) : SaveResult::Failed;
+    };
+    // Under the lock, the file as it is now, so that a process that takes the
+    // lock to write it loses nothing: the document kept from the last read or
+    // save, checked just before the rename, or the file read anew.
+    if (!kept_ || !diskId_.telling()) load();
+    for (int merges = 1;; ++merges) {
+        if (state_ == Disk::TooLarge) {
+            error.cause = "the file is larger than " + bound + ", which a save would lose; it is left as it is";
+        } else if (state_ == Disk::TooDeep) {
+            error.cause = "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) +
+                          " levels, which a save would lose; it is left as it is";
+        }
+        const FileId merged = diskId_;  // what disk_ was read from (size -1: no file)
+        kept_ = false;  // disk_ becomes what this save writes
+        if (error.cause.empty()) {
+            overlay(disk_, written, overlayWork_);
+            text.clear();
+            writeValueDocument(disk_, text);
+            if (text.size() > kValueFileMaxBytes) {
+                text.clear();
+                writeValueDocument(disk_, text, true);
+            }
+            if (text.size() > kValueFileMaxBytes)
+                error.cause = "with the game's keys the file would be larger than " + bound +
+                              ", even compact; it is left as it is";
+        }
+        if (!error.cause.empty()) return discard(0);
+        if (fd < 0 && (fd = createTemporary(folder, path, tmp_)) < 0) return fail(errno);
+        if (merges > 1 && ::ftruncate(fd, 0) != 0) return discard(errno);
+        if (const int code = writeSynced(fd, text, options, id); code != 0) return discard(code);
+        // A writer that took no lock and changed the file meanwhile is seen
+        // here: merged again, a few times at most.
+        if (merges == 3 || unchangedSince(merged)) break;
+        load();
+    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
+        const int code = errno;
+        ::unlink(tmp_.c_str());
         return fail(code);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        code = errno;
-        ::unlink(tmp.c_str());
-        ::close(folder);
+    if (::rename(tmp_.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(tmp_.c_str());
         error.renaming = true;
         return fail(code);
     }
-    ::fsync(folder);
-    ::close(folder);  // and the lock goes with it
-    return true;
+    kept_ = true;
+    diskId_ = id;
+    keptPath_.assign(path);
+    state_ = Disk::Read;
+    // The rename is on the disk once the folder is synced; a file system
+    // that cannot sync a folder says EINVAL.
+    if (folder.fd() >= 0 && ::fsync(folder.fd()) != 0 && errno != EINVAL) {
+        error.syncing = true;
+        error.cause = std::strerror(errno);
+    }
+    return SaveResult::Saved;
 }
 
-bool removeLeftovers(const std::string& path) {
-    const int folder = openFolder(path);
-    if (folder < 0) return true;  // no folder, nothing left in it
-    if (::flock(folder, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        // Another game is saving there: what it writes is not a leftover.
-        ::close(folder);
-        return false;
-    }
+bool removeLeftovers(const std::string& path, SaveFolder& folder) {
+    const SaveFolder::Lock lock = folder.lock(path);
+    // Another process is saving there: what it writes is not a leftover.
+    if (lock == SaveFolder::Lock::Busy) return false;
+    struct Unlock {
+        SaveFolder& folder;
+        ~Unlock() { folder.unlock(); }
+    } unlock{folder};
+    if (folder.fd() < 0) return true;  // a folder one cannot list
     const std::string prefix = std::string(lastPart(path)) + ".tmp";
-    const int scan = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int scan = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = scan < 0 ? nullptr : ::fdopendir(scan);
     if (!dir && scan >= 0) ::close(scan);
     while (dir) {
@@ -910,11 +1085,11 @@ bool removeLeftovers(const std::string& path) {
         if (name.substr(0, prefix.size()) != prefix) continue;
         if (name.size() > prefix.size() && name[prefix.size()] != '.') continue;
         struct stat st;
-        if (::fstatat(folder, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
-            ::unlinkat(folder, e->d_name, 0);
+        if (::fstatat(folder.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (lock == SaveFolder::Lock::None && mayBeInFlight(name, prefix.size(), st)) continue;
+        ::unlinkat(folder.fd(), e->d_name, 0);
     }
     if (dir) ::closedir(dir);
-    ::close(folder);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // read with bounds, written without recursion and replaced atomically.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,9 +35,12 @@ struct ValueNode {
     void clear();
 };
 
+// A member that is no node (an array, a text, a number, true, false or null)
+// is kept as its JSON text, compact, in `raw`; its node is then not live.
 struct ValueNode::Child {
     std::string name;
     ValueNode node;
+    std::string raw;
 };
 
 inline const ValueNode::Child& ValueNode::sorted(std::size_t i) const { return children[order[i]]; }
@@ -46,15 +50,30 @@ constexpr std::size_t kValueFileMaxBytes = 1 << 20;
 constexpr int kValueFileMaxDepth = 64;
 
 // Parses a document; false (and `out` empty) when the text is not a JSON
-// object within the limits.
-bool parseValueDocument(std::string_view text, ValueNode& out);
-// The document as indented JSON (two spaces, keys sorted), ending with a newline.
-void writeValueDocument(const ValueNode& doc, std::string& out);
+// object within the limits (`tooDeep`, when given, tells whether it was
+// nested past them).
+bool parseValueDocument(std::string_view text, ValueNode& out, bool* tooDeep = nullptr);
+// The document as indented JSON (two spaces, keys sorted), or `compact`
+// (no space at all), ending with a newline.
+void writeValueDocument(const ValueNode& doc, std::string& out, bool compact = false);
+
+// What tells one version of a file from another without reading it: the
+// device, the inode, the size and the modification time to the nanosecond.
+struct FileId {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = -1;  // -1: no file
+    std::int64_t seconds = 0, nanos = 0;
+    bool operator==(const FileId&) const = default;
+    // Whether the times can tell versions apart: not on a file system that
+    // keeps whole seconds only.
+    bool telling() const { return size >= 0 && nanos != 0; }
+};
 
 enum class FileRead { Absent, Unreadable, Read };
-// Reads a regular file whole (at most `limit` bytes); anything else counts as
-// absent, and the call never blocks.
-FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out);
+// Reads a regular file whole (at most `limit` bytes, else Unreadable, as on
+// a read error); anything else counts as absent, and the call never blocks.
+// `id`, when given, is the identity of what was read.
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr);
 // Why the path is not a regular file one can read ("" when it is: the
 // system's text, or "not a regular file"), found without blocking.
 std::string notRegular(const std::string& path);
@@ -62,24 +81,51 @@ std::string notRegular(const std::string& path);
 struct ReplaceOptions {
     std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
 };
-// Why a replacement failed: at the temporary file's writing or at its rename,
-// and the system's reason.
+// Why a save failed: at the temporary file's writing, at its rename or at the
+// folder's sync (the file was replaced then), and the reason.
 struct ReplaceError {
     bool renaming = false;
+    bool syncing = false;
     std::string cause;
 };
-// Writes the text to a temporary file of its own beside the path (created
-// exclusively: "<path>.tmp.<pid>.<n>"), syncs it, renames it over the path and
-// syncs the folder, all under the folder's lock, so that saves of games
-// sharing a folder never mix. On failure the temporary file is removed and the
-// path is untouched.
-bool replaceFile(const std::string& path, std::string_view text, const ReplaceOptions& options,
-                 ReplaceError& error);
+
+// The folder of the saves, opened at the first save and kept open for its
+// lock (an advisory lock on the folder itself) and its sync, with what the
+// temporary names are made of (the process id, read once, and a random
+// suffix).
+class SaveFolder {
+public:
+    SaveFolder() = default;
+    SaveFolder(const SaveFolder&) = delete;
+    SaveFolder& operator=(const SaveFolder&) = delete;
+    ~SaveFolder();
+
+    enum class Lock { Held, Busy, None };
+    // Tries the lock of the path's folder once, without waiting: Busy while
+    // another process holds it, None when the folder cannot be opened or
+    // its file system has no locks (the save goes on unlocked).
+    Lock lock(const std::string& path);
+    void unlock();
+    int fd() const { return fd_; }
+    // A new temporary name beside the path: "<path>.tmp.<pid>.<random>".
+    void temporaryName(const std::string& path, std::string& out);
+
+private:
+    std::string dir_;
+    int fd_ = -1;
+    bool locked_ = false;
+    long pid_ = 0;
+    std::uint64_t random_ = 0;
+};
 
 // Removes the temporary files an interrupted save left beside the path
-// ("<path>.tmp" and "<path>.tmp.*", anything but a folder), when no other
-// game holds the folder's lock; false (nothing removed) when one does.
-bool removeLeftovers(const std::string& path);
+// ("<path>.tmp" and "<path>.tmp.*", anything but a folder): all of them under
+// the folder's lock; without a lock only those whose writer (the process id
+// in the name) is not running and that are older than a minute. False
+// (nothing removed) while another process holds the lock.
+bool removeLeftovers(const std::string& path, SaveFolder& folder);
+
+enum class SaveResult { Saved, Locked, Failed };
 
 // An open value file. Writes go into a document of their own, which closing
 // lays over the file as it was; the file is read only when something is read
@@ -102,26 +148,40 @@ struct ValueFile {
     const std::string* text(std::string_view path);
     // The written node at the path, created when missing.
     ValueNode& make(std::string_view path);
-    // What closing saves: the file as it reads (nothing when it does not),
-    // with the writes since the opening over it. Were that past the size
-    // bound, the writes alone.
-    void document(std::string& out);
-    // The document, written as `text`, is now the file: while the file holds
-    // that text, the next opening at the same path takes its nodes as they are.
-    void saved(std::string_view text);
+    // Saves: under the folder's lock, the file as it is then with the
+    // writes since the opening laid over it, into `text` (indented, or
+    // compact where the indented form would pass the size bound), then
+    // replaced atomically. Locked (nothing done) while another process holds
+    // the lock. Failed, the file left as it is, when a save would lose what
+    // the file holds (past the size or nesting bound) or a write fails.
+    SaveResult save(SaveFolder& folder, const ReplaceOptions& options, std::string& text, ReplaceError& error);
     // Open anew at a path: nothing written or read, the storage kept.
     void reopen(std::string path);
+    // Open again with the writes of a save still pending: they stay, the
+    // file is read anew.
+    void resume() { loaded_ = false; }
+
+    // A save the lock kept back: since when, and whether it was reported.
+    bool pending = false;
+    bool reported = false;
+    std::chrono::steady_clock::time_point pendingSince;
 
 private:
+    enum class Disk { Absent, Read, TooLarge, TooDeep, Invalid };
     const ValueNode* onDisk(std::string_view path);
+    void load();
+    // Whether the file is still the one of that identity (-1 size: none).
+    bool unchangedSince(const FileId& merged);
     bool loaded_ = false;
     ValueNode disk_;
-    // The text the last save wrote from disk_, at keptPath_; `kept_` while
-    // disk_ is still that document.
+    Disk state_ = Disk::Absent;
+    // `kept_` while disk_ is the document of the file at keptPath_ whose
+    // identity is diskId_: a file still of that identity is not read again.
     bool kept_ = false;
-    bool savedWhole_ = false;  // the last document() wrote disk_
-    std::string keptText_, keptPath_;
+    FileId diskId_;
+    std::string keptPath_;
     std::string text_;  // the file as read, its storage kept
+    std::string tmp_;   // the temporary file's name, its storage kept
     std::vector<std::pair<ValueNode*, const ValueNode*>> overlayWork_;
     // The parent of the last node made: its path (up to the last slash) and
     // node, valid until the document is cleared.

@@ -413,6 +413,8 @@ int main(int argc, char** argv) {
                 break;
             }
         }
+        // A save still kept back by another process's lock is written, or reported.
+        game.finishSaves();
         if (rc == 0 && !game.errors.empty()) {
             for (const auto& e : game.errors) std::fprintf(stderr, "%s: %s\n", shown(script).c_str(), shown(e).c_str());
             rc = 1;

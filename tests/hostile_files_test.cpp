@@ -33,6 +33,18 @@ std::string manyKeys(int n) {
     return s;
 }
 
+// A save in the compact form, "Root" holding the game's id and `n` keys
+// "k<n>": {"@value": n}, about 25 bytes each.
+std::string compactKeys(int n) {
+    std::string s = R"({"Root":{"IdJoueur":{"@value":4711})";
+    char buf[64];
+    for (int i = 1; i <= n; ++i) {
+        std::snprintf(buf, sizeof buf, ",\"k%06d\":{\"@value\":%d}", i, i);
+        s += buf;
+    }
+    return s + "}}";
+}
+
 // A save the game accepts, with `extra` as one more member of "Root".
 std::string save(const std::string& extra = "") {
     std::string s = R"({"Root": {"IdJoueur": {"@value": 4711, "Action": {"@value": 30}, "PiecesAllerA": {"@value": 30}})";
@@ -79,11 +91,7 @@ TEST_F(HostileFilesTest, UnreadableSavesAreRefusedLeftAsTheyAreAndReplacedByTheN
         const char* what;
         std::string content;
     };
-    const std::string big(1 << 20, ' ');  // the limit is 1 MiB
     const Case cases[] = {
-        {"nested past the limit", save("\"Deep\": " + nested(100000))},
-        {"nested one level past the limit", save("\"Deep\": " + nested(62))},
-        {"larger than the limit", save() + big},
         {"a number past a double's range", save(R"("Big": {"@value": 1e400})")},
         {"invalid UTF-8", save("\"Nom\": {\"@text\": \"\xff\xfe\"}")},
         {"a lone surrogate", save(R"("Nom": {"@text": "\udc00"})")},
@@ -118,13 +126,14 @@ TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveKeepsWhatTheGa
         {"nested to the limit", save("\"Deep\": " + nested(61)), nullptr, 0, 2},
         {"a byte-order mark", "\xEF\xBB\xBF" + save(), nullptr, 0, 1},
         {"escapes and UTF-8", save(R"("Nom": {"@text": "\u00e9t\u00e9 \ud83d\ude00 \"q\" caf)" "\xc3\xa9" R"("})"), nullptr, 0, 2},
-        {"arrays and other values left out", save(R"("List": [1, [2, {"x": null}], true], "N": 5)"), nullptr, 0, 1},
+        {"arrays and other values kept", save(R"("List": [1, [2, {"x": null}], true], "N": 5)"), nullptr, 0, 3},
         {"a duplicate key: the last one counts", save(R"("K": {"@value": 1}, "K": {"@value": 2})"), "Root/K", 2, 2},
         {"a number below a double's range reads as 0", save(R"("Tiny": {"@value": 1e-400})"), "Root/Tiny", 0, 2},
         {"many keys out of order", save(manyKeys(20000)), "Root/k000001", 1, 20001},
         {"a large whole number", save(R"("Big": {"@value": 123456789012345678901234567890})"), "Root/Big", 1.2345678901234568e29, 2},
-        // Read within the limit, but kept it would write past it: the game's keys alone.
-        {"kept, past the size limit", save(manyKeys(23000)), "Root/k023000", 23000, 1},
+        // Read within the limit, but indented it would write past it: written compact.
+        {"kept compact, indented past the size limit", save(manyKeys(23000)), "Root/k023000", 23000, 23001},
+        {"a compact file of 25,000 keys", compactKeys(25000), "Root/k025000", 25000, 25001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,6 +184,122 @@ TEST_F(HostileFilesTest, SavesWithinTheLimitsAreReadAndTheNextSaveKeepsWhatTheGa
         ReadStringFromFile("Sauvegarde.cfg", "Root/Nom", *ctx.scene, v);
         EXPECT_EQ(v.GetString(), "\xe9t\xe9 \"q\"\n");
     });
+}
+
+TEST_F(HostileFilesTest, ASaveKeepsEveryJsonKindWithItsMeaning) {
+    // Members of every kind beside the game's, at the top, in "Root" and deeper.
+    const std::string members =
+        R"("List": [1, [2.5, {"x": null}], true, "t\u00e9", []], "Text": "a \"q\" \\ caf\u00e9 \ud83d\ude00",)"
+        R"( "Yes": true, "No": false, "Nothing": null, "N": -12.5e3, "Zero": 0, "Big": 123456789012345678901234567890,)"
+        R"( "Nested": {"Deep": {"Arr": [ ], "Obj": {}, "@value": 4, "@text": "t", "K": [{"@value": 1}]}, "Str": "s"},)"
+        R"( "": {"@value": 1}, "a/b": 2, "\u0000odd\n": "x", "WrongKinds": {"@value": "text", "@text": 5},)"
+        R"( "Twice": 1, "Twice": [2])";
+    const std::string file = R"({"Top": [1, {"a": "b"}], "Other": {)" + members + "}, " +
+                             save(members).substr(1);
+    touch("Sauvegarde.cfg", file);
+    EXPECT_TRUE(titleFindsSave());
+    const json before = json::parse(file);
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(visit);
+        game->clearTrace();
+        autosave();
+        ASSERT_TRUE(saved());
+        expectCleanSave();
+        const json after = json::parse(bytes("Sauvegarde.cfg"));
+        EXPECT_EQ(after.at("Top"), before.at("Top"));
+        EXPECT_EQ(after.at("Other"), before.at("Other"));
+        EXPECT_EQ(after.at("Other").at("Twice"), json::parse("[2]"));  // the last of a name counts
+        for (const auto& [key, value] : before.at("Root").items()) {
+            if (key == "IdJoueur") continue;
+            EXPECT_EQ(after.at("Root").at(key), value) << key;
+        }
+        EXPECT_EQ(after.at("Root").size(), before.at("Root").size());
+    }
+    // The game's own values of a node stay beside members of other kinds.
+    game->step([](RuntimeContext& ctx) {
+        gd::Variable v, t;
+        ReadValueFromFile("Sauvegarde.cfg", "Root/Nested/Deep", *ctx.scene, v);
+        ReadStringFromFile("Sauvegarde.cfg", "Root/Nested/Deep", *ctx.scene, t);
+        EXPECT_EQ(v.GetValue(), 4);
+        EXPECT_EQ(t.GetString(), "t");
+        // A member that is no node reads as absent, and a game's key replaces it.
+        gd::Variable absent(-7.0);
+        ReadValueFromFile("Sauvegarde.cfg", "Root/N", *ctx.scene, absent);
+        EXPECT_EQ(absent.GetValue(), -7);
+        WriteValueInFile("Sauvegarde.cfg", "Root/N", 3, *ctx.scene);
+        WriteValueInFile("Sauvegarde.cfg", "Root/WrongKinds", 6, *ctx.scene);
+    });
+    const json last = json::parse(bytes("Sauvegarde.cfg"));
+    EXPECT_EQ(last.at("Root").at("N"), json::parse(R"({"@value": 3})"));
+    EXPECT_EQ(last.at("Root").at("WrongKinds"), json::parse(R"({"@value": 6, "@text": 5})"));
+    EXPECT_EQ(last.at("Root").at("List"), before.at("Root").at("List"));
+}
+
+TEST_F(HostileFilesTest, AFileJustUnderTheSizeBoundStaysLoadableAfterEverySave) {
+    constexpr std::size_t kBound = 1 << 20;
+    // A save as the game writes it, a foreign text making it 2 bytes under the bound.
+    touch("Sauvegarde.cfg", save(R"("Pad": {"@text": "p"})"));
+    autosave();
+    ASSERT_TRUE(saved());
+    std::string written = bytes("Sauvegarde.cfg");
+    const std::size_t at = written.find("\"p\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string pad(kBound - 2 - written.size() + 1, 'p');
+    written.replace(at + 1, 1, pad);
+    ASSERT_EQ(written.size(), kBound - 2);
+    touch("Sauvegarde.cfg", written);
+    for (int visit = 0; visit < 4; ++visit) {
+        SCOPED_TRACE(visit);
+        game->clearTrace();
+        autosave();
+        ASSERT_TRUE(saved());
+        EXPECT_TRUE(game->errors.empty());
+        EXPECT_LE(bytes("Sauvegarde.cfg").size(), kBound);  // written compact where the indented form passes it
+        expectCleanSave();
+        // ... and the game reads it back whole.
+        game->step([&](RuntimeContext& ctx) {
+            gd::Variable text, action;
+            ReadStringFromFile("Sauvegarde.cfg", "Root/Pad", *ctx.scene, text);
+            ReadValueFromFile("Sauvegarde.cfg", "Root/IdJoueur/Action", *ctx.scene, action);
+            EXPECT_EQ(text.GetString(), pad);
+            EXPECT_EQ(action.GetValue(), 30);
+        });
+    }
+}
+
+TEST_F(HostileFilesTest, ASaveThatWouldLoseWhatTheFileHoldsWritesNothingAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::string content;
+        bool loads;         // whether the title finds the save in it
+        const char* cause;  // after "cannot write Sauvegarde.cfg: "
+    };
+    constexpr std::size_t kBound = 1 << 20;
+    std::string full = save(R"("Pad": {"@text": ""})");
+    full.insert(full.find("\"\"") + 1, kBound - 2 - full.size(), 'p');  // compact, 2 bytes under the bound
+    const Case cases[] = {
+        {"larger than the bound", save() + std::string(kBound, ' '), false,
+         "the file is larger than 1 MiB, which a save would lose; it is left as it is"},
+        {"nested past the bound", save("\"Deep\": " + nested(100000)), false,
+         "the file is nested deeper than 64 levels, which a save would lose; it is left as it is"},
+        {"nested one level past the bound", save("\"Deep\": " + nested(62)), false,
+         "the file is nested deeper than 64 levels, which a save would lose; it is left as it is"},
+        {"compact, 2 bytes under the bound, without the game's keys", full, true,
+         "with the game's keys the file would be larger than 1 MiB, even compact; it is left as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        touch("Sauvegarde.cfg", c.content);
+        EXPECT_EQ(titleFindsSave(), c.loads);
+        autosave();
+        EXPECT_FALSE(saved());
+        EXPECT_TRUE(traced(std::string("error: cannot write Sauvegarde.cfg: ") + c.cause));
+        ASSERT_EQ(game->errors.size(), 1u);
+        EXPECT_EQ(game->errors[0], std::string("cannot write Sauvegarde.cfg: ") + c.cause);
+        EXPECT_TRUE(bytes("Sauvegarde.cfg") == c.content);
+        for (const auto& e : fs::directory_iterator(work)) EXPECT_EQ(e.path().filename(), "Sauvegarde.cfg");
+    }
 }
 
 TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichASaveLaysOverTheFile) {

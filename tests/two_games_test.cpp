@@ -1,19 +1,64 @@
-// Two games in one working folder: each saves through its own temporary file
-// under the folder's lock, so no save fails, every rename installs a whole
-// file and a reader never sees a partial save. XOL_TWO_GAMES_SAVES sets the
-// saves per game (tools/two-games.sh runs long ones).
+// Games and other processes in one working folder: each save goes through
+// its own temporary file under the folder's lock, so no save fails, every
+// rename installs a whole file, a reader never sees a partial save, a writer
+// that takes the lock loses no key, and no frame waits on another process.
+// XOL_TWO_GAMES_SAVES sets the saves per game (tools/two-games.sh runs long
+// ones).
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/fixture.h"
+
+// Seams: flock and the sync of a folder fail on demand with that error (0:
+// the system's own call), as on file systems without them, and the sync of a
+// file runs what a test sets (once), as another program would at that moment.
+// Forked children inherit them.
+namespace {
+std::atomic<int> g_flockError{0};
+std::atomic<int> g_folderSyncError{0};
+std::function<void()> g_onFileSync;
+}  // namespace
+
+extern "C" int flock(int fd, int operation) {
+    if (const int e = g_flockError.load()) {
+        errno = e;
+        return -1;
+    }
+    using Fn = int (*)(int, int);
+    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "flock"));
+    return real(fd, operation);
+}
+
+extern "C" int fsync(int fd) {
+    struct stat st;
+    if (const int e = g_folderSyncError.load(); e && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = e;
+        return -1;
+    }
+    if (g_onFileSync && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::function<void()> now = std::move(g_onFileSync);
+        g_onFileSync = nullptr;
+        now();
+    }
+    using Fn = int (*)(int);
+    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 namespace xoltest {
 namespace {
@@ -37,9 +82,12 @@ host::Settings gameIn(const fs::path& work) {
     return s;
 }
 
-// What a game saw of its saves, counted from its trace.
+using Clock = std::chrono::steady_clock;
+
+// What a game saw of its saves, counted from its trace, and its slowest
+// frame (microseconds).
 struct Counts {
-    long saves = 0, failed = 0;
+    long saves = 0, failed = 0, slowest = 0;
 };
 
 void count(host::Game& game, Counts& c) {
@@ -50,17 +98,25 @@ void count(host::Game& game, Counts& c) {
 }
 
 // A game that saves in every frame: its id and kKeys keys holding the frame.
+// A save the folder's lock kept back goes with the next frame's, the last
+// one at the game's end.
 Counts saveEveryFrame(const fs::path& work, int id, long frames) {
     Counts c;
-    host::Game game(gameIn(work));
-    count(game, c);
-    game.start("SceneNoire");
-    for (long i = 0; i < frames; ++i) {
-        game.step([&](RuntimeContext& ctx) {
-            RuntimeScene& s = *ctx.scene;
-            WriteValueInFile(kSave, "Root/IdJoueur", id, s);
-            for (int k = 0; k < kKeys; ++k) WriteValueInFile(kSave, "Root/IdJoueur/K" + std::to_string(k), double(i), s);
-        });
+    {
+        host::Game game(gameIn(work));
+        count(game, c);
+        game.start("SceneNoire");
+        for (long i = 0; i < frames; ++i) {
+            const auto start = Clock::now();
+            game.step([&](RuntimeContext& ctx) {
+                RuntimeScene& s = *ctx.scene;
+                WriteValueInFile(kSave, "Root/IdJoueur", id, s);
+                for (int k = 0; k < kKeys; ++k)
+                    WriteValueInFile(kSave, "Root/IdJoueur/K" + std::to_string(k), double(i), s);
+            });
+            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+            c.slowest = std::max<long>(c.slowest, took);
+        }
     }
     return c;
 }
@@ -96,8 +152,8 @@ Child spawn(F play) {
     if (child.pid == 0) {
         ::close(p[0]);
         Counts c = play();
-        char buf[64];
-        int n = std::snprintf(buf, sizeof buf, "%ld %ld\n", c.saves, c.failed);
+        char buf[96];
+        int n = std::snprintf(buf, sizeof buf, "%ld %ld %ld\n", c.saves, c.failed, c.slowest);
         if (::write(p[1], buf, static_cast<std::size_t>(n)) != n) ::_exit(3);
         ::_exit(0);
     }
@@ -109,12 +165,12 @@ Child spawn(F play) {
 bool finished(Child& child, Counts& out) {
     int status = 0;
     if (::waitpid(child.pid, &status, WNOHANG) != child.pid) return false;
-    char buf[64] = {};
+    char buf[96] = {};
     ssize_t n = ::read(child.fd, buf, sizeof buf - 1);
     ::close(child.fd);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_GT(n, 0);
-    EXPECT_EQ(std::sscanf(buf, "%ld %ld", &out.saves, &out.failed), 2) << buf;
+    EXPECT_EQ(std::sscanf(buf, "%ld %ld %ld", &out.saves, &out.failed, &out.slowest), 3) << buf;
     child.pid = -1;
     return true;
 }
@@ -143,18 +199,19 @@ std::string bytesOf(const fs::path& file, bool& there) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Plays both children to their end, reading the save as they go.
+// Plays the children to their end, reading the save as they go.
 struct Observed {
     long reads = 0, bad = 0, missing = 0;
-    Counts a, b;
+    Counts a, b, c;
 };
 
-Observed watch(const fs::path& work, Child a, Child b, bool openerOnly) {
+Observed watch(const fs::path& work, Child a, Child b, bool openerOnly, Child c = {}) {
     Observed o;
-    bool doneA = false, doneB = false, seen = false;
-    while (!doneA || !doneB) {
+    bool doneA = false, doneB = false, doneC = c.pid < 0, seen = false;
+    while (!doneA || !doneB || !doneC) {
         if (!doneA) doneA = finished(a, o.a);
         if (!doneB) doneB = finished(b, o.b);
+        if (!doneC) doneC = finished(c, o.c);
         bool there = false;
         const std::string bytes = bytesOf(work / kSave, there);
         if (!there) {
@@ -169,6 +226,14 @@ Observed watch(const fs::path& work, Child a, Child b, bool openerOnly) {
     return o;
 }
 
+// The save holds the last frame of the game that saved last: none was lost.
+void expectLastFrameSaved(const fs::path& work, long frames) {
+    bool there = false;
+    const std::string bytes = bytesOf(work / kSave, there);
+    ASSERT_TRUE(whole(bytes));
+    EXPECT_EQ(json::parse(bytes)["Root"]["IdJoueur"]["K0"]["@value"], frames - 1);
+}
+
 void expectOnlyTheSave(const fs::path& work) {
     // A new game's first opening finds nothing to clear: no temporary file is left.
     for (const auto& e : fs::directory_iterator(work)) EXPECT_EQ(e.path().filename(), kSave) << e.path();
@@ -179,15 +244,19 @@ TEST(TwoGames, SavingInEveryFrameInOneFolderLosesNoSave) {
     const long saves = savesPerGame();
     Observed o = watch(work, spawn([&] { return saveEveryFrame(work, 1, saves); }),
                        spawn([&] { return saveEveryFrame(work, 2, saves); }), false);
-    std::printf("two games saving: %ld + %ld saves, %ld + %ld failed; %ld reads, %ld partial, %ld missing\n",
-                o.a.saves, o.b.saves, o.a.failed, o.b.failed, o.reads, o.bad, o.missing);
+    std::printf("two games saving: %ld frames each, %ld + %ld saves, %ld + %ld failed, slowest frames %ld + %ld us;"
+                " %ld reads, %ld partial, %ld missing\n",
+                saves, o.a.saves, o.b.saves, o.a.failed, o.b.failed, o.a.slowest, o.b.slowest, o.reads, o.bad,
+                o.missing);
     EXPECT_EQ(o.a.failed + o.b.failed, 0);
-    EXPECT_EQ(o.a.saves, saves);
-    EXPECT_EQ(o.b.saves, saves);
+    // A save kept back by the other's lock went with a later one.
+    EXPECT_GE(o.a.saves, 1);
+    EXPECT_LE(o.a.saves, saves);
+    EXPECT_GE(o.b.saves, 1);
+    EXPECT_LE(o.b.saves, saves);
     EXPECT_EQ(o.bad, 0);
     EXPECT_EQ(o.missing, 0);
-    bool there = false;
-    EXPECT_TRUE(whole(bytesOf(work / kSave, there)));  // the last complete save
+    expectLastFrameSaved(work, saves);
     expectOnlyTheSave(work);
     fs::remove_all(work);
 }
@@ -198,11 +267,13 @@ TEST(TwoGames, ASecondGameStartingOverAndOverNeverRemovesTheFirstsSave) {
     const long openings = std::max(1L, saves / 10);
     Observed o = watch(work, spawn([&] { return saveEveryFrame(work, 1, saves); }),
                        spawn([&] { return openInNewGames(work, openings); }), true);
-    std::printf("a game saving, another starting over: %ld saves, %ld failed; %ld openings; %ld reads, %ld partial\n",
-                o.a.saves, o.a.failed + o.b.failed, openings, o.reads, o.bad);
+    std::printf("a game saving, another starting over: %ld frames, %ld saves, %ld failed; %ld openings; %ld reads, "
+                "%ld partial\n",
+                saves, o.a.saves, o.a.failed + o.b.failed, openings, o.reads, o.bad);
     EXPECT_EQ(o.a.failed + o.b.failed, 0);
-    EXPECT_EQ(o.a.saves, saves);
+    EXPECT_GE(o.a.saves, 1);
     EXPECT_EQ(o.bad, 0);
+    expectLastFrameSaved(work, saves);
     expectOnlyTheSave(work);
     fs::remove_all(work);
 }
@@ -226,6 +297,330 @@ TEST(TwoGames, ALeftoverIsRemovedOnlyWhenNoGameHoldsTheFolder) {
     openInNewGames(work, 1);
     EXPECT_TRUE(fs::exists(work / "Sauvegarde.cfg.tmpx"));
     EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+    fs::remove_all(work);
+}
+
+// Another program adding one key "Foreign/k<n>" to the save at a time, as a
+// polite writer does: under the folder's lock, the file read, then replaced
+// whole. It starts once the game's first save is there.
+Counts addForeignKeys(const fs::path& work, long keys) {
+    Counts c;
+    while (!fs::exists(work / kSave)) ::usleep(100);
+    const int folder = ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (long i = 0; i < keys; ++i) {
+        if (::flock(folder, LOCK_EX) != 0) std::abort();
+        bool there = false;
+        json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
+        if (!doc.is_object()) std::abort();
+        doc["Foreign"]["k" + std::to_string(i)]["@value"] = i;
+        std::ofstream(work / "third.part") << doc.dump(1);
+        if (::rename((work / "third.part").c_str(), (work / kSave).c_str()) == 0) ++c.saves;
+        else ++c.failed;
+        ::flock(folder, LOCK_UN);
+    }
+    ::close(folder);
+    return c;
+}
+
+TEST(TwoGames, AThirdPartyAddingKeysUnderTheLockWhileTwoGamesSaveLosesNone) {
+    const fs::path work = freshDir("two-games-third");
+    const long saves = savesPerGame();
+    const long keys = std::max(50L, saves / 2);
+    Observed o = watch(work, spawn([&] { return saveEveryFrame(work, 1, saves); }),
+                       spawn([&] { return saveEveryFrame(work, 2, saves); }), false,
+                       spawn([&] { return addForeignKeys(work, keys); }));
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
+    long lost = 0;
+    for (long i = 0; i < keys; ++i)
+        if (!doc.contains("Foreign") || !doc["Foreign"].contains("k" + std::to_string(i))) ++lost;
+    std::printf("two games saving, a third party adding keys: %ld + %ld saves, %ld + %ld failed; %ld keys added, "
+                "%ld lost; %ld reads, %ld partial\n",
+                o.a.saves, o.b.saves, o.a.failed, o.b.failed, o.c.saves, lost, o.reads, o.bad);
+    EXPECT_EQ(o.a.failed + o.b.failed + o.c.failed, 0);
+    EXPECT_EQ(o.c.saves, keys);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(o.bad, 0);
+    EXPECT_EQ(o.missing, 0);
+    expectLastFrameSaved(work, saves);
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
+// A pid no process has: a child's, once it ended.
+pid_t deadPid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(TwoGames, WithoutWorkingLocksAGameStartingOverRemovesNoSaveInFlight) {
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        SCOPED_TRACE(error);
+        g_flockError = error;
+        const fs::path work = freshDir("two-games-nolock");
+        const long saves = savesPerGame();
+        const long openings = std::max(1L, saves / 10);
+        Observed o = watch(work, spawn([&] { return saveEveryFrame(work, 1, saves); }),
+                           spawn([&] { return openInNewGames(work, openings); }), true);
+        std::printf("without locks (%s), a game saving, another starting over: %ld saves, %ld failed; %ld openings\n",
+                    std::strerror(error), o.a.saves, o.a.failed + o.b.failed, openings);
+        EXPECT_EQ(o.a.failed + o.b.failed, 0);
+        EXPECT_EQ(o.a.saves, saves);  // never kept back: there is no lock to wait for
+        EXPECT_EQ(o.bad, 0);
+        expectOnlyTheSave(work);
+        // Leftovers: only those whose writer is not running and that are a minute old go.
+        const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+        const std::string dead = std::to_string(deadPid()), mine = std::to_string(::getpid());
+        struct Leftover {
+            std::string name;
+            bool aged, removed;
+        };
+        const Leftover leftovers[] = {
+            {"Sauvegarde.cfg.tmp." + dead + ".1f", true, true},
+            {"Sauvegarde.cfg.tmp." + dead + ".2f", false, false},
+            {"Sauvegarde.cfg.tmp." + mine + ".3f", true, false},
+            {"Sauvegarde.cfg.tmp", true, true},
+            {"Sauvegarde.cfg.tmp", false, false},
+        };
+        for (const Leftover& l : leftovers) {
+            SCOPED_TRACE(l.name + (l.aged ? " aged" : " recent"));
+            std::ofstream(work / l.name) << "{\"Root\": ";
+            if (l.aged) fs::last_write_time(work / l.name, old);
+            openInNewGames(work, 1);
+            EXPECT_EQ(fs::exists(work / l.name), !l.removed);
+            fs::remove(work / l.name);
+        }
+        g_flockError = 0;
+        fs::remove_all(work);
+    }
+}
+
+// Another process holding the folder's lock until it is let go (a byte on
+// its pipe), as a game stopped in the middle of its save does.
+struct Holder {
+    pid_t pid = -1;
+    int go = -1;
+};
+
+Holder holdLock(const fs::path& work) {
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) std::abort();
+    Holder h;
+    h.pid = ::fork();
+    if (h.pid == 0) {
+        const int folder = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
+        char c = 'r';
+        if (folder < 0 || ::flock(folder, LOCK_EX) != 0 || ::write(ready[1], &c, 1) != 1) ::_exit(3);
+        ::_exit(::read(go[0], &c, 1) == 1 ? 0 : 4);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char c = 0;
+    if (::read(ready[0], &c, 1) != 1) std::abort();
+    ::close(ready[0]);
+    h.go = go[1];
+    return h;
+}
+
+void letGo(Holder& h) {
+    ::kill(h.pid, SIGCONT);
+    const char c = 'g';
+    EXPECT_EQ(::write(h.go, &c, 1), 1);
+    ::close(h.go);
+    int status = 0;
+    ::waitpid(h.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+host::Settings tracedGameIn(const fs::path& work) {
+    host::Settings s = gameIn(work);
+    s.traceWindow = 1 << 16;
+    return s;
+}
+
+bool savedIn(const host::Game& game, long frame) {
+    for (const auto& l : game.trace())
+        if (l.frame == frame && l.text.rfind("save Sauvegarde.cfg: ", 0) == 0) return true;
+    return false;
+}
+
+double savedId(const fs::path& work) {
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
+    return doc.is_object() ? doc["Root"]["IdJoueur"]["@value"].get<double>() : -1;
+}
+
+void writeId(host::Game& game, double id) {
+    game.step([&](RuntimeContext& ctx) { WriteValueInFile(kSave, "Root/IdJoueur", id, *ctx.scene); });
+}
+
+TEST(SharedFolder, AFolderLockedByAStoppedProcessStallsNoFrameAndTheSaveFollowsWithTheNewestValues) {
+    const fs::path work = freshDir("locked");
+    Holder holder = holdLock(work);
+    ::kill(holder.pid, SIGSTOP);
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 3600 * 1000;  // reported only after an hour
+    host::Game game(s);
+    game.start("SceneNoire");
+    long slowest = 0;
+    for (int i = 1; i <= 300; ++i) {
+        const auto start = Clock::now();
+        writeId(game, i);
+        slowest = std::max<long>(slowest, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+    }
+    std::printf("a folder locked by a stopped process: 300 frames saving, the slowest %ld us\n", slowest);
+    EXPECT_FALSE(fs::exists(work / kSave));
+    EXPECT_TRUE(game.savePending());
+    EXPECT_TRUE(game.errors.empty());
+    for (const auto& l : game.trace()) EXPECT_EQ(l.text.find("Sauvegarde.cfg"), std::string::npos) << l.text;
+    // The game reads what it wrote.
+    game.step([](RuntimeContext& ctx) {
+        gd::Variable v;
+        ReadValueFromFile(kSave, "Root/IdJoueur", *ctx.scene, v);
+        EXPECT_EQ(v.GetValue(), 300);
+    });
+    letGo(holder);
+    // The next frame writes it, though it opens no file.
+    game.step([](RuntimeContext&) {});
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    EXPECT_FALSE(game.savePending());
+    EXPECT_EQ(savedId(work), 300);
+    EXPECT_TRUE(game.errors.empty());
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
+TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLockGoes) {
+    const fs::path work = freshDir("locked-long");
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 40;
+    host::Game game(s);
+    game.start("SceneNoire");
+    writeId(game, 1);
+    Holder holder = holdLock(work);
+    const auto start = Clock::now();
+    for (int i = 2; Clock::now() - start < std::chrono::milliseconds(150); ++i) {
+        writeId(game, i);
+        ::usleep(2000);
+    }
+    const std::string error = "cannot write Sauvegarde.cfg: the folder is locked by another process";
+    EXPECT_EQ(game.errors, std::vector<std::string>{error});
+    int lines = 0;
+    for (const auto& l : game.trace()) lines += l.text == "error: " + error;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(savedId(work), 1);
+    letGo(holder);
+    writeId(game, 7);
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    EXPECT_EQ(savedId(work), 7);
+    // At the game's end a pending save waits for the lock up to its bound,
+    // then it is reported and given up.
+    holder = holdLock(work);
+    writeId(game, 8);
+    EXPECT_TRUE(game.savePending());
+    game.finishSaves();
+    EXPECT_FALSE(game.savePending());
+    EXPECT_EQ(game.errors, (std::vector<std::string>{error, error}));
+    EXPECT_EQ(savedId(work), 7);
+    letGo(holder);
+    fs::remove_all(work);
+}
+
+TEST(SharedFolder, AFolderThatCannotBeOpenedForItsLockSavesUnlocked) {
+    // A write-only folder (mode 0333): files can be made in it, it cannot be read.
+    const fs::path work = freshDir("write-only");
+    fs::permissions(work, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                              fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
+    Child child = spawn([&] {
+        // Root opens any folder: the game plays as nobody.
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(5);
+        return saveEveryFrame(work, 1, 20);
+    });
+    Counts c;
+    while (!finished(child, c)) ::usleep(1000);
+    EXPECT_EQ(c.saves, 20);
+    EXPECT_EQ(c.failed, 0);
+    fs::permissions(work, fs::perms::owner_all);
+    expectLastFrameSaved(work, 20);
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
+TEST(SharedFolder, NamesPlantedWhereTheTemporaryFilesWouldGoFailNoSave) {
+    const fs::path work = freshDir("planted");
+    host::Game game(tracedGameIn(work));
+    game.start("SceneNoire");
+    writeId(game, 1);
+    // Links at the names of this process's next saves, as a numbered scheme
+    // would give them, to a file of someone else's.
+    std::ofstream(work / "theirs") << "theirs";
+    const std::string pid = std::to_string(::getpid());
+    for (int n = 0; n < 300; ++n) {
+        fs::create_symlink(work / "theirs", work / ("Sauvegarde.cfg.tmp." + pid + "." + std::to_string(n)));
+    }
+    for (int i = 2; i <= 300; ++i) {
+        writeId(game, i);
+        EXPECT_TRUE(savedIn(game, game.frame())) << i;
+    }
+    EXPECT_TRUE(game.errors.empty());
+    EXPECT_EQ(savedId(work), 300);
+    bool there = false;
+    EXPECT_EQ(bytesOf(work / "theirs", there), "theirs");
+    fs::remove_all(work);
+}
+
+TEST(SharedFolder, AFailingSyncOfTheFolderIsReported) {
+    const fs::path work = freshDir("sync");
+    host::Game game(tracedGameIn(work));
+    game.start("SceneNoire");
+    g_folderSyncError = EIO;
+    writeId(game, 3);
+    EXPECT_TRUE(savedIn(game, game.frame()));  // the file is replaced, its rename may not last
+    EXPECT_EQ(game.trace().back().text, "error: cannot sync the folder of Sauvegarde.cfg: Input/output error");
+    EXPECT_EQ(game.errors, std::vector<std::string>{"cannot sync the folder of Sauvegarde.cfg: Input/output error"});
+    // A file system that cannot sync a folder says so with EINVAL: nothing to report.
+    g_folderSyncError = EINVAL;
+    writeId(game, 4);
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    EXPECT_EQ(game.errors.size(), 1u);
+    g_folderSyncError = 0;
+    EXPECT_EQ(savedId(work), 4);
+    fs::remove_all(work);
+}
+
+TEST(SharedFolder, AWriterWithoutTheLockChangingTheFileWhileTheGameSavesIsMergedAgain) {
+    const fs::path work = freshDir("lockless");
+    host::Game game(tracedGameIn(work));
+    game.start("SceneNoire");
+    writeId(game, 1);
+    // While the save's temporary file is written: replaced whole, then
+    // rewritten in place (the same inode, another size).
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "replaced");
+        const std::string key = inPlace ? "InPlace" : "Replaced";
+        g_onFileSync = [&] {
+            bool there = false;
+            json doc = json::parse(bytesOf(work / kSave, there));
+            doc[key]["@value"] = 9;
+            if (inPlace) {
+                std::ofstream(work / kSave) << doc.dump();
+            } else {
+                std::ofstream(work / "other.part") << doc.dump();
+                fs::rename(work / "other.part", work / kSave);
+            }
+        };
+        writeId(game, inPlace ? 3 : 2);
+        EXPECT_FALSE(g_onFileSync);  // it ran
+        EXPECT_TRUE(savedIn(game, game.frame()));
+        bool there = false;
+        const json doc = json::parse(bytesOf(work / kSave, there));
+        EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], inPlace ? 3 : 2);
+        EXPECT_EQ(doc[key]["@value"], 9);
+    }
+    EXPECT_TRUE(game.errors.empty());
+    expectOnlyTheSave(work);
     fs::remove_all(work);
 }
 
