@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/objects.h"
 #include "host/project.h"
 #include "host/valuefile.h"
 #include "runtime/RuntimeContext.h"
@@ -282,11 +283,13 @@ public:
     // Working lists handed to the events, kept with their capacity.
     RuntimeWorkingLists& workingLists() { return lists_; }
 
-    // Instances freed (deleted, or their scene ended) are kept, with their
-    // storage, for the next instance of their type: reuse gives one back as
-    // a new instance of the scene, or nullptr when none is kept.
-    void recycle(std::unique_ptr<Object> o);
-    std::unique_ptr<Object> reuse(const ObjectType& type, RuntimeScene& scene);
+    // A new instance of a type in a scene. Instances freed (deleted, or
+    // their scene ended) are kept, with their storage, for the next instance
+    // of their type; failing one, it takes the next slot of its type's block
+    // (blocks of 1, 2, 4, ... 64 slots, each one allocation), so that a type
+    // making instances one by one allocates once per block.
+    ObjectPtr make(const ObjectType& type, RuntimeScene& scene);
+    void recycle(ObjectPtr o);
 
     // Working storage of the services, kept with its capacity; a call leaves
     // nothing in it that a later call reads.
@@ -384,6 +387,16 @@ private:
     Scratch scratch_;
     std::vector<Object*> freed_;  // by the type's pool: the last freed, linked through nextFree_
     void freePools();
+    struct Slots {
+        std::byte* next = nullptr;  // unused slots of the type's last block
+        std::size_t left = 0;
+        std::size_t blockSlots = 0;  // of that block
+    };
+    std::vector<Slots> slots_;  // by the type's pool
+    // Every block, linked through its first bytes; freed after every
+    // instance in them (the destructor's freePools).
+    std::byte* blocks_ = nullptr;
+    void freeBlocks();
 };
 
 }  // namespace host

@@ -18,6 +18,31 @@ Object::Object(const ObjectType& type, RuntimeScene& scene)
     behaviours_.assign(type.behaviours.size(), true);
 }
 
+void Object::Forces::spill(const Force& f) {
+    if (!spilled_) {
+        spill_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(count_));
+        spilled_ = true;
+    }
+    spill_.push_back(f);
+    ++count_;
+}
+
+std::size_t slotSize(Kind kind) {
+    switch (kind) {
+        case Kind::Sprite: return sizeof(Sprite);
+        case Kind::Text: return sizeof(Text);
+        case Kind::TiledSprite: return sizeof(TiledSprite);
+    }
+    return sizeof(Sprite);
+}
+
+void EndInPlace::operator()(Object* o) const {
+    const std::size_t size = slotSize(o->type_.kind);
+    void* slot = dynamic_cast<void*>(o);
+    o->~Object();
+    markSlots(slot, size, false);
+}
+
 void Object::reset(RuntimeScene& scene) {
     scene_ = &scene;
     handle_ = 0;
@@ -93,7 +118,7 @@ int Object::behaviourAt(std::string_view behaviour) const {
 void Object::ActivateAutomatism(std::string_view behaviour, bool active) {
     if (!live()) return;
     const int at = behaviourAt(behaviour);
-    if (at >= 0) behaviours_[static_cast<std::size_t>(at)] = active;
+    if (at >= 0) behaviours_.set(static_cast<std::size_t>(at), active);
 }
 
 bool Object::AutomatismActivated(std::string_view behaviour) const {

@@ -1,14 +1,22 @@
 // The host's instances: the state behind the runtime's object interface.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/project.h"
 #include "runtime/Objects.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace host {
 
@@ -53,6 +61,57 @@ public:
     double GetHeight() const override;
 
     struct Force { double x, y, persistence; };
+    // An instance's forces: a few in place, more (rare) on the heap.
+    class Forces {
+    public:
+        Force* begin() { return spilled_ ? spill_.data() : inline_.data(); }
+        Force* end() { return begin() + size(); }
+        const Force* begin() const { return spilled_ ? spill_.data() : inline_.data(); }
+        const Force* end() const { return begin() + size(); }
+        std::size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        void push_back(const Force& f) {
+            if (!spilled_ && count_ < inline_.size()) inline_[count_++] = f;
+            else spill(f);
+        }
+        // Drops the forces from `from` (an end of remove_if) to the end.
+        void eraseFrom(Force* from) {
+            count_ = static_cast<std::size_t>(from - begin());
+            if (spilled_) spill_.resize(count_);
+        }
+        void clear() {
+            count_ = 0;
+            spill_.clear();
+            spilled_ = false;
+        }
+
+    private:
+        void spill(const Force& f);
+
+        std::array<Force, 4> inline_;
+        std::size_t count_ = 0;  // in place or spilled
+        bool spilled_ = false;
+        std::vector<Force> spill_;
+    };
+    // Whether each of the type's behaviours is active, by position: the
+    // first 64 in place, the rest (rare) on the heap.
+    class Flags {
+    public:
+        void assign(std::size_t count, bool value) {
+            bits_ = value ? ~std::uint64_t{0} : 0;
+            if (count > 64 || !more_.empty()) more_.assign(count > 64 ? count - 64 : 0, value);
+        }
+        bool operator[](std::size_t i) const { return i < 64 ? (bits_ >> i & 1) != 0 : more_[i - 64]; }
+        void set(std::size_t i, bool value) {
+            if (i >= 64) more_[i - 64] = value;
+            else if (value) bits_ |= std::uint64_t{1} << i;
+            else bits_ &= ~(std::uint64_t{1} << i);
+        }
+
+    private:
+        std::uint64_t bits_ = 0;
+        std::vector<bool> more_;
+    };
 
     const ObjectType& type_;
     RuntimeScene* scene_;
@@ -62,16 +121,37 @@ public:
     int zOrder_ = 0;
     bool deleted_ = false;
     RuntimeVariablesContainer variables_;
-    std::vector<Force> forces_;
+    Forces forces_;
     // Whether each of the type's behaviours is active, by its first position
-    // there (empty for a type without behaviours).
-    std::vector<bool> behaviours_;
+    // there.
+    Flags behaviours_;
     int behaviourAt(std::string_view behaviour) const;
     Object* nextFree_ = nullptr;  // in the game's pool of its type
 
 protected:
     bool live() const { return !deleted_; }
 };
+
+// Instances live in slots of the game's blocks (Game::make): ending one
+// runs its destructor, and the block keeps the memory.
+struct EndInPlace {
+    void operator()(Object* o) const;
+};
+using ObjectPtr = std::unique_ptr<Object, EndInPlace>;
+// The size of a slot for an instance of a kind.
+std::size_t slotSize(Kind kind);
+// Slots not in use (never used yet, or their instance ended) are out of
+// bounds for the address checker of the sanitizer build.
+inline void markSlots(void* at, std::size_t size, bool inUse) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (inUse) ASAN_UNPOISON_MEMORY_REGION(at, size);
+    else ASAN_POISON_MEMORY_REGION(at, size);
+#else
+    (void)at;
+    (void)size;
+    (void)inUse;
+#endif
+}
 
 class Sprite final : public Object, public RuntimeSpriteObject {
 public:

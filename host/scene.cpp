@@ -58,12 +58,7 @@ RuntimeObject* RuntimeScene::create(std::string_view name, double x, double y, s
     const ObjectHandle handle = game.handle(name);
     const host::ObjectType* type = game.typeOf(def, handle);
     if (!type) return nullptr;
-    std::unique_ptr<host::Object> o = game.reuse(*type, *this);
-    if (!o) switch (type->kind) {
-        case host::Kind::Sprite: o = std::make_unique<host::Sprite>(*type, *this); break;
-        case host::Kind::Text: o = std::make_unique<host::Text>(*type, *this); break;
-        case host::Kind::TiledSprite: o = std::make_unique<host::TiledSprite>(*type, *this); break;
-    }
+    host::ObjectPtr o = game.make(*type, *this);
     o->x_ = x;
     o->y_ = y;
     o->layer_.assign(layer);
@@ -130,9 +125,8 @@ void RuntimeScene::endFrame(double mouseX, double mouseY, bool button) {
             f.x *= p;
             f.y *= p;
         }
-        fs.erase(std::remove_if(fs.begin(), fs.end(),
-                                [](const host::Object::Force& f) { return f.x == 0 && f.y == 0; }),
-                 fs.end());
+        fs.eraseFrom(std::remove_if(fs.begin(), fs.end(),
+                                    [](const host::Object::Force& f) { return f.x == 0 && f.y == 0; }));
     }
     // Drag behaviour: a press over an instance that has it active picks the
     // top-most one, which follows the mouse while the button stays down.

@@ -52,7 +52,7 @@ public:
     void setZoom(std::string_view layer, unsigned int camera, double z);
 
 private:
-    std::vector<std::unique_ptr<host::Object>> instances_;
+    std::vector<host::ObjectPtr> instances_;
     std::vector<RuntimeObjList> live_;  // by handle
     struct LiveMembers {
         bool fresh = false;

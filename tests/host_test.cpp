@@ -118,6 +118,45 @@ TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
     EXPECT_EQ(count("Help"), 1u);
 }
 
+// More forces than an instance keeps in place all move it, and its type's
+// next instance starts without them.
+TEST_F(HostTest, ManyForcesMoveAnInstanceAndLeaveWithIt) {
+    enter("Pieces1");
+    RuntimeSpriteObject* book = nullptr;
+    game->step([&](RuntimeContext& ctx) {
+        Event e(ctx);
+        book = xol::sprite(e.create("bb03", 100, 100, ""));
+        ASSERT_NE(book, nullptr);
+        for (int i = 0; i < 5; ++i) book->AddForce(64, 0, 1);  // 1 px a frame each, kept
+        book->AddForce(0, 128, 0);                             // 2 px, this frame only
+        book->AddForce(0, -64, 1);                             // -1 px a frame, kept
+    });
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->GetX(), 105);
+    EXPECT_EQ(book->GetY(), 101);
+    game->step([](RuntimeContext&) {});
+    EXPECT_EQ(book->GetX(), 110);
+    EXPECT_EQ(book->GetY(), 100);
+    game->step([&](RuntimeContext& ctx) {
+        book->ClearForce();
+        EXPECT_TRUE(book->IsStopped());
+        Event e(ctx);
+        xol::deleteEveryInstance(e, "bb03");
+    });
+    game->step([](RuntimeContext& ctx) {
+        Event e(ctx);
+        auto* again = xol::sprite(e.create("bb03", 0, 0, ""));
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->IsStopped());
+        again->AddForce(0, 64, 1);
+    });
+    game->step([](RuntimeContext&) {});
+    const auto books = game->objects("bb03");
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0]->GetX(), 0);
+    EXPECT_EQ(books[0]->GetY(), 2);
+}
+
 TEST_F(HostTest, SpritesRefuseMissingAnimationsAndFramesAndClampOpacity) {
     enter("Pieces1");
     game->step([](RuntimeContext& ctx) {
