@@ -308,9 +308,7 @@ void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, st
                  held.c_str());
     std::abort();
 }
-#endif
 
-#ifdef XOL_CHECK_POSITIONS
 gd::Variable& detail::varAt(RuntimeObject* o, unsigned int index, std::string_view name) {
     if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
     XOL_CHECK_POSITION(o->GetVariables(), index, name, o->GetName());

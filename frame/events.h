@@ -28,7 +28,9 @@
 
 // In check builds (XOL_CHECK_POSITIONS) every variable read at a declared
 // position first checks that the container holds the declared name there,
-// and stops the program when it does not.
+// and stops the program when it does not; the program also stops when a
+// TypedVar is used on an instance of another type, and when an event's list
+// is narrowed while a sub-event of that event is open.
 #ifdef XOL_CHECK_POSITIONS
 #define XOL_CHECK_POSITION(container, index, name, owner) ::xol::checkPosition(container, index, name, owner)
 #else
