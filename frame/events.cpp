@@ -224,10 +224,8 @@ void Event::adoptWhere(Name groupName, const Filter& keep) {
     if (ctx_.GetGroupMemberHandles(g).empty()) return;
     // The lists the event held before narrow in place, as keep does.
     const std::size_t before = slots_.size();
-    const bool had = hasGroup(g);
-    if (!had) adopt(g, &keep);
-    const std::size_t narrowed = had ? slots_.size() : before;
-    for (std::size_t i = 0; i < narrowed; ++i) {
+    if (!hasGroup(g)) adopt(g, &keep);
+    for (std::size_t i = 0; i < before; ++i) {
         Slot& s = slots_[i];
         if (s.handle == kApart || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
         List& l = *s.list;
