@@ -228,11 +228,7 @@ void Event::adoptWhere(Name groupName, const Filter& keep) {
     for (std::size_t i = 0; i < before; ++i) {
         Slot& s = slots_[i];
         if (s.handle == kApart || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
-        List& l = *s.list;
-        std::size_t out = 0;
-        for (std::size_t k = 0; k < l.size(); ++k)
-            if (keep.passes(keep.pred, l[k])) l[out++] = l[k];
-        l.resize(out);
+        detail::narrow(*s.list, [&](RuntimeObject* o) { return keep.passes(keep.pred, o); });
     }
 }
 

@@ -372,6 +372,16 @@ decltype(auto) call(Fn& fn, RuntimeObject* o) {
     else return fn(*o);
 }
 void narrowedUnderSubEvent(std::string_view what);
+// Keeps in place, in order, the instances of the list that pass; true when
+// one remains.
+template <class Pass>
+inline bool narrow(List& l, Pass&& pass) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (pass(l[i])) l[out++] = l[i];
+    l.resize(out);
+    return out > 0;
+}
 inline const ObjectName& objectName(const ObjectName& n) { return n; }
 template <class F>
 const ObjectName& objectName(const TypeOf<F>& type) {
@@ -394,12 +404,7 @@ public:
     template <class Pred>
     bool keep(Pred pred) {
         if (owner_->openSubEvents() != 0) detail::narrowedUnderSubEvent(detail::nameOf<T>());
-        std::size_t out = 0;
-        List& l = *list_;
-        for (std::size_t i = 0; i < l.size(); ++i)
-            if (detail::call<T>(pred, l[i])) l[out++] = l[i];
-        l.resize(out);
-        return out > 0;
+        return detail::narrow(*list_, [&](RuntimeObject* o) { return detail::call<T>(pred, o); });
     }
     // Action: once per instance, in list order.
     template <class Fn>
@@ -431,14 +436,8 @@ public:
     bool keep(Pred pred) {
         if (owner_->openSubEvents() != 0) detail::narrowedUnderSubEvent(detail::nameOf<G>());
         bool any = false;
-        for (auto& m : group_) {
-            List& l = *m.list;
-            std::size_t out = 0;
-            for (std::size_t i = 0; i < l.size(); ++i)
-                if (detail::call<G>(pred, l[i])) l[out++] = l[i];
-            l.resize(out);
-            any = out > 0 || any;
-        }
+        for (auto& m : group_)
+            any = detail::narrow(*m.list, [&](RuntimeObject* o) { return detail::call<G>(pred, o); }) || any;
         return any;
     }
     template <class Fn>
