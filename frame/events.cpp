@@ -164,7 +164,7 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
     // This event's list of member h: a copy of the nearest enclosing list
     // (when one may hold it), else of the live instances; nothing when empty.
     auto consider = [&](ObjectHandle h, bool mayBeListed) {
-        if (findSlot(h) || (!groups_.empty() && implicit(h))) return;
+        if (hasOwnList(h)) return;
         if (mayBeListed) {
             bool found = false;
             const List* nearest = lookup(h, parent_, found);
@@ -175,13 +175,11 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
         }
         give(h, ctx_.GetLiveObjects(h));
     };
-    // The members listed by the enclosing events, up to `last`.
-    auto listedOnTheWay = [&](const Event* last) {
-        for (Event* p = parent_; p; p = p->parent_) {
+    // The members listed by the enclosing events.
+    auto listedOnTheWay = [&] {
+        for (Event* p = parent_; p; p = p->parent_)
             for (std::size_t i = 0; i < p->slots_.size(); ++i)
                 if (ctx_.GetGroupMemberPosition(g, p->slots_[i].handle) >= 0) consider(p->slots_[i].handle, true);
-            if (p == last) break;
-        }
     };
     if (groupsBelow) {
         for (ObjectHandle h : members) consider(h, true);
@@ -193,7 +191,7 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
             // One event on the way: its empty lists give nothing.
             for (const Slot& s : holder->slots_) {
                 if (s.list->empty() || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
-                if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
+                if (hasOwnList(s.handle)) continue;
                 give(s.handle, *s.list);
             }
         } else {
@@ -205,7 +203,7 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
                     for (ObjectHandle m : met) seen = seen || m == s.handle;
                     if (seen) continue;
                     met.push_back(s.handle);
-                    if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
+                    if (hasOwnList(s.handle)) continue;
                     give(s.handle, *s.list);
                 }
                 if (p == holder) break;
@@ -213,7 +211,7 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
         }
     } else {
         // Only members listed on the way up or with live instances can differ from empty.
-        listedOnTheWay(nullptr);
+        listedOnTheWay();
         for (ObjectHandle h : ctx_.GetGroupLiveMembers(g)) consider(h, (masks & bit(h)) != 0);
     }
     groups_.push_back(g);

@@ -258,6 +258,8 @@ private:
     Slot* findSlot(ObjectHandle h);
     // A member of one of this event's groups that it holds no list for.
     bool implicit(ObjectHandle h) const;
+    // Whether the event has its own list of h already: held, or implicit.
+    bool hasOwnList(ObjectHandle h) { return findSlot(h) || (!groups_.empty() && implicit(h)); }
     // The nearest event from `from` up that holds h: its list, or nullptr
     // with found set for an implicit member.
     List* lookup(ObjectHandle h, Event* from, bool& found);
