@@ -164,7 +164,7 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
     // This event's list of member h: a copy of the nearest enclosing list
     // (when one may hold it), else of the live instances; nothing when empty.
     auto consider = [&](ObjectHandle h, bool mayBeListed) {
-        if (findSlot(h) || (!groups_.empty() && implicit(h))) return;
+        if (hasOwnList(h)) return;
         if (mayBeListed) {
             bool found = false;
             const List* nearest = lookup(h, parent_, found);
@@ -175,13 +175,11 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
         }
         give(h, ctx_.GetLiveObjects(h));
     };
-    // The members listed by the enclosing events, up to `last`.
-    auto listedOnTheWay = [&](const Event* last) {
-        for (Event* p = parent_; p; p = p->parent_) {
+    // The members listed by the enclosing events.
+    auto listedOnTheWay = [&] {
+        for (Event* p = parent_; p; p = p->parent_)
             for (std::size_t i = 0; i < p->slots_.size(); ++i)
                 if (ctx_.GetGroupMemberPosition(g, p->slots_[i].handle) >= 0) consider(p->slots_[i].handle, true);
-            if (p == last) break;
-        }
     };
     if (groupsBelow) {
         for (ObjectHandle h : members) consider(h, true);
@@ -193,7 +191,7 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
             // One event on the way: its empty lists give nothing.
             for (const Slot& s : holder->slots_) {
                 if (s.list->empty() || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
-                if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
+                if (hasOwnList(s.handle)) continue;
                 give(s.handle, *s.list);
             }
         } else {
@@ -205,7 +203,7 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
                     for (ObjectHandle m : met) seen = seen || m == s.handle;
                     if (seen) continue;
                     met.push_back(s.handle);
-                    if (findSlot(s.handle) || (!groups_.empty() && implicit(s.handle))) continue;
+                    if (hasOwnList(s.handle)) continue;
                     give(s.handle, *s.list);
                 }
                 if (p == holder) break;
@@ -213,7 +211,7 @@ void Event::adopt(ObjectHandle g, const Filter* keep) {
         }
     } else {
         // Only members listed on the way up or with live instances can differ from empty.
-        listedOnTheWay(nullptr);
+        listedOnTheWay();
         for (ObjectHandle h : ctx_.GetGroupLiveMembers(g)) consider(h, (masks & bit(h)) != 0);
     }
     groups_.push_back(g);
@@ -224,17 +222,11 @@ void Event::adoptWhere(Name groupName, const Filter& keep) {
     if (ctx_.GetGroupMemberHandles(g).empty()) return;
     // The lists the event held before narrow in place, as keep does.
     const std::size_t before = slots_.size();
-    const bool had = hasGroup(g);
-    if (!had) adopt(g, &keep);
-    const std::size_t narrowed = had ? slots_.size() : before;
-    for (std::size_t i = 0; i < narrowed; ++i) {
+    if (!hasGroup(g)) adopt(g, &keep);
+    for (std::size_t i = 0; i < before; ++i) {
         Slot& s = slots_[i];
         if (s.handle == kApart || ctx_.GetGroupMemberPosition(g, s.handle) < 0) continue;
-        List& l = *s.list;
-        std::size_t out = 0;
-        for (std::size_t k = 0; k < l.size(); ++k)
-            if (keep.passes(keep.pred, l[k])) l[out++] = l[k];
-        l.resize(out);
+        detail::narrow(*s.list, [&](RuntimeObject* o) { return keep.passes(keep.pred, o); });
     }
 }
 
@@ -308,9 +300,7 @@ void checkPosition(const RuntimeVariablesContainer& vars, unsigned int index, st
                  held.c_str());
     std::abort();
 }
-#endif
 
-#ifdef XOL_CHECK_POSITIONS
 gd::Variable& detail::varAt(RuntimeObject* o, unsigned int index, std::string_view name) {
     if (!o) return RuntimeVariablesContainer::GetBadVariablesContainer().Get(index);
     XOL_CHECK_POSITION(o->GetVariables(), index, name, o->GetName());

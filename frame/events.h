@@ -28,7 +28,9 @@
 
 // In check builds (XOL_CHECK_POSITIONS) every variable read at a declared
 // position first checks that the container holds the declared name there,
-// and stops the program when it does not.
+// and stops the program when it does not; the program also stops when a
+// TypedVar is used on an instance of another type, and when an event's list
+// is narrowed while a sub-event of that event is open.
 #ifdef XOL_CHECK_POSITIONS
 #define XOL_CHECK_POSITION(container, index, name, owner) ::xol::checkPosition(container, index, name, owner)
 #else
@@ -256,6 +258,8 @@ private:
     Slot* findSlot(ObjectHandle h);
     // A member of one of this event's groups that it holds no list for.
     bool implicit(ObjectHandle h) const;
+    // Whether the event has its own list of h already: held, or implicit.
+    bool hasOwnList(ObjectHandle h) { return findSlot(h) || (!groups_.empty() && implicit(h)); }
     // The nearest event from `from` up that holds h: its list, or nullptr
     // with found set for an implicit member.
     List* lookup(ObjectHandle h, Event* from, bool& found);
@@ -370,6 +374,16 @@ decltype(auto) call(Fn& fn, RuntimeObject* o) {
     else return fn(*o);
 }
 void narrowedUnderSubEvent(std::string_view what);
+// Keeps in place, in order, the instances of the list that pass; true when
+// one remains.
+template <class Pass>
+inline bool narrow(List& l, Pass&& pass) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (pass(l[i])) l[out++] = l[i];
+    l.resize(out);
+    return out > 0;
+}
 inline const ObjectName& objectName(const ObjectName& n) { return n; }
 template <class F>
 const ObjectName& objectName(const TypeOf<F>& type) {
@@ -392,12 +406,7 @@ public:
     template <class Pred>
     bool keep(Pred pred) {
         if (owner_->openSubEvents() != 0) detail::narrowedUnderSubEvent(detail::nameOf<T>());
-        std::size_t out = 0;
-        List& l = *list_;
-        for (std::size_t i = 0; i < l.size(); ++i)
-            if (detail::call<T>(pred, l[i])) l[out++] = l[i];
-        l.resize(out);
-        return out > 0;
+        return detail::narrow(*list_, [&](RuntimeObject* o) { return detail::call<T>(pred, o); });
     }
     // Action: once per instance, in list order.
     template <class Fn>
@@ -429,14 +438,8 @@ public:
     bool keep(Pred pred) {
         if (owner_->openSubEvents() != 0) detail::narrowedUnderSubEvent(detail::nameOf<G>());
         bool any = false;
-        for (auto& m : group_) {
-            List& l = *m.list;
-            std::size_t out = 0;
-            for (std::size_t i = 0; i < l.size(); ++i)
-                if (detail::call<G>(pred, l[i])) l[out++] = l[i];
-            l.resize(out);
-            any = out > 0 || any;
-        }
+        for (auto& m : group_)
+            any = detail::narrow(*m.list, [&](RuntimeObject* o) { return detail::call<G>(pred, o); }) || any;
         return any;
     }
     template <class Fn>

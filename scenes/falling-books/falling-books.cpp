@@ -23,8 +23,6 @@ constexpr SceneVar compteurLivres = scenevar::FallingBooks::compteurLivres;
 constexpr SceneVar tirageLivre = scenevar::FallingBooks::tirageLivre;
 constexpr SceneVar nbreLivresRanges = scenevar::FallingBooks::nbreLivresRanges;
 
-// A book's niveauArret is 1 once landed.
-
 const std::string kDrag = "Déplaçable";
 const std::string kPlay = "Interaction";
 

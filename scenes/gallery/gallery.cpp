@@ -214,7 +214,7 @@ void hiddenSpot(RuntimeContext& ctx) {
             {
                 Event pulse(waiting);
                 gd::Variable& step = sceneVar(pulse, pasPulsationTableau);
-                pulse.pick<obj::Tableau5>().each([&](RuntimeObject& o) { setOpacity(o, opacity(o) + step.GetValue()); });
+                changeOpacity(pulse.pick<obj::Tableau5>(), step.GetValue());
                 Event turn(pulse);
                 if (turn.pick<obj::Tableau5>().keep([](RuntimeObject& o) { return opacity(o) < 50 || opacity(o) > 250; }))
                     step = step.GetValue() * -1;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kPlace = 95;
 constexpr double kBackTo = 93;
-constexpr double kFreed = 4;
 constexpr double kHere = 1;
 const char* const kNameTimer = "nomEcrit";
 constexpr double kNameSeconds = 3;
@@ -31,7 +30,7 @@ void setUp(RuntimeContext& ctx) {
     e.game(gv::lieuActuel) = kPlace;
     e.game(gv::phaseTransition) = 1;
     e.game(gv::musiqueDemandee) = music::kBasement;
-    if (e.game(gv::fantomeFemelle).GetValue() != kFreed) {
+    if (e.game(gv::fantomeFemelle).GetValue() != gv::kGhostFreed) {
         Event ghost(e);
         ghost.game(gv::fantomeFemelle) = kHere;
         ghost.create(obj::FantomeFemelle95::name, 0, 0, "");
@@ -63,9 +62,9 @@ void freeing(RuntimeContext& ctx) {
     if (!TimerElapsedTime(e.scene(), kNameSeconds, kNameTimer)) return;
     {
         Event freed(e);
-        if (freed.game(gv::fantomeFemelle).GetValue() != kFreed) {
+        if (freed.game(gv::fantomeFemelle).GetValue() != gv::kGhostFreed) {
             freed.pick<obj::Decor>().each([](RuntimeObject& o) { setAnimation(o, 0); });
-            freed.game(gv::fantomeFemelle) = kFreed;
+            freed.game(gv::fantomeFemelle) = gv::kGhostFreed;
             freed.game(gv::etatNomEcrit) = 1;
             freed.game(gv::BandeSonOn) = kSoundtrackOn;
             freed.game(gv::nbreNuagesVoulu) = 0;

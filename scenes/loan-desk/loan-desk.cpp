@@ -148,8 +148,7 @@ void addDocument(Within click) {
 
 void removeDocuments(Within click) {
     Event remove(click);
-    Group desk;
-    for (const ObjectName& name : kDeskObjects) desk.push_back({&name, &remove.objects(name)});
+    auto desk = remove.together(kDeskObjects);
     if (!remove.collide(obj::Curseur::name, desk)) return;
     if (countOf(remove, nbreDocuments) <= 0) return;
     remove.game(gv::effetSonore) = sound::kBookFall;

@@ -11,8 +11,8 @@ namespace xol::rooms::groundCards {
 // The game variables read as the cards' data.
 using namespace gv;
 
-// The basement ghost, once freed (4), stays freed: no room writes her back.
-inline constexpr Cond notFreed = ne(fantomeFemelle, 4);
+// The basement ghost, once freed, stays freed: no room writes her back.
+inline constexpr Cond notFreed = ne(fantomeFemelle, kGhostFreed);
 inline constexpr Step ghostBack = setVar(fantomeFemelle, 0, notFreed);
 
 // ---- Room 10: main door ----

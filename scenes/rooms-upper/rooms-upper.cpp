@@ -102,7 +102,7 @@ void youthSection(RuntimeContext& ctx) {
             if (taken.game(gv::indice7).GetValue() >= 2) {
                 {
                     Event open(taken);
-                    if (open.game(gv::indicesCaches).GetChild("Kamishibai").GetValue() == 0) {
+                    if (open.game(gv::indicesCaches).GetChild(documents::kKamishibai.flag).GetValue() == 0) {
                         Event make(open);
                         if (make.count(obj::MorceauKami::name) == 0) {
                             make.create(obj::MorceauKami::name, 370, 320, "Interaction");
@@ -115,13 +115,13 @@ void youthSection(RuntimeContext& ctx) {
                             if (zones.keep([](auto o) {
                                     return var(o, obj::ZoneAction::Action).GetValue() == 0;
                                 }))
-                                zones.each([](auto o) { var(o, obj::ZoneAction::Action) = 6061; });
+                                zones.each([](auto o) { var(o, obj::ZoneAction::Action) = documents::kKamishibai.revealCode; });
                         }
                     }
                 }
                 {
                     Event done(taken);
-                    if (done.game(gv::indicesCaches).GetChild("Kamishibai").GetValue() == 1) {
+                    if (done.game(gv::indicesCaches).GetChild(documents::kKamishibai.flag).GetValue() == 1) {
                         Event gone(done);
                         if (gone.count(obj::MorceauKami::name) > 0)
                             deletePicked(gone, obj::MorceauKami::name);
@@ -269,7 +269,7 @@ void sleeve(Within room, const Sleeve& s) {
                 if (shown.keep([](RuntimeObject& o) { return opacity(o) == 255; }) &&
                     take.collide(obj::Curseur::name, obj::AlbumsPochette::name)) {
                     take.game(gv::effetSonore) = sound::kClue;
-                    shown.each([](RuntimeObject& o) { setOpacity(o, opacity(o) - 5); });
+                    changeOpacity(shown, -5);
                     take.game(gv::phonoAlbums).GetChild(s.child) = 1;
                 }
             }

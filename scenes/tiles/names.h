@@ -29,6 +29,8 @@ struct ScoreFond {
 struct ScoreMauvais {
     static constexpr ObjectName name{"ScoreMauvais"};
 };
+// A tile's compteARebours counts frames; its valeurMot is +1 for a good use,
+// -1 otherwise.
 struct Tile {
     static constexpr ObjectName name{"Tile"};
     static constexpr ObjectVar<Tile> mot{0, "mot"};

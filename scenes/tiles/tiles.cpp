@@ -16,9 +16,6 @@
 namespace xol::tiles {
 namespace {
 
-// A tile's compteARebours counts frames; its valeurMot is +1 for a good use,
-// -1 otherwise.
-
 // Tiles dealt; in the cycle, "this tile has flipped".
 constexpr SceneVar compteurTuiles = scenevar::Tiles::compteurTuiles;
 constexpr SceneVar bonsChoix = scenevar::Tiles::bonsChoix;

@@ -49,7 +49,6 @@ constexpr Stroke kStrokes[] = {
 };
 const char* const kNameTimer = "nomEcrit";
 
-using obj::code;
 
 using obj::withCode;
 

@@ -2,6 +2,8 @@
 // catalogue of the documents and the drawing of their large views.
 #pragma once
 
+#include <string_view>
+
 #include "frame/events.h"
 #include "frame/verbs.h"
 
@@ -25,14 +27,20 @@ inline constexpr Document kDocuments[] = {
     {"PremiereTragedie", 6234, 6334, 200, 200, 705, 210, 8, 300, 125, 35},
     {"Wikipedia", 6021, 6022, 300, 200, 715, 215, 3, 310, 300, 30},
 };
+// The row of the document whose flag is `flag`; no such row does not compile.
+consteval const Document& byFlag(std::string_view flag) {
+    for (const Document& d : kDocuments)
+        if (flag == d.flag) return d;
+    throw "no document of that flag";
+}
 // The documents by name, for the rooms that hide them.
-inline constexpr const Document& kAeuDeuxEnfants = kDocuments[0];
-inline constexpr const Document& kAmanDeLaPerfidie = kDocuments[1];
-inline constexpr const Document& kDeborah = kDocuments[2];
-inline constexpr const Document& kEtymologie = kDocuments[3];
-inline constexpr const Document& kKamishibai = kDocuments[4];
-inline constexpr const Document& kPremiereTragedie = kDocuments[5];
-inline constexpr const Document& kWikipedia = kDocuments[6];
+inline constexpr const Document& kAeuDeuxEnfants = byFlag("AeuDeuxEnfants");
+inline constexpr const Document& kAmanDeLaPerfidie = byFlag("AmanDeLaPerfidie");
+inline constexpr const Document& kDeborah = byFlag("Deborah");
+inline constexpr const Document& kEtymologie = byFlag("Etymologie");
+inline constexpr const Document& kKamishibai = byFlag("Kamishibai");
+inline constexpr const Document& kPremiereTragedie = byFlag("PremiereTragedie");
+inline constexpr const Document& kWikipedia = byFlag("Wikipedia");
 
 // Whether the player has found the document.
 bool found(Event& e, const Document& d);

@@ -222,7 +222,7 @@ void panel(Within parent) {
         Event fade(rest);
         auto lines = fade.pick<obj::Monologue>();
         if (lines.keep([](RuntimeObject& o) { return opacity(o) < kFull; }))
-            lines.each([](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
+            changeOpacity(lines, 10);
     }
     Event done(rest);
     if (done.pick<obj::Monologue>().keep([](RuntimeObject& o) { return opacity(o) >= kFull; }))

@@ -21,7 +21,6 @@ constexpr double kHere = 1;
 const char* const kRefreshTimer = "chronoIndiceAffichageInterface";
 constexpr double kRefreshSeconds = 1;
 
-using obj::code;
 
 // Pieces taken by a hit of the cursor on their object, whatever its code.
 struct Hit {

@@ -85,7 +85,6 @@ bool leadsSomewhere(double destination, double room) {
 constexpr const char* kFile = "Sauvegarde.cfg";
 constexpr const char* kGroup = "Root/IdJoueur";
 constexpr GameVar kNotRead{~0u, {}};  // a key saved and never loaded
-constexpr double kGhostFreed = 4;  // fantomeFemelle
 
 // The values the save writes for a key: whole multiples of `step` from
 // `lowest` to `highest`; a room number or -1; or, for the place, whatever the
@@ -264,7 +263,7 @@ void load(Event& e, const Form& form) {
     if (e.game(gv::etatNomEcrit).GetValue() == 0) e.game(gv::nbreNuagesVoulu) = 2;
     // The save keeps no trace of the ghost of the basement: a name written
     // means she was freed, as she stays for the rest of a run.
-    if (e.game(gv::etatNomEcrit).GetValue() > 0) e.game(gv::fantomeFemelle) = kGhostFreed;
+    if (e.game(gv::etatNomEcrit).GetValue() > 0) e.game(gv::fantomeFemelle) = gv::kGhostFreed;
     if (destination.GetValue() == 0) destination = 1;
 }
 
@@ -339,7 +338,7 @@ void fades(RuntimeContext& ctx) {
             Event step(sub);
             auto veils = step.pick<obj::Transition>();
             if (veils.keep(above0))
-                veils.each([](RuntimeObject& o) { setOpacity(o, opacity(o) - 10); });
+                changeOpacity(veils, -10);
         }
         {
             Event end(sub);
@@ -352,7 +351,7 @@ void fades(RuntimeContext& ctx) {
             Event step(sub);
             auto veils = step.pick<obj::Transition>();
             if (veils.keep(below255))
-                veils.each([](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
+                changeOpacity(veils, 10);
         }
         {
             Event end(sub);
@@ -373,7 +372,7 @@ void fades(RuntimeContext& ctx) {
             Event step(sub);
             auto veils = step.pick<obj::Transition>();
             if (veils.keep(below255)) {
-                veils.each([](RuntimeObject& o) { setOpacity(o, opacity(o) + 10); });
+                changeOpacity(veils, 10);
                 gd::Variable& zoom = sceneVar(step, sheetvar::zoomCamera);
                 zoom += 0.004;
                 SetCameraZoom(step.scene(), single(zoom.GetValue()), "Decor", 0);

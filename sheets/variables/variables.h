@@ -39,6 +39,7 @@ inline constexpr GameVar etatNomEcrit{26, "etatNomEcrit"};
 inline constexpr GameVar langue{27, "langue"};
 inline constexpr GameVar prenomTrouve{28, "prenomTrouve"};
 inline constexpr GameVar fantomeFemelle{29, "fantomeFemelle"};
+inline constexpr double kGhostFreed = 4;  // fantomeFemelle once the basement ghost is freed
 inline constexpr GameVar porteSousSolOuverte{30, "porteSousSolOuverte"};
 inline constexpr GameVar musiqueLancee{31, "musiqueLancee"};
 inline constexpr GameVar inutilisee32{32, "inutilisee32"};
