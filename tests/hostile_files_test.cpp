@@ -483,26 +483,11 @@ TEST_F(HostileFilesTest, LaunchedFilesKeepTheMostRecentWithinTheirBound) {
 
 // --- project data ---
 
-fs::path copyOfData() {
-    fs::path dir = freshDir("hostile-data");
-    fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
-    return dir;
-}
-
 // The JSON text n times, separated by commas.
 std::string repeated(const std::string& text, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += (i ? ", " : "") + text;
     return out;
-}
-
-void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    auto at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
 TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
@@ -625,7 +610,7 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::path dir = copyOfData();
+        fs::path dir = copyOfData("hostile-data");
         c.spoil(dir);
         host::Settings s;
         s.dataDir = dir.string();
