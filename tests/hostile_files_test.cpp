@@ -14,6 +14,9 @@ namespace {
 
 using nlohmann::json;
 
+// The largest save file the host reads or writes.
+constexpr std::size_t kBound = 1 << 20;
+
 std::string nested(int depth, const std::string& inner = "{\"@value\": 1}") {
     std::string s;
     for (int i = 0; i < depth; ++i) s += "{\"a\": ";
@@ -236,7 +239,6 @@ TEST_F(HostileFilesTest, ASaveKeepsEveryJsonKindWithItsMeaning) {
 }
 
 TEST_F(HostileFilesTest, AFileJustUnderTheSizeBoundStaysLoadableAfterEverySave) {
-    constexpr std::size_t kBound = 1 << 20;
     // A save as the game writes it, a foreign text making it 2 bytes under the bound.
     touch("Sauvegarde.cfg", save(R"("Pad": {"@text": "p"})"));
     autosave();
@@ -274,7 +276,6 @@ TEST_F(HostileFilesTest, ASaveThatWouldLoseWhatTheFileHoldsWritesNothingAndSaysW
         bool loads;         // whether the title finds the save in it
         const char* cause;  // after "cannot write Sauvegarde.cfg: "
     };
-    constexpr std::size_t kBound = 1 << 20;
     std::string full = save(R"("Pad": {"@text": ""})");
     full.insert(full.find("\"\"") + 1, kBound - 2 - full.size(), 'p');  // compact, 2 bytes under the bound
     const Case cases[] = {
