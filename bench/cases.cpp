@@ -22,9 +22,13 @@ void enter(host::Game& game, const std::string& scene, double room) {
     game.start(scene);
 }
 
-void warmUp(host::Game& game, const std::string& scene, double room) {
+void enterCentred(host::Game& game, const std::string& scene, double room) {
     game.setMouse(game.project().windowWidth / 2, game.project().windowHeight / 2);
     enter(game, scene, room);
+}
+
+void warmUp(host::Game& game, const std::string& scene, double room) {
+    enterCentred(game, scene, room);
     game.run(kWarmFrames);
 }
 

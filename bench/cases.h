@@ -50,8 +50,9 @@ const char* roomScene(double room);
 // Enters a scene on the next frame; a room (> 0) through piecesAllerA and
 // its room scene.
 void enter(host::Game& game, const std::string& scene, double room);
-// The mouse at the window's centre, the scene entered and its first
-// kWarmFrames frames run.
+// The mouse at the window's centre and the scene entered on the next frame.
+void enterCentred(host::Game& game, const std::string& scene, double room);
+// The same, and the scene's first kWarmFrames frames run.
 void warmUp(host::Game& game, const std::string& scene, double room);
 // Room 30 well after its fade-in, the mouse over its first arrow, ready for
 // the frame in which the button goes down (the button is set).

@@ -70,10 +70,7 @@ BENCHMARK(BM_Click)->UseManualTime()->Iterations(200);
 // The first call after a room is entered from a fresh game.
 void BM_FirstFrame(benchmark::State& state) {
     const double room = static_cast<double>(state.range(0));
-    single(state, [room](host::Game& game) {
-        game.setMouse(game.project().windowWidth / 2, game.project().windowHeight / 2);
-        enter(game, roomScene(room), room);
-    });
+    single(state, [room](host::Game& game) { enterCentred(game, roomScene(room), room); });
 }
 BENCHMARK(BM_FirstFrame)->ArgName("room")->Arg(10)->Arg(30)->Arg(90)->Arg(110)->Arg(150)->Arg(160)
     ->UseManualTime()->Iterations(200);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,24 @@ inline fs::path freshDir(const std::string& tag) {
     std::string pattern = (fs::temp_directory_path() / ("xol-test-" + tag + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
     return fs::path(pattern);
+}
+
+// A copy of the repository's data in a new folder of its own.
+inline fs::path copyOfData(const std::string& tag) {
+    fs::path dir = freshDir(tag);
+    fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
+    return dir;
+}
+
+// The first `from` in the file made `to`; fails the test if there is none.
+inline void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
 class GameTest : public ::testing::Test {

@@ -193,9 +193,7 @@ TEST_F(FrameTest, ACheckBuildStopsOnAVariableReadAtAnotherTypesPosition) {
                      "holds \"phaseTransition\"");
     });
 }
-#endif
 
-#ifdef XOL_CHECK_POSITIONS
 TEST_F(FrameTest, ACheckBuildStopsOnAPickNarrowedWhileASubEventOfItsEventIsOpen) {
     enter("Pieces1");
     game->step([&](RuntimeContext& ctx) {

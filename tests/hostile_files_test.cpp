@@ -14,6 +14,9 @@ namespace {
 
 using nlohmann::json;
 
+// The largest save file the host reads or writes.
+constexpr std::size_t kBound = 1 << 20;
+
 std::string nested(int depth, const std::string& inner = "{\"@value\": 1}") {
     std::string s;
     for (int i = 0; i < depth; ++i) s += "{\"a\": ";
@@ -236,7 +239,6 @@ TEST_F(HostileFilesTest, ASaveKeepsEveryJsonKindWithItsMeaning) {
 }
 
 TEST_F(HostileFilesTest, AFileJustUnderTheSizeBoundStaysLoadableAfterEverySave) {
-    constexpr std::size_t kBound = 1 << 20;
     // A save as the game writes it, a foreign text making it 2 bytes under the bound.
     touch("Sauvegarde.cfg", save(R"("Pad": {"@text": "p"})"));
     autosave();
@@ -274,7 +276,6 @@ TEST_F(HostileFilesTest, ASaveThatWouldLoseWhatTheFileHoldsWritesNothingAndSaysW
         bool loads;         // whether the title finds the save in it
         const char* cause;  // after "cannot write Sauvegarde.cfg: "
     };
-    constexpr std::size_t kBound = 1 << 20;
     std::string full = save(R"("Pad": {"@text": ""})");
     full.insert(full.find("\"\"") + 1, kBound - 2 - full.size(), 'p');  // compact, 2 bytes under the bound
     const Case cases[] = {
@@ -483,26 +484,11 @@ TEST_F(HostileFilesTest, LaunchedFilesKeepTheMostRecentWithinTheirBound) {
 
 // --- project data ---
 
-fs::path copyOfData() {
-    fs::path dir = freshDir("hostile-data");
-    fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
-    return dir;
-}
-
 // The JSON text n times, separated by commas.
 std::string repeated(const std::string& text, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += (i ? ", " : "") + text;
     return out;
-}
-
-void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    auto at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
 TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
@@ -625,7 +611,7 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::path dir = copyOfData();
+        fs::path dir = copyOfData("hostile-data");
         c.spoil(dir);
         host::Settings s;
         s.dataDir = dir.string();

@@ -76,6 +76,14 @@ void expectSame(Model& model, Model::Ev& m, xol::Group& g, const std::string& gr
     }
 }
 
+// The event names the group, the model takes it, and the two must agree.
+xol::Group nameGroup(Model& model, Event& e, Model::Ev& m, const std::string& group, const char* where) {
+    xol::Group g = e.group(group);
+    model.takeGroup(m, group);
+    expectSame(model, m, g, group, where);
+    return g;
+}
+
 class LazyGroupsTest : public GameTest {};
 
 TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances) {
@@ -93,9 +101,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
         // of both groups) is empty there.
         Event a(ctx);
         Model::Ev ma;
-        xol::Group aGroup = a.group(interface);
-        model.takeGroup(ma, interface);
-        expectSame(model, ma, aGroup, interface, "A");
+        nameGroup(model, a, ma, interface, "A");
         EXPECT_EQ(ma.lists["Save"].size(), 0u);
         {
             Event maker(ctx);  // a later top-level event makes a Save and a Direction
@@ -107,9 +113,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
             // Direction and ZoneAction (not taken by A) are the live ones.
             Event b(a);
             Model::Ev mb{&ma, {}};
-            xol::Group bGroup = b.group(clickables);
-            model.takeGroup(mb, clickables);
-            expectSame(model, mb, bGroup, clickables, "B");
+            xol::Group bGroup = nameGroup(model, b, mb, clickables, "B");
             EXPECT_EQ(mb.lists["Save"].size(), 0u);
             EXPECT_EQ(mb.lists["Direction"].size(), 2u);
             EXPECT_EQ(mb.lists["ZoneAction"].size(), 3u - 1u);
@@ -129,9 +133,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
                 model.take(mc, "ZoneAction").push_back(made);
                 Event d(c);
                 Model::Ev md{&mc, {}};
-                xol::Group dGroup = d.group(clickables);
-                model.takeGroup(md, clickables);
-                expectSame(model, md, dGroup, clickables, "D");
+                nameGroup(model, d, md, clickables, "D");
                 EXPECT_EQ(md.lists["ZoneAction"].size(), 2u);
 
                 // D deletes a Direction: lists that hold it keep it, fetches drop it.
@@ -139,9 +141,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
                 doomed->DeleteFromScene(*ctx.scene);
                 Event e(d);
                 Model::Ev me{&md, {}};
-                xol::Group eGroup = e.group(clickables);
-                model.takeGroup(me, clickables);
-                expectSame(model, me, eGroup, clickables, "E");
+                nameGroup(model, e, me, clickables, "E");
                 EXPECT_EQ(me.lists["Direction"].size(), 2u);
             }
         }
@@ -149,9 +149,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
             // F, a sibling of B, sees the deletion in the live instances.
             Event f(a);
             Model::Ev mf{&ma, {}};
-            xol::Group fGroup = f.group(clickables);
-            model.takeGroup(mf, clickables);
-            expectSame(model, mf, fGroup, clickables, "F");
+            nameGroup(model, f, mf, clickables, "F");
             EXPECT_EQ(mf.lists["Direction"].size(), 1u);
             EXPECT_EQ(mf.lists["Save"].size(), 0u);
         }
@@ -162,36 +160,28 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
         List& saves = g.objects("Save");
         model.take(mg, "Save");
         EXPECT_EQ(saves.size(), 1u);
-        xol::Group gGroup = g.group(clickables);
-        model.takeGroup(mg, clickables);
-        expectSame(model, mg, gGroup, clickables, "G");
+        nameGroup(model, g, mg, clickables, "G");
         g.group<xol::obj::ObjetsCliquables>().keep([](RuntimeObject& o) { return o.GetX() >= 10; });
         for (auto& [name, list] : mg.lists)
             std::erase_if(list, [](RuntimeObject* o) { return o->GetX() < 10; });
         {
             Event h(g);
             Model::Ev mh{&mg, {}};
-            xol::Group hGroup = h.group(interface);
-            model.takeGroup(mh, interface);
-            expectSame(model, mh, hGroup, interface, "H");
+            nameGroup(model, h, mh, interface, "H");
             EXPECT_EQ(mh.lists["Save"].size(), 0u);  // G's narrowed list
             h.create("Save", 50, 0, "");
             {
                 Event i(h);
                 Model::Ev mi{&mh, {}};
                 model.take(mh, "Save").push_back(h.objects("Save").back());
-                xol::Group iGroup = i.group(clickables);
-                model.takeGroup(mi, clickables);
-                expectSame(model, mi, iGroup, clickables, "I");
+                nameGroup(model, i, mi, clickables, "I");
                 EXPECT_EQ(mi.lists["Save"].size(), 1u);
             }
         }
         {
             Event j(g);
             Model::Ev mj{&mg, {}};
-            xol::Group jGroup = j.group(clickables);
-            model.takeGroup(mj, clickables);
-            expectSame(model, mj, jGroup, clickables, "J");
+            nameGroup(model, j, mj, clickables, "J");
             EXPECT_EQ(mj.lists["ZoneAction"].size(), 2u);
         }
         {
@@ -203,9 +193,7 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
             model.take(mp, "Direction").clear();
             Event k(plain);
             Model::Ev mk{&mp, {}};
-            xol::Group kGroup = k.group(clickables);
-            model.takeGroup(mk, clickables);
-            expectSame(model, mk, kGroup, clickables, "K");
+            nameGroup(model, k, mk, clickables, "K");
             EXPECT_EQ(mk.lists["Direction"].size(), 0u);
             EXPECT_EQ(mk.lists["Save"].size(), 2u);
         }

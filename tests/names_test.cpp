@@ -29,13 +29,6 @@ std::string read(const fs::path& file) {
 
 void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-// A copy of the repository's data in a folder of its own.
-fs::path dataCopy() {
-    fs::path dir = xoltest::freshDir("names");
-    fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
-    return dir;
-}
-
 // Every quoted occurrence of the name in every data file, renamed.
 void rename(const fs::path& dir, const std::string& from, const std::string& to) {
     for (const auto& f : fs::recursive_directory_iterator(dir)) {
@@ -164,7 +157,7 @@ TEST(Names, AMisspeltNameIsRefusedNamingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        fs::path data = dataCopy();
+        fs::path data = xoltest::copyOfData("names");
         rename(data, c.from, c.to);
         const std::string message = refusal(data);
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
@@ -193,7 +186,7 @@ TEST(Names, TwoSwappedPositionsAreRefusedNamingBoth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a + " / " + c.b);
-        fs::path data = dataCopy();
+        fs::path data = xoltest::copyOfData("names");
         swapAfter(data / c.file, c.anchor, c.a, c.b);
         const std::string message = refusal(data);
         EXPECT_NE(message.find(c.expectedA), std::string::npos) << message;
@@ -229,7 +222,7 @@ TEST(Names, AChangedDefaultOfACreatedTypeIsRefusedNamingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        fs::path data = dataCopy();
+        fs::path data = xoltest::copyOfData("names");
         replaceAfter(data / c.file, c.anchor, c.from, c.to);
         const std::string message = refusal(data);
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;

@@ -129,6 +129,38 @@ protected:
         EXPECT_EQ(num(decor, "numeroIndice"), piece);
         EXPECT_TRUE(decor->AnimationStopped());
     }
+    // The room's first frame as its card lays it out: the game's variables,
+    // the picture, the arrows, each zone (then `more(zone, want)` for the
+    // scene's own wants), the objects and the card's variables.
+    template <class Zone, class MoreZone>
+    void expectCard(const RoomCaseOf<Zone>& c, MoreZone more) {
+        EXPECT_EQ(num("lieuActuel"), c.room);
+        EXPECT_EQ(num("phaseTransition"), 1);
+        EXPECT_EQ(num("musiqueDemandee"), c.music);
+        EXPECT_EQ(num("modeCurseur"), 1);
+        EXPECT_EQ(num("interfaceVisible"), 1);
+        EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
+        EXPECT_EQ(num("sauvegardeDemandee"), 1);  // the autosave sees the place at once
+
+        expectDecor(c.animation, c.frame, c.piece);
+
+        expectArrows(c.arrows);
+
+        auto zs = game->objects("ZoneAction");
+        ASSERT_EQ(zs.size(), c.zones.size());
+        for (std::size_t i = 0; i < zs.size(); ++i) {
+            SCOPED_TRACE("zone " + std::to_string(i));
+            expectZone(zs[i], c.zones[i]);
+            more(zs[i], c.zones[i]);
+        }
+
+        expectCounts(c.things);
+        expectValues(c.vars);
+    }
+    template <class Zone>
+    void expectCard(const RoomCaseOf<Zone>& c) {
+        expectCard(c, [](RuntimeObject*, const Zone&) {});
+    }
     // Builds the case's room and checks it, reading each zone as its Action
     // and `second`.
     void expectProgress(const ProgressCase& c, const std::string& second) {

@@ -80,27 +80,7 @@ TEST_F(RoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         // Leftovers of another room, which every card overwrites or leaves.
         build(c.room, {{"fantomeFemelle", 1}, {"horlogeEtage", 2}, {"nbreNuagesVoulu", 1}});
 
-        EXPECT_EQ(num("lieuActuel"), c.room);
-        EXPECT_EQ(num("phaseTransition"), 1);
-        EXPECT_EQ(num("musiqueDemandee"), c.music);
-        EXPECT_EQ(num("modeCurseur"), 1);
-        EXPECT_EQ(num("interfaceVisible"), 1);
-        EXPECT_EQ(sceneNum("FlammeAction"), c.flamme);
-        EXPECT_EQ(num("sauvegardeDemandee"), 1);  // the autosave sees the place at once
-
-        expectDecor(c.animation, c.frame, c.piece);
-
-        expectArrows(c.arrows);
-
-        auto zs = game->objects("ZoneAction");
-        ASSERT_EQ(zs.size(), c.zones.size());
-        for (std::size_t i = 0; i < zs.size(); ++i) {
-            SCOPED_TRACE("zone " + std::to_string(i));
-            expectZone(zs[i], c.zones[i]);
-        }
-
-        expectCounts(c.things);
-        expectValues(c.vars);
+        expectCard(c);
     }
 }
 

@@ -107,29 +107,11 @@ TEST_F(UpperRoomsTest, EveryRoomIsBuiltFromItsCardInTheFirstFrame) {
         // Leftovers of another place, which every card overwrites or leaves.
         build(c.room, {{"horlogeEtage", 0}, {"inutilisee19", 5}, {"interfaceVisible", 0}});
 
-        EXPECT_EQ(num("lieuActuel"), c.room);
-        EXPECT_EQ(num("phaseTransition"), 1);
-        EXPECT_EQ(num("musiqueDemandee"), c.music);
-        EXPECT_EQ(num("modeCurseur"), 1);
-        EXPECT_EQ(num("interfaceVisible"), 1);
         EXPECT_EQ(num("inutilisee19"), 0);
-        EXPECT_EQ(flamme(), c.flamme);
-        EXPECT_EQ(num("sauvegardeDemandee"), 1);
         if (c.room != 110 && c.room != 131 && c.room != 151) { EXPECT_EQ(num("horlogeEtage"), 0); }
-
-        expectDecor(c.animation, c.frame, c.piece);
-
-        expectArrows(c.arrows);
-
-        auto zs = game->objects("ZoneAction");
-        ASSERT_EQ(zs.size(), c.zones.size());
-        for (std::size_t i = 0; i < zs.size(); ++i) {
-            SCOPED_TRACE("zone " + std::to_string(i));
-            expectZone(zs[i], c.zones[i]);
-            EXPECT_EQ(num(zs[i], "rayonLivre"), c.zones[i].mark);
-        }
-        expectCounts(c.things);
-        expectValues(c.vars);
+        expectCard(c, [&](RuntimeObject* zone, const ZoneWant& want) {
+            EXPECT_EQ(num(zone, "rayonLivre"), want.mark);
+        });
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/script.h"
+#include "tests/fixture.h"
 
 namespace {
 
@@ -289,21 +290,14 @@ TEST_F(RunnerProcess, DataTheLibraryContradictsStopsBeforeTheFirstFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const fs::path data = work / "data";
-        fs::remove_all(data);
-        fs::copy(XOL_DATA_DIR, data, fs::copy_options::recursive);
-        std::ifstream in(data / c.file, std::ios::binary);
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        in.close();
-        const std::size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.from.size(), c.to);
-        std::ofstream(data / c.file, std::ios::binary | std::ios::trunc) << text;
+        const fs::path data = xoltest::copyOfData("runner-data");
+        ASSERT_NO_FATAL_FAILURE(xoltest::replaceIn(data / c.file, c.from, c.to));
         fs::create_directories(work / "play");
         Outcome r = runScript("scene S00-Titre\nwait 10\n", work / "play", "--data '" + data.string() + "'");
         EXPECT_EQ(r.rc, 2) << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("scene S00-Titre"), std::string::npos) << r.out;
+        fs::remove_all(data);
     }
 }
 

@@ -16,11 +16,7 @@ if [ "${1:-}" = --build ]; then
   shift 2
 fi
 "$root/tools/setup.sh" valgrind
-if [ -z "$build" ]; then
-  build="$root/build"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j4 --target xol-bench >&2
-fi
+[ -n "$build" ] || . "$root/tools/build-tests.sh" xol-bench
 bench="$build/xol-bench"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

@@ -13,7 +13,7 @@ if ! [[ "$seed" =~ ^[0-9]+$ && "$frames" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 "$root/tools/setup.sh"
-. "$root/tools/build-tests.sh"
+. "$root/tools/build-tests.sh" xol-tests
 scenes=18
 per=$(( (frames + scenes - 1) / scenes ))
 log=$(mktemp)

@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 saves=${1:-20000}
 [[ "$saves" =~ ^[0-9]+$ ]] || { echo "usage: tools/two-games.sh [SAVES]" >&2; exit 2; }
 "$root/tools/setup.sh"
-. "$root/tools/build-tests.sh"
+. "$root/tools/build-tests.sh" xol-tests
 set +e
 XOL_TWO_GAMES_SAVES=$saves "$build/xol-tests" --gtest_filter='TwoGames.*' 2>&1 |
   grep -E '^(two games|a game saving|without locks)|Failure|^\[  (FAILED|PASSED)'
