@@ -158,8 +158,11 @@ struct ValueFile {
     // Open anew at a path: nothing written or read, the storage kept.
     void reopen(std::string path);
     // Open again with the writes of a save still pending: they stay, the
-    // file is read anew.
-    void resume() { loaded_ = false; }
+    // file is read anew and its reads are counted from none.
+    void resume() {
+        loaded_ = false;
+        reads = 0;
+    }
 
     // A save the lock kept back: since when, and whether it was reported.
     bool pending = false;
