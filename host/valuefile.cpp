@@ -142,13 +142,14 @@ void ValueFile::load() {
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fileIdOf(st) == diskId_) return;
     }
-    // Missing, not a regular file, too large or not a document within the
-    // limits: the file reads as empty.
+    // Missing, not a regular file, unreadable, too large or not a document
+    // within the limits: the file reads as empty.
     kept_ = false;
     disk_ = ValueNode{};
-    switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_)) {
+    switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_, &diskError_)) {
         case FileRead::Absent: state_ = Disk::Absent; return;
-        case FileRead::Unreadable: state_ = Disk::TooLarge; return;
+        case FileRead::TooLarge: state_ = Disk::TooLarge; return;
+        case FileRead::Unreadable: state_ = Disk::Unreadable; return;
         case FileRead::Read: break;
     }
     bool deep = false;
@@ -798,12 +799,21 @@ std::string notRegular(const std::string& path) {
     return regular ? "" : "not a regular file";
 }
 
-FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id) {
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id, int* error) {
     out.clear();
     if (id) *id = FileId{};
+    int code = 0;
+    if (!error) error = &code;
+    *error = 0;
     // Non-blocking, so that a FIFO never stalls the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return FileRead::Absent;
+    if (fd < 0) {
+        // A file that may be there but cannot be opened (no permission) is no
+        // absent one.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return FileRead::Absent;
+        *error = errno;
+        return FileRead::Unreadable;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -811,7 +821,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
     }
     if (static_cast<std::uint64_t>(st.st_size) > limit) {
         ::close(fd);
-        return FileRead::Unreadable;
+        return FileRead::TooLarge;
     }
     out.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t done = 0;
@@ -827,6 +837,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
         if (n > 0) done += static_cast<std::size_t>(n);
         // A short read of a regular file: its end.
         if (n <= 0 || static_cast<std::size_t>(n) < asked) {
+            if (n < 0) *error = errno;
             ::close(fd);
             out.resize(done);
             if (n < 0) return FileRead::Unreadable;
@@ -837,7 +848,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
     }
     ::close(fd);
     out.clear();
-    return FileRead::Unreadable;
+    return FileRead::TooLarge;
 }
 
 // --- saving ---
@@ -1015,6 +1026,9 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
         } else if (state_ == Disk::TooDeep) {
             error.cause = "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) +
                           " levels, which a save would lose; it is left as it is";
+        } else if (state_ == Disk::Unreadable) {
+            error.cause = "the file cannot be read (" + std::string(std::strerror(diskError_)) +
+                          "), and a save would lose what it holds; it is left as it is";
         }
         const FileId merged = diskId_;  // what disk_ was read from (size -1: no file)
         kept_ = false;  // disk_ becomes what this save writes

@@ -69,11 +69,14 @@ struct FileId {
     bool telling() const { return size >= 0 && nanos != 0; }
 };
 
-enum class FileRead { Absent, Unreadable, Read };
-// Reads a regular file whole (at most `limit` bytes, else Unreadable, as on
-// a read error); anything else counts as absent, and the call never blocks.
-// `id`, when given, is the identity of what was read.
-FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr);
+enum class FileRead { Absent, TooLarge, Unreadable, Read };
+// Reads a regular file whole (at most `limit` bytes, else TooLarge); a path
+// that is missing (or cannot name a file) or no regular file counts as absent, one that cannot be
+// opened or read otherwise as unreadable (`error`, when given, says why),
+// and the call never blocks. `id`, when given, is the identity of what was
+// read.
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr,
+                         int* error = nullptr);
 // Why the path is not a regular file one can read ("" when it is: the
 // system's text, or "not a regular file"), found without blocking.
 std::string notRegular(const std::string& path);
@@ -170,7 +173,7 @@ struct ValueFile {
     std::chrono::steady_clock::time_point pendingSince;
 
 private:
-    enum class Disk { Absent, Read, TooLarge, TooDeep, Invalid };
+    enum class Disk { Absent, Read, TooLarge, TooDeep, Invalid, Unreadable };
     const ValueNode* onDisk(std::string_view path);
     void load();
     // Whether the file is still the one of that identity (-1 size: none).
@@ -178,6 +181,7 @@ private:
     bool loaded_ = false;
     ValueNode disk_;
     Disk state_ = Disk::Absent;
+    int diskError_ = 0;  // why the file could not be read (Unreadable)
     // `kept_` while disk_ is the document of the file at keptPath_ whose
     // identity is diskId_: a file still of that identity is not read again.
     bool kept_ = false;
