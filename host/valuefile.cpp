@@ -881,7 +881,9 @@ SaveFolder::~SaveFolder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-SaveFolder::Lock SaveFolder::lock(const std::string& path) {
+SaveFolder::Guard SaveFolder::lock(const std::string& path) { return Guard(*this, tryLock(path)); }
+
+SaveFolder::Lock SaveFolder::tryLock(const std::string& path) {
     const std::string_view dir = folderOf(path);
     if (fd_ >= 0 && dir != dir_) {
         ::close(fd_);
@@ -995,12 +997,8 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
                            ReplaceError& error) {
     error = ReplaceError{};
     text.clear();
-    const SaveFolder::Lock lock = folder.lock(path);
-    if (lock == SaveFolder::Lock::Busy) return SaveResult::Locked;
-    struct Unlock {
-        SaveFolder& folder;
-        ~Unlock() { folder.unlock(); }
-    } unlock{folder};
+    const SaveFolder::Guard lock = folder.lock(path);
+    if (lock.state() == SaveFolder::Lock::Busy) return SaveResult::Locked;
     auto fail = [&](int code) {
         error.cause = std::strerror(code);
         return SaveResult::Failed;
@@ -1080,13 +1078,9 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
 }
 
 bool removeLeftovers(const std::string& path, SaveFolder& folder) {
-    const SaveFolder::Lock lock = folder.lock(path);
+    const SaveFolder::Guard lock = folder.lock(path);
     // Another process is saving there: what it writes is not a leftover.
-    if (lock == SaveFolder::Lock::Busy) return false;
-    struct Unlock {
-        SaveFolder& folder;
-        ~Unlock() { folder.unlock(); }
-    } unlock{folder};
+    if (lock.state() == SaveFolder::Lock::Busy) return false;
     if (folder.fd() < 0) return true;  // a folder one cannot list
     const std::string prefix = std::string(lastPart(path)) + ".tmp";
     const int scan = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -1100,7 +1094,7 @@ bool removeLeftovers(const std::string& path, SaveFolder& folder) {
         if (name.size() > prefix.size() && name[prefix.size()] != '.') continue;
         struct stat st;
         if (::fstatat(folder.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
-        if (lock == SaveFolder::Lock::None && mayBeInFlight(name, prefix.size(), st)) continue;
+        if (lock.state() == SaveFolder::Lock::None && mayBeInFlight(name, prefix.size(), st)) continue;
         ::unlinkat(folder.fd(), e->d_name, 0);
     }
     if (dir) ::closedir(dir);

@@ -104,16 +104,30 @@ public:
     ~SaveFolder();
 
     enum class Lock { Held, Busy, None };
+    // The outcome of a try of the lock, which it lets go when it ends.
+    class Guard {
+    public:
+        Guard(SaveFolder& folder, Lock state) : folder_(folder), state_(state) {}
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        ~Guard() { folder_.unlock(); }
+        Lock state() const { return state_; }
+
+    private:
+        SaveFolder& folder_;
+        Lock state_;
+    };
     // Tries the lock of the path's folder once, without waiting: Busy while
     // another process holds it, None when the folder cannot be opened or
     // its file system has no locks (the save goes on unlocked).
-    Lock lock(const std::string& path);
-    void unlock();
+    [[nodiscard]] Guard lock(const std::string& path);
     int fd() const { return fd_; }
     // A new temporary name beside the path: "<path>.tmp.<pid>.<random>".
     void temporaryName(const std::string& path, std::string& out);
 
 private:
+    Lock tryLock(const std::string& path);
+    void unlock();
     std::string dir_;
     int fd_ = -1;
     bool locked_ = false;
