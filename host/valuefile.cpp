@@ -136,6 +136,7 @@ const ValueNode* find(const ValueNode& doc, std::string_view path) {
 
 void ValueFile::load() {
     loaded_ = true;
+    refusal_ = Refusal::None;
     // Still the file disk_ was read from or written as: its nodes are disk_
     // already. Where the times cannot tell, it is read again.
     if (kept_ && diskId_.telling()) {
@@ -147,17 +148,16 @@ void ValueFile::load() {
     kept_ = false;
     disk_ = ValueNode{};
     switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_, &diskError_)) {
-        case FileRead::Absent: state_ = Disk::Absent; return;
-        case FileRead::TooLarge: state_ = Disk::TooLarge; return;
-        case FileRead::Unreadable: state_ = Disk::Unreadable; return;
+        case FileRead::Absent: return;
+        case FileRead::TooLarge: refusal_ = Refusal::TooLarge; return;
+        case FileRead::Unreadable: refusal_ = Refusal::Unreadable; return;
         case FileRead::Read: break;
     }
     bool deep = false;
     if (!parseValueDocument(text_, disk_, &deep)) {
-        state_ = deep ? Disk::TooDeep : Disk::Invalid;
+        if (deep) refusal_ = Refusal::TooDeep;
         return;
     }
-    state_ = Disk::Read;
     kept_ = true;
     keptPath_.assign(path);
 }
@@ -1019,12 +1019,12 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
     // save, checked just before the rename, or the file read anew.
     if (!kept_ || !diskId_.telling()) load();
     for (int merges = 1;; ++merges) {
-        if (state_ == Disk::TooLarge) {
+        if (refusal_ == Refusal::TooLarge) {
             error.cause = "the file is larger than " + bound + ", which a save would lose; it is left as it is";
-        } else if (state_ == Disk::TooDeep) {
+        } else if (refusal_ == Refusal::TooDeep) {
             error.cause = "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) +
                           " levels, which a save would lose; it is left as it is";
-        } else if (state_ == Disk::Unreadable) {
+        } else if (refusal_ == Refusal::Unreadable) {
             error.cause = "the file cannot be read (" + std::string(std::strerror(diskError_)) +
                           "), and a save would lose what it holds; it is left as it is";
         }
@@ -1067,7 +1067,7 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
     kept_ = true;
     diskId_ = id;
     keptPath_.assign(path);
-    state_ = Disk::Read;
+    refusal_ = Refusal::None;
     // The rename is on the disk once the folder is synced; a file system
     // that cannot sync a folder says EINVAL.
     if (folder.fd() >= 0 && ::fsync(folder.fd()) != 0 && errno != EINVAL) {

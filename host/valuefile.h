@@ -187,14 +187,15 @@ struct ValueFile {
     std::chrono::steady_clock::time_point pendingSince;
 
 private:
-    enum class Disk { Absent, Read, TooLarge, TooDeep, Invalid, Unreadable };
+    // Why a save must not replace the file as last read, if it must not.
+    enum class Refusal { None, TooLarge, TooDeep, Unreadable };
     const ValueNode* onDisk(std::string_view path);
     void load();
     // Whether the file is still the one of that identity (-1 size: none).
     bool unchangedSince(const FileId& merged);
     bool loaded_ = false;
     ValueNode disk_;
-    Disk state_ = Disk::Absent;
+    Refusal refusal_ = Refusal::None;
     int diskError_ = 0;  // why the file could not be read (Unreadable)
     // `kept_` while disk_ is the document of the file at keptPath_ whose
     // identity is diskId_: a file still of that identity is not read again.
