@@ -589,11 +589,8 @@ void Game::save(FileEntry node) {
             // Another process holds the folder: tried again at the next frames,
             // with the newest writes, and reported once past the bound.
             const auto now = std::chrono::steady_clock::now();
-            if (!vf.pending) {
-                vf.pending = true;
-                vf.pendingSince = now;
-            }
-            if (!vf.reported && now - vf.pendingSince >= std::chrono::milliseconds(settings_.saveLockMillis)) {
+            if (!vf.pendingSince) vf.pendingSince = now;
+            if (!vf.reported && now - *vf.pendingSince >= std::chrono::milliseconds(settings_.saveLockMillis)) {
                 vf.reported = true;
                 error.cause = "the folder is locked by another process";
                 fail("cannot write ");
@@ -610,7 +607,8 @@ void Game::save(FileEntry node) {
             if (error.syncing) fail("cannot sync the folder of ");
             break;
     }
-    vf.pending = vf.reported = false;
+    vf.pendingSince.reset();
+    vf.reported = false;
     closed_ = std::move(node);
 }
 

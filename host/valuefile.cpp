@@ -271,7 +271,6 @@ void ValueFile::reopen(std::string at) {
     written.clear();
     written.live = true;
     loaded_ = false;
-    pending = reported = false;
     // A document kept by the last save or read serves only the same path, if
     // the file is still the one it came from (tested on the first read).
     if (!kept_ || path != keptPath_) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -181,10 +182,10 @@ struct ValueFile {
         reads = 0;
     }
 
-    // A save the lock kept back: since when, and whether it was reported.
-    bool pending = false;
+    // A save the lock kept back: since when, and whether it was reported
+    // (both cleared by the save that ends it).
+    std::optional<std::chrono::steady_clock::time_point> pendingSince;
     bool reported = false;
-    std::chrono::steady_clock::time_point pendingSince;
 
 private:
     // Why a save must not replace the file as last read, if it must not.
