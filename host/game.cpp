@@ -78,8 +78,9 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     rescanAssets();
     if (!settings_.library.empty()) {
         // Only a regular file is loaded: a FIFO would block the loader.
-        if (const std::string why = notRegular(settings_.library); !why.empty())
-            throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " + why);
+        if (const RegularCheck check = checkRegular(settings_.library); check.kind != RegularCheck::Kind::Regular)
+            throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " +
+                                     check.why);
         // A library without entry functions is no game library, whatever it imports.
         std::vector<std::string> played = libraryScenes(settings_.library);
         if (!played.empty()) checkInterface(settings_.library);

@@ -789,13 +789,14 @@ void writeValueDocument(const ValueNode& doc, std::string& out, bool compact) {
 
 // --- files ---
 
-std::string notRegular(const std::string& path) {
+RegularCheck checkRegular(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return {RegularCheck::Kind::CannotOpen, std::strerror(errno)};
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return regular ? "" : "not a regular file";
+    if (regular) return {};
+    return {RegularCheck::Kind::Other, "not a regular file"};
 }
 
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id, int* error) {

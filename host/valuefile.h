@@ -78,9 +78,15 @@ enum class FileRead { Absent, TooLarge, Unreadable, Read };
 // read.
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr,
                          int* error = nullptr);
-// Why the path is not a regular file one can read ("" when it is: the
-// system's text, or "not a regular file"), found without blocking.
-std::string notRegular(const std::string& path);
+// Whether the path is a regular file one can open for reading, found
+// without blocking; when not, why: the system's text (CannotOpen) or "not a
+// regular file" (Other).
+struct RegularCheck {
+    enum class Kind { Regular, Other, CannotOpen };
+    Kind kind = Kind::Regular;
+    std::string why;
+};
+RegularCheck checkRegular(const std::string& path);
 
 struct ReplaceOptions {
     std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
