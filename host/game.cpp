@@ -78,8 +78,9 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     rescanAssets();
     if (!settings_.library.empty()) {
         // Only a regular file is loaded: a FIFO would block the loader.
-        if (const std::string why = notRegular(settings_.library); !why.empty())
-            throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " + why);
+        if (const RegularCheck check = checkRegular(settings_.library); check.kind != RegularCheck::Kind::Regular)
+            throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " +
+                                     check.why);
         // A library without entry functions is no game library, whatever it imports.
         std::vector<std::string> played = libraryScenes(settings_.library);
         if (!played.empty()) checkInterface(settings_.library);
@@ -589,11 +590,8 @@ void Game::save(FileEntry node) {
             // Another process holds the folder: tried again at the next frames,
             // with the newest writes, and reported once past the bound.
             const auto now = std::chrono::steady_clock::now();
-            if (!vf.pending) {
-                vf.pending = true;
-                vf.pendingSince = now;
-            }
-            if (!vf.reported && now - vf.pendingSince >= std::chrono::milliseconds(settings_.saveLockMillis)) {
+            if (!vf.pendingSince) vf.pendingSince = now;
+            if (!vf.reported && now - *vf.pendingSince >= std::chrono::milliseconds(settings_.saveLockMillis)) {
                 vf.reported = true;
                 error.cause = "the folder is locked by another process";
                 fail("cannot write ");
@@ -610,7 +608,8 @@ void Game::save(FileEntry node) {
             if (error.syncing) fail("cannot sync the folder of ");
             break;
     }
-    vf.pending = vf.reported = false;
+    vf.pendingSince.reset();
+    vf.reported = false;
     closed_ = std::move(node);
 }
 

@@ -21,8 +21,6 @@
 
 namespace host {
 
-class Object;
-
 struct Settings {
     std::string dataDir = "data";
     std::string workDir = ".";

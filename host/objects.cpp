@@ -11,12 +11,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-Object::Object(const ObjectType& type, RuntimeScene& scene)
-    : type_(type), scene_(&scene) {
-    variables_.Reserve(type.variables.size());
-    for (const auto& [name, value] : type.variables) variables_.Declare(name, value);
-    behaviours_.assign(type.behaviours.size(), true);
-}
+// A new instance starts as a reused one does: the defaults are set in
+// reset() alone.
+Object::Object(const ObjectType& type, RuntimeScene& scene) : type_(type), scene_(&scene) { Object::reset(scene); }
 
 void Object::Forces::spill(const Force& f) {
     if (!spilled_) {
@@ -133,11 +130,14 @@ double Object::GetHeight() const { return type_.height; }
 
 // --- sprites ---
 
-Sprite::Sprite(const ObjectType& type, RuntimeScene& scene)
-    : Object(type, scene), scaleX_(type.scale), scaleY_(type.scale), opacity_(type.opacity) {}
+Sprite::Sprite(const ObjectType& type, RuntimeScene& scene) : Object(type, scene) { defaults(); }
 
 void Sprite::reset(RuntimeScene& scene) {
     Object::reset(scene);
+    defaults();
+}
+
+void Sprite::defaults() {
     animation_ = frame_ = 0;
     animationStopped_ = false;
     direction_ = 0;
@@ -212,12 +212,14 @@ double Sprite::GetHeight() const {
 
 // --- texts ---
 
-Text::Text(const ObjectType& type, RuntimeScene& scene)
-    : Object(type, scene), text_(type.text), characterSize_(type.characterSize),
-      opacity_(type.opacity) {}
+Text::Text(const ObjectType& type, RuntimeScene& scene) : Object(type, scene) { defaults(); }
 
 void Text::reset(RuntimeScene& scene) {
     Object::reset(scene);
+    defaults();
+}
+
+void Text::defaults() {
     text_.assign(type_.text);
     characterSize_ = type_.characterSize;
     opacity_ = type_.opacity;
@@ -259,11 +261,14 @@ double Text::GetDrawableY() const { return y_ - GetHeight() / 2; }
 
 // --- tiled sprites ---
 
-TiledSprite::TiledSprite(const ObjectType& type, RuntimeScene& scene)
-    : Object(type, scene), opacity_(type.opacity) {}
+TiledSprite::TiledSprite(const ObjectType& type, RuntimeScene& scene) : Object(type, scene) { defaults(); }
 
 void TiledSprite::reset(RuntimeScene& scene) {
     Object::reset(scene);
+    defaults();
+}
+
+void TiledSprite::defaults() {
     xOffset_ = yOffset_ = 0;
     opacity_ = type_.opacity;
 }

@@ -197,6 +197,7 @@ public:
     }
 
 private:
+    void defaults();  // the type's start, for a new instance and a reused one
     const Animation& current() const { return type_.animations[static_cast<std::size_t>(animation_)]; }
 
     int animation_ = 0, frame_ = 0;
@@ -233,6 +234,7 @@ public:
     }
 
 private:
+    void defaults();  // the type's start, for a new instance and a reused one
     std::string text_;
     double characterSize_ = 20;
     double opacity_ = 255;
@@ -252,6 +254,7 @@ public:
     double GetOpacity() const override { return opacity_; }
 
 private:
+    void defaults();  // the type's start, for a new instance and a reused one
     double xOffset_ = 0, yOffset_ = 0;
     double opacity_ = 255;
 };

@@ -578,6 +578,12 @@ std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& 
         else throw malformed();
         d.scene = fields[i + 1];
         d.type = fields[i + 2];
+        // A scene variable names its scene, a type's its type, a game
+        // variable neither.
+        if ((d.kind == DeclaredVariable::Kind::Scene && d.scene.empty()) ||
+            (d.kind == DeclaredVariable::Kind::Type && d.type.empty()) ||
+            (d.kind == DeclaredVariable::Kind::Game && (!d.scene.empty() || !d.type.empty())))
+            throw malformed();
         const std::string& index = fields[i + 3];
         if (index.empty() || index.size() > 6 || index.find_first_not_of("0123456789") != std::string::npos ||
             fields[i + 4].empty())

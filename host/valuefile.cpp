@@ -136,27 +136,28 @@ const ValueNode* find(const ValueNode& doc, std::string_view path) {
 
 void ValueFile::load() {
     loaded_ = true;
+    refusal_ = Refusal::None;
     // Still the file disk_ was read from or written as: its nodes are disk_
     // already. Where the times cannot tell, it is read again.
     if (kept_ && diskId_.telling()) {
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fileIdOf(st) == diskId_) return;
     }
-    // Missing, not a regular file, too large or not a document within the
-    // limits: the file reads as empty.
+    // Missing, not a regular file, unreadable, too large or not a document
+    // within the limits: the file reads as empty.
     kept_ = false;
     disk_ = ValueNode{};
-    switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_)) {
-        case FileRead::Absent: state_ = Disk::Absent; return;
-        case FileRead::Unreadable: state_ = Disk::TooLarge; return;
+    switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_, &diskError_)) {
+        case FileRead::Absent: return;
+        case FileRead::TooLarge: refusal_ = Refusal::TooLarge; return;
+        case FileRead::Unreadable: refusal_ = Refusal::Unreadable; return;
         case FileRead::Read: break;
     }
     bool deep = false;
     if (!parseValueDocument(text_, disk_, &deep)) {
-        state_ = deep ? Disk::TooDeep : Disk::Invalid;
+        if (deep) refusal_ = Refusal::TooDeep;
         return;
     }
-    state_ = Disk::Read;
     kept_ = true;
     keptPath_.assign(path);
 }
@@ -270,7 +271,6 @@ void ValueFile::reopen(std::string at) {
     written.clear();
     written.live = true;
     loaded_ = false;
-    pending = reported = false;
     // A document kept by the last save or read serves only the same path, if
     // the file is still the one it came from (tested on the first read).
     if (!kept_ || path != keptPath_) {
@@ -789,21 +789,31 @@ void writeValueDocument(const ValueNode& doc, std::string& out, bool compact) {
 
 // --- files ---
 
-std::string notRegular(const std::string& path) {
+RegularCheck checkRegular(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return {RegularCheck::Kind::CannotOpen, std::strerror(errno)};
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return regular ? "" : "not a regular file";
+    if (regular) return {};
+    return {RegularCheck::Kind::Other, "not a regular file"};
 }
 
-FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id) {
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id, int* error) {
     out.clear();
     if (id) *id = FileId{};
+    int code = 0;
+    if (!error) error = &code;
+    *error = 0;
     // Non-blocking, so that a FIFO never stalls the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return FileRead::Absent;
+    if (fd < 0) {
+        // A file that may be there but cannot be opened (no permission) is no
+        // absent one.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return FileRead::Absent;
+        *error = errno;
+        return FileRead::Unreadable;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -811,7 +821,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
     }
     if (static_cast<std::uint64_t>(st.st_size) > limit) {
         ::close(fd);
-        return FileRead::Unreadable;
+        return FileRead::TooLarge;
     }
     out.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t done = 0;
@@ -827,6 +837,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
         if (n > 0) done += static_cast<std::size_t>(n);
         // A short read of a regular file: its end.
         if (n <= 0 || static_cast<std::size_t>(n) < asked) {
+            if (n < 0) *error = errno;
             ::close(fd);
             out.resize(done);
             if (n < 0) return FileRead::Unreadable;
@@ -837,7 +848,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
     }
     ::close(fd);
     out.clear();
-    return FileRead::Unreadable;
+    return FileRead::TooLarge;
 }
 
 // --- saving ---
@@ -870,7 +881,9 @@ SaveFolder::~SaveFolder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-SaveFolder::Lock SaveFolder::lock(const std::string& path) {
+SaveFolder::Guard SaveFolder::lock(const std::string& path) { return Guard(*this, tryLock(path)); }
+
+SaveFolder::Lock SaveFolder::tryLock(const std::string& path) {
     const std::string_view dir = folderOf(path);
     if (fd_ >= 0 && dir != dir_) {
         ::close(fd_);
@@ -984,12 +997,8 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
                            ReplaceError& error) {
     error = ReplaceError{};
     text.clear();
-    const SaveFolder::Lock lock = folder.lock(path);
-    if (lock == SaveFolder::Lock::Busy) return SaveResult::Locked;
-    struct Unlock {
-        SaveFolder& folder;
-        ~Unlock() { folder.unlock(); }
-    } unlock{folder};
+    const SaveFolder::Guard lock = folder.lock(path);
+    if (lock.state() == SaveFolder::Lock::Busy) return SaveResult::Locked;
     auto fail = [&](int code) {
         error.cause = std::strerror(code);
         return SaveResult::Failed;
@@ -1010,11 +1019,14 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
     // save, checked just before the rename, or the file read anew.
     if (!kept_ || !diskId_.telling()) load();
     for (int merges = 1;; ++merges) {
-        if (state_ == Disk::TooLarge) {
+        if (refusal_ == Refusal::TooLarge) {
             error.cause = "the file is larger than " + bound + ", which a save would lose; it is left as it is";
-        } else if (state_ == Disk::TooDeep) {
+        } else if (refusal_ == Refusal::TooDeep) {
             error.cause = "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) +
                           " levels, which a save would lose; it is left as it is";
+        } else if (refusal_ == Refusal::Unreadable) {
+            error.cause = "the file cannot be read (" + std::string(std::strerror(diskError_)) +
+                          "), and a save would lose what it holds; it is left as it is";
         }
         const FileId merged = diskId_;  // what disk_ was read from (size -1: no file)
         kept_ = false;  // disk_ becomes what this save writes
@@ -1055,7 +1067,7 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
     kept_ = true;
     diskId_ = id;
     keptPath_.assign(path);
-    state_ = Disk::Read;
+    refusal_ = Refusal::None;
     // The rename is on the disk once the folder is synced; a file system
     // that cannot sync a folder says EINVAL.
     if (folder.fd() >= 0 && ::fsync(folder.fd()) != 0 && errno != EINVAL) {
@@ -1066,13 +1078,9 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
 }
 
 bool removeLeftovers(const std::string& path, SaveFolder& folder) {
-    const SaveFolder::Lock lock = folder.lock(path);
+    const SaveFolder::Guard lock = folder.lock(path);
     // Another process is saving there: what it writes is not a leftover.
-    if (lock == SaveFolder::Lock::Busy) return false;
-    struct Unlock {
-        SaveFolder& folder;
-        ~Unlock() { folder.unlock(); }
-    } unlock{folder};
+    if (lock.state() == SaveFolder::Lock::Busy) return false;
     if (folder.fd() < 0) return true;  // a folder one cannot list
     const std::string prefix = std::string(lastPart(path)) + ".tmp";
     const int scan = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -1086,7 +1094,7 @@ bool removeLeftovers(const std::string& path, SaveFolder& folder) {
         if (name.size() > prefix.size() && name[prefix.size()] != '.') continue;
         struct stat st;
         if (::fstatat(folder.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
-        if (lock == SaveFolder::Lock::None && mayBeInFlight(name, prefix.size(), st)) continue;
+        if (lock.state() == SaveFolder::Lock::None && mayBeInFlight(name, prefix.size(), st)) continue;
         ::unlinkat(folder.fd(), e->d_name, 0);
     }
     if (dir) ::closedir(dir);

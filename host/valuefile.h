@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,14 +70,23 @@ struct FileId {
     bool telling() const { return size >= 0 && nanos != 0; }
 };
 
-enum class FileRead { Absent, Unreadable, Read };
-// Reads a regular file whole (at most `limit` bytes, else Unreadable, as on
-// a read error); anything else counts as absent, and the call never blocks.
-// `id`, when given, is the identity of what was read.
-FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr);
-// Why the path is not a regular file one can read ("" when it is: the
-// system's text, or "not a regular file"), found without blocking.
-std::string notRegular(const std::string& path);
+enum class FileRead { Absent, TooLarge, Unreadable, Read };
+// Reads a regular file whole (at most `limit` bytes, else TooLarge); a path
+// that is missing (or cannot name a file) or no regular file counts as absent, one that cannot be
+// opened or read otherwise as unreadable (`error`, when given, says why),
+// and the call never blocks. `id`, when given, is the identity of what was
+// read.
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr,
+                         int* error = nullptr);
+// Whether the path is a regular file one can open for reading, found
+// without blocking; when not, why: the system's text (CannotOpen) or "not a
+// regular file" (Other).
+struct RegularCheck {
+    enum class Kind { Regular, Other, CannotOpen };
+    Kind kind = Kind::Regular;
+    std::string why;
+};
+RegularCheck checkRegular(const std::string& path);
 
 struct ReplaceOptions {
     std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
@@ -101,16 +111,30 @@ public:
     ~SaveFolder();
 
     enum class Lock { Held, Busy, None };
+    // The outcome of a try of the lock, which it lets go when it ends.
+    class Guard {
+    public:
+        Guard(SaveFolder& folder, Lock state) : folder_(folder), state_(state) {}
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        ~Guard() { folder_.unlock(); }
+        Lock state() const { return state_; }
+
+    private:
+        SaveFolder& folder_;
+        Lock state_;
+    };
     // Tries the lock of the path's folder once, without waiting: Busy while
     // another process holds it, None when the folder cannot be opened or
     // its file system has no locks (the save goes on unlocked).
-    Lock lock(const std::string& path);
-    void unlock();
+    [[nodiscard]] Guard lock(const std::string& path);
     int fd() const { return fd_; }
     // A new temporary name beside the path: "<path>.tmp.<pid>.<random>".
     void temporaryName(const std::string& path, std::string& out);
 
 private:
+    Lock tryLock(const std::string& path);
+    void unlock();
     std::string dir_;
     int fd_ = -1;
     bool locked_ = false;
@@ -158,23 +182,28 @@ struct ValueFile {
     // Open anew at a path: nothing written or read, the storage kept.
     void reopen(std::string path);
     // Open again with the writes of a save still pending: they stay, the
-    // file is read anew.
-    void resume() { loaded_ = false; }
+    // file is read anew and its reads are counted from none.
+    void resume() {
+        loaded_ = false;
+        reads = 0;
+    }
 
-    // A save the lock kept back: since when, and whether it was reported.
-    bool pending = false;
+    // A save the lock kept back: since when, and whether it was reported
+    // (both cleared by the save that ends it).
+    std::optional<std::chrono::steady_clock::time_point> pendingSince;
     bool reported = false;
-    std::chrono::steady_clock::time_point pendingSince;
 
 private:
-    enum class Disk { Absent, Read, TooLarge, TooDeep, Invalid };
+    // Why a save must not replace the file as last read, if it must not.
+    enum class Refusal { None, TooLarge, TooDeep, Unreadable };
     const ValueNode* onDisk(std::string_view path);
     void load();
     // Whether the file is still the one of that identity (-1 size: none).
     bool unchangedSince(const FileId& merged);
     bool loaded_ = false;
     ValueNode disk_;
-    Disk state_ = Disk::Absent;
+    Refusal refusal_ = Refusal::None;
+    int diskError_ = 0;  // why the file could not be read (Unreadable)
     // `kept_` while disk_ is the document of the file at keptPath_ whose
     // identity is diskId_: a file still of that identity is not read again.
     bool kept_ = false;

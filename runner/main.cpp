@@ -130,9 +130,10 @@ public:
             gd::Variable& v = game_.var(host::utf8ToCp1252(w[1]));
             if (runner::decimalNumber(w[2], n)) v = n;
             else v = host::utf8ToCp1252(w[2]);
-        } else if (op == "touch" || op == "write") {
-            if (op == "write") runner::writeFile(game_.settings().workDir, w[1], w[2]);
-            else runner::touchFile(game_.settings().workDir, w[1]);
+        } else if (op == "touch") {
+            runner::touchFile(game_.settings().workDir, w[1]);
+        } else if (op == "write") {
+            runner::writeFile(game_.settings().workDir, w[1], w[2]);
         } else if (op == "remove") {
             runner::removeFile(game_.settings().workDir, w[1]);
         } else if (op == "waituntil") {
@@ -347,7 +348,7 @@ int main(int argc, char** argv) {
             std::cerr << "the script " << shown(script) << " is a folder\n";
             return 2;
         }
-        if (host::notRegular(script) == "not a regular file") {
+        if (host::checkRegular(script).kind == host::RegularCheck::Kind::Other) {
             std::cerr << "the script " << shown(script) << " is not a regular file\n";
             return 2;
         }

@@ -3,9 +3,11 @@
 // reads (durations.json included) are refused with the file and the place.
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/fixture.h"
@@ -83,6 +85,41 @@ TEST(HostileIo, AFailedSaveNamesItsCauseInTheTraceAndTheErrors) {
         }
         fs::remove_all(work);
     }
+}
+
+// A save that cannot read the file it would replace (mode 0200, in a folder
+// open to all) leaves it as it is and says why.
+TEST(HostileIo, ASaveOverAFileItCannotReadLeavesItAndNamesTheCause) {
+    const fs::path work = freshDir("write-only-file");
+    fs::permissions(work, fs::perms::all);
+    const fs::path save = work / "Sauvegarde.cfg";
+    const std::string old = "{\"Root\": {\"Langue\": {\"@text\": \"fr\"}}}\n";
+    std::ofstream(save) << old;
+    // Root reads any file: the game plays as nobody, whose file it is.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(save.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(save, fs::perms::owner_write);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(5);
+        host::Game game(bare(work));
+        game.start("SceneNoire");
+        saveOnce(game);
+        const std::string error = "cannot write Sauvegarde.cfg: the file cannot be read (Permission denied), "
+                                  "and a save would lose what it holds; it is left as it is";
+        bool traced = false;
+        for (const auto& l : game.trace()) traced = traced || l.text == "error: " + error;
+        ::_exit(game.errors == std::vector<std::string>{error} ? (traced ? 0 : 2) : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    fs::permissions(save, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(save);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+    for (const auto& e : fs::directory_iterator(work)) EXPECT_EQ(e.path(), save);
+    fs::remove_all(work);
 }
 
 TEST(HostileIo, TheErrorsStayBounded) {

@@ -528,6 +528,33 @@ TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLock
     fs::remove_all(work);
 }
 
+// The lines "read FILE: N keys" of frames whose save is kept back: N counts
+// the keys read in that frame only.
+TEST(SharedFolder, AFileOpenedAgainWhileItsSaveIsKeptBackCountsOnlyTheFramesReads) {
+    const fs::path work = freshDir("locked-reads");
+    Holder holder = holdLock(work);
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 3600 * 1000;
+    host::Game game(s);
+    game.start("SceneNoire");
+    for (int i = 1; i <= 3; ++i) {
+        game.step([&](RuntimeContext& ctx) {
+            WriteValueInFile(kSave, "Root/IdJoueur", i, *ctx.scene);
+            gd::Variable v;
+            ReadValueFromFile(kSave, "Root/IdJoueur", *ctx.scene, v);
+        });
+        EXPECT_TRUE(game.savePending());
+    }
+    std::vector<std::string> reads;
+    for (const auto& l : game.trace())
+        if (l.text.rfind("read Sauvegarde.cfg", 0) == 0) reads.push_back(l.text);
+    EXPECT_EQ(reads, std::vector<std::string>(3, "read Sauvegarde.cfg: 1 keys"));
+    letGo(holder);
+    game.step([](RuntimeContext&) {});
+    EXPECT_EQ(savedId(work), 3);
+    fs::remove_all(work);
+}
+
 TEST(SharedFolder, AFolderThatCannotBeOpenedForItsLockSavesUnlocked) {
     // A write-only folder (mode 0333): files can be made in it, it cannot be read.
     const fs::path work = freshDir("write-only");
