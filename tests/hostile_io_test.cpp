@@ -147,12 +147,6 @@ TEST(HostileIo, TheErrorsStayBounded) {
 
 // --- data files ---
 
-fs::path copyOfData() {
-    fs::path dir = freshDir("io-data");
-    fs::copy(XOL_DATA_DIR, dir, fs::copy_options::recursive);
-    return dir;
-}
-
 std::string dataError(const host::Settings& s) {
     try {
         host::Game game(s);
@@ -188,7 +182,7 @@ TEST(HostileIo, ADataFileWithANulByteOrPastItsSizeIsRefusedWithThePlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path dir = copyOfData();
+        const fs::path dir = copyOfData("io-data");
         c.spoil(dir);
         host::Settings s;
         s.dataDir = dir.string();
