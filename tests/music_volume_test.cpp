@@ -18,10 +18,15 @@ protected:
 };
 
 TEST_F(MusicVolumeTest, ALoadedVolumeIsTheVolumeOfTheRoomsMusic) {
-    for (double volume : {20.0, 70.0, 0.0, 50.0}) {
-        SCOPED_TRACE(volume);
+    struct Case {
+        double saved, volume;
+    };
+    // The values the game writes load as they are; any other as 50.
+    const Case cases[] = {{20, 20}, {70, 70}, {0, 0}, {50, 50}, {-10, 50}, {-1, 50}, {35, 50}, {80, 50}};
+    for (const auto& [saved, volume] : cases) {
+        SCOPED_TRACE(saved);
         fresh();
-        saveAt(40, volume);  // the gallery: the reception's track over the common one
+        saveAt(40, saved);  // the gallery: the reception's track over the common one
         game->setMouse(400, 100);
         enter("S00-Titre");
         game->run(80);  // Load shows one second in

@@ -794,8 +794,9 @@ TEST_F(RoutingTest, LoadAppliesTheBoundsAndNothingElse) {
     const Case cases[] = {
         {"VolumeSonore", 80, "volumeSonore", 50},
         {"VolumeSonore", 70, "volumeSonore", 70},
-        {"VolumeSonore", -10, "volumeSonore", 0},  // bounded below too: the volume button keeps working
-        {"VolumeSonore", -1e20, "volumeSonore", 0},
+        {"VolumeSonore", -10, "volumeSonore", 50},  // never written: the default, not silence
+        {"VolumeSonore", -1, "volumeSonore", 50},
+        {"VolumeSonore", -1e20, "volumeSonore", 50},
         {"JeunesseLivresEnPlace", 7, "jeunesseLivresEnPlace", 4},
         {"JeunesseLivresEnPlace", -3, "jeunesseLivresEnPlace", 0},
         {"JeunesseLivresEnPlace", 2, "jeunesseLivresEnPlace", 2},

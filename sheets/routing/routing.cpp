@@ -105,8 +105,9 @@ constexpr Written kVolume{Written::Steps, 0, 70, 10};
 
 // Every key under "Root/IdJoueur/", in the order of writing and reading: the
 // variable saved, the variable it loads into, its upper bound on loading (a
-// value above `above` becomes `becomes`), and the values the save writes for
-// it: any other value loads as one above the bound does.
+// value above `above` becomes `becomes`; with `notNegative`, one below 0 then
+// becomes 0), and the values the save writes for it: any other value loads as
+// one above the bound does.
 struct SaveKey {
     const char* key;
     GameVar from;
@@ -169,7 +170,7 @@ constexpr SaveKey kKeys[] = {
     {"PorteSousSolOuverte", gv::porteSousSolOuverte, nullptr, gv::porteSousSolOuverte, 1, 0, kFlag},
     {"Stylo", gv::stylo, nullptr, gv::stylo, 1, 0, kFlag},
     {"NomEcrit", gv::etatNomEcrit, nullptr, gv::etatNomEcrit, 1, 0, kZeroToThree},
-    {"VolumeSonore", gv::volumeSonore, nullptr, gv::volumeSonore, 70, 50, kVolume, true},
+    {"VolumeSonore", gv::volumeSonore, nullptr, gv::volumeSonore, 70, 50, kVolume},
     {"CarteTrouve", gv::carteTrouve, nullptr, gv::carteTrouve, 1, 0, kFlag},
 };
 
