@@ -164,15 +164,6 @@ void Sprite::ChangeScale(double value, std::string_view op) {
     } else if (op == "+") {
         scaleX_ += value;
         scaleY_ += value;
-    } else if (op == "-") {
-        scaleX_ -= value;
-        scaleY_ -= value;
-    } else if (op == "*") {
-        scaleX_ *= value;
-        scaleY_ *= value;
-    } else if (op == "/") {
-        scaleX_ /= value;
-        scaleY_ /= value;
     }
 }
 

@@ -36,7 +36,7 @@ void ending(RuntimeContext& ctx) {
                             setOpacity(o, single(opacity(o) - 3));
                         });
                         ghosts.each([](RuntimeObject& o) {
-                            if (auto* s = sprite(&o)) s->ChangeScale(0.002, "-");
+                            if (auto* s = sprite(&o)) s->ChangeScale(-0.002, "+");
                         });
                         ghosts.each([](RuntimeObject& o) { o.SetY(single(o.GetY() + 1.2)); });
                         ghosts.each([](RuntimeObject& o) { o.SetX(single(o.GetX() + 0.8)); });
