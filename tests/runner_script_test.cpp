@@ -238,6 +238,34 @@ TEST_F(RunnerProcess, FailedWaitsAndClicksSayWhy) {
     }
 }
 
+// The frames each command takes: a click moves, runs frames until the cursor
+// is over its object (one at least, 122 at most), then presses for one; a
+// waituntil tests before each frame; a scene command changes the scene at the
+// next frame; and a failure prints no frame count.
+TEST_F(RunnerProcess, CommandsTakeTheFramesTheyAreSaidTo) {
+    struct Case {
+        const char* lines;
+        int rc;
+        const char* shown;  // in the output
+    };
+    const std::vector<Case> cases = {
+        {"scene Langage\nwait 15\nclick Langage\n", 0, ".xol: 17 frames played"},
+        {"scene Langage\nwait 2\nwaituntil scene Langage\n", 0, ".xol: 2 frames played"},
+        {"scene Langage\nwait 2\nscene S00-Titre\nexpect scene Langage\nwait 1\nexpect scene S00-Titre\n", 0,
+         ".xol: 3 frames played"},
+        {"set piecesAllerA 30\nscene Pieces1\nwait 30\nclick MonologueFond\n", 1,
+         ".xol:4: frame 152: the cursor never reached MonologueFond"},  // above the window
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript(c.lines, work);
+        EXPECT_EQ(r.rc, c.rc) << c.lines << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.lines << "\n" << r.out;
+        if (c.rc != 0) {
+            EXPECT_EQ(r.out.find("frames played"), std::string::npos) << c.lines << "\n" << r.out;
+        }
+    }
+}
+
 // Arguments that cannot make a run: refused with exit status 2 before any
 // frame, naming the option or the argument.
 TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
@@ -305,7 +333,8 @@ TEST_F(RunnerProcess, HelpGivesTheExitStatusQuotingLimitsAndDefaults) {
     Outcome r = runRunner("--help");
     EXPECT_EQ(r.rc, 0);
     for (const char* part : {"Exit status: 0 ", "; 1 ", "; 2 ", "\"...\" quotes", "\\\" a quote", "# outside quotes",
-                             "0 to 1000000 frames", "+-100000", "at most 3600 frames", "at most 120 frames",
+                             "0 to 1000000 frames", "+-100000", "at most 3600 frames", "122 frames",
+                             "starts at 0 0", "at the next frame", "written for 60",
                              "scripts/main.xol", XOL_GAME_LIBRARY, "teleport/rdc"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
