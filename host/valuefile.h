@@ -50,14 +50,6 @@ inline const ValueNode::Child& ValueNode::sorted(std::size_t i) const { return c
 constexpr std::size_t kValueFileMaxBytes = 1 << 20;
 constexpr int kValueFileMaxDepth = 64;
 
-// Parses a document; false (and `out` empty) when the text is not a JSON
-// object within the limits (`tooDeep`, when given, tells whether it was
-// nested past them).
-bool parseValueDocument(std::string_view text, ValueNode& out, bool* tooDeep = nullptr);
-// The document as indented JSON (two spaces, keys sorted), or `compact`
-// (no space at all), ending with a newline.
-void writeValueDocument(const ValueNode& doc, std::string& out, bool compact = false);
-
 // What tells one version of a file from another without reading it: the
 // device, the inode, the size and the modification time to the nanosecond.
 struct FileId {
