@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/files.h"
+
 namespace host {
 
 // A node: a number under "@value", a text under "@text" (UTF-8), and children
@@ -49,36 +51,6 @@ inline const ValueNode::Child& ValueNode::sorted(std::size_t i) const { return c
 // Limits past which a file reads as unreadable.
 constexpr std::size_t kValueFileMaxBytes = 1 << 20;
 constexpr int kValueFileMaxDepth = 64;
-
-// What tells one version of a file from another without reading it: the
-// device, the inode, the size and the modification time to the nanosecond.
-struct FileId {
-    std::uint64_t device = 0, inode = 0;
-    std::int64_t size = -1;  // -1: no file
-    std::int64_t seconds = 0, nanos = 0;
-    bool operator==(const FileId&) const = default;
-    // Whether the times can tell versions apart: not on a file system that
-    // keeps whole seconds only.
-    bool telling() const { return size >= 0 && nanos != 0; }
-};
-
-enum class FileRead { Absent, TooLarge, Unreadable, Read };
-// Reads a regular file whole (at most `limit` bytes, else TooLarge); a path
-// that is missing (or cannot name a file) or no regular file counts as absent, one that cannot be
-// opened or read otherwise as unreadable (`error`, when given, says why),
-// and the call never blocks. `id`, when given, is the identity of what was
-// read.
-FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr,
-                         int* error = nullptr);
-// Whether the path is a regular file one can open for reading, found
-// without blocking; when not, why: the system's text (CannotOpen) or "not a
-// regular file" (Other).
-struct RegularCheck {
-    enum class Kind { Regular, Other, CannotOpen };
-    Kind kind = Kind::Regular;
-    std::string why;
-};
-RegularCheck checkRegular(const std::string& path);
 
 struct ReplaceOptions {
     std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
