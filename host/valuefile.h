@@ -1,5 +1,6 @@
 // Value files: JSON documents of numbered and texted nodes under slash paths,
-// read with bounds, written without recursion and replaced atomically.
+// read with bounds, written without recursion (host/json.h) and replaced
+// atomically (host/atomic_save.h).
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/atomic_save.h"
 #include "host/files.h"
 
 namespace host {
@@ -51,67 +53,6 @@ inline const ValueNode::Child& ValueNode::sorted(std::size_t i) const { return c
 // Limits past which a file reads as unreadable.
 constexpr std::size_t kValueFileMaxBytes = 1 << 20;
 constexpr int kValueFileMaxDepth = 64;
-
-struct ReplaceOptions {
-    std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
-};
-// Why a save failed: at the temporary file's writing, at its rename or at the
-// folder's sync (the file was replaced then), and the reason.
-struct ReplaceError {
-    bool renaming = false;
-    bool syncing = false;
-    std::string cause;
-};
-
-// The folder of the saves, opened at the first save and kept open for its
-// lock (an advisory lock on the folder itself) and its sync, with what the
-// temporary names are made of (the process id, read once, and a random
-// suffix).
-class SaveFolder {
-public:
-    SaveFolder() = default;
-    SaveFolder(const SaveFolder&) = delete;
-    SaveFolder& operator=(const SaveFolder&) = delete;
-    ~SaveFolder();
-
-    enum class Lock { Held, Busy, None };
-    // The outcome of a try of the lock, which it lets go when it ends.
-    class Guard {
-    public:
-        Guard(SaveFolder& folder, Lock state) : folder_(folder), state_(state) {}
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-        ~Guard() { folder_.unlock(); }
-        Lock state() const { return state_; }
-
-    private:
-        SaveFolder& folder_;
-        Lock state_;
-    };
-    // Tries the lock of the path's folder once, without waiting: Busy while
-    // another process holds it, None when the folder cannot be opened or
-    // its file system has no locks (the save goes on unlocked).
-    [[nodiscard]] Guard lock(const std::string& path);
-    int fd() const { return fd_; }
-    // A new temporary name beside the path: "<path>.tmp.<pid>.<random>".
-    void temporaryName(const std::string& path, std::string& out);
-
-private:
-    Lock tryLock(const std::string& path);
-    void unlock();
-    std::string dir_;
-    int fd_ = -1;
-    bool locked_ = false;
-    long pid_ = 0;
-    std::uint64_t random_ = 0;
-};
-
-// Removes the temporary files an interrupted save left beside the path
-// ("<path>.tmp" and "<path>.tmp.*", anything but a folder): all of them under
-// the folder's lock; without a lock only those whose writer (the process id
-// in the name) is not running and that are older than a minute. False
-// (nothing removed) while another process holds the lock.
-bool removeLeftovers(const std::string& path, SaveFolder& folder);
 
 enum class SaveResult { Saved, Locked, Failed };
 
