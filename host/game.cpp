@@ -409,19 +409,8 @@ RuntimeObjList Game::objects(const std::string& name) {
 }
 
 void Game::record(std::string_view text, bool detail) {
-    const std::string& scene = sceneName();
-    if (sceneUtf8Of_ != &scene) {
-        sceneUtf8_ = cp1252ToUtf8(scene);
-        sceneUtf8Of_ = &scene;
-    }
-    // The line's storage is the window's (reused once it is full), or a
-    // line of its own when the window keeps none.
-    TraceLine& line = settings_.traceWindow ? trace_.next(settings_.traceWindow, settings_.traceBytes) : unkept_;
-    line.frame = frame_;
-    line.scene.assign(sceneUtf8_);
-    line.text.assign(text);
-    line.detail = detail;
-    if (settings_.traceWindow) trace_.filled(settings_.traceBytes);
+    const TraceLine& line =
+        trace_.record(frame_, sceneName(), text, detail, settings_.traceWindow, settings_.traceBytes);
     if (onTrace) onTrace(line);
 }
 
