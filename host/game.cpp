@@ -29,9 +29,6 @@ using nlohmann::json;
 namespace host {
 
 namespace {
-// A block's link to the one made before it, then its slots.
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
 // The game whose frame runs on this thread: the services that are given no
 // scene (Random, HitBoxesCollision) find their game through it. The host is
 // loaded with the program, so its thread storage is reached directly.
@@ -62,12 +59,7 @@ void Game::checkInterface(const std::string& library) {
 Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
     project_ = loadProject(settings_.dataDir);
-    std::size_t pools = 0;
-    for (auto& [name, type] : project_.objects) type.pool = pools++;
-    for (auto& [sceneName, def] : project_.scenes)
-        for (auto& [name, type] : def.objects) type.pool = pools++;
-    freed_.assign(pools, nullptr);
-    slots_.assign(pools, Slots{});
+    pools_.number(project_);
     for (const auto& [name, value] : project_.gameVariables) gameVars_.Declare(name, value);
     registerNames();
     // Working lists for the events, ready before the first frame.
@@ -113,53 +105,8 @@ Game::~Game() {
     closeAllValueFiles();
     finishSaves();
     scene_.reset();
-    freePools();
-    freeBlocks();
+    pools_.free();
     if (library_) dlclose(library_);
-}
-
-void Game::recycle(ObjectPtr o) {
-    Object*& head = freed_[o->type_.pool];
-    o->nextFree_ = head;
-    head = o.release();
-}
-
-ObjectPtr Game::make(const ObjectType& type, RuntimeScene& scene) {
-    if (Object*& head = freed_[type.pool]) {
-        ObjectPtr o(head);
-        head = o->nextFree_;
-        o->reset(scene);
-        return o;
-    }
-    Slots& s = slots_[type.pool];
-    const std::size_t size = slotSize(type.kind);
-    if (s.left == 0) {
-        s.blockSlots = s.blockSlots ? std::min<std::size_t>(s.blockSlots * 2, 64) : 1;
-        auto* block = static_cast<std::byte*>(::operator new(kBlockHeader + s.blockSlots * size));
-        *reinterpret_cast<std::byte**>(block) = std::exchange(blocks_, block);
-        s.next = block + kBlockHeader;
-        s.left = s.blockSlots;
-        markSlots(s.next, s.blockSlots * size, false);
-    }
-    std::byte* slot = s.next;
-    s.next += size;
-    --s.left;
-    markSlots(slot, size, true);
-    switch (type.kind) {
-        case Kind::Text: return ObjectPtr(new (slot) Text(type, scene));
-        case Kind::TiledSprite: return ObjectPtr(new (slot) TiledSprite(type, scene));
-        case Kind::Sprite: break;
-    }
-    return ObjectPtr(new (slot) Sprite(type, scene));
-}
-
-void Game::freePools() {
-    for (Object*& head : freed_)
-        while (head) ObjectPtr(std::exchange(head, head->nextFree_));
-}
-
-void Game::freeBlocks() {
-    while (blocks_) ::operator delete(std::exchange(blocks_, *reinterpret_cast<std::byte**>(blocks_)));
 }
 
 void Game::registerNames() {

@@ -12,9 +12,11 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/objects.h"
+#include "host/pools.h"
 #include "host/project.h"
 #include "host/trace_window.h"
 #include "host/valuefile.h"
@@ -155,13 +157,10 @@ public:
     // Working lists handed to the events, kept with their capacity.
     RuntimeWorkingLists& workingLists() { return lists_; }
 
-    // A new instance of a type in a scene. Instances freed (deleted, or
-    // their scene ended) are kept, with their storage, for the next instance
-    // of their type; failing one, it takes the next slot of its type's block
-    // (blocks of 1, 2, 4, ... 64 slots, each one allocation), so that a type
-    // making instances one by one allocates once per block.
-    ObjectPtr make(const ObjectType& type, RuntimeScene& scene);
-    void recycle(ObjectPtr o);
+    // A new instance of a type in a scene, and a freed one kept for the
+    // next of its type (host/pools.h).
+    ObjectPtr make(const ObjectType& type, RuntimeScene& scene) { return pools_.make(type, scene); }
+    void recycle(ObjectPtr o) { pools_.recycle(std::move(o)); }
 
     // Working storage of the services, kept with its capacity; a call leaves
     // nothing in it that a later call reads.
@@ -253,18 +252,7 @@ private:
     void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
     Scratch scratch_;
-    std::vector<Object*> freed_;  // by the type's pool: the last freed, linked through nextFree_
-    void freePools();
-    struct Slots {
-        std::byte* next = nullptr;  // unused slots of the type's last block
-        std::size_t left = 0;
-        std::size_t blockSlots = 0;  // of that block
-    };
-    std::vector<Slots> slots_;  // by the type's pool
-    // Every block, linked through its first bytes; freed after every
-    // instance in them (the destructor's freePools).
-    std::byte* blocks_ = nullptr;
-    void freeBlocks();
+    InstancePools pools_;  // freed after the scene, whose instances go back to them
 };
 
 }  // namespace host
