@@ -4,6 +4,11 @@
 #include <new>
 #include <utility>
 
+#ifdef XOL_CHECK_POSITIONS
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 namespace host {
 
 namespace {
@@ -12,21 +17,38 @@ constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
 }  // namespace
 
 void InstancePools::number(Project& project) {
-    std::size_t pools = 0;
-    for (auto& [name, type] : project.objects) type.pool = pools++;
+    types_.clear();
+    for (auto& [name, type] : project.objects) {
+        type.pool = types_.size();
+        types_.push_back(&type);
+    }
     for (auto& [sceneName, def] : project.scenes)
-        for (auto& [name, type] : def.objects) type.pool = pools++;
-    freed_.assign(pools, nullptr);
-    slots_.assign(pools, Slots{});
+        for (auto& [name, type] : def.objects) {
+            type.pool = types_.size();
+            types_.push_back(&type);
+        }
+    freed_.assign(types_.size(), nullptr);
+    slots_.assign(types_.size(), Slots{});
+}
+
+void InstancePools::check([[maybe_unused]] const ObjectType& type) const {
+#ifdef XOL_CHECK_POSITIONS
+    if (type.pool < types_.size() && types_[type.pool] == &type) return;
+    std::fprintf(stderr, "xol: object type %s is not one the game numbered (InstancePools::number), %s\n",
+                 type.name.c_str(), type.pool == ObjectType::kNoPool ? "it has no pool" : "its pool is another's");
+    std::abort();
+#endif
 }
 
 void InstancePools::recycle(ObjectPtr o) {
+    check(o->type_);
     Object*& head = freed_[o->type_.pool];
     o->nextFree_ = head;
     head = o.release();
 }
 
 ObjectPtr InstancePools::make(const ObjectType& type, RuntimeScene& scene) {
+    check(type);
     if (Object*& head = freed_[type.pool]) {
         ObjectPtr o(head);
         head = o->nextFree_;

@@ -24,7 +24,9 @@ public:
     ~InstancePools() { free(); }
 
     // Numbers every type of the project (the shared ones, then each scene's),
-    // one pool each.
+    // one pool each: the only code that sets ObjectType::pool. A type it did
+    // not number (another project's, a copy) would share another type's pool
+    // and slots; the check build stops on it in make and recycle.
     void number(Project& project);
     ObjectPtr make(const ObjectType& type, RuntimeScene& scene);
     void recycle(ObjectPtr o);
@@ -43,6 +45,8 @@ private:
     // Every block, linked through its first bytes; freed after every
     // instance in them.
     std::byte* blocks_ = nullptr;
+    std::vector<const ObjectType*> types_;  // by pool: the type numbered so
+    void check(const ObjectType& type) const;
 };
 
 }  // namespace host
