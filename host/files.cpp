@@ -20,6 +20,16 @@ FileId fileIdOf(const struct stat& st) {
     return id;
 }
 
+bool unchangedSince(const std::string& path, const FileId& id, std::string_view text, std::size_t limit) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return id.size < 0;
+    if (fileIdOf(st) != id) return false;
+    if (id.telling()) return true;
+    // Times that cannot tell: the content does.
+    std::string now;
+    return readRegularFile(path, limit, now) == FileRead::Read && now == text;
+}
+
 RegularCheck checkRegular(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return {RegularCheck::Kind::CannotOpen, std::strerror(errno)};

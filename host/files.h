@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct stat;
 
@@ -32,6 +33,10 @@ enum class FileRead { Absent, TooLarge, Unreadable, Read };
 // read.
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr,
                          int* error = nullptr);
+// Whether the file at the path is still the one of that identity (size -1:
+// none there): its identity the same and, where the times cannot tell
+// (!id.telling()), its text too, read within `limit` bytes.
+bool unchangedSince(const std::string& path, const FileId& id, std::string_view text, std::size_t limit);
 // Whether the path is a regular file one can open for reading, found
 // without blocking; when not, why: the system's text (CannotOpen) or "not a
 // regular file" (Other).

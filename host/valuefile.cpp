@@ -257,16 +257,6 @@ void ValueFile::reopen(std::string at) {
 
 // --- saving ---
 
-bool ValueFile::unchangedSince(const FileId& merged) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return merged.size < 0;
-    if (fileIdOf(st) != merged) return false;
-    if (merged.telling()) return true;
-    // Times that cannot tell: the content does.
-    std::string now;
-    return readRegularFile(path, kValueFileMaxBytes, now) == FileRead::Read && now == text_;
-}
-
 SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, std::string& text,
                            ReplaceError& error) {
     error = ReplaceError{};
@@ -316,8 +306,13 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
         if (!error.cause.empty()) return discard(0);
         if (const int code = replacement.write(text, options, id); code != 0) return discard(code);
         // A writer that took no lock and changed the file meanwhile is seen
-        // here: merged again, a few times at most.
-        if (merges == 3 || unchangedSince(merged)) break;
+        // here: merged again, a few times at most. The third merge is renamed
+        // over the file whether or not it changed again (docs/host.md). Where
+        // the times cannot tell, the file's text does: text_ is then the text
+        // disk_ was read from, since a save reads the file anew before its
+        // first merge unless its identity tells (above), and before each
+        // later one (below).
+        if (merges == 3 || unchangedSince(path, merged, text_, kValueFileMaxBytes)) break;
         load();
     }
     if (const int code = replacement.install(error.renaming); code != 0) return fail(code);

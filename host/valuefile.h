@@ -103,8 +103,6 @@ private:
     enum class Refusal { None, TooLarge, TooDeep, Unreadable };
     const ValueNode* onDisk(std::string_view path);
     void load();
-    // Whether the file is still the one of that identity (-1 size: none).
-    bool unchangedSince(const FileId& merged);
     bool loaded_ = false;
     ValueNode disk_;
     Refusal refusal_ = Refusal::None;
