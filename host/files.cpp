@@ -56,7 +56,12 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
         return FileRead::Unreadable;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        *error = errno;
+        ::close(fd);
+        return FileRead::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         return FileRead::Absent;
     }
