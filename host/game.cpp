@@ -467,7 +467,7 @@ void Game::advanceAudio() {
 
 // --- value files ---
 
-Game::ValueFile& Game::valueFile(const std::string& file) {
+ValueFile& Game::valueFile(const std::string& file) {
     auto it = files_.find(file);
     if (it != files_.end()) return it->second;
     if (auto p = pending_.find(file); p != pending_.end()) {

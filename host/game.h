@@ -128,7 +128,6 @@ public:
     Channel& channel(bool music, unsigned int channel);
     void setGlobalVolume(float v);
 
-    using ValueFile = host::ValueFile;
     ValueFile& valueFile(const std::string& file);
     void closeValueFile(std::string file);
     // Saves still pending on a locked folder are written, waiting for the
@@ -186,7 +185,7 @@ private:
     void closeAllValueFiles();
     // Saves the closed file: it goes to closed_, or to pending_ while the
     // folder is locked.
-    using FileEntry = std::map<std::string, host::ValueFile>::node_type;
+    using FileEntry = std::map<std::string, ValueFile>::node_type;
     void save(FileEntry file);
     std::string valueFilePath(const std::string& file) const;
     void advanceAudio();
