@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/files.h"
 #include "host/objects.h"
 #include "host/scene.h"
 #include "host/text.h"
