@@ -244,6 +244,13 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
     fs::path script = work / "ok.xol";
     std::ofstream(script) << "scene Langage\nwait 1\n";
     fs::create_directories(work / "folder");
+    // A library cut short: the loader would die of it.
+    {
+        std::ifstream in(XOL_GAME_LIBRARY, std::ios::binary);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(work / "cut.so", std::ios::binary) << head;
+    }
     const std::string s = "'" + script.string() + "'";
     const std::string w = "'" + work.string() + "'";
     const std::string host = (fs::path(XOL_RUNNER).parent_path() / "libxolhost.so").string();
@@ -262,6 +269,8 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
         {"--library '" + host + "' " + s,
          host + ": not a game library: it exports no scene entry function (GDSceneEvents<scene>)"},
         {"--library " + w + "/none.so " + s, "cannot load the game library: "},
+        {"--library " + w + "/cut.so " + s, "cannot load the game library " + work.string() +
+                                                "/cut.so: the file (4096 bytes) does not hold its segment 0 ("},
         {"--workdir", "--workdir needs a value"},
         {"--frobnicate " + s, "unknown option --frobnicate"},
     };
