@@ -197,6 +197,7 @@ struct Reader {
         if (v.contains("behaviours")) {
             const json& b = v["behaviours"];
             if (!b.is_array()) fail(where + ".behaviours", "expected a list of names");
+            bounded(b, kMaxBehaviours, where + ".behaviours", "behaviours");
             for (std::size_t i = 0; i < b.size(); ++i)
                 t.behaviours.push_back(text(b[i], where + ".behaviours[" + std::to_string(i) + "]"));
         }
@@ -766,6 +767,7 @@ Project loadProject(const std::string& folder) {
         if (j.contains("settings")) {
             const json& s = j["settings"];
             if (!s.is_object()) r.fail("settings", "expected an object of texts");
+            r.bounded(s, kMaxSettings, "settings", "settings");
             for (auto it = s.begin(); it != s.end(); ++it)
                 p.settings[it.key()] = r.text(*it, "settings." + it.key());
         }

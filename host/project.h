@@ -92,6 +92,8 @@ constexpr std::size_t kMaxLayers = 1000;            // of a scene
 constexpr std::size_t kMaxObjectTypes = 10000;      // of a file
 constexpr std::size_t kMaxGroups = 1000;
 constexpr std::size_t kMaxMembers = 10000;          // of a group
+constexpr std::size_t kMaxSettings = 10000;         // of the project
+constexpr std::size_t kMaxBehaviours = 1000;        // of an object type
 
 // A data file's bytes: a regular file (never opened in a way that could
 // block) of at most kDataFileMaxBytes, without a NUL byte; DataError otherwise.

@@ -608,6 +608,15 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
         {"too many layers", [](const fs::path& d) {
              replaceIn(d / "scenes" / "S31-AccueilHorloge.json", "\"layers\": [", "\"layers\": [" + repeated("\"L\"", 1001) + ",");
          }, "S31-AccueilHorloge.json", "layers: 1007 layers, more than the 1000 allowed"},
+        {"too many settings", [](const fs::path& d) {
+             std::string settings;
+             for (int i = 0; i < 10000; ++i) settings += "\"s" + std::to_string(i) + "\": \"x\", ";
+             replaceIn(d / "project.json", "\"settings\": {", "\"settings\": {" + settings);
+         }, "project.json", "settings: 10001 settings, more than the 10000 allowed"},
+        {"too many behaviours", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json")
+                 << "{\"objects\": {\"Zz\": {\"behaviours\": [" + repeated("\"B\"", 1001) + "]}}}";
+         }, "zz.json", "objects.Zz.behaviours: 1001 behaviours, more than the 1000 allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
