@@ -402,6 +402,19 @@ json parseDataFile(const std::string& file) {
     return doc;
 }
 
+std::string linkFault(const std::string& path, bool folder) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return "";
+    const fs::path target = fs::read_symlink(path, ec);
+    std::string fault = "a symbolic link to " + target.string();
+    if (target.is_relative())
+        fault += " (" + (fs::absolute(path, ec).parent_path() / target).lexically_normal().string() + ")";
+    const fs::file_status leads = fs::status(path, ec);
+    if (ec) return fault + ", which cannot be followed: " + ec.message();
+    if (folder ? fs::is_directory(leads) : fs::is_regular_file(leads)) return "";
+    return fault + (folder ? ", which does not lead to a folder" : ", which does not lead to a regular file");
+}
+
 namespace {
 
 json parseFile(const fs::path& path) { return parseDataFile(path.string()); }
@@ -409,10 +422,14 @@ json parseFile(const fs::path& path) { return parseDataFile(path.string()); }
 // The .json files of a folder the project needs, sorted.
 std::vector<fs::path> jsonFiles(const fs::path& dir) {
     std::error_code ec;
+    if (const std::string link = linkFault(dir.string(), true); !link.empty())
+        throw DataError(dir.string() + ": " + link);
     if (!fs::is_directory(dir, ec)) throw DataError(dir.string() + ": missing folder");
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.path().extension() != ".json") continue;
+        if (const std::string link = linkFault(e.path().string(), false); !link.empty())
+            throw DataError(e.path().string() + ": " + link);
         if (!e.is_regular_file(ec)) throw DataError(e.path().string() + ": not a regular file");
         out.push_back(e.path());
     }
@@ -749,6 +766,9 @@ Project loadProject(const std::string& folder) {
     fs::path root(folder);
     fs::path main = root / "project.json";
     std::error_code ec;
+    for (const auto& [path, isFolder] : {std::pair{root, true}, {main, false}})
+        if (const std::string link = linkFault(path.string(), isFolder); !link.empty())
+            throw DataError(path.string() + ": " + link);
     if (!fs::exists(main, ec)) throw DataError(main.string() + ": missing");
     std::map<std::string, std::string> origin;
     std::size_t animationsLeft = kMaxAllAnimations;

@@ -103,6 +103,12 @@ std::string readDataFile(const std::string& file);
 // numbers within a double's range, no key given twice.
 nlohmann::json parseDataFile(const std::string& file);
 
+// Why a symbolic link is refused where a folder (or a regular file) is
+// wanted: "a symbolic link to T (the path it leads to, when T is relative),
+// which does not lead to a folder" or "..., which cannot be followed: CAUSE";
+// "" when the path is no link, or leads to what is wanted.
+std::string linkFault(const std::string& path, bool folder);
+
 // Reads project.json, objects/*.json and scenes/*.json under the folder.
 Project loadProject(const std::string& folder);
 

@@ -251,6 +251,8 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         std::ofstream(work / "cut.so", std::ios::binary) << head;
     }
+    // A link that leads nowhere from its own folder.
+    fs::create_directory_symlink("data", work / "current");
     const std::string s = "'" + script.string() + "'";
     const std::string w = "'" + work.string() + "'";
     const std::string host = (fs::path(XOL_RUNNER).parent_path() / "libxolhost.so").string();
@@ -266,6 +268,9 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
         {"--workdir " + s + " " + s, "--workdir " + script.string() + ": not a folder"},
         {"--assets " + w + "/none " + s, "--assets " + work.string() + "/none: no such folder"},
         {"--data " + w + "/none " + s, "--data " + work.string() + "/none: no such folder"},
+        {"--data " + w + "/current " + s, "--data " + work.string() + "/current: a symbolic link to data (" +
+                                              work.string() + "/data), which cannot be followed: No such file or "
+                                              "directory"},
         {"--library '" + host + "' " + s,
          host + ": not a game library: it exports no scene entry function (GDSceneEvents<scene>)"},
         {"--library " + w + "/none.so " + s, "cannot load the game library: "},
