@@ -639,8 +639,8 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
 }
 
 // A symbolic link in the data is followed. One that leads nowhere, or to the
-// wrong kind of file, is refused as a link, with the path it leads to: before,
-// the message said the file or folder was missing, or not a regular file.
+// wrong kind of file, is refused as a link, with the path it leads to, not as
+// a file or folder that is missing.
 TEST(HostileProjectData, ALinkThatLeadsToNoUsableFileIsRefusedAsALink) {
     struct Case {
         const char* what;

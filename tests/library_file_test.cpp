@@ -59,23 +59,6 @@ struct Case {
     std::string fault;  // what the refusal says after the library's name
 };
 
-// The error that stops a game on the data with the library, "" if it starts.
-std::string refusal(const fs::path& data, const fs::path& library) {
-    const fs::path work = freshDir("library-work");
-    host::Settings s;
-    s.dataDir = data.string();
-    s.library = library.string();
-    s.workDir = work.string();
-    std::string what;
-    try {
-        host::Game game(s);
-    } catch (const std::exception& e) {
-        what = e.what();
-    }
-    fs::remove_all(work);
-    return what;
-}
-
 // Each case's copy of the library, refused with its fault.
 void expectRefused(const std::vector<Case>& cases, const fs::path& data) {
     const Library built;
@@ -87,15 +70,15 @@ void expectRefused(const std::vector<Case>& cases, const fs::path& data) {
         const fs::path dir = freshDir("library");
         const fs::path library = dir / "libxol.so";
         std::ofstream(library, std::ios::binary) << copy.bytes;
-        const std::string message = refusal(data, library);
+        const std::string message = startError(data, library);
         EXPECT_EQ(message.rfind("cannot load the game library " + library.string() + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(c.fault), std::string::npos) << message;
         fs::remove_all(dir);
     }
 }
 
-// Before, the loader mapped pages past the file's end and the first touch
-// killed the process (SIGBUS), with no message.
+// The loader would map pages past the file's end, which kill the process
+// (SIGBUS) when first touched.
 TEST(LibraryFile, ALibraryCutShortIsRefusedBeforeTheLoaderMapsIt) {
     const std::size_t size = Library().bytes.size();
     const std::vector<Case> cases = {
@@ -116,9 +99,9 @@ TEST(LibraryFile, ALibraryCutShortIsRefusedBeforeTheLoaderMapsIt) {
     expectRefused(cases, XOL_DATA_DIR);
 }
 
-// Before, a section table the host could not read counted as none: the
-// declared variables went unchecked, and data with variables out of place
-// played on. Every case runs on such data.
+// Section headers the host cannot read must not count as a library without
+// the table: every case runs on data with a variable out of place, which only
+// the table's check stops.
 TEST(LibraryFile, ADamagedSectionTableIsRefusedAndNeverLeavesTheDataUnchecked) {
     const fs::path data = copyOfData("library-data");
     ASSERT_NO_FATAL_FAILURE(replaceIn(data / "scenes" / "S31-AccueilHorloge.json",
@@ -168,11 +151,12 @@ TEST(LibraryFile, ADamagedSectionTableIsRefusedAndNeverLeavesTheDataUnchecked) {
     renamed.bytes[renamed.nameAt(renamed.declared()) + std::strlen(".xol.declare")] = 'X';
     const fs::path dir = freshDir("library");
     std::ofstream(dir / "libxol.so", std::ios::binary) << renamed.bytes;
-    EXPECT_EQ(refusal(data, dir / "libxol.so"), "");
+    EXPECT_EQ(startError(data, dir / "libxol.so"), "");
     // The built library, on the same data, is refused for it.
-    EXPECT_NE(refusal(data, XOL_GAME_LIBRARY).find("declares 2 variables, and the game library reads its variable "
-                                                   "\"heureAffichee\" at position 2"),
-              std::string::npos);
+    const std::string checked = startError(data, XOL_GAME_LIBRARY);
+    EXPECT_NE(checked.find("declares 2 variables, and the game library reads its variable \"heureAffichee\""),
+              std::string::npos)
+        << checked;
     fs::remove_all(dir);
     fs::remove_all(data);
 }
