@@ -74,6 +74,8 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
         if (const RegularCheck check = checkRegular(settings_.library); check.kind != RegularCheck::Kind::Regular)
             throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " +
                                      check.why);
+        // Nor one cut short or with damaged headers: it would crash the loader or go unchecked.
+        checkLibraryFile(settings_.library);
         // A library without entry functions is no game library, whatever it imports.
         std::vector<std::string> played = libraryScenes(settings_.library);
         if (!played.empty()) checkInterface(settings_.library);

@@ -197,6 +197,7 @@ struct Reader {
         if (v.contains("behaviours")) {
             const json& b = v["behaviours"];
             if (!b.is_array()) fail(where + ".behaviours", "expected a list of names");
+            bounded(b, kMaxBehaviours, where + ".behaviours", "behaviours");
             for (std::size_t i = 0; i < b.size(); ++i)
                 t.behaviours.push_back(text(b[i], where + ".behaviours[" + std::to_string(i) + "]"));
         }
@@ -401,6 +402,19 @@ json parseDataFile(const std::string& file) {
     return doc;
 }
 
+std::string linkFault(const std::string& path, bool folder) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return "";
+    const fs::path target = fs::read_symlink(path, ec);
+    std::string fault = "a symbolic link to " + target.string();
+    if (target.is_relative())
+        fault += " (" + (fs::absolute(path, ec).parent_path() / target).lexically_normal().string() + ")";
+    const fs::file_status leads = fs::status(path, ec);
+    if (ec) return fault + ", which cannot be followed: " + ec.message();
+    if (folder ? fs::is_directory(leads) : fs::is_regular_file(leads)) return "";
+    return fault + (folder ? ", which does not lead to a folder" : ", which does not lead to a regular file");
+}
+
 namespace {
 
 json parseFile(const fs::path& path) { return parseDataFile(path.string()); }
@@ -408,10 +422,14 @@ json parseFile(const fs::path& path) { return parseDataFile(path.string()); }
 // The .json files of a folder the project needs, sorted.
 std::vector<fs::path> jsonFiles(const fs::path& dir) {
     std::error_code ec;
+    if (const std::string link = linkFault(dir.string(), true); !link.empty())
+        throw DataError(dir.string() + ": " + link);
     if (!fs::is_directory(dir, ec)) throw DataError(dir.string() + ": missing folder");
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.path().extension() != ".json") continue;
+        if (const std::string link = linkFault(e.path().string(), false); !link.empty())
+            throw DataError(e.path().string() + ": " + link);
         if (!e.is_regular_file(ec)) throw DataError(e.path().string() + ": not a regular file");
         out.push_back(e.path());
     }
@@ -430,45 +448,114 @@ const ObjectType* Project::type(const SceneDef& scene, const std::string& name) 
 
 namespace {
 
-// A 64-bit ELF file's section headers, and its parts read within its size.
+// A 64-bit ELF file's headers, checked against its size, and its parts read
+// within it.
 class ElfFile {
 public:
     explicit ElfFile(const std::string& path) : in_(path, std::ios::binary) {
         in_.seekg(0, std::ios::end);
         size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in_.tellg()));
         std::string head;
-        if (!part(0, sizeof eh_, head)) return;
+        if (!part(0, EI_CLASS + 1, head) || std::memcmp(head.data(), ELFMAG, SELFMAG) != 0 ||
+            head[EI_CLASS] != ELFCLASS64)
+            return;
+        elf_ = true;
+        if (!part(0, sizeof eh_, head)) {
+            fault_ = "the file is cut short: " + std::to_string(size_) + " bytes, less than its " +
+                     std::to_string(sizeof eh_) + "-byte ELF header";
+            return;
+        }
         std::memcpy(&eh_, head.data(), sizeof eh_);
-        ok_ = std::memcmp(eh_.e_ident, ELFMAG, SELFMAG) == 0 && eh_.e_ident[EI_CLASS] == ELFCLASS64 &&
-              eh_.e_shentsize == sizeof(Elf64_Shdr) &&
-              part(eh_.e_shoff, std::uint64_t{eh_.e_shnum} * sizeof(Elf64_Shdr), sections_);
+        fault_ = segmentsFault();
+        if (fault_.empty()) fault_ = sectionsFault();
     }
-    // False when the file is not a 64-bit ELF file.
-    bool ok() const { return ok_; }
-    std::size_t sections() const { return ok_ ? eh_.e_shnum : 0; }
+    // False when the file is no 64-bit ELF file (its first bytes say so).
+    bool elf() const { return elf_; }
+    // What makes a 64-bit ELF file's headers untrustworthy: a segment or the
+    // section table outside the file, or the section table unreadable; "" when
+    // nothing does.
+    const std::string& fault() const { return fault_; }
+    // A 64-bit ELF file whose headers hold.
+    bool ok() const { return elf_ && fault_.empty(); }
+    std::size_t sections() const { return ok() ? eh_.e_shnum : 0; }
     Elf64_Shdr section(std::size_t i) const {
         Elf64_Shdr sh;
         std::memcpy(&sh, sections_.data() + i * sizeof sh, sizeof sh);
         return sh;
     }
+    // Whether the section's bytes lie within the file.
+    bool within(const Elf64_Shdr& sh) const { return inside(sh.sh_offset, sh.sh_size); }
     // The section's bytes; false when it lies outside the file.
     bool contents(const Elf64_Shdr& sh, std::string& into) { return part(sh.sh_offset, sh.sh_size, into); }
     // The name a section header gives, "" when it has none.
-    std::string sectionName(const Elf64_Shdr& sh) {
-        if (eh_.e_shstrndx >= sections()) return "";
-        if (names_.empty() && !contents(section(eh_.e_shstrndx), names_)) return "";
-        return stringAt(names_, sh.sh_name);
-    }
+    std::string sectionName(const Elf64_Shdr& sh) const { return stringAt(names_, sh.sh_name); }
     static std::string stringAt(const std::string& table, std::size_t at) {
         if (at >= table.size()) return "";
         const char* text = table.data() + at;
         return std::string(text, strnlen(text, table.size() - at));
     }
+    // The fault of a part the file does not hold; `label` names it further.
+    std::string pastTheEnd(const std::string& what, const std::string& label, std::uint64_t offset,
+                           std::uint64_t size) const {
+        return "the file (" + std::to_string(size_) + " bytes) does not hold its " + what + " (" +
+               (label.empty() ? "" : label + ", ") + std::to_string(size) + " bytes from byte " +
+               std::to_string(offset) + "): it is cut short or damaged";
+    }
 
 private:
+    // The most bytes read of one part.
+    static constexpr std::uint64_t kMostRead = 1u << 26;
+
+    // Every segment the program headers declare lies within the file: the
+    // loader maps them, and a page past the end would kill the process when
+    // first touched.
+    std::string segmentsFault() {
+        if (eh_.e_phnum == 0) return "";
+        if (eh_.e_phentsize != sizeof(Elf64_Phdr))
+            return "its program headers are " + std::to_string(eh_.e_phentsize) + " bytes each, not " +
+                   std::to_string(sizeof(Elf64_Phdr));
+        const std::uint64_t bytes = std::uint64_t{eh_.e_phnum} * sizeof(Elf64_Phdr);
+        std::string table;
+        if (!part(eh_.e_phoff, bytes, table)) return pastTheEnd("program headers", "", eh_.e_phoff, bytes);
+        for (std::size_t i = 0; i < eh_.e_phnum; ++i) {
+            Elf64_Phdr ph;
+            std::memcpy(&ph, table.data() + i * sizeof ph, sizeof ph);
+            if (ph.p_filesz != 0 && !inside(ph.p_offset, ph.p_filesz))
+                return pastTheEnd("segment " + std::to_string(i), "", ph.p_offset, ph.p_filesz);
+        }
+        return "";
+    }
+    // The section headers and the table of their names are within the file:
+    // the scenes, the interface and the declared variables are read from them.
+    std::string sectionsFault() {
+        if (eh_.e_shnum == 0)
+            return eh_.e_shoff == 0 ? "it has no section headers, from which the host reads its scenes, runtime "
+                                      "interface and declared variables"
+                                    : "its count of section headers is 0 with a table at byte " +
+                                          std::to_string(eh_.e_shoff) +
+                                          " (extended numbering, which the host does not read)";
+        if (eh_.e_shentsize != sizeof(Elf64_Shdr))
+            return "its section headers are " + std::to_string(eh_.e_shentsize) + " bytes each, not " +
+                   std::to_string(sizeof(Elf64_Shdr));
+        const std::uint64_t bytes = std::uint64_t{eh_.e_shnum} * sizeof(Elf64_Shdr);
+        if (!part(eh_.e_shoff, bytes, sections_)) return pastTheEnd("section headers", "", eh_.e_shoff, bytes);
+        if (eh_.e_shstrndx == SHN_UNDEF || eh_.e_shstrndx >= eh_.e_shnum)
+            return "its index of the section names' table (" + std::to_string(eh_.e_shstrndx) +
+                   ") names none of its " + std::to_string(eh_.e_shnum) + " sections";
+        const Elf64_Shdr names = section(eh_.e_shstrndx);
+        const std::string which = "table of section names", label = "section " + std::to_string(eh_.e_shstrndx);
+        if (names.sh_type != SHT_STRTAB) return "its " + which + " (" + label + ") is no string table";
+        if (!within(names)) return pastTheEnd(which, label, names.sh_offset, names.sh_size);
+        if (names.sh_size > kMostRead)
+            return "its " + which + " (" + label + ") is " + std::to_string(names.sh_size) + " bytes, more than the " +
+                   std::to_string(kMostRead >> 20) + " MiB the host reads";
+        if (!contents(names, names_)) return "its " + which + " (" + label + ") cannot be read";
+        return "";
+    }
+    bool inside(std::uint64_t offset, std::uint64_t size) const { return offset <= size_ && size <= size_ - offset; }
     // Reads a part of the file, within its size.
     bool part(std::uint64_t offset, std::uint64_t size, std::string& into) {
-        if (offset > size_ || size > size_ - offset || size > (1u << 26)) return false;
+        if (!inside(offset, size) || size > kMostRead) return false;
         into.resize(static_cast<std::size_t>(size));
         in_.seekg(static_cast<std::streamoff>(offset));
         return static_cast<bool>(in_.read(into.data(), static_cast<std::streamsize>(size)));
@@ -478,7 +565,8 @@ private:
     std::uint64_t size_ = 0;
     Elf64_Ehdr eh_{};
     std::string sections_, names_;
-    bool ok_ = false;
+    bool elf_ = false;
+    std::string fault_;
 };
 
 // Calls fn(symbol, name) for each entry of the library's dynamic symbol
@@ -545,19 +633,37 @@ void checkScenes(const Project& project, const std::string& folder, const std::v
                             "\", which the game library plays");
 }
 
+void checkLibraryFile(const std::string& library) {
+    const ElfFile elf(library);
+    if (elf.elf() && !elf.ok())
+        throw std::runtime_error("cannot load the game library " + printable(library) + ": " + elf.fault());
+}
+
 std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library) {
     ElfFile elf(library);
-    std::string table;
-    bool found = false;
-    for (std::size_t i = 0; i < elf.sections() && !found; ++i) {
-        const Elf64_Shdr sh = elf.section(i);
-        found = sh.sh_type == SHT_PROGBITS && elf.sectionName(sh) == ".xol.declared" && elf.contents(sh, table);
-    }
-    if (!found) return std::nullopt;
-    const auto malformed = [&] {
-        return std::runtime_error("cannot load the game library " + printable(library) +
-                                  ": its table of declared variables (.xol.declared) is malformed");
+    if (!elf.elf()) return std::nullopt;
+    const auto refused = [&](const std::string& why) {
+        return std::runtime_error("cannot load the game library " + printable(library) + ": " + why);
     };
+    if (!elf.ok()) throw refused(elf.fault());
+    std::optional<Elf64_Shdr> found;
+    for (std::size_t i = 0; i < elf.sections() && !found; ++i)
+        if (const Elf64_Shdr sh = elf.section(i); elf.sectionName(sh) == ".xol.declared") found = sh;
+    // Only a section absent from an intact table leaves the data unchecked.
+    if (!found) return std::nullopt;
+    const std::string what = "table of declared variables (.xol.declared)";
+    if (found->sh_type == SHT_NOBITS) throw refused("its " + what + " holds no bytes in the file (NOBITS)");
+    if (found->sh_type != SHT_PROGBITS)
+        throw refused("its " + what + " is of section type " + std::to_string(found->sh_type) + ", not PROGBITS");
+    if (!elf.within(*found))
+        throw refused(elf.pastTheEnd("table of declared variables", ".xol.declared", found->sh_offset,
+                                     found->sh_size));
+    if (found->sh_size > kDeclaredMaxBytes)
+        throw refused("its " + what + " is " + std::to_string(found->sh_size) + " bytes, more than the " +
+                      std::to_string(kDeclaredMaxBytes >> 20) + " MiB allowed");
+    std::string table;
+    if (!elf.contents(*found, table)) throw refused("its " + what + " cannot be read");
+    const auto malformed = [&] { return refused("its " + what + " is malformed"); };
     // Five NUL-ended fields per declaration, the last one a name; NUL bytes
     // may pad the end.
     table.erase(std::min(table.size(), table.find_last_not_of('\0') + 1));
@@ -660,6 +766,9 @@ Project loadProject(const std::string& folder) {
     fs::path root(folder);
     fs::path main = root / "project.json";
     std::error_code ec;
+    for (const auto& [path, isFolder] : {std::pair{root, true}, {main, false}})
+        if (const std::string link = linkFault(path.string(), isFolder); !link.empty())
+            throw DataError(path.string() + ": " + link);
     if (!fs::exists(main, ec)) throw DataError(main.string() + ": missing");
     std::map<std::string, std::string> origin;
     std::size_t animationsLeft = kMaxAllAnimations;
@@ -678,6 +787,7 @@ Project loadProject(const std::string& folder) {
         if (j.contains("settings")) {
             const json& s = j["settings"];
             if (!s.is_object()) r.fail("settings", "expected an object of texts");
+            r.bounded(s, kMaxSettings, "settings", "settings");
             for (auto it = s.begin(); it != s.end(); ++it)
                 p.settings[it.key()] = r.text(*it, "settings." + it.key());
         }

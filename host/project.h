@@ -97,6 +97,8 @@ constexpr std::size_t kMaxLayers = 1000;            // of a scene
 constexpr std::size_t kMaxObjectTypes = 10000;      // of a file
 constexpr std::size_t kMaxGroups = 1000;
 constexpr std::size_t kMaxMembers = 10000;          // of a group
+constexpr std::size_t kMaxSettings = 10000;         // of the project
+constexpr std::size_t kMaxBehaviours = 1000;        // of an object type
 
 // A data file's bytes: a regular file (never opened in a way that could
 // block) of at most kDataFileMaxBytes, without a NUL byte; DataError otherwise.
@@ -106,8 +108,22 @@ std::string readDataFile(const std::string& file);
 // numbers within a double's range, no key given twice.
 nlohmann::json parseDataFile(const std::string& file);
 
+// Why a symbolic link is refused where a folder (or a regular file) is
+// wanted: "a symbolic link to T (the path it leads to, when T is relative),
+// which does not lead to a folder" or "..., which cannot be followed: CAUSE";
+// "" when the path is no link, or leads to what is wanted.
+std::string linkFault(const std::string& path, bool folder);
+
 // Reads project.json, objects/*.json and scenes/*.json under the folder.
 Project loadProject(const std::string& folder);
+
+// Refuses a 64-bit ELF file that the loader, or the host reading its
+// sections, cannot trust, with an error naming the library and the fault: a
+// segment its program headers declare that the file does not hold (the loader
+// would map pages past its end, which kill the process when touched), or
+// section headers, or their names' table, missing, outside the file or
+// unreadable. A file of another kind is left to the loader.
+void checkLibraryFile(const std::string& library);
 
 // The scenes a game library plays, from the names of its exported entry
 // functions; empty when the file is not a 64-bit ELF library.
@@ -131,8 +147,12 @@ struct DeclaredVariable {
     std::size_t index = 0;
     std::string name;
 };
-// The library's table; nullopt when the file is not a 64-bit ELF file or
-// carries none. A malformed table is an error.
+// The library's table; nullopt when the file is not a 64-bit ELF file or its
+// intact section headers name no such section. Any other fault is an error
+// naming the library: headers the file does not hold (checkLibraryFile), the
+// section without bytes in the file, past its end, larger than
+// kDeclaredMaxBytes, or malformed.
+constexpr std::size_t kDeclaredMaxBytes = 1u << 20;
 std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library);
 // Checks that each declared variable is at its position in the project data;
 // DataError otherwise, naming the file, the place, the scene or object type,

@@ -286,6 +286,8 @@ std::string unknownName(const host::Project& project, const runner::Command& c) 
 std::string notAFolder(const char* option, const std::string& dir) {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return "";
+    if (const std::string link = host::linkFault(dir, true); !link.empty())
+        return std::string(option) + " " + shown(dir) + ": " + shown(link);
     if (fs::exists(dir, ec)) return std::string(option) + " " + shown(dir) + ": not a folder";
     return std::string(option) + " " + shown(dir) + ": no such folder";
 }

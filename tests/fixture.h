@@ -48,6 +48,24 @@ inline void replaceIn(const fs::path& file, const std::string& from, const std::
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The error that stops a game on the data with the library from starting, ""
+// if it starts; the game has a working folder of its own.
+inline std::string startError(const fs::path& data, const fs::path& library) {
+    const fs::path work = freshDir("start");
+    host::Settings s;
+    s.dataDir = data.string();
+    s.library = library.string();
+    s.workDir = work.string();
+    std::string what;
+    try {
+        host::Game game(s);
+    } catch (const std::exception& e) {
+        what = e.what();
+    }
+    fs::remove_all(work);
+    return what;
+}
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {

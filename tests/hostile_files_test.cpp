@@ -608,6 +608,15 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
         {"too many layers", [](const fs::path& d) {
              replaceIn(d / "scenes" / "S31-AccueilHorloge.json", "\"layers\": [", "\"layers\": [" + repeated("\"L\"", 1001) + ",");
          }, "S31-AccueilHorloge.json", "layers: 1007 layers, more than the 1000 allowed"},
+        {"too many settings", [](const fs::path& d) {
+             std::string settings;
+             for (int i = 0; i < 10000; ++i) settings += "\"s" + std::to_string(i) + "\": \"x\", ";
+             replaceIn(d / "project.json", "\"settings\": {", "\"settings\": {" + settings);
+         }, "project.json", "settings: 10001 settings, more than the 10000 allowed"},
+        {"too many behaviours", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json")
+                 << "{\"objects\": {\"Zz\": {\"behaviours\": [" + repeated("\"B\"", 1001) + "]}}}";
+         }, "zz.json", "objects.Zz.behaviours: 1001 behaviours, more than the 1000 allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -627,6 +636,90 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
         }
         fs::remove_all(dir);
     }
+}
+
+// A symbolic link in the data is followed. One that leads nowhere, or to the
+// wrong kind of file, is refused as a link, with the path it leads to, not as
+// a file or folder that is missing.
+TEST(HostileProjectData, ALinkThatLeadsToNoUsableFileIsRefusedAsALink) {
+    struct Case {
+        const char* what;
+        // Spoils a copy of the data; the folder to give the game.
+        fs::path (*spoil)(const fs::path&);
+        // The path refused and why, from the copy's folder.
+        std::string (*expected)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"the data folder, a relative link to nothing beside it", [](const fs::path& d) {
+             fs::create_directory_symlink("gone", d / "current");
+             return d / "current";
+         }, [](const fs::path& d) {
+             return (d / "current").string() + ": a symbolic link to gone (" + (d / "gone").string() +
+                    "), which cannot be followed: No such file or directory";
+         }},
+        {"project.json, a link to a file that is not there", [](const fs::path& d) {
+             fs::remove(d / "project.json");
+             fs::create_symlink("../project.json", d / "project.json");
+             return d;
+         }, [](const fs::path& d) {
+             return (d / "project.json").string() + ": a symbolic link to ../project.json (" +
+                    (d.parent_path() / "project.json").string() + "), which cannot be followed: No such file or "
+                    "directory";
+         }},
+        {"project.json, a link to a folder", [](const fs::path& d) {
+             fs::rename(d / "project.json", d / "objects" / "project.txt");
+             fs::create_directory_symlink(d / "objects", d / "project.json");
+             return d;
+         }, [](const fs::path& d) {
+             return (d / "project.json").string() + ": a symbolic link to " + (d / "objects").string() +
+                    ", which does not lead to a regular file";
+         }},
+        {"objects, a link to a file", [](const fs::path& d) {
+             fs::remove_all(d / "objects");
+             fs::create_symlink(d / "project.json", d / "objects");
+             return d;
+         }, [](const fs::path& d) {
+             return (d / "objects").string() + ": a symbolic link to " + (d / "project.json").string() +
+                    ", which does not lead to a folder";
+         }},
+        {"a scene file, a link to itself", [](const fs::path& d) {
+             fs::remove(d / "scenes" / "Pieces1.json");
+             fs::create_symlink("Pieces1.json", d / "scenes" / "Pieces1.json");
+             return d;
+         }, [](const fs::path& d) {
+             return (d / "scenes" / "Pieces1.json").string() + ": a symbolic link to Pieces1.json (" +
+                    (d / "scenes" / "Pieces1.json").string() +
+                    "), which cannot be followed: Too many levels of symbolic links";
+         }},
+    };
+    const auto start = [](const fs::path& data) -> std::string {
+        host::Settings s;
+        s.dataDir = data.string();
+        s.library = XOL_GAME_LIBRARY;
+        s.workDir = data.string();
+        try {
+            host::Game game(s);
+        } catch (const host::DataError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = copyOfData("data-links");
+        EXPECT_EQ(start(c.spoil(dir)), c.expected(dir));
+        fs::remove_all(dir);
+    }
+    // Links that lead to the data play: the folder, a file and a folder in it.
+    const fs::path dir = copyOfData("data-links");
+    fs::rename(dir / "project.json", dir / "project.real");
+    fs::create_symlink("project.real", dir / "project.json");
+    fs::rename(dir / "scenes", dir / "scenes.real");
+    fs::create_directory_symlink(dir / "scenes.real", dir / "scenes");
+    fs::create_directory_symlink(dir.filename(), dir.parent_path() / (dir.filename().string() + "-link"));
+    EXPECT_EQ(start(dir.parent_path() / (dir.filename().string() + "-link")), "");
+    fs::remove(dir.parent_path() / (dir.filename().string() + "-link"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

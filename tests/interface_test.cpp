@@ -11,21 +11,7 @@
 namespace xoltest {
 namespace {
 
-std::string refusal(const std::string& library) {
-    fs::path work = freshDir("interface");
-    host::Settings s;
-    s.dataDir = XOL_DATA_DIR;
-    s.library = library;
-    s.workDir = work.string();
-    std::string what;
-    try {
-        host::Game game(s);
-    } catch (const std::runtime_error& e) {
-        what = e.what();
-    }
-    fs::remove_all(work);
-    return what;
-}
+std::string refusal(const std::string& library) { return startError(XOL_DATA_DIR, library); }
 
 TEST(Interface, ALibraryForAnotherInterfaceIsRefusedWithBothVersions) {
     const std::string host = "this host provides interface " + std::to_string(XOL_RUNTIME_INTERFACE);

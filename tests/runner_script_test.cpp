@@ -272,6 +272,15 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
     fs::path script = work / "ok.xol";
     std::ofstream(script) << "scene Langage\nwait 1\n";
     fs::create_directories(work / "folder");
+    // A library cut short: the loader would die of it.
+    {
+        std::ifstream in(XOL_GAME_LIBRARY, std::ios::binary);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(work / "cut.so", std::ios::binary) << head;
+    }
+    // A link that leads nowhere from its own folder.
+    fs::create_directory_symlink("data", work / "current");
     const std::string s = "'" + script.string() + "'";
     const std::string w = "'" + work.string() + "'";
     const std::string host = (fs::path(XOL_RUNNER).parent_path() / "libxolhost.so").string();
@@ -287,9 +296,14 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
         {"--workdir " + s + " " + s, "--workdir " + script.string() + ": not a folder"},
         {"--assets " + w + "/none " + s, "--assets " + work.string() + "/none: no such folder"},
         {"--data " + w + "/none " + s, "--data " + work.string() + "/none: no such folder"},
+        {"--data " + w + "/current " + s, "--data " + work.string() + "/current: a symbolic link to data (" +
+                                              work.string() + "/data), which cannot be followed: No such file or "
+                                              "directory"},
         {"--library '" + host + "' " + s,
          host + ": not a game library: it exports no scene entry function (GDSceneEvents<scene>)"},
         {"--library " + w + "/none.so " + s, "cannot load the game library: "},
+        {"--library " + w + "/cut.so " + s, "cannot load the game library " + work.string() +
+                                                "/cut.so: the file (4096 bytes) does not hold its segment 0 ("},
         {"--workdir", "--workdir needs a value"},
         {"--frobnicate " + s, "unknown option --frobnicate"},
     };
