@@ -210,6 +210,36 @@ TEST_F(HostBoundsTest, TheTraceWindowCountsTheStorageOfEveryLineItKeeps) {
     EXPECT_EQ(game.trace().back().text, "window title \"" + std::to_string(n) + std::string(100, 'a') + "\"");
 }
 
+// --- audio ---
+
+// An asset folder that is missing, or a file in its place, holds no file:
+// the game starts, and every play leaves its channel stopped.
+TEST_F(HostBoundsTest, AMissingAssetFolderLeavesEveryChannelStopped) {
+    std::ofstream(work / "a-file") << "not a folder";
+    for (const fs::path& assets : {work / "missing", work / "a-file"}) {
+        SCOPED_TRACE(assets.string());
+        settings.assetDir = assets.string();
+        host::Game game(settings);
+        game.start("SceneNoire");
+        game.step([](RuntimeContext& ctx) {
+            PlaySoundOnChannel(*ctx.scene, "sonquarry__LivreTombe.wav", 1, false, 100, 1);
+            PlayMusicOnChannel(*ctx.scene, "XOL-Accueil.ogg", 2, true, 100, 1);
+            EXPECT_TRUE(SoundStopped(*ctx.scene, 1));
+            EXPECT_TRUE(MusicStopped(*ctx.scene, 2));
+        });
+        EXPECT_FALSE(game.sound(1).playing);
+        EXPECT_TRUE(game.errors.empty());
+    }
+    // The same plays with the project's assets do play.
+    settings.assetDir.clear();
+    host::Game game(settings);
+    game.start("SceneNoire");
+    game.step([](RuntimeContext& ctx) {
+        PlaySoundOnChannel(*ctx.scene, "sonquarry__LivreTombe.wav", 1, false, 100, 1);
+        EXPECT_FALSE(SoundStopped(*ctx.scene, 1));
+    });
+}
+
 // --- project data ---
 
 // Where the data must give a whole number (animations, frames, an

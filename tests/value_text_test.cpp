@@ -261,6 +261,47 @@ TEST_F(ValueTextTest, AFileRewrittenWithinItsSecondOnAWholeSecondFileSystemIsRea
     EXPECT_EQ(doc["Autre"]["@value"], 3);
 }
 
+// A file whose device, inode, size and modification time (to the
+// nanosecond) are those it had when last read is not read again: what was
+// read then serves. Any change to them, a touch included, and it is read.
+TEST_F(ValueTextTest, AFileOfTheSameIdentityIsNotReadAgain) {
+    const fs::path file = work / kSave;
+    rewrite(file, "{\"Autre\": {\"@value\": 1}}\n");
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    if (st.st_mtim.tv_nsec == 0) GTEST_SKIP() << "a file system of whole seconds";
+    EXPECT_EQ(readNumber(*game, "Autre"), 1);
+    rewrite(file, "{\"Autre\": {\"@value\": 2}}\n");  // the same size, in place
+    const struct timespec same[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), same, 0), 0);
+    EXPECT_EQ(readNumber(*game, "Autre"), 1);
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0);  // touched now
+    EXPECT_EQ(readNumber(*game, "Autre"), 2);
+}
+
+// Saves in two folders: each takes the lock of its own folder. Another
+// program holding the second folder's lock keeps that save back, not the
+// first folder's.
+TEST_F(ValueTextTest, EachSaveTakesTheLockOfItsOwnFolder) {
+    fs::create_directory(work / "sub");
+    game->step([](RuntimeContext& ctx) { WriteValueInFile(kSave, "Root/IdJoueur", 1, *ctx.scene); });
+    ASSERT_TRUE(fs::exists(work / kSave));
+    const int folder = ::open((work / "sub").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    game->step([](RuntimeContext& ctx) { WriteValueInFile("sub/Autre.cfg", "Root/IdJoueur", 2, *ctx.scene); });
+    EXPECT_TRUE(game->savePending());
+    EXPECT_FALSE(fs::exists(work / "sub" / "Autre.cfg"));
+    game->step([](RuntimeContext& ctx) { WriteValueInFile(kSave, "Root/IdJoueur", 3, *ctx.scene); });
+    EXPECT_EQ(json::parse(bytesOf(work / kSave))["Root"]["IdJoueur"]["@value"], 3);
+    ASSERT_EQ(::flock(folder, LOCK_UN), 0);
+    ::close(folder);
+    game->step([](RuntimeContext&) {});
+    EXPECT_FALSE(game->savePending());
+    EXPECT_EQ(json::parse(bytesOf(work / "sub" / "Autre.cfg"))["Root"]["IdJoueur"]["@value"], 2);
+    EXPECT_TRUE(game->errors.empty());
+}
+
 // The folder's lock held by another program (its own open of the folder)
 // while it changes the file: the game's save waits, and the file opened
 // again in a later frame is read as that program left it, the game's
