@@ -307,6 +307,52 @@ TEST_F(InventoryTest, FreeTeleportMovesAndLockedOneRefuses) {
     }
 }
 
+// Each teleport unlocked alone frees its own button only, which shows its
+// floor's picture, stands 30 to the right, and leads to its place with the
+// footsteps; the others answer with the refusal.
+TEST_F(InventoryTest, EachTeleportFreesItsOwnButtonWhichLeadsToItsPlace) {
+    struct Teleport {
+        const char* child;
+        double y;  // the button's, as the panel places it
+        double code;
+        int animation;
+        double place;
+    };
+    const Teleport teleports[] = {
+        {"teleport/phono", 265, 5153, 5, 153},   {"teleport/adulte", 307, 5132, 4, 132},
+        {"teleport/jeunesse", 348, 5111, 3, 111}, {"teleport/rdc", 390, 5030, 2, 30},
+        {"teleport/SousSol", 430, 5092, 1, 92},
+    };
+    for (const Teleport& t : teleports) {
+        SCOPED_TRACE(t.child);
+        fresh();
+        room(80, {{t.child, 1}});
+        openPanel();
+        ASSERT_EQ(count("InterfaceInvBouton"), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            RuntimeSpriteObject* b = obj("InterfaceInvBouton", i);
+            const bool free = teleports[i].child == t.child;
+            EXPECT_EQ(num(b, "Action"), teleports[i].code) << i;
+            EXPECT_EQ(num(b, "Verrouille"), free ? 0 : 1) << i;
+            EXPECT_EQ(b->GetCurrentAnimation(), free ? teleports[i].animation : 0) << i;
+            EXPECT_DOUBLE_EQ(b->GetX(), free ? 710 : 680) << i;
+            EXPECT_DOUBLE_EQ(b->GetY(), teleports[i].y) << i;
+        }
+        // A locked one refuses; the free one moves.
+        const Teleport& locked = &t == &teleports[0] ? teleports[1] : teleports[0];
+        int refusals = plays("XOL-Cancel.wav");
+        click(680 + 15, locked.y + 10);
+        EXPECT_EQ(num("actionDestination"), 0);
+        EXPECT_EQ(plays("XOL-Cancel.wav"), refusals + 1);
+        game->run(16);
+        const int steps = plays("sonquarry__footsteps.wav");
+        click(710 + 15, t.y + 10);
+        EXPECT_EQ(num("actionDestination"), t.place);
+        EXPECT_EQ(num("phaseTransition"), 2);
+        EXPECT_EQ(plays("sonquarry__footsteps.wav"), steps + 1);
+    }
+}
+
 TEST_F(InventoryTest, PreviewShowsEveryFoundDocumentUntilThePanelCloses) {
     room(80, {{"indicesCaches/Deborah", 1},
               {"indicesCaches/Wikipedia", 1},
