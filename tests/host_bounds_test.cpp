@@ -20,15 +20,6 @@ using xol::Event;
 namespace xoltest {
 namespace {
 
-// A game without the game library: its frames run the events a test gives.
-host::Settings bare(const fs::path& work) {
-    host::Settings s;
-    s.dataDir = XOL_DATA_DIR;
-    s.workDir = work.string();
-    s.frameMicros = 15625;
-    return s;
-}
-
 class HostBoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -277,12 +268,7 @@ TEST(HostData, AFractionWhereAWholeNumberIsRequiredIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
-        fs::path dir = freshDir("whole");
-        fs::create_directories(dir / "objects");
-        fs::create_directories(dir / "scenes");
-        std::ofstream(dir / "project.json") << R"({"firstScene": "A", "variables": []})";
-        std::ofstream(dir / "objects" / "x.json") << R"({"objects": {"X": {}}})";
-        std::ofstream(dir / "scenes" / "A.json") << R"({"name": "A"})";
+        fs::path dir = smallData("whole");
         std::ofstream(dir / c.file) << c.content;
         try {
             const host::Project p = host::loadProject(dir.string());

@@ -414,12 +414,7 @@ TEST(ProjectData, MalformedFilesNameTheFileThePlaceAndTheFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
-        fs::path dir = freshDir("data");
-        fs::create_directories(dir / "objects");
-        fs::create_directories(dir / "scenes");
-        std::ofstream(dir / "project.json") << R"({"firstScene": "A", "variables": []})";
-        std::ofstream(dir / "objects" / "x.json") << R"({"objects": {"X": {}}})";
-        std::ofstream(dir / "scenes" / "A.json") << R"({"name": "A"})";
+        fs::path dir = smallData("data");
         std::ofstream(dir / c.file) << c.content;
         try {
             host::loadProject(dir.string());

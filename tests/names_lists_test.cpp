@@ -7,22 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using xoltest::bytesOf;
 
 std::string trim(const std::string& s) {
     const auto a = s.find_first_not_of(" \t\n");
@@ -92,7 +87,7 @@ TEST(NamesLists, EveryListNamesTheVariablesDeclaredBesideIt) {
     for (const char* dir : {"frame", "sheets", "scenes"})
         for (const auto& f : fs::recursive_directory_iterator(fs::path(XOL_SOURCE_DIR) / dir)) {
             if (f.path().extension() != ".h" && f.path().extension() != ".cpp") continue;
-            const auto found = structsOf(fs::relative(f.path(), XOL_SOURCE_DIR).string(), read(f.path()));
+            const auto found = structsOf(fs::relative(f.path(), XOL_SOURCE_DIR).string(), bytesOf(f.path()));
             all.insert(all.end(), found.begin(), found.end());
         }
     // The sources were found and read: the tiles' Tile among them.

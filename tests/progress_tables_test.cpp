@@ -12,18 +12,6 @@ namespace {
 class ProgressTablesTest : public RoomSceneTest {
 protected:
     ProgressTablesTest() : RoomSceneTest("Pieces2") {}
-    double flamme() { return sceneNum("FlammeAction"); }
-    // The button held with the mouse there.
-    void hold(double x, double y) {
-        game->setMouse(x, y);
-        game->setButton(true);
-        game->step();
-    }
-    void release() {
-        game->setButton(false);
-        game->step();
-    }
-    int played(const std::string& file) { return plays(file); }
     // Steps until `done` holds, at most `frames` frames.
     template <class F>
     bool until(F done, int frames) {
@@ -35,21 +23,23 @@ protected:
 constexpr const char* kFall = "sonquarry__LivreTombe.wav";
 constexpr const char* kChime = "Indice-sonquarry__ubn-vodederov-2-24-96.wav";
 
-// The adult books: the room, the book's state, where its zone lies, where
-// its picture shows and which.
-struct AdultBook {
+// A thing hidden in a room: the room, its state, a point inside the zone
+// that hides it, where its picture shows and which.
+struct Hidden {
     int room;
     const char* state;
-    double zoneX, zoneY;
+    double pressX, pressY;
     double x, y;
     int animation;
 };
-const AdultBook kAdultBooks[] = {
-    {139, "adulteLivres/DictionnaireLangueFrancaise", 720, 200, 300, 200, 1},
-    {138, "adulteLivres/VizizQuentevalLatin", 750, 340, 400, 100, 4},
-    {136, "adulteLivres/ProtestantsDanslOuest", 420, 50, 420, 200, 2},
-    {135, "adulteLivres/VizizQuenteval1810", 50, 330, 300, 200, 3},
-    {134, "adulteLivres/DudevuruMorvex", 150, 275, 100, 50, 0},
+// The books' zones (50 x 50) at (720, 200), (750, 340), (420, 50), (50, 330)
+// and (150, 275).
+const Hidden kAdultBooks[] = {
+    {139, "adulteLivres/DictionnaireLangueFrancaise", 730, 210, 300, 200, 1},
+    {138, "adulteLivres/VizizQuentevalLatin", 760, 350, 400, 100, 4},
+    {136, "adulteLivres/ProtestantsDanslOuest", 430, 60, 420, 200, 2},
+    {135, "adulteLivres/VizizQuenteval1810", 60, 340, 300, 200, 3},
+    {134, "adulteLivres/DudevuruMorvex", 160, 285, 100, 50, 0},
 };
 
 // One game: each book found where its room hides it and sent away, the
@@ -57,16 +47,16 @@ const AdultBook kAdultBooks[] = {
 // are found room 133 shows the cover of poem piece 8.
 TEST_F(ProgressTablesTest, EveryAdultBookIsFoundInItsRoomAndTheFiveUncoverPieceEight) {
     std::vector<const char*> found;
-    for (const AdultBook& b : kAdultBooks) {
+    for (const Hidden& b : kAdultBooks) {
         SCOPED_TRACE("room " + std::to_string(b.room));
         build(b.room);
-        const int falls = played(kFall), chimes = played(kChime);
+        const int falls = plays(kFall), chimes = plays(kChime);
         EXPECT_EQ(flamme(), b.room == 134 ? 2 : 1);  // 134 hides a document too
         game->run(40);  // past the books' half-second between presses
-        hold(b.zoneX + 10, b.zoneY + 10);
+        press(b.pressX, b.pressY);
         ASSERT_TRUE(until([&] { return count("LivresAdulte") == 1; }, 64));
         EXPECT_EQ(num(b.state), 1);
-        for (const AdultBook& other : kAdultBooks) {
+        for (const Hidden& other : kAdultBooks) {
             bool before = false;
             for (const char* f : found) before = before || std::string(f) == other.state;
             if (other.state != b.state) {
@@ -78,12 +68,12 @@ TEST_F(ProgressTablesTest, EveryAdultBookIsFoundInItsRoomAndTheFiveUncoverPieceE
         EXPECT_EQ(book->GetY(), b.y);
         EXPECT_EQ(book->GetCurrentAnimation(), b.animation);
         EXPECT_DOUBLE_EQ(book->GetScaleX(), 0.5);
-        EXPECT_EQ(played(kFall), falls + 1);
+        EXPECT_EQ(plays(kFall), falls + 1);
 
         // Held on the book: it goes with the chime, and the room has one thing less to do.
         game->setMouse(b.x + 10, b.y + 10);
         ASSERT_TRUE(until([&] { return count("LivresAdulte") == 0; }, 120));
-        EXPECT_EQ(played(kChime), chimes + 1);
+        EXPECT_EQ(plays(kChime), chimes + 1);
         EXPECT_EQ(flamme(), b.room == 134 ? 1 : 0);
         release();
         found.push_back(b.state);
@@ -100,19 +90,10 @@ TEST_F(ProgressTablesTest, EveryAdultBookIsFoundInItsRoomAndTheFiveUncoverPieceE
     EXPECT_EQ(first("IndiceCouche")->GetY(), 277);
 }
 
-// The record sleeves: the room, the sleeve's state, a point inside its
-// zone, where the sleeve shows and which.
-struct Sleeve {
-    int room;
-    const char* state;
-    double pressX, pressY;
-    double x, y;
-    int animation;
-};
-// Zones (50 x 50 scaled): 155 at (470, 400) by 1 x 3, 156 at (350, 450) by
+// The record sleeves. Zones (50 x 50 scaled): 155 at (470, 400) by 1 x 3, 156 at (350, 450) by
 // 2 x 0.7, 157 at (150, 300) by 2 x 0.7, 158 at (450, 330) by 3 x 0.5, 159
 // at (230, 220) by 2 x 1.
-const Sleeve kSleeves[] = {
+const Hidden kSleeves[] = {
     {155, "phonoAlbums/MaitreDesMysteres", 490, 460, 200, 150, 3},
     {156, "phonoAlbums/CommentCasDanse", 370, 465, 300, 100, 1},
     {157, "phonoAlbums/LoveIsBlue", 170, 315, 375, 250, 2},
@@ -122,30 +103,30 @@ const Sleeve kSleeves[] = {
 
 TEST_F(ProgressTablesTest, EveryRecordSleeveIsUncoveredAndTakenInItsRoom) {
     int taken = 0;
-    for (const Sleeve& s : kSleeves) {
+    for (const Hidden& s : kSleeves) {
         SCOPED_TRACE("room " + std::to_string(s.room));
         build(s.room);
-        const int falls = played(kFall), chimes = played(kChime);
+        const int falls = plays(kFall), chimes = plays(kChime);
         EXPECT_EQ(flamme(), 1);
-        hold(s.pressX, s.pressY);
+        press(s.pressX, s.pressY);
         ASSERT_TRUE(until([&] { return count("AlbumsPochette") == 1; }, 4));
         EXPECT_EQ(count("ZoneAction"), 0u);
         RuntimeSpriteObject* sleeve = first("AlbumsPochette");
         EXPECT_EQ(sleeve->GetX(), s.x);
         EXPECT_EQ(sleeve->GetY(), s.y);
         EXPECT_EQ(sleeve->GetCurrentAnimation(), s.animation);
-        EXPECT_EQ(played(kFall), falls + 1);
+        EXPECT_EQ(plays(kFall), falls + 1);
         EXPECT_EQ(num(s.state), 0);
 
         game->setMouse(s.x + 10, s.y + 10);  // the button still down
         ASSERT_TRUE(until([&] { return num(s.state) == 1; }, 4));
-        EXPECT_EQ(played(kChime), chimes + 1);
+        EXPECT_EQ(plays(kChime), chimes + 1);
         ASSERT_TRUE(until([&] { return count("AlbumsPochette") == 0; }, 120));
         EXPECT_EQ(flamme(), 0);
         release();
         ++taken;
         int all = 0;
-        for (const Sleeve& other : kSleeves) all += num(other.state) == 1;
+        for (const Hidden& other : kSleeves) all += num(other.state) == 1;
         EXPECT_EQ(all, taken);
 
         build(s.room);

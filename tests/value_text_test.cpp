@@ -26,19 +26,12 @@ using nlohmann::json;
 
 constexpr const char* kSave = "Sauvegarde.cfg";
 
-// A game without the game library: its frames run the events a test gives.
-host::Settings bare(const fs::path& work) {
-    host::Settings s;
-    s.dataDir = XOL_DATA_DIR;
-    s.workDir = work.string();
-    s.frameMicros = 15625;
+// A game without the game library, whose saves kept back by a lock are not
+// reported within a test.
+host::Settings patient(const fs::path& work) {
+    host::Settings s = bare(work);
     s.saveLockMillis = 3600 * 1000;
     return s;
-}
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Rewrites the file in place (the same inode), as an editor that truncates does.
@@ -67,7 +60,7 @@ class ValueTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         work = freshDir("value-text");
-        game = std::make_unique<host::Game>(bare(work));
+        game = std::make_unique<host::Game>(patient(work));
         game->start("SceneNoire");
     }
     void TearDown() override {
@@ -126,7 +119,7 @@ TEST_F(ValueTextTest, TextsOfEveryLengthReadIntoTheCodePageAndAreWrittenBackUnch
     EXPECT_EQ(id["@value"], 7);
 
     // A new game reads what was written as it was given.
-    game = std::make_unique<host::Game>(bare(work));
+    game = std::make_unique<host::Game>(patient(work));
     game->start("SceneNoire");
     game->step([&](RuntimeContext& ctx) {
         gd::Variable own, kept;
