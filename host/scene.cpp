@@ -81,6 +81,9 @@ std::span<const ObjectHandle> RuntimeScene::liveMembers(ObjectHandle group) {
         for (auto& l : liveMembers_) l.fresh = false;
         liveMembersStale_ = false;
     }
+    // A handle that names nothing has no members (and no entry: it may be
+    // any number).
+    if (group >= game.handleCount()) return {};
     if (group >= liveMembers_.size()) liveMembers_.resize(group + 1);
     auto& l = liveMembers_[group];
     if (!l.fresh) {

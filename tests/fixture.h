@@ -37,6 +37,34 @@ inline fs::path copyOfData(const std::string& tag) {
     return dir;
 }
 
+// The file's bytes ("" when it cannot be read).
+inline std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Settings of a game without the game library, in that working folder: its
+// frames run the events a test gives.
+inline host::Settings bare(const fs::path& work) {
+    host::Settings s;
+    s.dataDir = XOL_DATA_DIR;
+    s.workDir = work.string();
+    s.frameMicros = 15625;
+    return s;
+}
+
+// A data folder of its own with the least a project needs: the scene "A",
+// its first, and the object type "X", both empty.
+inline fs::path smallData(const std::string& tag) {
+    fs::path dir = freshDir(tag);
+    fs::create_directories(dir / "objects");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "project.json") << R"({"firstScene": "A", "variables": []})";
+    std::ofstream(dir / "objects" / "x.json") << R"({"objects": {"X": {}}})";
+    std::ofstream(dir / "scenes" / "A.json") << R"({"name": "A"})";
+    return dir;
+}
+
 // The first `from` in the file made `to`; fails the test if there is none.
 inline void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
     std::ifstream in(file, std::ios::binary);

@@ -51,20 +51,23 @@ TEST_F(HostTest, ADeletedInstanceLeavesFetchesButStaysReadableUntilTheFrameEnds)
 // Instances freed at the end of a frame or of their scene's visit serve
 // again: a later instance of the type must still read as a new one.
 TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
-    // A sprite with variables and a behaviour, and a text.
+    // A sprite with variables and a behaviour, a text, and a sprite of
+    // several animations of several frames.
     struct Made {
         RuntimeSpriteObject* book;
         RuntimeTextObject* help;
+        RuntimeSpriteObject* view;
     };
     auto make = [](RuntimeContext& ctx, double x, double y, const char* layer) {
         Event e(ctx);
-        Made m{xol::sprite(e.create("bb03", x, y, layer)), xol::text(e.create("Help", x, y, layer))};
-        EXPECT_TRUE(m.book && m.help);
+        Made m{xol::sprite(e.create("bb03", x, y, layer)), xol::text(e.create("Help", x, y, layer)),
+               xol::sprite(e.create("IndiceCache", x, y, layer))};
+        EXPECT_TRUE(m.book && m.help && m.view);
         return m;
     };
     auto makeAndSpoil = [&](RuntimeContext& ctx) {
         const Made m = make(ctx, 10, 20, "Decor");
-        if (!m.book || !m.help) return;
+        if (!m.book || !m.help || !m.view) return;
         m.book->SetZOrder(7);
         m.book->GetVariables().Get(0u) = 5;
         m.book->GetVariables().Get("made later") = 3;
@@ -79,10 +82,15 @@ TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
         m.help->SetCharacterSize(40);
         m.help->SetOpacity(5);
         m.help->GetVariables().Get(0u) = 9;
+        m.view->SetCurrentAnimation(5);
+        m.view->SetSprite(1);
+        m.view->StopAnimation();
+        EXPECT_EQ(m.view->GetCurrentAnimation(), 5);
+        EXPECT_EQ(m.view->GetSprite(), 1);
     };
     auto expectNew = [&](RuntimeContext& ctx) {
         const Made m = make(ctx, 1, 2, "");
-        if (!m.book || !m.help) return;
+        if (!m.book || !m.help || !m.view) return;
         EXPECT_EQ(m.book->GetX(), 1);
         EXPECT_EQ(m.book->GetY(), 2);
         EXPECT_EQ(m.book->GetLayer(), "");
@@ -102,6 +110,9 @@ TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
         EXPECT_EQ(m.help->GetCharacterSize(), 20);
         EXPECT_EQ(m.help->GetOpacity(), 255);
         EXPECT_EQ(m.help->GetVariables().Get(0u).GetValue(), 2);
+        EXPECT_EQ(m.view->GetCurrentAnimation(), 0);
+        EXPECT_EQ(m.view->GetSprite(), 0);
+        EXPECT_FALSE(m.view->AnimationStopped());
     };
     enter("Pieces1");
     game->step([&](RuntimeContext& ctx) {
@@ -109,6 +120,7 @@ TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
         Event e(ctx);
         xol::deleteEveryInstance(e, "bb03");
         xol::deleteEveryInstance(e, "Help");
+        xol::deleteEveryInstance(e, "IndiceCache");
     });
     game->step(expectNew);
     game->step(makeAndSpoil);
@@ -116,6 +128,7 @@ TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
     game->step(expectNew);
     EXPECT_EQ(count("bb03"), 1u);
     EXPECT_EQ(count("Help"), 1u);
+    EXPECT_EQ(count("IndiceCache"), 1u);
 }
 
 #ifdef XOL_CHECK_POSITIONS
@@ -401,12 +414,7 @@ TEST(ProjectData, MalformedFilesNameTheFileThePlaceAndTheFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
-        fs::path dir = freshDir("data");
-        fs::create_directories(dir / "objects");
-        fs::create_directories(dir / "scenes");
-        std::ofstream(dir / "project.json") << R"({"firstScene": "A", "variables": []})";
-        std::ofstream(dir / "objects" / "x.json") << R"({"objects": {"X": {}}})";
-        std::ofstream(dir / "scenes" / "A.json") << R"({"name": "A"})";
+        fs::path dir = smallData("data");
         std::ofstream(dir / c.file) << c.content;
         try {
             host::loadProject(dir.string());

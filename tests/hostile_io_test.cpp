@@ -16,15 +16,6 @@
 namespace xoltest {
 namespace {
 
-// A game without the game library: its frames run the events a test gives.
-host::Settings bare(const fs::path& work) {
-    host::Settings s;
-    s.dataDir = XOL_DATA_DIR;
-    s.workDir = work.string();
-    s.frameMicros = 15625;
-    return s;
-}
-
 void saveOnce(host::Game& game, const std::string& file = "Sauvegarde.cfg") {
     game.step([&](RuntimeContext& ctx) { WriteValueInFile(file, "Root/IdJoueur", 5, *ctx.scene); });
 }

@@ -307,6 +307,52 @@ TEST_F(InventoryTest, FreeTeleportMovesAndLockedOneRefuses) {
     }
 }
 
+// Each teleport unlocked alone frees its own button only, which shows its
+// floor's picture, stands 30 to the right, and leads to its place with the
+// footsteps; the others answer with the refusal.
+TEST_F(InventoryTest, EachTeleportFreesItsOwnButtonWhichLeadsToItsPlace) {
+    struct Teleport {
+        const char* child;
+        double y;  // the button's, as the panel places it
+        double code;
+        int animation;
+        double place;
+    };
+    const Teleport teleports[] = {
+        {"teleport/phono", 265, 5153, 5, 153},   {"teleport/adulte", 307, 5132, 4, 132},
+        {"teleport/jeunesse", 348, 5111, 3, 111}, {"teleport/rdc", 390, 5030, 2, 30},
+        {"teleport/SousSol", 430, 5092, 1, 92},
+    };
+    for (const Teleport& t : teleports) {
+        SCOPED_TRACE(t.child);
+        fresh();
+        room(80, {{t.child, 1}});
+        openPanel();
+        ASSERT_EQ(count("InterfaceInvBouton"), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            RuntimeSpriteObject* b = obj("InterfaceInvBouton", i);
+            const bool free = teleports[i].child == t.child;
+            EXPECT_EQ(num(b, "Action"), teleports[i].code) << i;
+            EXPECT_EQ(num(b, "Verrouille"), free ? 0 : 1) << i;
+            EXPECT_EQ(b->GetCurrentAnimation(), free ? teleports[i].animation : 0) << i;
+            EXPECT_DOUBLE_EQ(b->GetX(), free ? 710 : 680) << i;
+            EXPECT_DOUBLE_EQ(b->GetY(), teleports[i].y) << i;
+        }
+        // A locked one refuses; the free one moves.
+        const Teleport& locked = &t == &teleports[0] ? teleports[1] : teleports[0];
+        int refusals = plays("XOL-Cancel.wav");
+        click(680 + 15, locked.y + 10);
+        EXPECT_EQ(num("actionDestination"), 0);
+        EXPECT_EQ(plays("XOL-Cancel.wav"), refusals + 1);
+        game->run(16);
+        const int steps = plays("sonquarry__footsteps.wav");
+        click(710 + 15, t.y + 10);
+        EXPECT_EQ(num("actionDestination"), t.place);
+        EXPECT_EQ(num("phaseTransition"), 2);
+        EXPECT_EQ(plays("sonquarry__footsteps.wav"), steps + 1);
+    }
+}
+
 TEST_F(InventoryTest, PreviewShowsEveryFoundDocumentUntilThePanelCloses) {
     room(80, {{"indicesCaches/Deborah", 1},
               {"indicesCaches/Wikipedia", 1},
@@ -402,6 +448,61 @@ TEST_F(InventoryTest, MapShowsTheFloorAndMarksThePlace) {
         EXPECT_EQ(marker->GetZOrder(), 10);
         EXPECT_DOUBLE_EQ(marker->GetX(), c.x);
         EXPECT_DOUBLE_EQ(marker->GetY(), c.y);
+    }
+}
+
+// Every place the map marks, before and after the map item is found: its
+// floor's picture, and the marker moved from (40, 200) by the place's offset
+// (place 155's offset changes with the find; room 20 switches the map off
+// before the find).
+TEST_F(InventoryTest, EveryPlaceOfTheMapMarksItsSpot) {
+    struct Marked {
+        int floor;
+        double place, dx, dy;
+    };
+    const Marked spots[] = {
+        {1, 91, 365, 135},  {1, 92, 395, 120},  {1, 93, 445, 140},  {1, 94, 470, 85},   {1, 95, 510, 135},
+        {2, 10, 500, 60},   {2, 20, 430, 60},   {2, 30, 470, 155},  {2, 40, 110, 35},   {2, 49, 110, 35},
+        {2, 50, 365, 165},  {2, 51, 350, 130},  {2, 60, 100, 205},  {2, 70, 370, 215},  {2, 71, 255, 215},
+        {2, 80, 85, 150},   {2, 81, 65, 145},   {2, 82, 65, 130},   {2, 83, 65, 115},   {2, 84, 115, 115},
+        {2, 85, 185, 120},  {2, 86, 185, 155},  {3, 100, 400, 120}, {3, 110, 345, 130}, {3, 111, 445, 170},
+        {3, 112, 445, 70},  {3, 113, 520, 70},  {3, 115, 455, 200}, {3, 116, 350, 225}, {3, 117, 255, 210},
+        {3, 118, 100, 205}, {3, 119, 255, 120}, {3, 120, 160, 45},  {4, 130, 302, 110}, {4, 131, 345, 130},
+        {4, 132, 465, 160}, {4, 133, 465, 160}, {4, 134, 465, 105}, {4, 135, 465, 60},  {4, 136, 470, 200},
+        {4, 137, 360, 190}, {4, 138, 310, 190}, {4, 139, 175, 205}, {4, 140, 90, 205},  {4, 141, 260, 75},
+        {4, 142, 350, 215}, {5, 150, 305, 110}, {5, 151, 345, 130}, {5, 152, 390, 170}, {5, 153, 490, 140},
+        {5, 160, 135, 215}, {5, 161, 135, 215}, {5, 159, 435, 200}, {5, 158, 520, 200}, {5, 157, 520, 100},
+        {5, 156, 510, 10},  {5, 155, 500, 20},  {5, 154, 485, 200},
+    };
+    // The panel open (after the find) or closed, and the map wanted.
+    auto show = [&](double place, double found, int panel) {
+        frameWith([&](RuntimeContext& ctx) {
+            ctx.GetGameVariables().Get("lieuActuel") = place;
+            ctx.GetGameVariables().Get("planAffiche") = found == 1 ? 1 : panel;
+            for (RuntimeObject* o : ctx.GetObjectsRawPointers("Interface")) xol::setAnimation(o, panel);
+        });
+    };
+    for (const double found : {0.0, 1.0}) {
+        fresh();
+        room(80, {{"carteTrouve", found}});
+        mouse(kInArea);
+        for (Marked s : spots) {
+            SCOPED_TRACE(std::to_string(s.place) + (found == 1 ? " after the find" : " before the find"));
+            if (found == 1 && s.place == 155) s.dx = 450, s.dy = 40;
+            show(s.place, found, 1);
+            if (found == 0 && s.place == 20) {
+                EXPECT_EQ(count("PlanEtages"), 0u);
+                EXPECT_EQ(num("planAffiche"), 0);
+                continue;
+            }
+            ASSERT_EQ(count("PlanEtages"), 1u);
+            ASSERT_EQ(count("PlanEtagesJoueur"), 1u);
+            EXPECT_EQ(obj("PlanEtages")->GetCurrentAnimation(), s.floor);
+            EXPECT_DOUBLE_EQ(obj("PlanEtagesJoueur")->GetX(), 40 + s.dx);
+            EXPECT_DOUBLE_EQ(obj("PlanEtagesJoueur")->GetY(), 200 + s.dy);
+            show(s.place, found, 0);  // off again
+            ASSERT_EQ(count("PlanEtages"), 0u);
+        }
     }
 }
 

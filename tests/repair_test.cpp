@@ -294,6 +294,41 @@ TEST_F(RepairTest, SeveralThingsUnderTheCursorTakeOneStep) {
     EXPECT_NE(tool(1), nullptr);
 }
 
+// Once the cover is lifted the desk takes no click: a tool left on the desk
+// answers nothing, not even the cancel sound, and presses no longer restart
+// the desk's timer. A visit after piece 10 is taken has no desk at all.
+TEST_F(RepairTest, TheDeskTakesNoClickOnceItsCoverIsLifted) {
+    enterReady();
+    repairTo(11);
+    click(kCover);
+    ASSERT_EQ(count("IndiceCouche"), 0u);
+    ASSERT_EQ(count("Indice10"), 1u);
+    // A tool that did not come next, put back on the desk.
+    game->step([](RuntimeContext& ctx) {
+        RuntimeObject* t = xol::Event(ctx).create("Outils", 10, 300, "Interaction");
+        xol::setAnimation(*t, 3);
+    });
+    for (Spot at : {kToolAt[3], kBook, kCover, kAway}) {
+        long f = click(at);
+        EXPECT_FALSE(soundIn(f, kCancel));
+        EXPECT_FALSE(soundIn(f, kPlaced));
+    }
+    EXPECT_EQ(count("Outils"), 1u);
+    EXPECT_EQ(count("Indice10"), 1u);
+    // The last click the desk took was the cover's, long ago: its timer ran on.
+    press(kAway);
+    game->step([](RuntimeContext& ctx) { EXPECT_TRUE(TimerElapsedTime(*ctx.scene, 4, "clicOutils")); });
+
+    game->var("indice10") = 2;
+    enter(kScene);
+    game->run(kFadeIn);
+    for (Spot at : {kToolAt[0], kToolAt[3], kBook, kCover}) {
+        long f = click(at);
+        EXPECT_FALSE(soundIn(f, kCancel));
+        EXPECT_FALSE(soundIn(f, kPlaced));
+    }
+}
+
 TEST_F(RepairTest, LeavingStartsTheRepairOver) {
     enterReady();
     repairTo(5);

@@ -76,6 +76,20 @@ protected:
         return out;
     }
 
+    // Things left to do in the room.
+    double flamme() { return sceneNum("FlammeAction"); }
+    // Holds the button with the cursor at (x, y): one frame brings the
+    // cursor there, the next lets the room's own events see it.
+    void press(double x, double y) {
+        game->setMouse(x, y);
+        game->setButton(true);
+        game->step();
+    }
+    void release() {
+        game->setButton(false);
+        game->step();
+    }
+
     // Two variables of every live instance, in creation order.
     Pairs pairs(const std::string& name, const std::string& a, const std::string& b) {
         Pairs out;

@@ -20,18 +20,6 @@ struct ZoneWant : xoltest::ZoneWant {
 class UpperRoomsTest : public RoomSceneTest {
 protected:
     UpperRoomsTest() : RoomSceneTest("Pieces2") {}
-    double flamme() { return sceneNum("FlammeAction"); }
-    // Holds the button with the cursor at (x, y): one frame brings the
-    // cursor there, the next lets the room's own events see it.
-    void press(double x, double y) {
-        game->setMouse(x, y);
-        game->setButton(true);
-        game->step();
-    }
-    void release() {
-        game->setButton(false);
-        game->step();
-    }
     int played(const std::string& file) {
         int n = 0;
         for (const auto& l : game->trace())

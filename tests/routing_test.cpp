@@ -238,6 +238,8 @@ TEST_F(RoutingTest, RoomToRoomMoveFadesDispatchesAtBlackAndSavesWhenTheFadeInEnd
     ASSERT_EQ(count("Transition"), 1u);
     RuntimeSpriteObject* v = veil();
     EXPECT_EQ(v->GetLayer(), "Interaction");
+    EXPECT_EQ(v->GetX(), 0);  // the whole window, to its top-left corner
+    EXPECT_EQ(v->GetY(), 0);
     EXPECT_EQ(v->GetZOrder(), 300);
     EXPECT_EQ(v->GetScaleX(), 1);
     EXPECT_EQ(v->GetCurrentAnimation(), 0);

@@ -189,6 +189,37 @@ TEST_F(RunnerFiles, MessagesShowControlBytesEscapedAndCutLongWords) {
     EXPECT_EQ(bom.rc, 0) << bom.out;
 }
 
+// A file name holding a NUL byte names no file: the script stops before its
+// first frame, and the file the name's start would cut to is never touched.
+TEST_F(RunnerFiles, AFileNameWithANulByteIsRefusedAndActsOnNothing) {
+    std::ofstream(work / "keep") << "keep me";
+    const std::string nul("\0", 1);
+    struct Case {
+        std::string line;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"remove keep" + nul + "x", "'keep\\x00x'"},
+        {"remove keep" + nul, "'keep\\x00'"},
+        {"touch made" + nul + "x", "'made\\x00x'"},
+        {"write made" + nul + "x text", "'made\\x00x'"},
+        {"write keep" + nul + " text", "'keep\\x00'"},
+        {"expect file keep" + nul + "x", "'keep\\x00x'"},
+        {"expect nofile keep" + nul + "x", "'keep\\x00x'"},
+        {"remove sub/" + nul + "/keep", "'sub/\\x00/keep'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Outcome r = run("scene Langage\nwait 1\n" + c.line + "\nwait 1\n");
+        EXPECT_EQ(r.rc, 2) << r.out;
+        EXPECT_NE(r.out.find("script.xol:3: " + c.shown + " is not a file name inside the working directory"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(bytes(work / "keep"), "keep me");
+        EXPECT_FALSE(fs::exists(work / "made"));
+    }
+}
+
 // The runner's own temporary folder goes on SIGINT and SIGTERM too.
 TEST_F(RunnerFiles, ASignalLeavesNoTemporaryFolderBehind) {
     const fs::path script = base / "long.xol";

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -351,6 +353,26 @@ TEST_F(RunnerProcess, HelpGivesTheExitStatusQuotingLimitsAndDefaults) {
                              "starts at 0 0", "at the next frame", "written for 60",
                              "scripts/main.xol", XOL_GAME_LIBRARY, "teleport/rdc"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+}
+
+// Without --seed the generator is seeded with 1, as --help says: the same
+// play as --seed 1, another than --seed 2 (the tiles drawn differ).
+TEST_F(RunnerProcess, TheSeedIsOneUnlessGiven) {
+    std::ifstream in(fs::path(XOL_SOURCE_DIR) / "scripts" / "tiles.xol", std::ios::binary);
+    const std::string script(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(script.empty());
+    std::map<std::string, std::string> out;
+    for (const char* seed : {"", "--seed 1", "--seed 2"}) {
+        fs::remove_all(work);
+        fs::create_directories(work / "play");
+        Outcome r = runScript(script, work / "play", std::string("--verbose ") + seed);
+        EXPECT_EQ(r.rc, 0) << seed << "\n" << r.out;
+        out[seed] = r.out;
+    }
+    EXPECT_EQ(out[""], out["--seed 1"]);
+    EXPECT_NE(out[""], out["--seed 2"]);
+    EXPECT_NE(runRunner("--help").out.find("seed of the random generator, a whole number (default 1)"),
+              std::string::npos);
 }
 
 TEST_F(RunnerProcess, FileCommandsThatFailAreErrors) {

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -648,6 +649,54 @@ TEST(SharedFolder, AWriterWithoutTheLockChangingTheFileWhileTheGameSavesIsMerged
     }
     EXPECT_TRUE(game.errors.empty());
     expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
+// The file shortened by a writer without the lock while the save's first
+// document is written: the merged document, shorter, replaces all of it.
+TEST(SharedFolder, AFileShortenedWhileTheGameSavesLeavesAWholeSave) {
+    const fs::path work = freshDir("shortened");
+    std::ofstream(work / kSave) << json{{"Long", {{"@text", std::string(20000, 'x')}}}}.dump();
+    host::Game game(tracedGameIn(work));
+    game.start("SceneNoire");
+    g_onFileSync = [&] { std::ofstream(work / kSave) << R"({"Short": {"@value": 9}})"; };
+    writeId(game, 4);
+    EXPECT_FALSE(g_onFileSync);  // it ran
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], 4);
+    EXPECT_EQ(doc["Short"]["@value"], 9);
+    EXPECT_FALSE(doc.contains("Long"));
+    EXPECT_TRUE(game.errors.empty());
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
+// On a file system that keeps whole seconds, a rewrite in place within the
+// second that keeps the size shows in the file's content only: the save's
+// last look reads it, and merges again.
+TEST(SharedFolder, ARewriteWithinTheSecondThatKeepsTheSizeIsMergedAgain) {
+    const fs::path work = freshDir("same-second");
+    const fs::path file = work / kSave;
+    const struct timespec second[2] = {{std::time(nullptr) - 100, 0}, {std::time(nullptr) - 100, 0}};
+    std::ofstream(file) << R"({"Autre": {"@value": 1}})";
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), second, 0), 0);
+    host::Game game(tracedGameIn(work));
+    game.start("SceneNoire");
+    g_onFileSync = [&] {
+        std::ofstream(file, std::ios::trunc) << R"({"Autre": {"@value": 7}})";
+        ::utimensat(AT_FDCWD, file.c_str(), second, 0);
+    };
+    writeId(game, 5);
+    EXPECT_FALSE(g_onFileSync);
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    bool there = false;
+    const json doc = json::parse(bytesOf(file, there));
+    EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], 5);
+    EXPECT_EQ(doc["Autre"]["@value"], 7);
+    EXPECT_TRUE(game.errors.empty());
     fs::remove_all(work);
 }
 

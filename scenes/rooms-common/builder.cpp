@@ -20,21 +20,27 @@ gd::Variable& gameVar(Event& e, GameVar var, const char* child) {
 
 bool holds(Event& e, const Cond (&when)[2]) { return holds(e, when[0]) && holds(e, when[1]); }
 
+// Whether the step kind S is one of the kinds: the settings below are read by
+// naming the kinds that have them, so that a setting renamed or missing in
+// such a kind does not compile.
+template <class S, class... Kinds>
+constexpr bool kindOf = (std::is_same_v<S, Kinds> || ...);
+
 // Scale and place, in this order: both axes, y, position, x (those the
 // step's kind has).
 template <class T, class S>
 void shape(const Pick<T>& made, const S& s) {
     made.each([&](RuntimeObject& o) {
         RuntimeSpriteObject* sp = sprite(&o);
-        if constexpr (requires { s.scale; })
+        if constexpr (kindOf<S, ZoneStep, ThingStep>)
             if (s.scale) setScale(o, *s.scale);
-        if constexpr (requires { s.scaleY; })
+        if constexpr (kindOf<S, ZoneStep>)
             if (sp && s.scaleY) sp->SetScaleY(*s.scaleY);
-        if constexpr (requires { s.moveX; }) {
+        if constexpr (kindOf<S, ZoneStep>) {
             if (s.moveX) o.SetX(single(*s.moveX));
             if (s.moveY) o.SetY(single(*s.moveY));
         }
-        if constexpr (requires { s.scaleX; })
+        if constexpr (kindOf<S, ZoneStep>)
             if (sp && s.scaleX) sp->SetScaleX(*s.scaleX);
     });
 }
@@ -45,29 +51,29 @@ void shape(const Pick<T>& made, const S& s) {
 // declares no variables.
 template <class T, class S>
 void configure(Event& e, Pick<T> made, const S& s) {
-    if constexpr (requires { s.setsChild; })
+    if constexpr (kindOf<S, ArrowStep>)
         if (s.setsChild && !made.empty()) gameVar(e, s.var, s.setsChild) = s.value;
     made.each([&](Obj<T> o) {
-        if constexpr (requires { s.lock; })
+        if constexpr (kindOf<S, ZoneStep>)
             if (s.lock) var(o, T::Verrouille) = *s.lock;
-        if constexpr (requires { s.mark; })
+        if constexpr (kindOf<S, ZoneStep>)
             if (s.mark) var(o, T::rayonLivre) = *s.mark;
-        if constexpr (requires { s.action; })
+        if constexpr (kindOf<S, ArrowStep, ZoneStep>)
             if (s.action) var(o, T::Action) = *s.action;
         RuntimeSpriteObject* sp = sprite(o);
-        if constexpr (requires { s.direction; })
+        if constexpr (kindOf<S, ArrowStep>)
             if (sp && s.direction) sp->SetDirection(*s.direction);
-        if constexpr (requires { s.animation; })
+        if constexpr (kindOf<S, ArrowStep, ThingStep>)
             if (s.animation) setAnimation(o, *s.animation);
-        if constexpr (requires { s.animationOf; })
+        if constexpr (kindOf<S, ThingStep>)
             if (s.animationOf) setAnimation(o, toInt(e.game(*s.animationOf).GetValue()));
-        if constexpr (requires { s.frame; })
+        if constexpr (kindOf<S, ArrowStep>)
             if (s.frame) setFrame(o, *s.frame);
-        if constexpr (requires { s.blend; })
+        if constexpr (kindOf<S, ThingStep>)
             if (sp && s.blend) sp->SetBlendMode(toInt(*s.blend));
-        if constexpr (requires { s.opacity; })
+        if constexpr (kindOf<S, ThingStep>)
             if (s.opacity) setOpacity(o, *s.opacity);
-        if constexpr (requires { s.zFrom; }) {
+        if constexpr (kindOf<S, ZoneStep, ThingStep>) {
             switch (s.zFrom) {
                 case Z::Keep:
                     break;
@@ -85,18 +91,18 @@ void configure(Event& e, Pick<T> made, const S& s) {
             }
         }
     });
-    if constexpr (requires { s.early; }) {
+    if constexpr (kindOf<S, ZoneStep>) {
         if (!s.early) shape(made, s);
     } else {
         shape(made, s);
     }
-    if constexpr (requires { s.unlockWhen; }) {
+    if constexpr (kindOf<S, ZoneStep>) {
         if (s.unlockWhen) {
             Event sub(e);
             if (holds(sub, *s.unlockWhen)) sub.pick<T>().each([](Obj<T> o) { var(o, T::Verrouille) = 0; });
         }
     }
-    if constexpr (requires { s.resetTimer; }) {
+    if constexpr (kindOf<S, ZoneStep>) {
         if (s.resetTimer && !made.empty()) {
             ResetTimer(e.scene(), s.resetTimer);
             sceneVar(e, *s.sceneVar) = s.sceneValue;
@@ -132,7 +138,7 @@ template <class T, class S>
 void place(Event& step, const S& s) {
     const Made m = madeBy(s);
     step.create(m.object, s.x, s.y, m.layer);
-    if constexpr (requires { s.early; })
+    if constexpr (kindOf<S, ZoneStep>)
         if (s.early) shape(made<T>(step, m.object), s);
     if (!m.filtered) {
         configure(step, made<T>(step, m.object), s);

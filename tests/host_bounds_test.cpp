@@ -1,0 +1,343 @@
+// The host at the edges of what it is given: random bounds below one, names
+// by handles past every name, a text's hit box to its edges, the trace
+// window's bytes against the storage its lines hold, and project data or a
+// library table that is out of form.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "frame/events.h"
+#include "frame/verbs.h"
+#include "tests/fixture.h"
+
+using xol::Event;
+
+namespace xoltest {
+namespace {
+
+class HostBoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = freshDir("bounds");
+        settings = bare(work);
+    }
+    void TearDown() override { fs::remove_all(work); }
+    fs::path work;
+    host::Settings settings;
+};
+
+// --- random numbers ---
+
+// A bound below 1, or none (NaN), gives 0 and takes no draw: the draws that
+// follow are those of a game that never asked.
+TEST_F(HostBoundsTest, RandomBelowOneGivesZeroAndUsesNoDraw) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double below[] = {0, 0.5, 0.999999, -0.5, -1, -7, -1e300, -HUGE_VAL, nan, -nan};
+    std::vector<double> plain, mixed;
+    {
+        host::Game game(settings);
+        game.start("SceneNoire");
+        game.step([&](RuntimeContext&) {
+            for (int i = 0; i < 50; ++i) plain.push_back(GDpriv::CommonInstructions::Random(1000));
+        });
+    }
+    {
+        host::Game game(settings);
+        game.start("SceneNoire");
+        game.step([&](RuntimeContext&) {
+            for (int i = 0; i < 50; ++i) {
+                for (double bound : below) {
+                    EXPECT_EQ(GDpriv::CommonInstructions::Random(bound), 0) << bound;
+                }
+                mixed.push_back(GDpriv::CommonInstructions::Random(1000));
+            }
+        });
+    }
+    EXPECT_EQ(mixed, plain);
+}
+
+// A bound of 1 or more draws a whole number from 0 to its floor: every one
+// of them comes, and never one past it.
+TEST_F(HostBoundsTest, RandomDrawsEveryWholeNumberUpToTheFloorOfItsBound) {
+    struct Case {
+        double bound;
+        int top;
+    };
+    const Case cases[] = {{1, 1}, {1.5, 1}, {2.999, 2}, {3, 3}};
+    host::Game game(settings);
+    game.start("SceneNoire");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound);
+        std::vector<int> seen(static_cast<std::size_t>(c.top) + 2, 0);
+        game.step([&](RuntimeContext&) {
+            for (int i = 0; i < 400; ++i) {
+                const double r = GDpriv::CommonInstructions::Random(c.bound);
+                ASSERT_TRUE(r >= 0 && r <= c.top + 1 && r == std::floor(r)) << r;
+                ++seen[static_cast<std::size_t>(r)];
+            }
+        });
+        for (int k = 0; k <= c.top; ++k) EXPECT_GT(seen[static_cast<std::size_t>(k)], 0) << k;
+        EXPECT_EQ(seen[static_cast<std::size_t>(c.top) + 1], 0);
+    }
+    // Outside any frame there is no game to draw from.
+    EXPECT_EQ(GDpriv::CommonInstructions::Random(1000), 0);
+}
+
+// --- names by handle ---
+
+// Handles that name nothing (past every name the game handed out, up to the
+// largest) give no name, no instances, no members and no positions; reading
+// past any list would show in the sanitizer build.
+TEST_F(HostBoundsTest, HandlesPastEveryNameNameNothing) {
+    host::Game game(settings);
+    game.start("Pieces1");
+    game.step([&](RuntimeContext& ctx) {
+        const ObjectHandle group = ctx.GetObjectHandle("ObjetsCliquables", xol::nameHash("ObjetsCliquables"));
+        const ObjectHandle zone = ctx.GetObjectHandle("ZoneAction", xol::nameHash("ZoneAction"));
+        Event(ctx).create("ZoneAction", 0, 0, "");
+        ASSERT_GT(ctx.GetGroupMemberPosition(group, zone), -1);
+        ASSERT_FALSE(ctx.GetGroupLiveMembers(group).empty());
+        const ObjectHandle past = static_cast<ObjectHandle>(game.handleCount());
+        const ObjectHandle most = std::numeric_limits<ObjectHandle>::max();
+        for (ObjectHandle h : {past, past + 1, past + 1000, most - 1, most}) {
+            SCOPED_TRACE(h);
+            EXPECT_EQ(ctx.GetObjectName(h), "");
+            EXPECT_TRUE(ctx.GetLiveObjects(h).empty());
+            EXPECT_TRUE(ctx.GetGroupMemberHandles(h).empty());
+            EXPECT_TRUE(ctx.GetGroupLiveMembers(h).empty());
+            EXPECT_EQ(ctx.GetGroupMemberPosition(h, zone), -1);
+            EXPECT_EQ(ctx.GetGroupMemberPosition(group, h), -1);
+        }
+        // The names handed out before still read as they did.
+        EXPECT_EQ(ctx.GetObjectName(zone), "ZoneAction");
+        EXPECT_EQ(ctx.GetLiveObjects(zone).size(), 1u);
+        EXPECT_FALSE(ctx.GetGroupLiveMembers(group).empty());
+    });
+    // A name first asked for later gets the next handle, which then names it.
+    game.step([&](RuntimeContext& ctx) {
+        const ObjectHandle past = static_cast<ObjectHandle>(game.handleCount());
+        EXPECT_EQ(ctx.GetObjectHandle("NoSuchObject", xol::nameHash("NoSuchObject")), past);
+        EXPECT_EQ(ctx.GetObjectName(past), "NoSuchObject");
+        EXPECT_TRUE(ctx.GetGroupLiveMembers(past).empty());
+    });
+}
+
+// --- hit boxes ---
+
+// A text's box is its type's size centred on its position: "Help" (60 x 30)
+// at (770, 20) spans 740..800 by 5..35. A 2 x 2 probe overlaps it just
+// inside each edge, and not on the edge nor past it.
+TEST_F(HostBoundsTest, ATextsHitBoxIsItsSizeCentredOnItsPosition) {
+    struct Case {
+        double x, y;  // the probe's top-left corner
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {769, 19, true},                                       // the middle
+        {738.5, 19, true}, {738, 19, false}, {736, 19, false},  // left edge
+        {799.5, 19, true}, {800, 19, false},                    // right edge
+        {769, 3.5, true},  {769, 3, false},                     // top edge
+        {769, 34.5, true}, {769, 35, false}, {769, 60, false},  // bottom edge
+        {738.5, 3.5, true}, {799.5, 34.5, true}, {800, 35, false},  // corners
+    };
+    host::Game game(settings);
+    game.start("SceneNoire");
+    game.step([&](RuntimeContext& ctx) {
+        Event make(ctx);
+        ASSERT_NE(make.create("Help", 770, 20, ""), nullptr);
+        RuntimeObject* probe = make.create("ZoneAction", 0, 0, "");  // 50 x 50
+        ASSERT_NE(probe, nullptr);
+        xol::setScale(*probe, 0.04);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+            probe->SetXY(c.x, c.y);
+            Event e(ctx);
+            EXPECT_EQ(e.collide("ZoneAction", "Help"), c.overlaps);
+        }
+    });
+}
+
+// --- the trace window ---
+
+// The bytes the window counts cover every line it keeps, texts included,
+// whatever it trimmed before: long lines pushed the oldest out, and short
+// ones then took the places of those that left.
+TEST_F(HostBoundsTest, TheTraceWindowCountsTheStorageOfEveryLineItKeeps) {
+    settings.traceBytes = 64 << 10;
+    host::Game game(settings);
+    game.start("SceneNoire");
+    auto heap = [](const std::string& s) {
+        return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
+    };
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const host::TraceWindow& w = game.trace();
+        std::size_t held = w.capacity() * sizeof(host::TraceLine);
+        for (const host::TraceLine& l : w) held += heap(l.scene) + heap(l.text);
+        EXPECT_LE(held, w.bytes());
+        EXPECT_LE(w.bytes(), settings.traceBytes);
+    };
+    int n = 0;
+    auto titles = [&](int count, std::size_t length) {
+        game.step([&](RuntimeContext& ctx) {
+            for (int i = 0; i < count; ++i)
+                SetWindowTitle(*ctx.scene, std::to_string(++n) + std::string(length, 'a'));
+        });
+    };
+    for (int round = 0; round < 4; ++round) {
+        titles(40, 6000);  // far past the bytes: the oldest lines leave
+        check("after the long lines");
+        titles(300, 3);    // short lines in the places of those that left
+        check("after the short lines");
+        titles(3, 30000);
+        titles(20, 100);
+        check("after a mix");
+    }
+    EXPECT_EQ(game.trace().back().text, "window title \"" + std::to_string(n) + std::string(100, 'a') + "\"");
+}
+
+// --- audio ---
+
+// An asset folder that is missing, or a file in its place, holds no file:
+// the game starts, and every play leaves its channel stopped.
+TEST_F(HostBoundsTest, AMissingAssetFolderLeavesEveryChannelStopped) {
+    std::ofstream(work / "a-file") << "not a folder";
+    for (const fs::path& assets : {work / "missing", work / "a-file"}) {
+        SCOPED_TRACE(assets.string());
+        settings.assetDir = assets.string();
+        host::Game game(settings);
+        game.start("SceneNoire");
+        game.step([](RuntimeContext& ctx) {
+            PlaySoundOnChannel(*ctx.scene, "sonquarry__LivreTombe.wav", 1, false, 100, 1);
+            PlayMusicOnChannel(*ctx.scene, "XOL-Accueil.ogg", 2, true, 100, 1);
+            EXPECT_TRUE(SoundStopped(*ctx.scene, 1));
+            EXPECT_TRUE(MusicStopped(*ctx.scene, 2));
+        });
+        EXPECT_FALSE(game.sound(1).playing);
+        EXPECT_TRUE(game.errors.empty());
+    }
+    // The same plays with the project's assets do play.
+    settings.assetDir.clear();
+    host::Game game(settings);
+    game.start("SceneNoire");
+    game.step([](RuntimeContext& ctx) {
+        PlaySoundOnChannel(*ctx.scene, "sonquarry__LivreTombe.wav", 1, false, 100, 1);
+        EXPECT_FALSE(SoundStopped(*ctx.scene, 1));
+    });
+}
+
+// --- project data ---
+
+// Where the data must give a whole number (animations, frames, an
+// instance's Z-order and animation), a fraction is refused with the file and
+// the place, and so is a point that is not two numbers; the same data with
+// whole numbers loads them as given.
+TEST(HostData, AFractionWhereAWholeNumberIsRequiredIsRefused) {
+    struct Case {
+        const char* file;
+        const char* content;
+        const char* expected;  // "" when the data loads
+    };
+    const Case cases[] = {
+        {"objects/x.json", R"({"objects": {"X": {"animations": 2.5}}})",
+         "objects/x.json: objects.X.animations: expected a count of at least 1 or a list of animations"},
+        {"objects/x.json", R"({"objects": {"X": {"animations": 0.5}}})", "objects.X.animations: expected a count"},
+        {"objects/x.json", R"({"objects": {"X": {"animations": [{"frames": 1.5}]}}})",
+         "objects/x.json: objects.X.animations[0].frames: expected a whole number from 1 to 10000"},
+        {"objects/x.json", R"({"objects": {"X": {"animations": [{}, {"frames": 2.0001}]}}})",
+         "objects.X.animations[1].frames: expected a whole number"},
+        {"scenes/A.json", R"({"name": "A", "instances": [{"object": "X", "z": 0.5}]})",
+         "scenes/A.json: instances[0].z: expected a whole number from -1000000 to 1000000"},
+        {"scenes/A.json", R"({"name": "A", "instances": [{"object": "X", "z": -3.25}]})",
+         "instances[0].z: expected a whole number"},
+        {"scenes/A.json", R"({"name": "A", "instances": [{"object": "X"}, {"object": "X", "animation": 1.5}]})",
+         "scenes/A.json: instances[1].animation: expected a whole number from 0 to 1000000"},
+        // A size, an origin or a point is a list of two numbers.
+        {"objects/x.json", R"({"objects": {"X": {"size": [10, 20, 30]}}})", "objects.X.size: expected [x, y]"},
+        {"objects/x.json", R"({"objects": {"X": {"origin": [5]}}})", "objects.X.origin: expected [x, y]"},
+        {"objects/x.json", R"({"objects": {"X": {"animations": [{"size": {"x": 1, "y": 2}}]}}})",
+         "objects.X.animations[0].size: expected [x, y]"},
+        {"objects/x.json", R"({"objects": {"X": {"points": {"Tip": 4}}}})", "objects.X.points.Tip: expected [x, y]"},
+        {"objects/x.json", R"({"objects": {"X": {"animations": [{"frames": 3}, {"frames": 2}]}}})", ""},
+        {"scenes/A.json", R"({"name": "A", "instances": [{"object": "X", "z": -4, "animation": 0}]})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        fs::path dir = smallData("whole");
+        std::ofstream(dir / c.file) << c.content;
+        try {
+            const host::Project p = host::loadProject(dir.string());
+            EXPECT_STREQ(c.expected, "") << "loaded";
+            if (std::string(c.file) == "objects/x.json") {
+                const auto& a = p.objects.at("X").animations;
+                ASSERT_EQ(a.size(), 2u);
+                EXPECT_EQ(a[0].frames, 3);
+                EXPECT_EQ(a[1].frames, 2);
+            } else {
+                const auto& i = p.scenes.at("A").instances;
+                ASSERT_EQ(i.size(), 1u);
+                EXPECT_EQ(i[0].zOrder, -4);
+                EXPECT_EQ(i[0].animation, 0);
+            }
+        } catch (const host::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+            EXPECT_NE(std::string(c.expected), "") << e.what();
+        }
+        fs::remove_all(dir);
+    }
+}
+
+// The library's table of the variables it reads by position, spoilt in a
+// copy of the library (each spoil keeps the table's length): a record out of
+// form stops the start as malformed; a position of six digits is read.
+TEST(HostData, ALibraryTableOutOfFormStopsTheStart) {
+    // The record of the game variable "langue", at position 27.
+    const std::string record("G\0\0\0" "27\0langue\0", 14);
+    struct Case {
+        const char* what;
+        std::string spoilt;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a position of seven digits", std::string("G\0\0\0" "1000027\0l\0", 14), "is malformed"},
+        {"a position of seven digits read as a small one", std::string("G\0\0\0" "0000027\0l\0", 14),
+         "is malformed"},
+        {"a position that is no number", std::string("G\0\0\0" "2x\0langue\0", 14), "is malformed"},
+        {"an empty position", std::string("G\0\0\0" "\0\0langue\0", 14), "is malformed"},
+        {"an unknown kind", std::string("Q\0\0\0" "27\0langue\0", 14), "is malformed"},
+        {"a game variable of a scene", std::string("G\0S\0\0" "27\0langu\0", 14), "is malformed"},
+        {"a scene variable of no scene", std::string("S\0\0\0" "27\0langue\0", 14), "is malformed"},
+        {"a position of six digits", std::string("G\0\0\0" "000027\0la\0", 14),
+         "holds \"langue\" at position 27, where the game library reads its variable \"la\""},
+    };
+    std::ifstream in(XOL_GAME_LIBRARY, std::ios::binary);
+    const std::string library(std::istreambuf_iterator<char>(in), {});
+    ASSERT_NE(library.find(record), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.spoilt.size(), record.size());
+        const fs::path dir = freshDir("table");
+        // Every copy of the record (the table, and its debugging information).
+        std::string spoilt = library;
+        for (std::size_t at = spoilt.find(record); at != std::string::npos; at = spoilt.find(record, at + 1))
+            spoilt.replace(at, record.size(), c.spoilt);
+        std::ofstream(dir / "libxol.so", std::ios::binary) << spoilt;
+        host::Settings s = bare(dir);
+        s.library = (dir / "libxol.so").string();
+        try {
+            host::Game game(s);
+            ADD_FAILURE() << "started";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
+}  // namespace xoltest
