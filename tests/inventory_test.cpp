@@ -473,6 +473,10 @@ TEST_F(InventoryTest, EveryPlaceOfTheMapMarksItsSpot) {
         {4, 142, 350, 215}, {5, 150, 305, 110}, {5, 151, 345, 130}, {5, 152, 390, 170}, {5, 153, 490, 140},
         {5, 160, 135, 215}, {5, 161, 135, 215}, {5, 159, 435, 200}, {5, 158, 520, 200}, {5, 157, 520, 100},
         {5, 156, 510, 10},  {5, 155, 500, 20},  {5, 154, 485, 200},
+        // Places inside a floor's range without a row: the floor's picture,
+        // the marker at its base.
+        {1, 90, 0, 0},      {1, 96, 0, 0},      {1, 99, 0, 0},      {2, 39, 0, 0},      {2, 62, 0, 0},
+        {2, 89, 0, 0},      {3, 114, 0, 0},     {3, 129, 0, 0},     {4, 149, 0, 0},
     };
     // The panel open (after the find) or closed, and the map wanted.
     auto show = [&](double place, double found, int panel) {
