@@ -84,8 +84,9 @@ Defaults defaults() {
     return {XOL_DATA_DIR, XOL_GAME_LIBRARY, (fs::path(XOL_DATA_DIR).parent_path() / "scripts" / "main.xol").string()};
 }
 
-// SIGINT or SIGTERM: the runner stops before the next frame, removes its own
-// working folder and ends by the signal.
+// SIGINT or SIGTERM: the runner stops before the next frame, finishes the
+// saves, removes its own working folder (if it made one) and ends by the
+// signal.
 volatile std::sig_atomic_t g_stop = 0;
 void onStop(int signal) { g_stop = signal; }
 struct Stopped {};
@@ -366,8 +367,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), e.line, shown(e.what()).c_str());
         return 2;
     }
+    catchStops();
     if (ownWorkDir) {
-        catchStops();
         std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) { std::perror("mkdtemp"); return 2; }
         settings.workDir = tmpl;
@@ -430,7 +431,8 @@ int main(int argc, char** argv) {
         fs::remove_all(settings.workDir, ec);
     }
     if (g_stop) {
-        // Ended as the signal would have ended it.
+        // Ended as the signal would have ended it, with every line printed.
+        std::fflush(stdout);
         ::signal(g_stop, SIG_DFL);
         ::raise(g_stop);
     }

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fixture.h"
+#include "tests/lock_holder.h"
 
 // Seams: flock and the sync of a folder fail on demand with that error (0:
 // the system's own call), as on file systems without them, and the sync of a
@@ -395,43 +396,6 @@ TEST(TwoGames, WithoutWorkingLocksAGameStartingOverRemovesNoSaveInFlight) {
         g_flockError = 0;
         fs::remove_all(work);
     }
-}
-
-// Another process holding the folder's lock until it is let go (a byte on
-// its pipe), as a game stopped in the middle of its save does.
-struct Holder {
-    pid_t pid = -1;
-    int go = -1;
-};
-
-Holder holdLock(const fs::path& work) {
-    int ready[2], go[2];
-    if (::pipe(ready) != 0 || ::pipe(go) != 0) std::abort();
-    Holder h;
-    h.pid = ::fork();
-    if (h.pid == 0) {
-        const int folder = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
-        char c = 'r';
-        if (folder < 0 || ::flock(folder, LOCK_EX) != 0 || ::write(ready[1], &c, 1) != 1) ::_exit(3);
-        ::_exit(::read(go[0], &c, 1) == 1 ? 0 : 4);
-    }
-    ::close(ready[1]);
-    ::close(go[0]);
-    char c = 0;
-    if (::read(ready[0], &c, 1) != 1) std::abort();
-    ::close(ready[0]);
-    h.go = go[1];
-    return h;
-}
-
-void letGo(Holder& h) {
-    ::kill(h.pid, SIGCONT);
-    const char c = 'g';
-    EXPECT_EQ(::write(h.go, &c, 1), 1);
-    ::close(h.go);
-    int status = 0;
-    ::waitpid(h.pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 host::Settings tracedGameIn(const fs::path& work) {
