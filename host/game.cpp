@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/files.h"
 #include "host/objects.h"
 #include "host/scene.h"
 #include "host/text.h"
@@ -29,9 +30,6 @@ using nlohmann::json;
 namespace host {
 
 namespace {
-// A block's link to the one made before it, then its slots.
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
 // The game whose frame runs on this thread: the services that are given no
 // scene (Random, HitBoxesCollision) find their game through it. The host is
 // loaded with the program, so its thread storage is reached directly.
@@ -62,12 +60,7 @@ void Game::checkInterface(const std::string& library) {
 Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
     project_ = loadProject(settings_.dataDir);
-    std::size_t pools = 0;
-    for (auto& [name, type] : project_.objects) type.pool = pools++;
-    for (auto& [sceneName, def] : project_.scenes)
-        for (auto& [name, type] : def.objects) type.pool = pools++;
-    freed_.assign(pools, nullptr);
-    slots_.assign(pools, Slots{});
+    pools_.number(project_);
     for (const auto& [name, value] : project_.gameVariables) gameVars_.Declare(name, value);
     registerNames();
     // Working lists for the events, ready before the first frame.
@@ -113,53 +106,8 @@ Game::~Game() {
     closeAllValueFiles();
     finishSaves();
     scene_.reset();
-    freePools();
-    freeBlocks();
+    pools_.free();
     if (library_) dlclose(library_);
-}
-
-void Game::recycle(ObjectPtr o) {
-    Object*& head = freed_[o->type_.pool];
-    o->nextFree_ = head;
-    head = o.release();
-}
-
-ObjectPtr Game::make(const ObjectType& type, RuntimeScene& scene) {
-    if (Object*& head = freed_[type.pool]) {
-        ObjectPtr o(head);
-        head = o->nextFree_;
-        o->reset(scene);
-        return o;
-    }
-    Slots& s = slots_[type.pool];
-    const std::size_t size = slotSize(type.kind);
-    if (s.left == 0) {
-        s.blockSlots = s.blockSlots ? std::min<std::size_t>(s.blockSlots * 2, 64) : 1;
-        auto* block = static_cast<std::byte*>(::operator new(kBlockHeader + s.blockSlots * size));
-        *reinterpret_cast<std::byte**>(block) = std::exchange(blocks_, block);
-        s.next = block + kBlockHeader;
-        s.left = s.blockSlots;
-        markSlots(s.next, s.blockSlots * size, false);
-    }
-    std::byte* slot = s.next;
-    s.next += size;
-    --s.left;
-    markSlots(slot, size, true);
-    switch (type.kind) {
-        case Kind::Text: return ObjectPtr(new (slot) Text(type, scene));
-        case Kind::TiledSprite: return ObjectPtr(new (slot) TiledSprite(type, scene));
-        case Kind::Sprite: break;
-    }
-    return ObjectPtr(new (slot) Sprite(type, scene));
-}
-
-void Game::freePools() {
-    for (Object*& head : freed_)
-        while (head) ObjectPtr(std::exchange(head, head->nextFree_));
-}
-
-void Game::freeBlocks() {
-    while (blocks_) ::operator delete(std::exchange(blocks_, *reinterpret_cast<std::byte**>(blocks_)));
 }
 
 void Game::registerNames() {
@@ -409,19 +357,8 @@ RuntimeObjList Game::objects(const std::string& name) {
 }
 
 void Game::record(std::string_view text, bool detail) {
-    const std::string& scene = sceneName();
-    if (sceneUtf8Of_ != &scene) {
-        sceneUtf8_ = cp1252ToUtf8(scene);
-        sceneUtf8Of_ = &scene;
-    }
-    // The line's storage is the window's (reused once it is full), or a
-    // line of its own when the window keeps none.
-    TraceLine& line = settings_.traceWindow ? trace_.next(settings_.traceWindow, settings_.traceBytes) : unkept_;
-    line.frame = frame_;
-    line.scene.assign(sceneUtf8_);
-    line.text.assign(text);
-    line.detail = detail;
-    if (settings_.traceWindow) trace_.filled(settings_.traceBytes);
+    const TraceLine& line =
+        trace_.record(frame_, sceneName(), text, detail, settings_.traceWindow, settings_.traceBytes);
     if (onTrace) onTrace(line);
 }
 
@@ -531,7 +468,7 @@ void Game::advanceAudio() {
 
 // --- value files ---
 
-Game::ValueFile& Game::valueFile(const std::string& file) {
+ValueFile& Game::valueFile(const std::string& file) {
     auto it = files_.find(file);
     if (it != files_.end()) return it->second;
     if (auto p = pending_.find(file); p != pending_.end()) {

@@ -12,10 +12,13 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/objects.h"
+#include "host/pools.h"
 #include "host/project.h"
+#include "host/trace_window.h"
 #include "host/valuefile.h"
 #include "runtime/RuntimeContext.h"
 
@@ -39,130 +42,6 @@ struct Settings {
     // How long a save stays pending while another process holds the
     // folder's lock before it is reported (it stays pending after that).
     std::int64_t saveLockMillis = 5000;
-};
-
-struct TraceLine {
-    long frame;
-    std::string scene;
-    std::string text;  // UTF-8
-    bool detail;       // frequent changes (volumes), hidden unless asked for
-};
-
-// The most recent trace lines, oldest first, in a ring of lines that keep
-// their storage: once the window is full (or after a clear), recording a line
-// reuses the storage of the line it replaces. The window is bounded in lines
-// and in bytes (the lines' own size and their texts' storage): past the
-// bytes, the oldest lines leave and give their storage back.
-class TraceWindow {
-public:
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = TraceLine;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const TraceLine*;
-        using reference = const TraceLine&;
-        const_iterator() = default;
-        const_iterator(const TraceWindow* w, std::size_t i) : w_(w), i_(i) {}
-        reference operator*() const { return (*w_)[i_]; }
-        pointer operator->() const { return &(*w_)[i_]; }
-        const_iterator& operator++() {
-            ++i_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator old = *this;
-            ++i_;
-            return old;
-        }
-        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-
-    private:
-        const TraceWindow* w_ = nullptr;
-        std::size_t i_ = 0;
-    };
-
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const TraceLine& operator[](std::size_t i) const { return lines_[(first_ + i) % lines_.size()]; }
-    const TraceLine& front() const { return (*this)[0]; }
-    const TraceLine& back() const { return (*this)[size_ - 1]; }
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size_}; }
-    // The bytes the window holds: every line's own size and its texts' storage.
-    std::size_t bytes() const { return held_ + lines_.capacity() * sizeof(TraceLine); }
-    // The lines the ring has room for, in use or kept for their storage.
-    std::size_t capacity() const { return lines_.capacity(); }
-    void clear() {
-        first_ = 0;
-        size_ = 0;
-    }
-    // The line to fill next, in a window of at most `window` lines (> 0) and
-    // about `maxBytes` bytes: a new line while the window has room, else the
-    // oldest one, which leaves it. Call filled() once it is filled.
-    TraceLine& next(std::size_t window, std::size_t maxBytes) {
-        // The ring holds at most the window's lines, in half its bytes (the
-        // other half is for the texts).
-        const std::size_t most = std::min(window, std::max<std::size_t>(1, maxBytes / 2 / sizeof(TraceLine)));
-        TraceLine* line;
-        if (size_ > 0 && (size_ >= most || bytes() >= maxBytes)) {
-            // The oldest line's storage serves the new one, after the last.
-            const std::size_t at = (first_ + size_) % lines_.size();
-            if (at != first_) std::swap(lines_[at], lines_[first_]);
-            line = &lines_[at];
-            first_ = (first_ + 1) % lines_.size();
-        } else if (size_ < lines_.size()) {
-            line = &lines_[(first_ + size_++) % lines_.size()];
-        } else {
-            // Every line is in use: one more, at the end of the ring.
-            std::rotate(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(first_), lines_.end());
-            first_ = 0;
-            if (lines_.size() == lines_.capacity())
-                lines_.reserve(std::min(most, std::max<std::size_t>(16, 2 * lines_.size())));
-            ++size_;
-            line = &lines_.emplace_back();
-        }
-        filling_ = line;
-        fillingBytes_ = storage(*line);
-        return *line;
-    }
-    void filled(std::size_t maxBytes) {
-        held_ += storage(*filling_) - fillingBytes_;
-        // Past the bytes: the oldest lines leave, their storage with them.
-        while (bytes() > maxBytes && size_ > 1) {
-            TraceLine& old = lines_[first_];
-            held_ -= storage(old);
-            release(old);
-            first_ = (first_ + 1) % lines_.size();
-            --size_;
-        }
-        if (bytes() > maxBytes && size_ == 1) {
-            // One line alone past the bytes keeps only what it needs.
-            held_ -= storage(*filling_);
-            filling_->scene.shrink_to_fit();
-            filling_->text.shrink_to_fit();
-            held_ += storage(*filling_);
-        }
-    }
-
-private:
-    static std::size_t storage(const TraceLine& l) {
-        // A short text lives inside the string itself.
-        static const std::size_t inlined = std::string().capacity();
-        auto heap = [](const std::string& s) { return s.capacity() > inlined ? s.capacity() + 1 : 0; };
-        return heap(l.scene) + heap(l.text);
-    }
-    static void release(TraceLine& l) {
-        std::string().swap(l.scene);
-        std::string().swap(l.text);
-    }
-
-    std::vector<TraceLine> lines_;
-    std::size_t first_ = 0;  // the oldest line
-    std::size_t size_ = 0;
-    std::size_t held_ = 0;   // the texts' storage of every line of the ring
-    TraceLine* filling_ = nullptr;
-    std::size_t fillingBytes_ = 0;
 };
 
 struct Channel {
@@ -207,7 +86,7 @@ public:
     const std::string& windowTitle() const { return windowTitle_; }
 
     // The most recent trace lines since the last clear (at most the window).
-    const TraceWindow& trace() const { return trace_; }
+    const TraceWindow& trace() const { return trace_.window(); }
     void clearTrace() { trace_.clear(); }
     std::function<void(const TraceLine&)> onTrace;
     // What went wrong, in order: the first kMaxErrors (each cut to 1000
@@ -236,10 +115,7 @@ public:
     // Adds to `errors`, within its bound.
     void addError(std::string text);
     // A buffer to put a trace line together in, kept with its capacity.
-    std::string& lineBuffer() {
-        lineText_.clear();
-        return lineText_;
-    }
+    std::string& lineBuffer() { return trace_.lineBuffer(); }
     std::int64_t frameMicros() const { return settings_.frameMicros; }
     double random(double max);
     void requestScene(const std::string& name);
@@ -252,7 +128,6 @@ public:
     Channel& channel(bool music, unsigned int channel);
     void setGlobalVolume(float v);
 
-    using ValueFile = host::ValueFile;
     ValueFile& valueFile(const std::string& file);
     void closeValueFile(std::string file);
     // Saves still pending on a locked folder are written, waiting for the
@@ -281,13 +156,10 @@ public:
     // Working lists handed to the events, kept with their capacity.
     RuntimeWorkingLists& workingLists() { return lists_; }
 
-    // A new instance of a type in a scene. Instances freed (deleted, or
-    // their scene ended) are kept, with their storage, for the next instance
-    // of their type; failing one, it takes the next slot of its type's block
-    // (blocks of 1, 2, 4, ... 64 slots, each one allocation), so that a type
-    // making instances one by one allocates once per block.
-    ObjectPtr make(const ObjectType& type, RuntimeScene& scene);
-    void recycle(ObjectPtr o);
+    // A new instance of a type in a scene, and a freed one kept for the
+    // next of its type (host/pools.h).
+    ObjectPtr make(const ObjectType& type, RuntimeScene& scene) { return pools_.make(type, scene); }
+    void recycle(ObjectPtr o) { pools_.recycle(std::move(o)); }
 
     // Working storage of the services, kept with its capacity; a call leaves
     // nothing in it that a later call reads.
@@ -313,7 +185,7 @@ private:
     void closeAllValueFiles();
     // Saves the closed file: it goes to closed_, or to pending_ while the
     // folder is locked.
-    using FileEntry = std::map<std::string, host::ValueFile>::node_type;
+    using FileEntry = std::map<std::string, ValueFile>::node_type;
     void save(FileEntry file);
     std::string valueFilePath(const std::string& file) const;
     void advanceAudio();
@@ -330,11 +202,7 @@ private:
     double mouseX_ = 0, mouseY_ = 0;
     bool button_ = false;
     std::string windowTitle_;
-    TraceWindow trace_;
-    TraceLine unkept_;        // a line that only goes to onTrace (no window)
-    std::string sceneUtf8_;   // the running scene's name in the trace
-    const std::string* sceneUtf8Of_ = nullptr;  // the name sceneUtf8_ converts
-    std::string lineText_;    // reused to put a trace line together
+    Trace trace_;
     std::map<unsigned int, Channel> sounds_, musics_;
     float globalVolume_ = 100;
     std::vector<std::string> launched_;
@@ -383,18 +251,7 @@ private:
     void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
     Scratch scratch_;
-    std::vector<Object*> freed_;  // by the type's pool: the last freed, linked through nextFree_
-    void freePools();
-    struct Slots {
-        std::byte* next = nullptr;  // unused slots of the type's last block
-        std::size_t left = 0;
-        std::size_t blockSlots = 0;  // of that block
-    };
-    std::vector<Slots> slots_;  // by the type's pool
-    // Every block, linked through its first bytes; freed after every
-    // instance in them (the destructor's freePools).
-    std::byte* blocks_ = nullptr;
-    void freeBlocks();
+    InstancePools pools_;  // freed after the scene, whose instances go back to them
 };
 
 }  // namespace host

@@ -185,7 +185,7 @@ double Sprite::GetPointX(std::string_view point) const {
     if (point.empty()) return x_;
     const auto& a = current();
     auto it = a.points.find(point);
-    if (point.empty() || it == a.points.end()) return x_;
+    if (it == a.points.end()) return x_;
     return GetDrawableX() + it->second.x * std::fabs(scaleX_);
 }
 
@@ -193,7 +193,7 @@ double Sprite::GetPointY(std::string_view point) const {
     if (point.empty()) return y_;
     const auto& a = current();
     auto it = a.points.find(point);
-    if (point.empty() || it == a.points.end()) return y_;
+    if (it == a.points.end()) return y_;
     return GetDrawableY() + it->second.y * std::fabs(scaleY_);
 }
 

@@ -113,20 +113,23 @@ public:
         std::vector<bool> more_;
     };
 
+    // An instance's defaults are set in reset() alone (a new instance's
+    // constructor calls it, as Game::make does for a reused one), never
+    // here: a default here would hide a field that reset() forgets.
     const ObjectType& type_;
     RuntimeScene* scene_;
-    ObjectHandle handle_ = 0;
-    double x_ = 0, y_ = 0;
+    ObjectHandle handle_;
+    double x_, y_;
     std::string layer_;
-    int zOrder_ = 0;
-    bool deleted_ = false;
+    int zOrder_;
+    bool deleted_;
     RuntimeVariablesContainer variables_;
     Forces forces_;
     // Whether each of the type's behaviours is active, by its first position
     // there.
     Flags behaviours_;
     int behaviourAt(std::string_view behaviour) const;
-    Object* nextFree_ = nullptr;  // in the game's pool of its type
+    Object* nextFree_;  // in the game's pool of its type
 
 protected:
     bool live() const { return !deleted_; }
@@ -197,15 +200,17 @@ public:
     }
 
 private:
-    void defaults();  // the type's start, for a new instance and a reused one
+    // The type's start, for a new instance and a reused one: the only
+    // place that sets the fields below first.
+    void defaults();
     const Animation& current() const { return type_.animations[static_cast<std::size_t>(animation_)]; }
 
-    int animation_ = 0, frame_ = 0;
-    bool animationStopped_ = false;
-    double direction_ = 0;
-    double scaleX_ = 1, scaleY_ = 1;
-    double opacity_ = 255;
-    int blendMode_ = 0;
+    int animation_, frame_;
+    bool animationStopped_;
+    double direction_;
+    double scaleX_, scaleY_;
+    double opacity_;
+    int blendMode_;
 };
 
 class Text final : public Object, public RuntimeTextObject {
@@ -234,10 +239,12 @@ public:
     }
 
 private:
-    void defaults();  // the type's start, for a new instance and a reused one
+    // The type's start, for a new instance and a reused one: the only
+    // place that sets the fields below first.
+    void defaults();
     std::string text_;
-    double characterSize_ = 20;
-    double opacity_ = 255;
+    double characterSize_;
+    double opacity_;
 };
 
 class TiledSprite final : public Object, public RuntimeTiledSpriteObject {
@@ -254,9 +261,11 @@ public:
     double GetOpacity() const override { return opacity_; }
 
 private:
-    void defaults();  // the type's start, for a new instance and a reused one
-    double xOffset_ = 0, yOffset_ = 0;
-    double opacity_ = 255;
+    // The type's start, for a new instance and a reused one: the only
+    // place that sets the fields below first.
+    void defaults();
+    double xOffset_, yOffset_;
+    double opacity_;
 };
 
 }  // namespace host

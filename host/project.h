@@ -45,7 +45,12 @@ struct ObjectType {
     double width = 0, height = 0;  // text and tiled sprites
     double characterSize = 20;
     std::string text;
-    std::size_t pool = 0;  // the host's pool of its freed instances (Game::recycle)
+    // The host's pool of its instances (host/pools.h): set by
+    // InstancePools::number alone, which Game::Game calls on the game's own
+    // project; kNoPool before. Only a type that passed through it may make
+    // an instance, which the check build (XOL_CHECK_POSITIONS) makes sure of.
+    static constexpr std::size_t kNoPool = static_cast<std::size_t>(-1);
+    std::size_t pool = kNoPool;
 };
 
 struct Instance {

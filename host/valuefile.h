@@ -1,5 +1,6 @@
 // Value files: JSON documents of numbered and texted nodes under slash paths,
-// read with bounds, written without recursion and replaced atomically.
+// read with bounds, written without recursion (host/json.h) and replaced
+// atomically (host/atomic_save.h).
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "host/atomic_save.h"
+#include "host/files.h"
 
 namespace host {
 
@@ -49,105 +53,6 @@ inline const ValueNode::Child& ValueNode::sorted(std::size_t i) const { return c
 // Limits past which a file reads as unreadable.
 constexpr std::size_t kValueFileMaxBytes = 1 << 20;
 constexpr int kValueFileMaxDepth = 64;
-
-// Parses a document; false (and `out` empty) when the text is not a JSON
-// object within the limits (`tooDeep`, when given, tells whether it was
-// nested past them).
-bool parseValueDocument(std::string_view text, ValueNode& out, bool* tooDeep = nullptr);
-// The document as indented JSON (two spaces, keys sorted), or `compact`
-// (no space at all), ending with a newline.
-void writeValueDocument(const ValueNode& doc, std::string& out, bool compact = false);
-
-// What tells one version of a file from another without reading it: the
-// device, the inode, the size and the modification time to the nanosecond.
-struct FileId {
-    std::uint64_t device = 0, inode = 0;
-    std::int64_t size = -1;  // -1: no file
-    std::int64_t seconds = 0, nanos = 0;
-    bool operator==(const FileId&) const = default;
-    // Whether the times can tell versions apart: not on a file system that
-    // keeps whole seconds only.
-    bool telling() const { return size >= 0 && nanos != 0; }
-};
-
-enum class FileRead { Absent, TooLarge, Unreadable, Read };
-// Reads a regular file whole (at most `limit` bytes, else TooLarge); a path
-// that is missing (or cannot name a file) or no regular file counts as absent, one that cannot be
-// opened or read otherwise as unreadable (`error`, when given, says why),
-// and the call never blocks. `id`, when given, is the identity of what was
-// read.
-FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr,
-                         int* error = nullptr);
-// Whether the path is a regular file one can open for reading, found
-// without blocking; when not, why: the system's text (CannotOpen) or "not a
-// regular file" (Other).
-struct RegularCheck {
-    enum class Kind { Regular, Other, CannotOpen };
-    Kind kind = Kind::Regular;
-    std::string why;
-};
-RegularCheck checkRegular(const std::string& path);
-
-struct ReplaceOptions {
-    std::int64_t failAfter = -1;  // >= 0: the write fails after that many bytes (tests)
-};
-// Why a save failed: at the temporary file's writing, at its rename or at the
-// folder's sync (the file was replaced then), and the reason.
-struct ReplaceError {
-    bool renaming = false;
-    bool syncing = false;
-    std::string cause;
-};
-
-// The folder of the saves, opened at the first save and kept open for its
-// lock (an advisory lock on the folder itself) and its sync, with what the
-// temporary names are made of (the process id, read once, and a random
-// suffix).
-class SaveFolder {
-public:
-    SaveFolder() = default;
-    SaveFolder(const SaveFolder&) = delete;
-    SaveFolder& operator=(const SaveFolder&) = delete;
-    ~SaveFolder();
-
-    enum class Lock { Held, Busy, None };
-    // The outcome of a try of the lock, which it lets go when it ends.
-    class Guard {
-    public:
-        Guard(SaveFolder& folder, Lock state) : folder_(folder), state_(state) {}
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-        ~Guard() { folder_.unlock(); }
-        Lock state() const { return state_; }
-
-    private:
-        SaveFolder& folder_;
-        Lock state_;
-    };
-    // Tries the lock of the path's folder once, without waiting: Busy while
-    // another process holds it, None when the folder cannot be opened or
-    // its file system has no locks (the save goes on unlocked).
-    [[nodiscard]] Guard lock(const std::string& path);
-    int fd() const { return fd_; }
-    // A new temporary name beside the path: "<path>.tmp.<pid>.<random>".
-    void temporaryName(const std::string& path, std::string& out);
-
-private:
-    Lock tryLock(const std::string& path);
-    void unlock();
-    std::string dir_;
-    int fd_ = -1;
-    bool locked_ = false;
-    long pid_ = 0;
-    std::uint64_t random_ = 0;
-};
-
-// Removes the temporary files an interrupted save left beside the path
-// ("<path>.tmp" and "<path>.tmp.*", anything but a folder): all of them under
-// the folder's lock; without a lock only those whose writer (the process id
-// in the name) is not running and that are older than a minute. False
-// (nothing removed) while another process holds the lock.
-bool removeLeftovers(const std::string& path, SaveFolder& folder);
 
 enum class SaveResult { Saved, Locked, Failed };
 
@@ -198,8 +103,6 @@ private:
     enum class Refusal { None, TooLarge, TooDeep, Unreadable };
     const ValueNode* onDisk(std::string_view path);
     void load();
-    // Whether the file is still the one of that identity (-1 size: none).
-    bool unchangedSince(const FileId& merged);
     bool loaded_ = false;
     ValueNode disk_;
     Refusal refusal_ = Refusal::None;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/files.h"
 #include "host/game.h"
 #include "host/scene.h"
 #include "host/text.h"

@@ -118,6 +118,21 @@ TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
     EXPECT_EQ(count("Help"), 1u);
 }
 
+#ifdef XOL_CHECK_POSITIONS
+// Only the game's own types, numbered when it starts, have a pool: a copy
+// of one (another's pool) or a type never numbered stops the check build
+// before it takes a slot.
+TEST_F(HostTest, ACheckBuildStopsOnAnInstanceOfATypeTheGameDidNotNumber) {
+    enter("Pieces1");
+    const host::ObjectType* own = game->project().type(game->scene().def, "bb03");
+    ASSERT_TRUE(own);
+    host::ObjectType copy = *own;
+    EXPECT_DEATH(game->make(copy, game->scene()), "object type bb03 is not one the game numbered .*its pool is another's");
+    copy.pool = host::ObjectType::kNoPool;
+    EXPECT_DEATH(game->make(copy, game->scene()), "object type bb03 is not one the game numbered .*it has no pool");
+}
+#endif
+
 // More forces than an instance keeps in place all move it, and its type's
 // next instance starts without them.
 TEST_F(HostTest, ManyForcesMoveAnInstanceAndLeaveWithIt) {

@@ -1,0 +1,24 @@
+#include "host/trace_window.h"
+
+#include "host/project.h"
+
+namespace host {
+
+const TraceLine& Trace::record(long frame, const std::string& scene, std::string_view text, bool detail,
+                               std::size_t window, std::size_t bytes) {
+    if (sceneUtf8Of_ != &scene) {
+        sceneUtf8_ = cp1252ToUtf8(scene);
+        sceneUtf8Of_ = &scene;
+    }
+    // The line's storage is the window's (reused once it is full), or a
+    // line of its own when the window keeps none.
+    TraceLine& line = window ? window_.next(window, bytes) : unkept_;
+    line.frame = frame;
+    line.scene.assign(sceneUtf8_);
+    line.text.assign(text);
+    line.detail = detail;
+    if (window) window_.filled(bytes);
+    return line;
+}
+
+}  // namespace host
