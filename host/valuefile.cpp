@@ -59,6 +59,7 @@ void ValueNode::clear() {
         todo.pop_back();
         n->hasValue = n->hasText = false;
         n->value = 0;
+        n->valueText.clear();
         n->text.clear();
         for (Child& c : n->children) {
             c.raw.clear();
@@ -202,6 +203,7 @@ void overlay(ValueNode& onto, const ValueNode& from, std::vector<std::pair<Value
         if (in->hasValue) {
             to->hasValue = true;
             to->value = in->value;
+            to->valueText.clear();
         }
         if (in->hasText) {
             to->hasText = true;

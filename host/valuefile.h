@@ -27,6 +27,9 @@ struct ValueNode {
     bool hasText = false;
     bool live = true;
     double value = 0;
+    // The number as a file gave it, written back as it came (digits past a
+    // double's precision or range included); empty for a number written here.
+    std::string valueText;
     std::string text;
     std::vector<Child> children;
     std::vector<std::uint32_t> order;  // children's positions, by name

@@ -303,6 +303,48 @@ TEST_F(HostileFilesTest, ASaveThatWouldLoseWhatTheFileHoldsWritesNothingAndSaysW
     }
 }
 
+// The numbers of the file that the game does not write come back as they
+// were read, digits and form, though past a double's precision or range.
+TEST_F(HostileFilesTest, ForeignNumbersAreWrittenBackByteForByte) {
+    touch("Sauvegarde.cfg", R"({"Root": {"IdJoueur": {"@value": 17}}, "Z": {"a": {"@value": 9007199254740993},)"
+                            R"( "b": {"@value": 123456789012345678901234567890}, "c": {"@value": 1e-400},)"
+                            R"( "d": {"@value": 2}, "e": {"@value": -0}, "f": {"@value": 1E5},)"
+                            R"( "g": {"@value": 0.1000000000000000055511151231257827}, "h": {"@value": -12.50e+3, "@text": "t"}}})");
+    auto write = [&](const char* path, double value) {
+        game->step([&](RuntimeContext& ctx) {
+            LoadFileInMemory(*ctx.scene, "Sauvegarde.cfg");
+            WriteValueInFile("Sauvegarde.cfg", path, value, *ctx.scene);
+            UnloadFileFromMemory(*ctx.scene, "Sauvegarde.cfg");
+        });
+    };
+    auto expected = [](const char* id, const char* a) {
+        return std::string("{\n  \"Root\": {\n    \"IdJoueur\": {\n      \"@value\": ") + id +
+               "\n    }\n  },\n  \"Z\": {\n    \"a\": {\n      \"@value\": " + a +
+               "\n    },\n    \"b\": {\n      \"@value\": 123456789012345678901234567890\n    },\n"
+               "    \"c\": {\n      \"@value\": 1e-400\n    },\n    \"d\": {\n      \"@value\": 2\n    },\n"
+               "    \"e\": {\n      \"@value\": -0\n    },\n    \"f\": {\n      \"@value\": 1E5\n    },\n"
+               "    \"g\": {\n      \"@value\": 0.1000000000000000055511151231257827\n    },\n"
+               "    \"h\": {\n      \"@text\": \"t\",\n      \"@value\": -12.50e+3\n    }\n  }\n}\n";
+    };
+    write("Root/IdJoueur", 5);
+    EXPECT_EQ(bytes("Sauvegarde.cfg"), expected("5.0", "9007199254740993"));
+    // Again, from the document the save kept.
+    write("Root/IdJoueur", 6);
+    EXPECT_EQ(bytes("Sauvegarde.cfg"), expected("6.0", "9007199254740993"));
+    // They read as the doubles they stand for; a number the game writes is its own.
+    game->step([](RuntimeContext& ctx) {
+        gd::Variable a, b, c;
+        ReadValueFromFile("Sauvegarde.cfg", "Z/a", *ctx.scene, a);
+        ReadValueFromFile("Sauvegarde.cfg", "Z/b", *ctx.scene, b);
+        ReadValueFromFile("Sauvegarde.cfg", "Z/c", *ctx.scene, c);
+        EXPECT_EQ(a.GetValue(), 9007199254740992.0);
+        EXPECT_EQ(b.GetValue(), 1.2345678901234568e29);
+        EXPECT_EQ(c.GetValue(), 0);
+    });
+    write("Z/a", 3);
+    EXPECT_EQ(bytes("Sauvegarde.cfg"), expected("6.0", "3.0"));
+}
+
 TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichASaveLaysOverTheFile) {
     touch("Sauvegarde.cfg", R"({"Root": {"A": {"@value": 1}, "B": {"@value": 2, "@text": "deux"}}})");
     game->step([](RuntimeContext& ctx) {
@@ -323,7 +365,7 @@ TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichASaveLay
     EXPECT_TRUE(traced("save Sauvegarde.cfg: 2 keys"));
     EXPECT_EQ(bytes("Sauvegarde.cfg"),
               "{\n  \"Root\": {\n    \"A\": {\n      \"@value\": 5.0\n    },\n"
-              "    \"B\": {\n      \"@text\": \"deux\",\n      \"@value\": 2.0\n    },\n"
+              "    \"B\": {\n      \"@text\": \"deux\",\n      \"@value\": 2\n    },\n"
               "    \"C\": {\n      \"@value\": 7.0\n    }\n  }\n}\n");
 }
 
