@@ -51,7 +51,7 @@ SaveFolder::Guard SaveFolder::lock(const std::string& path) { return Guard(*this
 
 SaveFolder::Lock SaveFolder::tryLock(const std::string& path) {
     const std::string_view dir = folderOf(path);
-    if (fd_ >= 0 && dir != dir_) {
+    if (fd_ >= 0 && (dir != dir_ || !stillAtItsPath())) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -70,6 +70,12 @@ SaveFolder::Lock SaveFolder::tryLock(const std::string& path) {
         // Any failure but "held" is a file system without locks.
         return errno == EWOULDBLOCK ? Lock::Busy : Lock::None;
     }
+}
+
+bool SaveFolder::stillAtItsPath() const {
+    struct stat held, there;
+    return ::fstat(fd_, &held) == 0 && ::stat(dir_.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+           held.st_ino == there.st_ino;
 }
 
 void SaveFolder::unlock() {

@@ -23,9 +23,10 @@ struct ReplaceError {
 };
 
 // The folder of the saves, opened at the first save and kept open for its
-// lock (an advisory lock on the folder itself) and its sync, with what the
-// temporary names are made of (the process id, read once, and a random
-// suffix).
+// lock (an advisory lock on the folder itself) and its sync while it is the
+// folder at its path (another one put in its place is opened then), with
+// what the temporary names are made of (the process id, read once, and a
+// random suffix).
 class SaveFolder {
 public:
     SaveFolder() = default;
@@ -61,6 +62,8 @@ public:
 
 private:
     Lock tryLock(const std::string& path);
+    // Whether the folder held open is still the one at its path (device and inode).
+    bool stillAtItsPath() const;
     void unlock();
     std::string dir_;
     int fd_ = -1;

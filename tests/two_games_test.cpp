@@ -26,13 +26,14 @@
 #include "tests/lock_holder.h"
 
 // Seams: flock and the sync of a folder fail on demand with that error (0:
-// the system's own call), as on file systems without them, and the sync of a
-// file runs what a test sets (once), as another program would at that moment.
-// Forked children inherit them.
+// the system's own call), as on file systems without them, the sync of a
+// file runs what a test sets (once), as another program would at that moment,
+// and the folder synced last is kept. Forked children inherit them.
 namespace {
 std::atomic<int> g_flockError{0};
 std::atomic<int> g_folderSyncError{0};
 std::function<void()> g_onFileSync;
+std::atomic<ino_t> g_folderSynced{0};  // the inode of the folder synced last
 }  // namespace
 
 extern "C" int flock(int fd, int operation) {
@@ -47,7 +48,9 @@ extern "C" int flock(int fd, int operation) {
 
 extern "C" int fsync(int fd) {
     struct stat st;
-    if (const int e = g_folderSyncError.load(); e && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder) g_folderSynced = st.st_ino;
+    if (const int e = g_folderSyncError.load(); e && folder) {
         errno = e;
         return -1;
     }
@@ -489,6 +492,34 @@ TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLock
     EXPECT_EQ(game.errors, (std::vector<std::string>{error, error}));
     EXPECT_EQ(savedId(work), 7);
     letGo(holder);
+    fs::remove_all(work);
+}
+
+// The working folder replaced under its name (the old one renamed away, a
+// new one made in its place): the saves lock and sync the new folder.
+TEST(SharedFolder, AWorkingFolderReplacedUnderItsNameIsTheOneLockedAndSynced) {
+    const fs::path work = freshDir("replaced");
+    const fs::path old = work.string() + ".old";
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 3600 * 1000;
+    host::Game game(s);
+    game.start("SceneNoire");
+    writeId(game, 1);  // the folder is open from here on
+    fs::rename(work, old);
+    fs::create_directory(work);
+    Holder holder = holdLock(work);
+    writeId(game, 2);
+    EXPECT_TRUE(game.savePending());
+    EXPECT_FALSE(fs::exists(work / kSave));
+    letGo(holder);
+    writeId(game, 3);
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    EXPECT_EQ(savedId(work), 3);
+    struct stat st;
+    ASSERT_EQ(::stat(work.c_str(), &st), 0);
+    EXPECT_EQ(g_folderSynced.load(), st.st_ino);
+    EXPECT_TRUE(game.errors.empty());
+    fs::remove_all(old);
     fs::remove_all(work);
 }
 
