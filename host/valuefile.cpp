@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -99,6 +100,11 @@ void eachPart(std::string_view path, F&& f) {
 
 namespace {
 
+bool isLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 const ValueNode* find(const ValueNode& doc, std::string_view path) {
     const ValueNode* node = &doc;
     eachPart(path, [&](std::string_view part) {
@@ -126,7 +132,12 @@ void ValueFile::load() {
     switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_, &diskError_)) {
         case FileRead::Absent: return;
         case FileRead::TooLarge: refusal_ = Refusal::TooLarge; return;
-        case FileRead::Unreadable: refusal_ = Refusal::Unreadable; return;
+        case FileRead::Unreadable:
+            // A link that leads round in a loop holds nothing: no file, which
+            // a save replaces as it does a link to nothing.
+            if (diskError_ == ELOOP && isLink(path)) return;
+            refusal_ = Refusal::Unreadable;
+            return;
         case FileRead::Read: break;
     }
     bool deep = false;

@@ -345,6 +345,34 @@ TEST_F(HostileFilesTest, ForeignNumbersAreWrittenBackByteForByte) {
     EXPECT_EQ(bytes("Sauvegarde.cfg"), expected("6.0", "3.0"));
 }
 
+// A save path that is a link holding no content (a loop, a link to nothing)
+// is no save: it reads as absent, and a save replaces it with a regular file.
+TEST_F(HostileFilesTest, ASaveLinkHoldingNoContentIsReplacedByARegularFile) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& work);
+    };
+    const Case cases[] = {
+        {"a link to itself", [](const fs::path& w) { fs::create_symlink("Sauvegarde.cfg", w / "Sauvegarde.cfg"); }},
+        {"two links to each other", [](const fs::path& w) {
+             fs::create_symlink("other", w / "Sauvegarde.cfg");
+             fs::create_symlink("Sauvegarde.cfg", w / "other");
+         }},
+        {"a link to nothing", [](const fs::path& w) { fs::create_symlink("missing", w / "Sauvegarde.cfg"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        c.make(work);
+        EXPECT_FALSE(titleFindsSave());
+        autosave();
+        ASSERT_TRUE(saved());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work / "Sauvegarde.cfg")));
+        expectCleanSave();
+        EXPECT_TRUE(game->errors.empty());
+    }
+}
+
 TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichASaveLaysOverTheFile) {
     touch("Sauvegarde.cfg", R"({"Root": {"A": {"@value": 1}, "B": {"@value": 2, "@text": "deux"}}})");
     game->step([](RuntimeContext& ctx) {
