@@ -93,6 +93,9 @@ public:
     // bytes), then one line saying that more were not kept.
     std::vector<std::string> errors;
     static constexpr std::size_t kMaxErrors = 1000;
+    // Whether errors[i] is over: a save error of a file that a later save of
+    // it, written and synced, made good.
+    bool madeGood(std::size_t i) const { return i < madeGood_.size() && madeGood_[i]; }
 
     Channel sound(unsigned int channel) const;
     Channel music(unsigned int channel) const;
@@ -112,8 +115,8 @@ public:
 
     // --- used by the runtime services ---
     void record(std::string_view text, bool detail = false);
-    // Adds to `errors`, within its bound.
-    void addError(std::string text);
+    // Adds to `errors`, within its bound: whether it was kept.
+    bool addError(std::string text);
     // A buffer to put a trace line together in, kept with its capacity.
     std::string& lineBuffer() { return trace_.lineBuffer(); }
     std::int64_t frameMicros() const { return settings_.frameMicros; }
@@ -130,8 +133,9 @@ public:
 
     ValueFile& valueFile(const std::string& file);
     void closeValueFile(std::string file);
-    // Saves still pending on a locked folder are written, waiting for the
-    // lock until their bound has passed, else reported (at the game's end).
+    // Saves still pending are written, waiting for the lock up to its bound
+    // (saveLockMillis from the call), else given up and reported (at the
+    // game's end).
     void finishSaves();
     bool savePending() const { return !pending_.empty(); }
 
@@ -186,7 +190,18 @@ private:
     // Saves the closed file: it goes to closed_, or to pending_ while the
     // folder is locked.
     using FileEntry = std::map<std::string, ValueFile>::node_type;
-    void save(FileEntry file);
+    void save(FileEntry file, bool atEnd = false);
+    // What was said about a file's saves since one of them last landed, and
+    // its writes since then that are not on the disk.
+    struct SaveReports {
+        std::vector<std::string> said;  // each error once
+        std::vector<std::size_t> at;    // their places in `errors`, those kept
+        bool failed = false;            // a save since was kept back or failed (a sync aside)
+        long unsavedSince = 0;          // the frame of the first write not on the disk (0: none)
+        long droppedWrites = 0;         // writes of the saves that failed since
+    };
+    // Says a save error once, until a save of the file lands.
+    void saySaveError(const std::string& file, SaveReports& reports, std::string_view what, std::string_view cause);
     std::string valueFilePath(const std::string& file) const;
     void advanceAudio();
 
@@ -214,6 +229,8 @@ private:
     SaveFolder saveFolder_;
     std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
     std::string saveText_;           // reused by every save
+    std::map<std::string, SaveReports> saveReports_;  // by file
+    std::vector<bool> madeGood_;     // by place in `errors`
     std::mt19937_64 rng_;
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;

@@ -96,10 +96,8 @@ struct ValueFile {
         reads = 0;
     }
 
-    // A save the lock kept back: since when, and whether it was reported
-    // (both cleared by the save that ends it).
+    // A save the lock kept back: since when (cleared by the save that ends it).
     std::optional<std::chrono::steady_clock::time_point> pendingSince;
-    bool reported = false;
 
 private:
     // Why a save must not replace the file as last read, if it must not.

@@ -56,7 +56,8 @@ const char* kUsage =
     "  for the cursor. Scene, object and game variable names must be the project's\n"
     "  (VAR may be a child, as in teleport/rdc).\n"
     "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
-    "  or the game reported an error; 2 a bad option or script line, or the game\n"
+    "  or the game reported an error (a failed save that a later save of the file\n"
+    "  made good does not count); 2 a bad option or script line, or the game\n"
     "  could not start (nothing was played).\n";
 
 // Frames a waituntil waits at most.
@@ -418,9 +419,14 @@ int main(int argc, char** argv) {
         }
         // A save still kept back by another process's lock is written, or reported.
         game.finishSaves();
-        if (rc == 0 && !game.errors.empty()) {
-            for (const auto& e : game.errors) std::fprintf(stderr, "%s: %s\n", shown(script).c_str(), shown(e).c_str());
-            rc = 1;
+        // The errors that stand at the end: a failed save that a later save
+        // of the file made good is over.
+        if (rc == 0) {
+            for (std::size_t i = 0; i < game.errors.size(); ++i) {
+                if (game.madeGood(i)) continue;
+                std::fprintf(stderr, "%s: %s\n", shown(script).c_str(), shown(game.errors[i]).c_str());
+                rc = 1;
+            }
         }
         if (rc == 0 && !quiet) std::printf("%s: %ld frames played\n", script.c_str(), game.frame());
     } catch (const std::exception& e) {

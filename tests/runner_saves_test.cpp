@@ -1,5 +1,6 @@
 // The built runner and the saves: a signal finishes a pending save before the
-// runner ends by it, with or without --workdir. The runner plays on a terminal (a pty),
+// runner ends by it, with or without --workdir, and the exit status follows
+// the saves as they are at the end. The runner plays on a terminal (a pty),
 // so that its lines come as they are printed and the test acts between them.
 #include <fcntl.h>
 #include <poll.h>
@@ -115,6 +116,31 @@ TEST(RunnerSaves, ASignalWithAWorkingFolderFinishesThePendingSaveFirst) {
         EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 30);
         fs::remove_all(base);
     }
+}
+
+// A save that failed, followed by one of the same file that is written: the
+// runner ends with 0, as the file holds the latest progress.
+TEST(RunnerSaves, ASaveWrittenAfterAFailedOneEndsTheRunWithStatus0) {
+    const fs::path base = freshDir("runner-recovered"), work = base / "work";
+    fs::create_directory(work);
+    // A folder in the save's place: the first save cannot replace it.
+    fs::create_directory(work / "Sauvegarde.cfg");
+#if defined(__SANITIZE_ADDRESS__)
+    const char* gap = "2000";  // frames in which the test clears the way, a second or more
+#else
+    const char* gap = "50000";
+#endif
+    const fs::path script = scriptIn(base, std::string("set piecesAllerA 30\nscene Pieces1\nwait 60\nscene Langage\nwait ") +
+                                               gap + "\nset piecesAllerA 40\nscene Pieces1\nwait 60\n");
+    Played p = play({"--workdir", work.string(), script.string()});
+    ASSERT_GT(p.pid, 0) << "no terminal";
+    EXPECT_TRUE(readUntil(p, "error: cannot replace Sauvegarde.cfg: Is a directory\n")) << p.out;
+    fs::remove(work / "Sauvegarde.cfg");
+    const int status = finish(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << p.out;
+    EXPECT_NE(p.out.find("save Sauvegarde.cfg: 53 keys, written after all\n"), std::string::npos) << p.out;
+    EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 40);
+    fs::remove_all(base);
 }
 
 }  // namespace

@@ -481,6 +481,8 @@ TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLock
     letGo(holder);
     writeId(game, 7);
     EXPECT_TRUE(savedIn(game, game.frame()));
+    EXPECT_TRUE(game.trace().back().text.ends_with(" keys, written after all")) << game.trace().back().text;
+    EXPECT_TRUE(game.madeGood(0));
     EXPECT_EQ(savedId(work), 7);
     // At the game's end a pending save waits for the lock up to its bound,
     // then it is reported and given up.
@@ -489,8 +491,47 @@ TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLock
     EXPECT_TRUE(game.savePending());
     game.finishSaves();
     EXPECT_FALSE(game.savePending());
-    EXPECT_EQ(game.errors, (std::vector<std::string>{error, error}));
+    EXPECT_EQ(game.errors, (std::vector<std::string>{error, error + "; given up at the end: 1 writes since frame " +
+                                                                 std::to_string(game.frame()) + " are not saved"}));
+    EXPECT_FALSE(game.madeGood(1));
     EXPECT_EQ(savedId(work), 7);
+    letGo(holder);
+    fs::remove_all(work);
+}
+
+// A save kept back past its report, with writes after it: at the end it
+// waits for the lock up to its bound again, then is given up, saying so with
+// what is not saved, to a listener too.
+TEST(SharedFolder, APendingSaveGivenUpAtTheEndSaysThenWhatIsNotSaved) {
+    const fs::path work = freshDir("given-up");
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 40;
+    host::Game game(s);
+    game.start("SceneNoire");
+    writeId(game, 1);
+    Holder holder = holdLock(work);
+    const long first = game.frame() + 1;
+    long writes = 0;
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(100)) {
+        writeId(game, 2);
+        ++writes;
+        ::usleep(2000);
+    }
+    const std::string locked = "cannot write Sauvegarde.cfg: the folder is locked by another process";
+    EXPECT_EQ(game.errors, std::vector<std::string>{locked});
+    for (int i = 0; i < 50; ++i, ++writes) writeId(game, 3);
+    std::vector<std::string> atEnd;
+    game.onTrace = [&](const host::TraceLine& l) { atEnd.push_back(l.text); };
+    const auto finishing = Clock::now();
+    game.finishSaves();
+    EXPECT_GE(Clock::now() - finishing, std::chrono::milliseconds(40));
+    const std::string report = locked + "; given up at the end: " + std::to_string(writes) + " writes since frame " +
+                               std::to_string(first) + " are not saved";
+    EXPECT_EQ(atEnd, std::vector<std::string>{"error: " + report});
+    EXPECT_EQ(game.errors, (std::vector<std::string>{locked, report}));
+    EXPECT_FALSE(game.savePending());
+    EXPECT_EQ(savedId(work), 1);
     letGo(holder);
     fs::remove_all(work);
 }
