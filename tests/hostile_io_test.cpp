@@ -106,12 +106,24 @@ TEST(HostileIo, ASaveOverAFileItCannotReadLeavesItAndNamesTheCause) {
         if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(5);
         host::Game game(bare(work));
         game.start("SceneNoire");
+        // A read finds nothing, and says why once.
+        for (int i = 0; i < 2; ++i) {
+            game.step([](RuntimeContext& ctx) {
+                gd::Variable v;
+                v.SetString("none");
+                ReadStringFromFile("Sauvegarde.cfg", "Root/Langue", *ctx.scene, v);
+                if (v.GetString() != "none") ::_exit(4);
+            });
+        }
         saveOnce(game);
+        const std::string unread = "cannot read Sauvegarde.cfg: the file cannot be read (Permission denied); it reads as empty";
         const std::string error = "cannot write Sauvegarde.cfg: the file cannot be read (Permission denied), "
                                   "and a save would lose what it holds; it is left as it is";
-        bool traced = false;
-        for (const auto& l : game.trace()) traced = traced || l.text == "error: " + error;
-        ::_exit(game.errors == std::vector<std::string>{error} ? (traced ? 0 : 2) : 3);
+        std::vector<std::string> lines;
+        for (const auto& l : game.trace())
+            if (l.text.rfind("error: ", 0) == 0) lines.push_back(l.text);
+        const bool traced = lines == std::vector<std::string>{"error: " + unread, "error: " + error};
+        ::_exit(game.errors == std::vector<std::string>{unread, error} ? (traced ? 0 : 2) : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

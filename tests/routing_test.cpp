@@ -937,6 +937,12 @@ TEST_F(RoutingTest, AValueTheSaveNeverWritesLeavesTheSavedRoomWhole) {
 
 class BadSaveTest : public RoutingTest {
 protected:
+    // A save over a file that is no valid document takes it as it is at once
+    // (the wait for another program's write has its own tests).
+    void SetUp() override {
+        settings.saveSettleMillis = 0;
+        RoutingTest::SetUp();
+    }
     void writeText(const std::string& text) { touch("Sauvegarde.cfg", text); }
 };
 

@@ -351,6 +351,67 @@ TEST(TwoGames, AThirdPartyAddingKeysUnderTheLockWhileTwoGamesSaveLosesNone) {
     fs::remove_all(work);
 }
 
+// Another program rewriting the save in place without the lock (the file
+// truncated, then written, as most editors do), adding one key "Foreign/k<n>"
+// at a time. It starts once the game's first save is there.
+Counts rewriteInPlace(const fs::path& work, long keys) {
+    Counts c;
+    while (!fs::exists(work / kSave)) ::usleep(100);
+    for (long i = 0; i < keys; ++i) {
+        // Only its own writes are ever seen unfinished, and it reads after them.
+        bool there = false;
+        json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
+        if (!doc.is_object()) std::abort();
+        doc["Foreign"]["k" + std::to_string(i)]["@value"] = i;
+        std::ofstream(work / kSave, std::ios::trunc) << doc.dump(1);
+        ++c.saves;
+        ::usleep(200);
+    }
+    return c;
+}
+
+TEST(TwoGames, AProgramRewritingTheSaveInPlaceBesideASavingGameLosesAtMostAWritePerSave) {
+    const fs::path work = freshDir("in-place");
+    const long keys = std::max(100L, savesPerGame());
+    Counts game;
+    long frames = 0;
+    {
+        host::Game g(gameIn(work));
+        count(g, game);
+        g.start("SceneNoire");
+        Child writer = spawn([&] { return rewriteInPlace(work, keys); });
+        Counts written;
+        do {
+            g.step([&](RuntimeContext& ctx) {
+                WriteValueInFile(kSave, "Root/IdJoueur", 1, *ctx.scene);
+                for (int k = 0; k < kKeys; ++k)
+                    WriteValueInFile(kSave, "Root/IdJoueur/K" + std::to_string(k), double(frames), *ctx.scene);
+            });
+            ++frames;
+        } while (!finished(writer, written));
+        EXPECT_EQ(written.saves, keys);
+        g.step([](RuntimeContext& ctx) { WriteValueInFile(kSave, "Root/IdJoueur", 1, *ctx.scene); });
+    }
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    long lost = 0;
+    for (long i = 0; i < keys; ++i)
+        if (!doc.contains("Foreign") || !doc["Foreign"].contains("k" + std::to_string(i))) { ++lost; std::printf("DEBUG lost k%ld\n", i); }
+    std::printf("a program rewriting the save in place, a game saving in every frame: %ld keys written, %ld lost; "
+                "%ld frames, %ld saves, %ld failed\n",
+                keys, lost, frames, game.saves, game.failed);
+    // A half-written file is read again, one that changes through three
+    // merges keeps the save pending: the only write the program can lose is
+    // one whose truncation falls between a save's last look and its rename
+    // (two system calls), at most one per save.
+    EXPECT_LE(lost, game.saves);
+    EXPECT_EQ(game.failed, 0);
+    EXPECT_EQ(doc["Root"]["IdJoueur"]["K0"]["@value"], frames - 1);
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
 // A pid no process has: a child's, once it ended.
 pid_t deadPid() {
     const pid_t pid = ::fork();
@@ -533,6 +594,81 @@ TEST(SharedFolder, APendingSaveGivenUpAtTheEndSaysThenWhatIsNotSaved) {
     EXPECT_FALSE(game.savePending());
     EXPECT_EQ(savedId(work), 1);
     letGo(holder);
+    fs::remove_all(work);
+}
+
+// A file that is no valid document may be another program's write in place,
+// half done: the save stays pending and reads it again at the next frames,
+// for about 100 ms, before it keeps it aside; no frame waits for it.
+TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
+    const fs::path work = freshDir("half-written");
+    host::Game game(tracedGameIn(work));
+    game.start("SceneNoire");
+    const std::string whole = R"({"Other": {"@value": 1}, "Root": {"IdJoueur": {"@value": 1}}})";
+    auto expectMerged = [&](double id) {
+        bool there = false;
+        const json doc = json::parse(bytesOf(work / kSave, there));
+        EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], id);
+        EXPECT_EQ(doc["Other"]["@value"], 1);
+    };
+    // Half written when the save reads it, whole three frames later.
+    std::ofstream(work / kSave) << whole.substr(0, 20);
+    long slowest = 0;
+    for (int i = 2; i <= 4; ++i) {
+        const auto start = Clock::now();
+        writeId(game, i);
+        slowest = std::max<long>(slowest, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+        EXPECT_FALSE(savedIn(game, game.frame()));
+        EXPECT_TRUE(game.savePending());
+    }
+    std::printf("a half-written file: 3 frames keeping the save pending, the slowest %ld us\n", slowest);
+    std::ofstream(work / kSave) << whole;
+    writeId(game, 5);
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    expectMerged(5);
+    // Rewritten in place just as the save looks at it a last time, before its
+    // rename: it reads it again, waits, and merges the finished file.
+    g_onFileSync = [&] { std::ofstream(work / kSave) << ""; };
+    writeId(game, 6);
+    EXPECT_FALSE(g_onFileSync);
+    EXPECT_FALSE(savedIn(game, game.frame()));
+    std::ofstream(work / kSave) << whole;
+    writeId(game, 7);
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    expectMerged(7);
+    EXPECT_TRUE(game.errors.empty());
+    expectOnlyTheSave(work);
+    // An empty file that stays empty holds nothing to keep: it is replaced
+    // once the time is up.
+    auto untilSaved = [&](double id) {
+        const auto start = Clock::now();
+        do {
+            writeId(game, id);
+            ::usleep(1000);
+        } while (!savedIn(game, game.frame()) && Clock::now() - start < std::chrono::seconds(5));
+        return Clock::now() - start;
+    };
+    std::ofstream(work / kSave) << "";
+    auto waited = untilSaved(8);
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(savedId(work), 8);
+    EXPECT_TRUE(game.errors.empty());
+    expectOnlyTheSave(work);
+    // One that stays invalid is kept whole aside, and said so once.
+    std::ofstream(work / kSave) << "{\"Root\": ";
+    waited = untilSaved(9);
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(savedId(work), 9);
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(work))
+        if (e.path().filename() != kSave) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    bool there = false;
+    EXPECT_EQ(bytesOf(aside[0], there), "{\"Root\": ");
+    EXPECT_EQ(game.errors, std::vector<std::string>{"cannot merge Sauvegarde.cfg: the file is not a valid JSON object; it is kept whole as " +
+                                                    aside[0].filename().string() + " and the save is written without it"});
     fs::remove_all(work);
 }
 
