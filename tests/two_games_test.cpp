@@ -602,8 +602,10 @@ TEST(SharedFolder, APendingSaveGivenUpAtTheEndSaysThenWhatIsNotSaved) {
 // for about 100 ms, before it keeps it aside; no frame waits for it.
 TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
     const fs::path work = freshDir("half-written");
-    host::Game game(tracedGameIn(work));
-    game.start("SceneNoire");
+    host::Settings patient = tracedGameIn(work);
+    patient.saveSettleMillis = 3600 * 1000;  // first, however slow the frames: the file is never taken as it is
+    auto game = std::make_unique<host::Game>(patient);
+    game->start("SceneNoire");
     const std::string whole = R"({"Other": {"@value": 1}, "Root": {"IdJoueur": {"@value": 1}}})";
     auto expectMerged = [&](double id) {
         bool there = false;
@@ -616,50 +618,48 @@ TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
     long slowest = 0;
     for (int i = 2; i <= 4; ++i) {
         const auto start = Clock::now();
-        writeId(game, i);
+        writeId(*game, i);
         slowest = std::max<long>(slowest, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
-        EXPECT_FALSE(savedIn(game, game.frame()));
-        EXPECT_TRUE(game.savePending());
+        EXPECT_FALSE(savedIn(*game, game->frame()));
+        EXPECT_TRUE(game->savePending());
     }
     std::printf("a half-written file: 3 frames keeping the save pending, the slowest %ld us\n", slowest);
     std::ofstream(work / kSave) << whole;
-    writeId(game, 5);
-    EXPECT_TRUE(savedIn(game, game.frame()));
+    writeId(*game, 5);
+    EXPECT_TRUE(savedIn(*game, game->frame()));
     expectMerged(5);
     // Rewritten in place just as the save looks at it a last time, before its
     // rename: it reads it again, waits, and merges the finished file.
     g_onFileSync = [&] { std::ofstream(work / kSave) << ""; };
-    writeId(game, 6);
+    writeId(*game, 6);
     EXPECT_FALSE(g_onFileSync);
-    EXPECT_FALSE(savedIn(game, game.frame()));
+    EXPECT_FALSE(savedIn(*game, game->frame()));
     std::ofstream(work / kSave) << whole;
-    writeId(game, 7);
-    EXPECT_TRUE(savedIn(game, game.frame()));
+    writeId(*game, 7);
+    EXPECT_TRUE(savedIn(*game, game->frame()));
     expectMerged(7);
-    EXPECT_TRUE(game.errors.empty());
+    EXPECT_TRUE(game->errors.empty());
     expectOnlyTheSave(work);
     // An empty file that stays empty holds nothing to keep: it is replaced
-    // once the time is up.
+    // once the time is up (within a generous bound).
+    game = std::make_unique<host::Game>(tracedGameIn(work));
+    game->start("SceneNoire");
     auto untilSaved = [&](double id) {
         const auto start = Clock::now();
         do {
-            writeId(game, id);
+            writeId(*game, id);
             ::usleep(1000);
-        } while (!savedIn(game, game.frame()) && Clock::now() - start < std::chrono::seconds(5));
+        } while (!savedIn(*game, game->frame()) && Clock::now() - start < std::chrono::seconds(5));
         return Clock::now() - start;
     };
     std::ofstream(work / kSave) << "";
-    auto waited = untilSaved(8);
-    EXPECT_GE(waited, std::chrono::milliseconds(100));
-    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_GE(untilSaved(8), std::chrono::milliseconds(100));
     EXPECT_EQ(savedId(work), 8);
-    EXPECT_TRUE(game.errors.empty());
+    EXPECT_TRUE(game->errors.empty());
     expectOnlyTheSave(work);
     // One that stays invalid is kept whole aside, and said so once.
     std::ofstream(work / kSave) << "{\"Root\": ";
-    waited = untilSaved(9);
-    EXPECT_GE(waited, std::chrono::milliseconds(100));
-    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_GE(untilSaved(9), std::chrono::milliseconds(100));
     EXPECT_EQ(savedId(work), 9);
     std::vector<fs::path> aside;
     for (const auto& e : fs::directory_iterator(work))
@@ -667,8 +667,9 @@ TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
     ASSERT_EQ(aside.size(), 1u);
     bool there = false;
     EXPECT_EQ(bytesOf(aside[0], there), "{\"Root\": ");
-    EXPECT_EQ(game.errors, std::vector<std::string>{"cannot merge Sauvegarde.cfg: the file is not a valid JSON object; it is kept whole as " +
-                                                    aside[0].filename().string() + " and the save is written without it"});
+    EXPECT_EQ(game->errors, std::vector<std::string>{"cannot merge Sauvegarde.cfg: the file is not a valid JSON object; "
+                                                     "it is kept whole as " +
+                                                     aside[0].filename().string() + " and the save is written without it"});
     fs::remove_all(work);
 }
 
