@@ -673,6 +673,54 @@ TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
     fs::remove_all(work);
 }
 
+// A writer without the lock that changes the file during each of a save's
+// three merges keeps the save pending, not renamed over its last change; past
+// the bound that is said once, and the save that lands says so.
+TEST(SharedFolder, AFileChangingThroughThreeMergesKeepsTheSavePendingUntilItIsStill) {
+    const fs::path work = freshDir("changing");
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 40;
+    host::Game game(s);
+    game.start("SceneNoire");
+    writeId(game, 1);
+    // At every sync of a temporary file, one key more, the file replaced whole.
+    int changes = 0;
+    bool changing = true;
+    std::function<void()> change = [&] {
+        bool there = false;
+        json doc = json::parse(bytesOf(work / kSave, there));
+        doc["Writer"]["w" + std::to_string(++changes)]["@value"] = changes;
+        std::ofstream(work / "writer.part") << doc.dump();
+        fs::rename(work / "writer.part", work / kSave);
+        if (changing) g_onFileSync = change;
+    };
+    g_onFileSync = change;
+    writeId(game, 2);
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(savedIn(game, game.frame()));
+    EXPECT_TRUE(game.savePending());
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(100)) {
+        writeId(game, 3);
+        ::usleep(2000);
+    }
+    const std::string error = "cannot write Sauvegarde.cfg: the file keeps changing as the save reads it";
+    EXPECT_EQ(game.errors, std::vector<std::string>{error});
+    changing = false;
+    writeId(game, 4);  // the change made at this save's first sync is merged again
+    g_onFileSync = nullptr;
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    EXPECT_TRUE(game.trace().back().text.ends_with(" keys, written after all")) << game.trace().back().text;
+    EXPECT_TRUE(game.madeGood(0));
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there));
+    EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], 4);
+    ASSERT_TRUE(doc.contains("Writer"));
+    EXPECT_EQ(doc["Writer"].size(), static_cast<std::size_t>(changes));  // every change kept
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
 // The working folder replaced under its name (the old one renamed away, a
 // new one made in its place): the saves lock and sync the new folder.
 TEST(SharedFolder, AWorkingFolderReplacedUnderItsNameIsTheOneLockedAndSynced) {
