@@ -520,41 +520,48 @@ TEST(SharedFolder, AFolderLockedByAStoppedProcessStallsNoFrameAndTheSaveFollowsW
     fs::remove_all(work);
 }
 
-TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLockGoes) {
-    const fs::path work = freshDir("locked-long");
+// A game in the folder whose first save is written, and whose saves kept
+// back are said after 40 ms.
+std::unique_ptr<host::Game> savedOnceIn(const fs::path& work) {
     host::Settings s = tracedGameIn(work);
     s.saveLockMillis = 40;
-    host::Game game(s);
-    game.start("SceneNoire");
-    writeId(game, 1);
+    auto game = std::make_unique<host::Game>(s);
+    game->start("SceneNoire");
+    writeId(*game, 1);
+    return game;
+}
+
+TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLockGoes) {
+    const fs::path work = freshDir("locked-long");
+    const std::unique_ptr<host::Game> game = savedOnceIn(work);
     Holder holder = holdLock(work);
     const auto start = Clock::now();
     for (int i = 2; Clock::now() - start < std::chrono::milliseconds(150); ++i) {
-        writeId(game, i);
+        writeId(*game, i);
         ::usleep(2000);
     }
     const std::string error = "cannot write Sauvegarde.cfg: the folder is locked by another process";
-    EXPECT_EQ(game.errors, std::vector<std::string>{error});
+    EXPECT_EQ(game->errors, std::vector<std::string>{error});
     int lines = 0;
-    for (const auto& l : game.trace()) lines += l.text == "error: " + error;
+    for (const auto& l : game->trace()) lines += l.text == "error: " + error;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(savedId(work), 1);
     letGo(holder);
-    writeId(game, 7);
-    EXPECT_TRUE(savedIn(game, game.frame()));
-    EXPECT_TRUE(game.trace().back().text.ends_with(" keys, written after all")) << game.trace().back().text;
-    EXPECT_TRUE(game.madeGood(0));
+    writeId(*game, 7);
+    EXPECT_TRUE(savedIn(*game, game->frame()));
+    EXPECT_TRUE(game->trace().back().text.ends_with(" keys, written after all")) << game->trace().back().text;
+    EXPECT_TRUE(game->madeGood(0));
     EXPECT_EQ(savedId(work), 7);
     // At the game's end a pending save waits for the lock up to its bound,
     // then it is reported and given up.
     holder = holdLock(work);
-    writeId(game, 8);
-    EXPECT_TRUE(game.savePending());
-    game.finishSaves();
-    EXPECT_FALSE(game.savePending());
-    EXPECT_EQ(game.errors, (std::vector<std::string>{error, error + "; given up at the end: 1 writes since frame " +
-                                                                 std::to_string(game.frame()) + " are not saved"}));
-    EXPECT_FALSE(game.madeGood(1));
+    writeId(*game, 8);
+    EXPECT_TRUE(game->savePending());
+    game->finishSaves();
+    EXPECT_FALSE(game->savePending());
+    EXPECT_EQ(game->errors, (std::vector<std::string>{error, error + "; given up at the end: 1 writes since frame " +
+                                                                 std::to_string(game->frame()) + " are not saved"}));
+    EXPECT_FALSE(game->madeGood(1));
     EXPECT_EQ(savedId(work), 7);
     letGo(holder);
     fs::remove_all(work);
@@ -565,33 +572,29 @@ TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLock
 // what is not saved, to a listener too.
 TEST(SharedFolder, APendingSaveGivenUpAtTheEndSaysThenWhatIsNotSaved) {
     const fs::path work = freshDir("given-up");
-    host::Settings s = tracedGameIn(work);
-    s.saveLockMillis = 40;
-    host::Game game(s);
-    game.start("SceneNoire");
-    writeId(game, 1);
+    const std::unique_ptr<host::Game> game = savedOnceIn(work);
     Holder holder = holdLock(work);
-    const long first = game.frame() + 1;
+    const long first = game->frame() + 1;
     long writes = 0;
     const auto start = Clock::now();
     while (Clock::now() - start < std::chrono::milliseconds(100)) {
-        writeId(game, 2);
+        writeId(*game, 2);
         ++writes;
         ::usleep(2000);
     }
     const std::string locked = "cannot write Sauvegarde.cfg: the folder is locked by another process";
-    EXPECT_EQ(game.errors, std::vector<std::string>{locked});
-    for (int i = 0; i < 50; ++i, ++writes) writeId(game, 3);
+    EXPECT_EQ(game->errors, std::vector<std::string>{locked});
+    for (int i = 0; i < 50; ++i, ++writes) writeId(*game, 3);
     std::vector<std::string> atEnd;
-    game.onTrace = [&](const host::TraceLine& l) { atEnd.push_back(l.text); };
+    game->onTrace = [&](const host::TraceLine& l) { atEnd.push_back(l.text); };
     const auto finishing = Clock::now();
-    game.finishSaves();
+    game->finishSaves();
     EXPECT_GE(Clock::now() - finishing, std::chrono::milliseconds(40));
     const std::string report = locked + "; given up at the end: " + std::to_string(writes) + " writes since frame " +
                                std::to_string(first) + " are not saved";
     EXPECT_EQ(atEnd, std::vector<std::string>{"error: " + report});
-    EXPECT_EQ(game.errors, (std::vector<std::string>{locked, report}));
-    EXPECT_FALSE(game.savePending());
+    EXPECT_EQ(game->errors, (std::vector<std::string>{locked, report}));
+    EXPECT_FALSE(game->savePending());
     EXPECT_EQ(savedId(work), 1);
     letGo(holder);
     fs::remove_all(work);
@@ -678,11 +681,7 @@ TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
 // the bound that is said once, and the save that lands says so.
 TEST(SharedFolder, AFileChangingThroughThreeMergesKeepsTheSavePendingUntilItIsStill) {
     const fs::path work = freshDir("changing");
-    host::Settings s = tracedGameIn(work);
-    s.saveLockMillis = 40;
-    host::Game game(s);
-    game.start("SceneNoire");
-    writeId(game, 1);
+    const std::unique_ptr<host::Game> game = savedOnceIn(work);
     // At every sync of a temporary file, one key more, the file replaced whole.
     int changes = 0;
     bool changing = true;
@@ -695,23 +694,23 @@ TEST(SharedFolder, AFileChangingThroughThreeMergesKeepsTheSavePendingUntilItIsSt
         if (changing) g_onFileSync = change;
     };
     g_onFileSync = change;
-    writeId(game, 2);
+    writeId(*game, 2);
     EXPECT_EQ(changes, 3);
-    EXPECT_FALSE(savedIn(game, game.frame()));
-    EXPECT_TRUE(game.savePending());
+    EXPECT_FALSE(savedIn(*game, game->frame()));
+    EXPECT_TRUE(game->savePending());
     const auto start = Clock::now();
     while (Clock::now() - start < std::chrono::milliseconds(100)) {
-        writeId(game, 3);
+        writeId(*game, 3);
         ::usleep(2000);
     }
     const std::string error = "cannot write Sauvegarde.cfg: the file keeps changing as the save reads it";
-    EXPECT_EQ(game.errors, std::vector<std::string>{error});
+    EXPECT_EQ(game->errors, std::vector<std::string>{error});
     changing = false;
-    writeId(game, 4);  // the change made at this save's first sync is merged again
+    writeId(*game, 4);  // the change made at this save's first sync is merged again
     g_onFileSync = nullptr;
-    EXPECT_TRUE(savedIn(game, game.frame()));
-    EXPECT_TRUE(game.trace().back().text.ends_with(" keys, written after all")) << game.trace().back().text;
-    EXPECT_TRUE(game.madeGood(0));
+    EXPECT_TRUE(savedIn(*game, game->frame()));
+    EXPECT_TRUE(game->trace().back().text.ends_with(" keys, written after all")) << game->trace().back().text;
+    EXPECT_TRUE(game->madeGood(0));
     bool there = false;
     const json doc = json::parse(bytesOf(work / kSave, there));
     EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], 4);
