@@ -1,8 +1,9 @@
 // Fuzz target: any bytes as the save file, then what the game does with it:
 // the title's save check, a load, and the autosave of a room visit. The host
-// must not crash; it reports no error but a save refused over a file past
-// the reading's bounds, which stays as it was; every save must leave a whole
-// JSON document and nothing else in the working folder.
+// must not crash; it reports no error but why a file that is there reads as
+// empty and, for a file it cannot merge, under which name it kept it aside,
+// byte for byte as it was; the room visit saves, a whole JSON document with
+// nothing else in the working folder but that file.
 #include <cstdint>
 #include <string>
 
@@ -21,10 +22,10 @@ bool traced(const host::Game& game, const std::string& text) {
     return false;
 }
 
-void checkFolder(const xolfuzz::fs::path& work, bool saved) {
+void checkFolder(const xolfuzz::fs::path& work, const std::string& keptAs) {
     for (const auto& e : xolfuzz::fs::directory_iterator(work))
-        if (e.path().filename() != kSave) xolfuzz::broken("a file was left beside the save: " + e.path().string());
-    if (!saved) return;
+        if (e.path().filename() != kSave && e.path().filename() != keptAs)
+            xolfuzz::broken("a file was left beside the save: " + e.path().string());
     auto doc = nlohmann::json::parse(xolfuzz::readBytes(work / kSave), nullptr, false);
     if (!doc.is_object()) xolfuzz::broken("the save written is not a JSON object");
     const auto& id = doc["Root"]["IdJoueur"];
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.dataDir = XOL_DATA_DIR;
     settings.library = XOL_GAME_LIBRARY;
     settings.workDir = work.string();
+    settings.saveSettleMillis = 0;  // a file that is no document is taken as it is at once
     {
         host::Game game(settings);
         // The title shows Load when the save holds a player.
@@ -60,14 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game.step();
         game.var("phaseTransition") = 0;
         for (int i = 0; i < 40 && !traced(game, "save "); ++i) game.step();
-        const bool refused = game.errors.size() == 1 && game.errors[0].find("; it is left as it is") != std::string::npos;
-        if (!refused)
-            for (const std::string& e : game.errors) xolfuzz::broken("host error: " + e);
-        const bool saved = traced(game, "save ");
-        if (saved == refused) xolfuzz::broken(refused ? "a refused save was written" : "the room visit did not save");
-        if (refused && xolfuzz::readBytes(work / kSave) != std::string(reinterpret_cast<const char*>(data), size))
-            xolfuzz::broken("a refused save changed the file");
-        checkFolder(work, saved);
+        const std::string unread = "cannot read Sauvegarde.cfg: ", merge = "cannot merge Sauvegarde.cfg: ",
+                          kept = "; it is kept whole as ";
+        std::string keptAs;
+        for (const std::string& e : game.errors) {
+            if (e.rfind(unread, 0) == 0 && e.ends_with("; it reads as empty")) continue;
+            if (const auto at = e.find(kept); keptAs.empty() && e.rfind(merge, 0) == 0 && at != std::string::npos) {
+                keptAs = e.substr(at + kept.size(), e.find(' ', at + kept.size()) - at - kept.size());
+                continue;
+            }
+            xolfuzz::broken("host error: " + e);
+        }
+        if (!traced(game, "save ")) xolfuzz::broken("the room visit did not save");
+        if (!keptAs.empty() && xolfuzz::readBytes(work / keptAs) != std::string(reinterpret_cast<const char*>(data), size))
+            xolfuzz::broken("the file kept aside is not the file as it was");
+        checkFolder(work, keptAs);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // The atomic save of a file: the folder's lock, the temporary files (their
-// names, their writing and syncing, their rename over the file) and the
-// clean-up of those an interrupted save left.
+// names, their writing and syncing, their rename over the file), the old
+// file kept aside, and the clean-up of those an interrupted save left.
 #include "host/atomic_save.h"
 
 #include <dirent.h>
@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace host {
@@ -51,7 +52,7 @@ SaveFolder::Guard SaveFolder::lock(const std::string& path) { return Guard(*this
 
 SaveFolder::Lock SaveFolder::tryLock(const std::string& path) {
     const std::string_view dir = folderOf(path);
-    if (fd_ >= 0 && dir != dir_) {
+    if (fd_ >= 0 && (dir != dir_ || !stillAtItsPath())) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -70,6 +71,12 @@ SaveFolder::Lock SaveFolder::tryLock(const std::string& path) {
         // Any failure but "held" is a file system without locks.
         return errno == EWOULDBLOCK ? Lock::Busy : Lock::None;
     }
+}
+
+bool SaveFolder::stillAtItsPath() const {
+    struct stat held, there;
+    return ::fstat(fd_, &held) == 0 && ::stat(dir_.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+           held.st_ino == there.st_ino;
 }
 
 void SaveFolder::unlock() {
@@ -191,6 +198,42 @@ int SaveFolder::sync() {
     // A file system that cannot sync a folder says EINVAL.
     if (fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL) return errno;
     return 0;
+}
+
+int keepAside(const std::string& path, std::string_view why, KeptAside& kept) {
+    kept = KeptAside{};
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path + "." + std::string(why) + "-" + stamp;
+    bool linking = true;
+    for (int n = 1; n <= 100;) {
+        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        const int done = linking ? ::link(path.c_str(), name.c_str())
+                                 : ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+        if (done == 0) {
+            kept.path = std::move(name);
+            kept.moved = !linking;
+            return 0;
+        }
+        if (errno == ENOENT) return 0;  // no file there any more: nothing to keep
+        if (errno == EEXIST) {
+            ++n;
+        } else if (linking && (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV)) {
+            linking = false;  // no second name here: the same name, by a move
+        } else {
+            return errno;
+        }
+    }
+    return EEXIST;
+}
+
+void giveBack(const std::string& path, const KeptAside& kept) {
+    if (kept.path.empty()) return;
+    if (kept.moved) ::renameat2(AT_FDCWD, kept.path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    else ::unlink(kept.path.c_str());
 }
 
 bool removeLeftovers(const std::string& path, SaveFolder& folder) {

@@ -1,6 +1,7 @@
 // The atomic save of a file: its folder's lock, a temporary file of the
 // save's own, written, synced and renamed over the file, the folder's sync,
-// and the clean-up of the temporary files an interrupted save left.
+// the old file kept aside when the save cannot merge it, and the clean-up of
+// the temporary files an interrupted save left.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +24,10 @@ struct ReplaceError {
 };
 
 // The folder of the saves, opened at the first save and kept open for its
-// lock (an advisory lock on the folder itself) and its sync, with what the
-// temporary names are made of (the process id, read once, and a random
-// suffix).
+// lock (an advisory lock on the folder itself) and its sync while it is the
+// folder at its path (another one put in its place is opened then), with
+// what the temporary names are made of (the process id, read once, and a
+// random suffix).
 class SaveFolder {
 public:
     SaveFolder() = default;
@@ -61,6 +63,8 @@ public:
 
 private:
     Lock tryLock(const std::string& path);
+    // Whether the folder held open is still the one at its path (device and inode).
+    bool stillAtItsPath() const;
     void unlock();
     std::string dir_;
     int fd_ = -1;
@@ -99,6 +103,20 @@ private:
     std::string& tmp_;
     int fd_ = -1;
 };
+
+// A file kept whole under a name of its own beside its path.
+struct KeptAside {
+    std::string path;    // its new path; empty when there was no file to keep
+    bool moved = false;  // moved there, where no second name could be made
+};
+// Keeps the file at the path aside, "<path>.<why>-<YYYYMMDD>-<HHMMSS>" (the
+// time in UTC; "-2", "-3", ... after a name that is taken: never over another
+// file), as a second name of the file (a hard link), or moved there on a file
+// system without hard links. 0 or the error.
+int keepAside(const std::string& path, std::string_view why, KeptAside& kept);
+// Undoes keepAside for a save that could not be installed: the file stays, or
+// goes back, at its path.
+void giveBack(const std::string& path, const KeptAside& kept);
 
 // Removes the temporary files an interrupted save left beside the path
 // ("<path>.tmp" and "<path>.tmp.*", anything but a folder): all of them under

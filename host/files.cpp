@@ -67,6 +67,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
     }
     if (static_cast<std::uint64_t>(st.st_size) > limit) {
         ::close(fd);
+        if (id) *id = fileIdOf(st);
         return FileRead::TooLarge;
     }
     out.resize(static_cast<std::size_t>(st.st_size) + 1);

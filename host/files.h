@@ -30,7 +30,7 @@ enum class FileRead { Absent, TooLarge, Unreadable, Read };
 // that is missing (or cannot name a file) or no regular file counts as absent, one that cannot be
 // opened or read otherwise as unreadable (`error`, when given, says why),
 // and the call never blocks. `id`, when given, is the identity of what was
-// read.
+// read, or of the file found too large.
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& out, FileId* id = nullptr,
                          int* error = nullptr);
 // Whether the file at the path is still the one of that identity (size -1:

@@ -504,6 +504,16 @@ void Game::closeValueFile(std::string file) {
     auto node = files_.extract(it);
     ValueFile& vf = node.mapped();
     if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
+    if (const std::string cause = vf.unreadCause(); !cause.empty()) {
+        // Why a file that is there reads as empty, said once in a game.
+        std::vector<std::string>& unread = reports_[file].unread;
+        if (std::find(unread.begin(), unread.end(), cause) == unread.end()) {
+            const std::string empty = "; it reads as empty";
+            record("error: cannot read " + cp1252ToUtf8(file) + ": " + cause + empty);
+            addError("cannot read " + file + ": " + cause + empty);
+            unread.push_back(cause);
+        }
+    }
     if (vf.writes == 0) {
         closed_ = std::move(node);
         return;
@@ -511,71 +521,127 @@ void Game::closeValueFile(std::string file) {
     save(std::move(node));
 }
 
-void Game::save(FileEntry node) {
+namespace {
+
+// Why a save is kept back.
+std::string_view keptBack(SaveResult result) {
+    return result == SaveResult::Locked ? "the folder is locked by another process"
+                                        : "the file keeps changing as the save reads it";
+}
+
+}  // namespace
+
+void Game::saySaveError(const std::string& file, FileReports& reports, std::string_view what,
+                        std::string_view cause) {
+    // A save that lands after any but a sync error says so.
+    if (what != "cannot sync the folder of ") reports.failed = true;
+    std::string text = std::string(what) + file + ": " + std::string(cause);
+    if (std::find(reports.said.begin(), reports.said.end(), text) != reports.said.end()) return;
+    record("error: " + std::string(what) + cp1252ToUtf8(file) + ": " + std::string(cause));
+    if (addError(text)) reports.at.push_back(errors.size() - 1);
+    reports.said.push_back(std::move(text));
+}
+
+SaveResult Game::save(FileEntry node, bool atEnd) {
     const std::string& file = node.key();
     ValueFile& vf = node.mapped();
+    FileReports& reports = reports_[file];
     // Under the folder's lock, the file with what was written since the
     // opening over it goes whole to a temporary file, synced, then renamed
     // over the old one.
-    ReplaceOptions options;
-    options.failAfter = settings_.failSaveAfter;
-    ReplaceError error;
-    auto fail = [&](const char* what) {
-        record("error: " + (what + cp1252ToUtf8(file)) + ": " + error.cause);
-        addError(what + file + ": " + error.cause);
-    };
-    switch (vf.save(saveFolder_, options, saveText_, error)) {
-        case SaveResult::Locked: {
-            // Another process holds the folder: tried again at the next frames,
-            // with the newest writes, and reported once past the bound.
-            const auto now = std::chrono::steady_clock::now();
-            if (!vf.pendingSince) vf.pendingSince = now;
-            if (!vf.reported && now - *vf.pendingSince >= std::chrono::milliseconds(settings_.saveLockMillis)) {
-                vf.reported = true;
-                error.cause = "the folder is locked by another process";
-                fail("cannot write ");
-            }
+    SaveOptions options;
+    options.replace.failAfter = settings_.failSaveAfter;
+    options.now = std::chrono::steady_clock::now();
+    options.settle = std::chrono::milliseconds(settings_.saveSettleMillis);
+    const SaveResult result = vf.save(saveFolder_, options, saveText_, outcome_);
+    const ReplaceError& error = outcome_.error;
+    // Its writes are not on the disk: from this frame, if none before.
+    if (result != SaveResult::Saved && reports.unsavedSince == 0) reports.unsavedSince = frame_;
+    switch (result) {
+        case SaveResult::Locked:
+        case SaveResult::Unsettled:
+            // Another process holds the folder, or is writing the file: tried
+            // again at the next frames, with the newest writes, and said past
+            // the bound (at the end, when it is given up).
+            if (!vf.pendingSince) vf.pendingSince = options.now;
+            if (!atEnd && options.now - *vf.pendingSince >= std::chrono::milliseconds(settings_.saveLockMillis))
+                saySaveError(file, reports, "cannot write ", keptBack(result));
             pending_.insert(std::move(node));
-            return;
-        }
+            return result;
         case SaveResult::Failed:
             // The old save stays; the game goes on.
-            fail(error.renaming ? "cannot replace " : "cannot write ");
+            saySaveError(file, reports, error.renaming ? "cannot replace " : "cannot write ", error.cause);
+            reports.droppedWrites += vf.writes;
             break;
         case SaveResult::Saved:
-            record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys");
-            if (error.syncing) fail("cannot sync the folder of ");
+            record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys" +
+                   (reports.failed ? ", written after all" : ""));
+            reports.failed = false;
+            reports.unsavedSince = reports.droppedWrites = 0;
+            if (!outcome_.keptAs.empty()) {
+                // What the save did, said each time: no failure a later save makes good.
+                const std::string kept = "; it is kept whole as ", written = " and the save is written without it";
+                record("error: cannot merge " + cp1252ToUtf8(file) + ": " + outcome_.unmerged + kept +
+                       outcome_.keptAs + written);
+                addError("cannot merge " + file + ": " + outcome_.unmerged + kept + utf8ToCp1252(outcome_.keptAs) +
+                         written);
+            }
+            if (error.syncing) {
+                saySaveError(file, reports, "cannot sync the folder of ", error.cause);
+                break;
+            }
+            // On the disk for good: what was said about the file's saves is over.
+            for (const std::size_t i : reports.at) {
+                if (madeGood_.size() <= i) madeGood_.resize(i + 1);
+                madeGood_[i] = true;
+            }
+            reports.at.clear();
+            reports.said.clear();
             break;
     }
     vf.pendingSince.reset();
-    vf.reported = false;
     closed_ = std::move(node);
+    return result;
 }
 
 void Game::finishSaves() {
-    // No frame is left to try in: the lock is waited for, up to each save's
-    // bound, past which the save is reported and given up.
+    // No frame is left to try in: every pending save is tried again until it
+    // is written or, still kept back once the lock's bound has passed from
+    // here, given up and said so, with what is not saved.
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::pair<std::string, SaveResult>> waiting;
     while (!pending_.empty()) {
-        std::vector<std::string> waiting;
-        for (const auto& entry : pending_) waiting.push_back(entry.first);
-        for (const std::string& file : waiting) save(pending_.extract(file));
-        std::erase_if(pending_, [](const auto& entry) { return entry.second.reported; });
+        waiting.clear();
+        for (const auto& entry : pending_) waiting.emplace_back(entry.first, SaveResult::Locked);
+        for (auto& [file, result] : waiting) result = save(pending_.extract(file), true);
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(settings_.saveLockMillis)) {
+            for (const auto& [file, result] : waiting) {
+                const auto node = pending_.extract(file);
+                if (!node) continue;
+                FileReports& reports = reports_[file];
+                saySaveError(file, reports, "cannot write ",
+                             std::string(keptBack(result)) + "; given up at the end: " +
+                                 std::to_string(reports.droppedWrites + node.mapped().writes) + " writes since frame " +
+                                 std::to_string(reports.unsavedSince) + " are not saved");
+            }
+        }
         if (!pending_.empty()) ::usleep(1000);
     }
 }
 
-void Game::addError(std::string text) {
+bool Game::addError(std::string text) {
     constexpr std::size_t kMaxLength = 1000;
-    if (errors.size() > kMaxErrors) return;
+    if (errors.size() > kMaxErrors) return false;
     if (errors.size() == kMaxErrors) {
         errors.push_back("more errors, not kept");
-        return;
+        return false;
     }
     if (text.size() > kMaxLength) {
         text.resize(kMaxLength);
         text += "...";
     }
     errors.push_back(std::move(text));
+    return true;
 }
 
 void Game::closeAllValueFiles() {

@@ -42,6 +42,10 @@ struct Settings {
     // How long a save stays pending while another process holds the
     // folder's lock before it is reported (it stays pending after that).
     std::int64_t saveLockMillis = 5000;
+    // How long one version of a file that is empty or no valid document
+    // keeps its save pending, read again at every frame, before the save
+    // takes it as it is (another program's write in place may be under way).
+    std::int64_t saveSettleMillis = 100;
 };
 
 struct Channel {
@@ -93,6 +97,9 @@ public:
     // bytes), then one line saying that more were not kept.
     std::vector<std::string> errors;
     static constexpr std::size_t kMaxErrors = 1000;
+    // Whether errors[i] is over: a save error of a file that a later save of
+    // it, written and synced, made good.
+    bool madeGood(std::size_t i) const { return i < madeGood_.size() && madeGood_[i]; }
 
     Channel sound(unsigned int channel) const;
     Channel music(unsigned int channel) const;
@@ -112,8 +119,8 @@ public:
 
     // --- used by the runtime services ---
     void record(std::string_view text, bool detail = false);
-    // Adds to `errors`, within its bound.
-    void addError(std::string text);
+    // Adds to `errors`, within its bound: whether it was kept.
+    bool addError(std::string text);
     // A buffer to put a trace line together in, kept with its capacity.
     std::string& lineBuffer() { return trace_.lineBuffer(); }
     std::int64_t frameMicros() const { return settings_.frameMicros; }
@@ -130,8 +137,9 @@ public:
 
     ValueFile& valueFile(const std::string& file);
     void closeValueFile(std::string file);
-    // Saves still pending on a locked folder are written, waiting for the
-    // lock until their bound has passed, else reported (at the game's end).
+    // Saves still pending are written, waiting for the lock up to its bound
+    // (saveLockMillis from the call), else given up and reported (at the
+    // game's end).
     void finishSaves();
     bool savePending() const { return !pending_.empty(); }
 
@@ -183,10 +191,23 @@ private:
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
     void closeAllValueFiles();
-    // Saves the closed file: it goes to closed_, or to pending_ while the
-    // folder is locked.
+    // Saves the closed file: it goes to closed_, or to pending_ while it is
+    // kept back (the folder locked, the file not settled).
     using FileEntry = std::map<std::string, ValueFile>::node_type;
-    void save(FileEntry file);
+    SaveResult save(FileEntry file, bool atEnd = false);
+    // What was said about a file: its save errors since one of its saves last
+    // landed, why it reads as empty (once in a game), and its writes since
+    // that save that are not on the disk.
+    struct FileReports {
+        std::vector<std::string> said;    // each save error once
+        std::vector<std::size_t> at;      // their places in `errors`, those kept
+        bool failed = false;              // one of them is no sync error
+        std::vector<std::string> unread;  // the causes said
+        long unsavedSince = 0;            // the frame of the first write not on the disk (0: none)
+        long droppedWrites = 0;           // writes of the saves that failed since
+    };
+    // Says a save error once, until a save of the file lands.
+    void saySaveError(const std::string& file, FileReports& reports, std::string_view what, std::string_view cause);
     std::string valueFilePath(const std::string& file) const;
     void advanceAudio();
 
@@ -214,6 +235,9 @@ private:
     SaveFolder saveFolder_;
     std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
     std::string saveText_;           // reused by every save
+    SaveOutcome outcome_;            // reused by every save
+    std::map<std::string, FileReports> reports_;  // by file
+    std::vector<bool> madeGood_;     // by place in `errors`
     std::mt19937_64 rng_;
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;

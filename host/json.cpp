@@ -114,14 +114,19 @@ private:
         if (!into) return value(depth);
         const bool isValue = key == "@value", isText = key == "@text";
         if (isValue && (*p_ == '-' || (*p_ >= '0' && *p_ <= '9'))) {
+            const char* start = p_;
             into->hasValue = number(into->value);
+            if (into->hasValue) into->valueText.assign(start, p_);
             return into->hasValue;
         }
         if (isText && *p_ == '"') {
             into->hasText = string(into->text);
             return into->hasText;
         }
-        if (isValue) into->hasValue = false;
+        if (isValue) {
+            into->hasValue = false;
+            into->valueText.clear();
+        }
         if (isText) into->hasText = false;
         if (*p_ == '{') {
             into->children.push_back(ValueNode::Child{key, ValueNode{}, {}});
@@ -512,7 +517,8 @@ void writeValueDocument(const ValueNode& doc, std::string& out, bool compact) {
             f.valueDone = true;
             out += "\"@value\"";
             out += colon;
-            number(out, node.value);
+            if (!node.valueText.empty()) out += node.valueText;
+            else number(out, node.value);
         } else {
             ++f.next;
             quoted(out, child->name);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -59,6 +60,7 @@ void ValueNode::clear() {
         todo.pop_back();
         n->hasValue = n->hasText = false;
         n->value = 0;
+        n->valueText.clear();
         n->text.clear();
         for (Child& c : n->children) {
             c.raw.clear();
@@ -98,6 +100,11 @@ void eachPart(std::string_view path, F&& f) {
 
 namespace {
 
+bool isLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 const ValueNode* find(const ValueNode& doc, std::string_view path) {
     const ValueNode* node = &doc;
     eachPart(path, [&](std::string_view part) {
@@ -111,33 +118,56 @@ const ValueNode* find(const ValueNode& doc, std::string_view path) {
 
 void ValueFile::load() {
     loaded_ = true;
-    refusal_ = Refusal::None;
+    fault_ = Fault::None;
     // Still the file disk_ was read from or written as: its nodes are disk_
     // already. Where the times cannot tell, it is read again.
     if (kept_ && diskId_.telling()) {
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fileIdOf(st) == diskId_) return;
     }
-    // Missing, not a regular file, unreadable, too large or not a document
-    // within the limits: the file reads as empty.
+    // Missing, not a regular file, unreadable, too large, empty or not a
+    // document within the limits: the file reads as empty.
     kept_ = false;
     disk_ = ValueNode{};
     switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_, &diskError_)) {
         case FileRead::Absent: return;
-        case FileRead::TooLarge: refusal_ = Refusal::TooLarge; return;
-        case FileRead::Unreadable: refusal_ = Refusal::Unreadable; return;
+        case FileRead::TooLarge: fault_ = Fault::TooLarge; return;
+        case FileRead::Unreadable:
+            // A link that leads round in a loop holds nothing: no file, which
+            // a save replaces as it does a link to nothing.
+            if (diskError_ == ELOOP && isLink(path)) return;
+            fault_ = Fault::Unreadable;
+            return;
         case FileRead::Read: break;
+    }
+    if (text_.empty()) {
+        fault_ = Fault::Empty;
+        return;
     }
     bool deep = false;
     if (!parseValueDocument(text_, disk_, &deep)) {
-        if (deep) refusal_ = Refusal::TooDeep;
+        fault_ = deep ? Fault::TooDeep : Fault::Invalid;
         return;
     }
     kept_ = true;
     keptPath_.assign(path);
 }
 
+std::string ValueFile::faultText() const {
+    switch (fault_) {
+        case Fault::TooLarge: return "the file is larger than " + std::to_string(kValueFileMaxBytes >> 20) + " MiB";
+        case Fault::TooDeep:
+            return "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) + " levels";
+        case Fault::Invalid: return "the file is not a valid JSON object";
+        case Fault::Unreadable: return "the file cannot be read (" + std::string(std::strerror(diskError_)) + ")";
+        case Fault::None:
+        case Fault::Empty: break;
+    }
+    return {};
+}
+
 const ValueNode* ValueFile::onDisk(std::string_view at) {
+    looked_ = true;
     if (!loaded_) load();
     return find(disk_, at);
 }
@@ -202,6 +232,7 @@ void overlay(ValueNode& onto, const ValueNode& from, std::vector<std::pair<Value
         if (in->hasValue) {
             to->hasValue = true;
             to->value = in->value;
+            to->valueText.clear();
         }
         if (in->hasText) {
             to->hasText = true;
@@ -245,7 +276,8 @@ void ValueFile::reopen(std::string at) {
     writes = reads = 0;
     written.clear();
     written.live = true;
-    loaded_ = false;
+    loaded_ = looked_ = false;
+    unsettledSince_.reset();
     // A document kept by the last save or read serves only the same path, if
     // the file is still the one it came from (tested on the first read).
     if (!kept_ || path != keptPath_) {
@@ -257,9 +289,35 @@ void ValueFile::reopen(std::string at) {
 
 // --- saving ---
 
-SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, std::string& text,
-                           ReplaceError& error) {
+namespace {
+
+// The document as a file's text: indented, or compact where that form would
+// pass the size bound.
+void writeWithinBound(const ValueNode& doc, std::string& text) {
+    text.clear();
+    writeValueDocument(doc, text);
+    if (text.size() <= kValueFileMaxBytes) return;
+    text.clear();
+    writeValueDocument(doc, text, true);
+}
+
+}  // namespace
+
+bool ValueFile::settledAs(const FileId& seen, const SaveOptions& options) {
+    if (options.settle.count() <= 0) return true;
+    if (!unsettledSince_ || seen.size < 0 || seen != unsettledId_) {
+        unsettledId_ = seen;
+        unsettledSince_ = options.now;
+        return false;
+    }
+    return options.now - *unsettledSince_ >= options.settle;
+}
+
+SaveResult ValueFile::save(SaveFolder& folder, const SaveOptions& options, std::string& text, SaveOutcome& outcome) {
+    ReplaceError& error = outcome.error;
     error = ReplaceError{};
+    outcome.keptAs.clear();
+    outcome.unmerged.clear();
     text.clear();
     const SaveFolder::Guard lock = folder.lock(path);
     if (lock.state() == SaveFolder::Lock::Busy) return SaveResult::Locked;
@@ -279,47 +337,79 @@ SaveResult ValueFile::save(SaveFolder& folder, const ReplaceOptions& options, st
     // lock to write it loses nothing: the document kept from the last read or
     // save, checked just before the rename, or the file read anew.
     if (!kept_ || !diskId_.telling()) load();
+    const char* aside = nullptr;  // why the file is kept aside, as its new name says
     for (int merges = 1;; ++merges) {
-        if (refusal_ == Refusal::TooLarge) {
-            error.cause = "the file is larger than " + bound + ", which a save would lose; it is left as it is";
-        } else if (refusal_ == Refusal::TooDeep) {
-            error.cause = "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) +
-                          " levels, which a save would lose; it is left as it is";
-        } else if (refusal_ == Refusal::Unreadable) {
-            error.cause = "the file cannot be read (" + std::string(std::strerror(diskError_)) +
-                          "), and a save would lose what it holds; it is left as it is";
+        aside = nullptr;
+        outcome.unmerged.clear();
+        switch (fault_) {
+            case Fault::None: break;
+            case Fault::Unreadable:
+                error.cause = faultText() + ", and a save would lose what it holds; it is left as it is";
+                return discard(0);
+            case Fault::Empty:
+            case Fault::Invalid:
+                // Maybe another program's write in place, not finished yet
+                // (the temporary file goes with `replacement`).
+                if (!settledAs(diskId_, options)) return SaveResult::Unsettled;
+                if (fault_ == Fault::Invalid) aside = "invalid";
+                break;
+            case Fault::TooLarge: aside = "too-large"; break;
+            case Fault::TooDeep: aside = "too-deep"; break;
         }
+        if (aside) outcome.unmerged = faultText();
         const FileId merged = diskId_;  // what disk_ was read from (size -1: no file)
         kept_ = false;  // disk_ becomes what this save writes
-        if (error.cause.empty()) {
+        overlay(disk_, written, overlayWork_);
+        writeWithinBound(disk_, text);
+        if (text.size() > kValueFileMaxBytes && !aside) {
+            // The file's members and the game's keys pass the bound together:
+            // the file is kept aside, the game's keys written alone.
+            aside = "too-large";
+            outcome.unmerged = "with the game's keys the file would be larger than " + bound + ", even compact";
+            disk_ = ValueNode{};
             overlay(disk_, written, overlayWork_);
-            text.clear();
-            writeValueDocument(disk_, text);
-            if (text.size() > kValueFileMaxBytes) {
-                text.clear();
-                writeValueDocument(disk_, text, true);
-            }
-            if (text.size() > kValueFileMaxBytes)
-                error.cause = "with the game's keys the file would be larger than " + bound +
-                              ", even compact; it is left as it is";
+            writeWithinBound(disk_, text);
         }
-        if (!error.cause.empty()) return discard(0);
-        if (const int code = replacement.write(text, options, id); code != 0) return discard(code);
+        if (text.size() > kValueFileMaxBytes) {
+            error.cause = "the game's keys alone would make the file larger than " + bound +
+                          ", even compact; it is left as it is";
+            return discard(0);
+        }
+        if (const int code = replacement.write(text, options.replace, id); code != 0) return discard(code);
         // A writer that took no lock and changed the file meanwhile is seen
-        // here: merged again, a few times at most. The third merge is renamed
-        // over the file whether or not it changed again (docs/host.md). Where
-        // the times cannot tell, the file's text does: text_ is then the text
-        // disk_ was read from, since a save reads the file anew before its
-        // first merge unless its identity tells (above), and before each
-        // later one (below).
-        if (merges == 3 || unchangedSince(path, merged, text_, kValueFileMaxBytes)) break;
+        // here: merged again, a few times at most; a file that changed again
+        // during the third merge keeps the save pending (docs/host.md).
+        // Where the times cannot tell, the file's text does: text_ is then
+        // the text disk_ was read from, since a save reads the file anew
+        // before its first merge unless its identity tells (above), and
+        // before each later one (below).
+        if (unchangedSince(path, merged, text_, kValueFileMaxBytes)) break;
+        if (merges == 3) {
+            unsettledSince_.reset();
+            return SaveResult::Unsettled;
+        }
         load();
     }
-    if (const int code = replacement.install(error.renaming); code != 0) return fail(code);
+    KeptAside kept;
+    if (aside) {
+        if (const int code = keepAside(path, aside, kept); code != 0) {
+            error.cause = outcome.unmerged + ", and it cannot be kept aside (" + std::strerror(code) +
+                          "); it is left as it is";
+            outcome.unmerged.clear();
+            return discard(0);
+        }
+    }
+    if (const int code = replacement.install(error.renaming); code != 0) {
+        giveBack(path, kept);
+        return fail(code);
+    }
+    if (kept.path.empty()) outcome.unmerged.clear();  // gone meanwhile: nothing was kept
+    else outcome.keptAs.assign(kept.path, kept.path.rfind('/') + 1);
     kept_ = true;
     diskId_ = id;
     keptPath_.assign(path);
-    refusal_ = Refusal::None;
+    fault_ = Fault::None;
+    unsettledSince_.reset();
     // The rename is on the disk once the folder is synced.
     if (const int code = folder.sync(); code != 0) {
         error.syncing = true;

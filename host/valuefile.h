@@ -27,6 +27,9 @@ struct ValueNode {
     bool hasText = false;
     bool live = true;
     double value = 0;
+    // The number as a file gave it, written back as it came (digits past a
+    // double's precision or range included); empty for a number written here.
+    std::string valueText;
     std::string text;
     std::vector<Child> children;
     std::vector<std::uint32_t> order;  // children's positions, by name
@@ -54,7 +57,26 @@ inline const ValueNode::Child& ValueNode::sorted(std::size_t i) const { return c
 constexpr std::size_t kValueFileMaxBytes = 1 << 20;
 constexpr int kValueFileMaxDepth = 64;
 
-enum class SaveResult { Saved, Locked, Failed };
+enum class SaveResult { Saved, Locked, Unsettled, Failed };
+
+// How a save goes: the atomic save's options, the time of the try, and how
+// long one version of the file that is empty or no valid document must stay
+// so before the save takes it as it is (it may be another program's write in
+// place, not finished).
+struct SaveOptions {
+    ReplaceOptions replace;
+    std::chrono::steady_clock::time_point now;
+    std::chrono::milliseconds settle{0};
+};
+
+// What a save did besides its result: why it failed (`error`), or under which
+// name (the last part of its path) it kept the old file aside, and why it
+// could not merge it.
+struct SaveOutcome {
+    ReplaceError error;
+    std::string keptAs;
+    std::string unmerged;
+};
 
 // An open value file. Writes go into a document of their own, which closing
 // lays over the file as it was; the file is read only when something is read
@@ -81,32 +103,49 @@ struct ValueFile {
     // writes since the opening laid over it, into `text` (indented, or
     // compact where the indented form would pass the size bound), then
     // replaced atomically. Locked (nothing done) while another process holds
-    // the lock. Failed, the file left as it is, when a save would lose what
-    // the file holds (past the size or nesting bound) or a write fails.
-    SaveResult save(SaveFolder& folder, const ReplaceOptions& options, std::string& text, ReplaceError& error);
+    // the lock. Unsettled (nothing done) while the file keeps changing (as it
+    // is read, or through three merges), or is empty or no valid document
+    // for less than the settle time: it may be another program's write in
+    // place, not finished. A file that cannot be merged (past the size or
+    // nesting bound, no valid document past the settle time, or past the
+    // size bound with the game's keys) is kept whole aside (SaveOutcome) and
+    // the save written without it; an empty one is replaced. Failed, the file
+    // left as it is, when it cannot be read or kept aside, or a write fails.
+    SaveResult save(SaveFolder& folder, const SaveOptions& options, std::string& text, SaveOutcome& outcome);
+    // Why the file, which a read since the opening looked at, reads as empty
+    // though it is there; "" when it does not (or is empty).
+    std::string unreadCause() const { return looked_ ? faultText() : std::string(); }
     // Open anew at a path: nothing written or read, the storage kept.
     void reopen(std::string path);
     // Open again with the writes of a save still pending: they stay, the
     // file is read anew and its reads are counted from none.
     void resume() {
-        loaded_ = false;
+        loaded_ = looked_ = false;
         reads = 0;
     }
 
-    // A save the lock kept back: since when, and whether it was reported
-    // (both cleared by the save that ends it).
+    // A save kept back (by the lock, or a file that is not settled): since
+    // when (cleared by the save that ends it).
     std::optional<std::chrono::steady_clock::time_point> pendingSince;
-    bool reported = false;
 
 private:
-    // Why a save must not replace the file as last read, if it must not.
-    enum class Refusal { None, TooLarge, TooDeep, Unreadable };
+    // Why the file as last read reads as empty, though it is there.
+    enum class Fault { None, TooLarge, TooDeep, Invalid, Empty, Unreadable };
+    std::string faultText() const;
+    // Whether the version of the file last read (empty or no valid document)
+    // has stayed so for the settle time; a version unknown (it changed as it
+    // was read) or new starts the time anew.
+    bool settledAs(const FileId& seen, const SaveOptions& options);
     const ValueNode* onDisk(std::string_view path);
     void load();
     bool loaded_ = false;
+    bool looked_ = false;  // a read since the opening looked at the file
     ValueNode disk_;
-    Refusal refusal_ = Refusal::None;
+    Fault fault_ = Fault::None;
     int diskError_ = 0;  // why the file could not be read (Unreadable)
+    // The version of the file a save last found unsettled, and since when.
+    FileId unsettledId_;
+    std::optional<std::chrono::steady_clock::time_point> unsettledSince_;
     // `kept_` while disk_ is the document of the file at keptPath_ whose
     // identity is diskId_: a file still of that identity is not read again.
     bool kept_ = false;

@@ -65,7 +65,8 @@ const char* kUsage =
     "  frame), runs at most 3600 frames, and fails when it was false before every\n"
     "  one of them. The frame count is printed only when the script played through.\n"
     "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
-    "  or the game reported an error; 2 a bad option or script line, or the game\n"
+    "  or the game reported an error (a failed save that a later save of the file\n"
+    "  made good does not count); 2 a bad option or script line, or the game\n"
     "  could not start (nothing was played).\n";
 
 // Frames a waituntil waits at most.
@@ -94,8 +95,9 @@ Defaults defaults() {
     return {XOL_DATA_DIR, XOL_GAME_LIBRARY, (fs::path(XOL_DATA_DIR).parent_path() / "scripts" / "main.xol").string()};
 }
 
-// SIGINT or SIGTERM: the runner stops before the next frame, removes its own
-// working folder and ends by the signal.
+// SIGINT or SIGTERM: the runner stops before the next frame, finishes the
+// saves, removes its own working folder (if it made one) and ends by the
+// signal.
 volatile std::sig_atomic_t g_stop = 0;
 void onStop(int signal) { g_stop = signal; }
 struct Stopped {};
@@ -378,8 +380,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), e.line, shown(e.what()).c_str());
         return 2;
     }
+    catchStops();
     if (ownWorkDir) {
-        catchStops();
         std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) { std::perror("mkdtemp"); return 2; }
         settings.workDir = tmpl;
@@ -428,9 +430,14 @@ int main(int argc, char** argv) {
         }
         // A save still kept back by another process's lock is written, or reported.
         game.finishSaves();
-        if (rc == 0 && !game.errors.empty()) {
-            for (const auto& e : game.errors) std::fprintf(stderr, "%s: %s\n", shown(script).c_str(), shown(e).c_str());
-            rc = 1;
+        // The errors that stand at the end: a failed save that a later save
+        // of the file made good is over.
+        if (rc == 0) {
+            for (std::size_t i = 0; i < game.errors.size(); ++i) {
+                if (game.madeGood(i)) continue;
+                std::fprintf(stderr, "%s: %s\n", shown(script).c_str(), shown(game.errors[i]).c_str());
+                rc = 1;
+            }
         }
         if (rc == 0 && !quiet) std::printf("%s: %ld frames played\n", script.c_str(), game.frame());
     } catch (const std::exception& e) {
@@ -442,7 +449,8 @@ int main(int argc, char** argv) {
         fs::remove_all(settings.workDir, ec);
     }
     if (g_stop) {
-        // Ended as the signal would have ended it.
+        // Ended as the signal would have ended it, with every line printed.
+        std::fflush(stdout);
         ::signal(g_stop, SIG_DFL);
         ::raise(g_stop);
     }

@@ -1,9 +1,13 @@
 // Save files and project data from outside: each hostile case ends in a clear
 // outcome, without a crash or a hang, and leaves the file as it is where it should.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +83,21 @@ protected:
             if (l.text == "save Sauvegarde.cfg: 53 keys") return true;
         return false;
     }
+    // The files beside the save, by name.
+    std::vector<std::string> beside() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename() != "Sauvegarde.cfg") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The trace lines that name the save file.
+    std::vector<std::string> saveLines() const {
+        std::vector<std::string> lines;
+        for (const auto& l : game->trace())
+            if (l.text.find("Sauvegarde.cfg") != std::string::npos) lines.push_back(l.text);
+        return lines;
+    }
     // The autosave's file: readable, the game's 53 keys under Root/IdJoueur.
     void expectCleanSave() {
         json doc = json::parse(bytes("Sauvegarde.cfg"), nullptr, false);
@@ -89,7 +108,11 @@ protected:
     }
 };
 
-TEST_F(HostileFilesTest, UnreadableSavesAreRefusedLeftAsTheyAreAndReplacedByTheNextSave) {
+// A file that is no valid document (and stays so) reads as empty, which the
+// title says; the next save keeps it whole beside the save under a name of
+// its own and writes the game's keys.
+TEST_F(HostileFilesTest, InvalidSavesAreKeptWholeAsideAndReplacedByTheNextSave) {
+    settings.saveSettleMillis = 0;  // no wait for a write in place to end: that wait has its own test
     struct Case {
         const char* what;
         std::string content;
@@ -104,16 +127,28 @@ TEST_F(HostileFilesTest, UnreadableSavesAreRefusedLeftAsTheyAreAndReplacedByTheN
         {"not an object", "[" + save() + "]"},
         {"truncated", save().substr(0, 40)},
         {"binary", std::string("\0\x01\x02{\"Root\"", 10)},
+        {"blanks only", "  \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
         touch("Sauvegarde.cfg", c.content);
         EXPECT_FALSE(titleFindsSave());
-        EXPECT_EQ(bytes("Sauvegarde.cfg"), c.content);  // a refused file is not rewritten
+        EXPECT_EQ(saveLines(), std::vector<std::string>{
+                                   "error: cannot read Sauvegarde.cfg: the file is not a valid JSON object; it reads as empty"});
+        EXPECT_EQ(bytes("Sauvegarde.cfg"), c.content);  // a read never rewrites the file
         autosave();
         ASSERT_TRUE(saved());
         expectCleanSave();
+        const std::vector<std::string> aside = beside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(Sauvegarde\.cfg\.invalid-\d{8}-\d{6})"))) << aside[0];
+        EXPECT_EQ(bytes(aside[0]), c.content);
+        const std::string report = "cannot merge Sauvegarde.cfg: the file is not a valid JSON object; it is kept whole as " +
+                                   aside[0] + " and the save is written without it";
+        EXPECT_TRUE(traced("error: " + report));
+        ASSERT_EQ(game->errors.size(), 2u);
+        EXPECT_EQ(game->errors[1], report);
     }
 }
 
@@ -269,37 +304,193 @@ TEST_F(HostileFilesTest, AFileJustUnderTheSizeBoundStaysLoadableAfterEverySave) 
     }
 }
 
-TEST_F(HostileFilesTest, ASaveThatWouldLoseWhatTheFileHoldsWritesNothingAndSaysWhy) {
+// A file past the size or nesting bound, or one that with the game's keys
+// would pass the size bound, cannot be merged: the save keeps it whole beside
+// itself under a name that says why and when, writes the game's keys and says
+// so once; the next saves and the next start go on from the new save.
+TEST_F(HostileFilesTest, AFileTheSaveCannotMergeIsKeptWholeAsideAndTheProgressIsSaved) {
     struct Case {
         const char* what;
         std::string content;
-        bool loads;         // whether the title finds the save in it
-        const char* cause;  // after "cannot write Sauvegarde.cfg: "
+        const char* unread;  // why the title cannot load it, or nullptr when it can
+        const char* cause;   // why the save cannot merge it
+        const char* why;     // in the name it is kept under
     };
     std::string full = save(R"("Pad": {"@text": ""})");
     full.insert(full.find("\"\"") + 1, kBound - 2 - full.size(), 'p');  // compact, 2 bytes under the bound
     const Case cases[] = {
-        {"larger than the bound", save() + std::string(kBound, ' '), false,
-         "the file is larger than 1 MiB, which a save would lose; it is left as it is"},
-        {"nested past the bound", save("\"Deep\": " + nested(100000)), false,
-         "the file is nested deeper than 64 levels, which a save would lose; it is left as it is"},
-        {"nested one level past the bound", save("\"Deep\": " + nested(62)), false,
-         "the file is nested deeper than 64 levels, which a save would lose; it is left as it is"},
-        {"compact, 2 bytes under the bound, without the game's keys", full, true,
-         "with the game's keys the file would be larger than 1 MiB, even compact; it is left as it is"},
+        {"larger than the bound", save() + std::string(kBound, ' '), "the file is larger than 1 MiB",
+         "the file is larger than 1 MiB", "too-large"},
+        {"nested past the bound", save("\"Deep\": " + nested(100000)), "the file is nested deeper than 64 levels",
+         "the file is nested deeper than 64 levels", "too-deep"},
+        {"nested one level past the bound", save("\"Deep\": " + nested(62)), "the file is nested deeper than 64 levels",
+         "the file is nested deeper than 64 levels", "too-deep"},
+        {"compact, 2 bytes under the bound, without the game's keys", full, nullptr,
+         "with the game's keys the file would be larger than 1 MiB, even compact", "too-large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
         touch("Sauvegarde.cfg", c.content);
-        EXPECT_EQ(titleFindsSave(), c.loads);
+        EXPECT_EQ(titleFindsSave(), c.unread == nullptr);
         autosave();
-        EXPECT_FALSE(saved());
-        EXPECT_TRUE(traced(std::string("error: cannot write Sauvegarde.cfg: ") + c.cause));
-        ASSERT_EQ(game->errors.size(), 1u);
-        EXPECT_EQ(game->errors[0], std::string("cannot write Sauvegarde.cfg: ") + c.cause);
-        EXPECT_TRUE(bytes("Sauvegarde.cfg") == c.content);
-        for (const auto& e : fs::directory_iterator(work)) EXPECT_EQ(e.path().filename(), "Sauvegarde.cfg");
+        ASSERT_TRUE(saved());
+        expectCleanSave();
+        const std::vector<std::string> aside = beside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(std::regex_match(aside[0], std::regex(std::string(R"(Sauvegarde\.cfg\.)") + c.why + R"(-\d{8}-\d{6})")))
+            << aside[0];
+        EXPECT_TRUE(bytes(aside[0]) == c.content);
+        std::vector<std::string> errors;
+        if (c.unread) errors.push_back(std::string("cannot read Sauvegarde.cfg: ") + c.unread + "; it reads as empty");
+        errors.push_back(std::string("cannot merge Sauvegarde.cfg: ") + c.cause + "; it is kept whole as " + aside[0] +
+                         " and the save is written without it");
+        EXPECT_EQ(game->errors, errors);
+        std::vector<std::string> lines;
+        for (const std::string& e : errors) lines.push_back("error: " + e);
+        lines.insert(lines.end() - 1, "save Sauvegarde.cfg: 53 keys");  // the save's line, then what it kept aside
+        EXPECT_EQ(saveLines(), lines);
+        // The next saves have nothing more to say.
+        for (int visit = 0; visit < 2; ++visit) {
+            game->clearTrace();
+            autosave();
+            EXPECT_EQ(saveLines(), std::vector<std::string>{"save Sauvegarde.cfg: 53 keys"});
+        }
+        EXPECT_EQ(game->errors.size(), errors.size());
+        EXPECT_EQ(beside(), aside);
+        // The next start finds the save.
+        game = std::make_unique<host::Game>(settings);
+        EXPECT_TRUE(titleFindsSave());
+        EXPECT_TRUE(game->errors.empty());
+    }
+    // Refused again (within the same second or not): a name of its own, the
+    // first one kept as it was.
+    fresh();
+    const std::string first = save() + std::string(kBound, ' '), second = save() + std::string(kBound, '\n');
+    touch("Sauvegarde.cfg", first);
+    autosave();
+    touch("Sauvegarde.cfg", second);
+    autosave();
+    const std::vector<std::string> aside = beside();
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_NE(aside[0], aside[1]);
+    EXPECT_TRUE(bytes(aside[0]) == first || bytes(aside[1]) == first);
+    EXPECT_TRUE(bytes(aside[0]) == second || bytes(aside[1]) == second);
+    EXPECT_EQ(game->errors.size(), 2u);
+    expectCleanSave();
+}
+
+// Why a save that is there cannot be loaded, said once in a game: when the
+// title looks for it and finds nothing.
+TEST_F(HostileFilesTest, TheTitleSaysOnceWhyASaveThatIsThereCannotBeLoaded) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& save);
+        const char* cause;  // nullptr: there is nothing to load, nothing is said
+    };
+    const Case cases[] = {
+        {"too large", [](const fs::path& f) { std::ofstream(f) << save() << std::string(kBound, ' '); },
+         "the file is larger than 1 MiB"},
+        {"too deep", [](const fs::path& f) { std::ofstream(f) << save("\"Deep\": " + nested(70)); },
+         "the file is nested deeper than 64 levels"},
+        {"invalid", [](const fs::path& f) { std::ofstream(f) << save().substr(0, 30); },
+         "the file is not a valid JSON object"},
+        {"unreadable", [](const fs::path& f) {
+             std::ofstream(f) << save();
+             fs::permissions(f, fs::perms::owner_write);
+         }, "the file cannot be read (Permission denied)"},
+        {"empty", [](const fs::path& f) { std::ofstream{f}; }, nullptr},
+        {"absent", [](const fs::path&) {}, nullptr},
+        {"a link to itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "unreadable" && ::geteuid() == 0) continue;  // root reads it (the host I/O test plays it as nobody)
+        fresh();
+        c.make(work / "Sauvegarde.cfg");
+        EXPECT_FALSE(titleFindsSave());
+        std::vector<std::string> errors;
+        if (c.cause) errors.push_back(std::string("cannot read Sauvegarde.cfg: ") + c.cause + "; it reads as empty");
+        EXPECT_EQ(game->errors, errors);
+        std::vector<std::string> lines;
+        for (const std::string& e : errors) lines.push_back("error: " + e);
+        EXPECT_EQ(saveLines(), lines);
+        // The title again: said already.
+        EXPECT_FALSE(titleFindsSave());
+        EXPECT_EQ(game->errors, errors);
+        EXPECT_EQ(saveLines(), lines);
+        std::error_code ec;
+        fs::permissions(work / "Sauvegarde.cfg", fs::perms::owner_all, ec);
+    }
+}
+
+// The numbers of the file that the game does not write come back as they
+// were read, digits and form, though past a double's precision or range.
+TEST_F(HostileFilesTest, ForeignNumbersAreWrittenBackByteForByte) {
+    touch("Sauvegarde.cfg", R"({"Root": {"IdJoueur": {"@value": 17}}, "Z": {"a": {"@value": 9007199254740993},)"
+                            R"( "b": {"@value": 123456789012345678901234567890}, "c": {"@value": 1e-400},)"
+                            R"( "d": {"@value": 2}, "e": {"@value": -0}, "f": {"@value": 1E5},)"
+                            R"( "g": {"@value": 0.1000000000000000055511151231257827}, "h": {"@value": -12.50e+3, "@text": "t"}}})");
+    auto write = [&](const char* path, double value) {
+        game->step([&](RuntimeContext& ctx) {
+            LoadFileInMemory(*ctx.scene, "Sauvegarde.cfg");
+            WriteValueInFile("Sauvegarde.cfg", path, value, *ctx.scene);
+            UnloadFileFromMemory(*ctx.scene, "Sauvegarde.cfg");
+        });
+    };
+    auto expected = [](const char* id, const char* a) {
+        return std::string("{\n  \"Root\": {\n    \"IdJoueur\": {\n      \"@value\": ") + id +
+               "\n    }\n  },\n  \"Z\": {\n    \"a\": {\n      \"@value\": " + a +
+               "\n    },\n    \"b\": {\n      \"@value\": 123456789012345678901234567890\n    },\n"
+               "    \"c\": {\n      \"@value\": 1e-400\n    },\n    \"d\": {\n      \"@value\": 2\n    },\n"
+               "    \"e\": {\n      \"@value\": -0\n    },\n    \"f\": {\n      \"@value\": 1E5\n    },\n"
+               "    \"g\": {\n      \"@value\": 0.1000000000000000055511151231257827\n    },\n"
+               "    \"h\": {\n      \"@text\": \"t\",\n      \"@value\": -12.50e+3\n    }\n  }\n}\n";
+    };
+    write("Root/IdJoueur", 5);
+    EXPECT_EQ(bytes("Sauvegarde.cfg"), expected("5.0", "9007199254740993"));
+    // Again, from the document the save kept.
+    write("Root/IdJoueur", 6);
+    EXPECT_EQ(bytes("Sauvegarde.cfg"), expected("6.0", "9007199254740993"));
+    // They read as the doubles they stand for; a number the game writes is its own.
+    game->step([](RuntimeContext& ctx) {
+        gd::Variable a, b, c;
+        ReadValueFromFile("Sauvegarde.cfg", "Z/a", *ctx.scene, a);
+        ReadValueFromFile("Sauvegarde.cfg", "Z/b", *ctx.scene, b);
+        ReadValueFromFile("Sauvegarde.cfg", "Z/c", *ctx.scene, c);
+        EXPECT_EQ(a.GetValue(), 9007199254740992.0);
+        EXPECT_EQ(b.GetValue(), 1.2345678901234568e29);
+        EXPECT_EQ(c.GetValue(), 0);
+    });
+    write("Z/a", 3);
+    EXPECT_EQ(bytes("Sauvegarde.cfg"), expected("6.0", "3.0"));
+}
+
+// A save path that is a link holding no content (a loop, a link to nothing)
+// is no save: it reads as absent, and a save replaces it with a regular file.
+TEST_F(HostileFilesTest, ASaveLinkHoldingNoContentIsReplacedByARegularFile) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& work);
+    };
+    const Case cases[] = {
+        {"a link to itself", [](const fs::path& w) { fs::create_symlink("Sauvegarde.cfg", w / "Sauvegarde.cfg"); }},
+        {"two links to each other", [](const fs::path& w) {
+             fs::create_symlink("other", w / "Sauvegarde.cfg");
+             fs::create_symlink("Sauvegarde.cfg", w / "other");
+         }},
+        {"a link to nothing", [](const fs::path& w) { fs::create_symlink("missing", w / "Sauvegarde.cfg"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        c.make(work);
+        EXPECT_FALSE(titleFindsSave());
+        autosave();
+        ASSERT_TRUE(saved());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work / "Sauvegarde.cfg")));
+        expectCleanSave();
+        EXPECT_TRUE(game->errors.empty());
     }
 }
 
@@ -323,7 +514,7 @@ TEST_F(HostileFilesTest, ReadsSeeTheFileAndTheWritesSinceTheOpeningWhichASaveLay
     EXPECT_TRUE(traced("save Sauvegarde.cfg: 2 keys"));
     EXPECT_EQ(bytes("Sauvegarde.cfg"),
               "{\n  \"Root\": {\n    \"A\": {\n      \"@value\": 5.0\n    },\n"
-              "    \"B\": {\n      \"@text\": \"deux\",\n      \"@value\": 2.0\n    },\n"
+              "    \"B\": {\n      \"@text\": \"deux\",\n      \"@value\": 2\n    },\n"
               "    \"C\": {\n      \"@value\": 7.0\n    }\n  }\n}\n");
 }
 

@@ -65,9 +65,10 @@ TEST(HostileIo, AFailedSaveNamesItsCauseInTheTraceAndTheErrors) {
         EXPECT_TRUE(found) << game.trace().back().text;
         ASSERT_EQ(game.errors.size(), 1u);
         EXPECT_NE(game.errors[0].find(c.error), std::string::npos) << game.errors[0];
-        // The game goes on, and nothing is left beside what was there.
+        // The game goes on, and nothing is left beside what was there; the
+        // same cause again is not said again.
         saveOnce(game, file);
-        EXPECT_EQ(game.errors.size(), 2u);
+        EXPECT_EQ(game.errors.size(), 1u);
         fs::permissions(work, fs::perms::all, fs::perm_options::add);
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(work, ec)) {
@@ -96,12 +97,24 @@ TEST(HostileIo, ASaveOverAFileItCannotReadLeavesItAndNamesTheCause) {
         if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(5);
         host::Game game(bare(work));
         game.start("SceneNoire");
+        // A read finds nothing, and says why once.
+        for (int i = 0; i < 2; ++i) {
+            game.step([](RuntimeContext& ctx) {
+                gd::Variable v;
+                v.SetString("none");
+                ReadStringFromFile("Sauvegarde.cfg", "Root/Langue", *ctx.scene, v);
+                if (v.GetString() != "none") ::_exit(4);
+            });
+        }
         saveOnce(game);
+        const std::string unread = "cannot read Sauvegarde.cfg: the file cannot be read (Permission denied); it reads as empty";
         const std::string error = "cannot write Sauvegarde.cfg: the file cannot be read (Permission denied), "
                                   "and a save would lose what it holds; it is left as it is";
-        bool traced = false;
-        for (const auto& l : game.trace()) traced = traced || l.text == "error: " + error;
-        ::_exit(game.errors == std::vector<std::string>{error} ? (traced ? 0 : 2) : 3);
+        std::vector<std::string> lines;
+        for (const auto& l : game.trace())
+            if (l.text.rfind("error: ", 0) == 0) lines.push_back(l.text);
+        const bool traced = lines == std::vector<std::string>{"error: " + unread, "error: " + error};
+        ::_exit(game.errors == std::vector<std::string>{unread, error} ? (traced ? 0 : 2) : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -113,14 +126,45 @@ TEST(HostileIo, ASaveOverAFileItCannotReadLeavesItAndNamesTheCause) {
     fs::remove_all(work);
 }
 
+// The same failure at every save is said once; once a save of the file is
+// written the error is made good, and it is said again when it comes back.
+TEST(HostileIo, ASaveErrorIsSaidOncePerCauseAndAgainAfterASaveThatLanded) {
+    const fs::path work = freshDir("once");
+    host::Game game(bare(work / "gone"));
+    game.start("SceneNoire");
+    long lines = 0;
+    game.onTrace = [&](const host::TraceLine& l) { lines += l.text.rfind("error: ", 0) == 0; };
+    for (int i = 0; i < 3001; ++i) saveOnce(game);
+    std::printf("3001 saves into a missing folder: %ld error lines\n", lines);
+    EXPECT_EQ(lines, 1);
+    const std::string error = "cannot write Sauvegarde.cfg: No such file or directory";
+    EXPECT_EQ(game.errors, std::vector<std::string>{error});
+    EXPECT_FALSE(game.madeGood(0));
+    fs::create_directory(work / "gone");
+    saveOnce(game);
+    EXPECT_EQ(game.trace().back().text, "save Sauvegarde.cfg: 1 keys, written after all");
+    EXPECT_TRUE(game.madeGood(0));
+    saveOnce(game);
+    EXPECT_EQ(game.trace().back().text, "save Sauvegarde.cfg: 1 keys");
+    fs::remove_all(work / "gone");
+    saveOnce(game);
+    saveOnce(game);
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(game.errors, (std::vector<std::string>{error, error}));
+    EXPECT_TRUE(game.madeGood(0));
+    EXPECT_FALSE(game.madeGood(1));
+    fs::remove_all(work);
+}
+
 TEST(HostileIo, TheErrorsStayBounded) {
     const fs::path work = freshDir("errors");
     host::Settings s = bare(work / "gone");
     host::Game game(s);
     game.start("SceneNoire");
-    for (std::size_t i = 0; i < host::Game::kMaxErrors + 50; ++i) saveOnce(game);
+    // A cause of its own for each: every file's failure is said.
+    for (std::size_t i = 0; i < host::Game::kMaxErrors + 50; ++i) saveOnce(game, "f" + std::to_string(i));
     ASSERT_EQ(game.errors.size(), host::Game::kMaxErrors + 1);
-    EXPECT_EQ(game.errors.front(), "cannot write Sauvegarde.cfg: No such file or directory");
+    EXPECT_EQ(game.errors.front(), "cannot write f0: No such file or directory");
     EXPECT_EQ(game.errors.back(), "more errors, not kept");
     // A long error is cut.
     host::Game other(s);

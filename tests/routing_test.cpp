@@ -688,9 +688,9 @@ TEST_F(RoutingTest, ASaveKeepsThePathsTheGameDoesNotWrite) {
     // Another program changes the file between two saves, in place and to the
     // same size: the next save keeps its change.
     std::string text = fileBytes("Sauvegarde.cfg");
-    const std::size_t at = text.find("\"Plein\": {\n        \"@value\": 1.0");
+    const std::size_t at = text.find("\"Plein\": {\n        \"@value\": 1\n");  // as the file gave it
     ASSERT_NE(at, std::string::npos) << text;
-    text.replace(text.find("1.0", at), 3, "2.0");
+    text.replace(text.find("1\n", at), 1, "2");
     touch("Sauvegarde.cfg", text);
     startRoom(40);
     frames(26);
@@ -940,6 +940,12 @@ TEST_F(RoutingTest, AValueTheSaveNeverWritesLeavesTheSavedRoomWhole) {
 
 class BadSaveTest : public RoutingTest {
 protected:
+    // A save over a file that is no valid document takes it as it is at once
+    // (the wait for another program's write has its own tests).
+    void SetUp() override {
+        settings.saveSettleMillis = 0;
+        RoutingTest::SetUp();
+    }
     void writeText(const std::string& text) { touch("Sauvegarde.cfg", text); }
 };
 

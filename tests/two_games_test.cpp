@@ -24,15 +24,17 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fixture.h"
+#include "tests/lock_holder.h"
 
 // Seams: flock and the sync of a folder fail on demand with that error (0:
-// the system's own call), as on file systems without them, and the sync of a
-// file runs what a test sets (once), as another program would at that moment.
-// Forked children inherit them.
+// the system's own call), as on file systems without them, the sync of a
+// file runs what a test sets (once), as another program would at that moment,
+// and the folder synced last is kept. Forked children inherit them.
 namespace {
 std::atomic<int> g_flockError{0};
 std::atomic<int> g_folderSyncError{0};
 std::function<void()> g_onFileSync;
+std::atomic<ino_t> g_folderSynced{0};  // the inode of the folder synced last
 }  // namespace
 
 extern "C" int flock(int fd, int operation) {
@@ -47,7 +49,9 @@ extern "C" int flock(int fd, int operation) {
 
 extern "C" int fsync(int fd) {
     struct stat st;
-    if (const int e = g_folderSyncError.load(); e && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder) g_folderSynced = st.st_ino;
+    if (const int e = g_folderSyncError.load(); e && folder) {
         errno = e;
         return -1;
     }
@@ -348,6 +352,67 @@ TEST(TwoGames, AThirdPartyAddingKeysUnderTheLockWhileTwoGamesSaveLosesNone) {
     fs::remove_all(work);
 }
 
+// Another program rewriting the save in place without the lock (the file
+// truncated, then written, as most editors do), adding one key "Foreign/k<n>"
+// at a time. It starts once the game's first save is there.
+Counts rewriteInPlace(const fs::path& work, long keys) {
+    Counts c;
+    while (!fs::exists(work / kSave)) ::usleep(100);
+    for (long i = 0; i < keys; ++i) {
+        // Only its own writes are ever seen unfinished, and it reads after them.
+        bool there = false;
+        json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
+        if (!doc.is_object()) std::abort();
+        doc["Foreign"]["k" + std::to_string(i)]["@value"] = i;
+        std::ofstream(work / kSave, std::ios::trunc) << doc.dump(1);
+        ++c.saves;
+        ::usleep(200);
+    }
+    return c;
+}
+
+TEST(TwoGames, AProgramRewritingTheSaveInPlaceBesideASavingGameLosesAtMostAWritePerSave) {
+    const fs::path work = freshDir("in-place");
+    const long keys = std::max(100L, savesPerGame());
+    Counts game;
+    long frames = 0;
+    {
+        host::Game g(gameIn(work));
+        count(g, game);
+        g.start("SceneNoire");
+        Child writer = spawn([&] { return rewriteInPlace(work, keys); });
+        Counts written;
+        do {
+            g.step([&](RuntimeContext& ctx) {
+                WriteValueInFile(kSave, "Root/IdJoueur", 1, *ctx.scene);
+                for (int k = 0; k < kKeys; ++k)
+                    WriteValueInFile(kSave, "Root/IdJoueur/K" + std::to_string(k), double(frames), *ctx.scene);
+            });
+            ++frames;
+        } while (!finished(writer, written));
+        EXPECT_EQ(written.saves, keys);
+        g.step([](RuntimeContext& ctx) { WriteValueInFile(kSave, "Root/IdJoueur", 1, *ctx.scene); });
+    }
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    long lost = 0;
+    for (long i = 0; i < keys; ++i)
+        if (!doc.contains("Foreign") || !doc["Foreign"].contains("k" + std::to_string(i))) { ++lost; std::printf("DEBUG lost k%ld\n", i); }
+    std::printf("a program rewriting the save in place, a game saving in every frame: %ld keys written, %ld lost; "
+                "%ld frames, %ld saves, %ld failed\n",
+                keys, lost, frames, game.saves, game.failed);
+    // A half-written file is read again, one that changes through three
+    // merges keeps the save pending: the only write the program can lose is
+    // one whose truncation falls between a save's last look and its rename
+    // (two system calls), at most one per save.
+    EXPECT_LE(lost, game.saves);
+    EXPECT_EQ(game.failed, 0);
+    EXPECT_EQ(doc["Root"]["IdJoueur"]["K0"]["@value"], frames - 1);
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
 // A pid no process has: a child's, once it ended.
 pid_t deadPid() {
     const pid_t pid = ::fork();
@@ -396,43 +461,6 @@ TEST(TwoGames, WithoutWorkingLocksAGameStartingOverRemovesNoSaveInFlight) {
         g_flockError = 0;
         fs::remove_all(work);
     }
-}
-
-// Another process holding the folder's lock until it is let go (a byte on
-// its pipe), as a game stopped in the middle of its save does.
-struct Holder {
-    pid_t pid = -1;
-    int go = -1;
-};
-
-Holder holdLock(const fs::path& work) {
-    int ready[2], go[2];
-    if (::pipe(ready) != 0 || ::pipe(go) != 0) std::abort();
-    Holder h;
-    h.pid = ::fork();
-    if (h.pid == 0) {
-        const int folder = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
-        char c = 'r';
-        if (folder < 0 || ::flock(folder, LOCK_EX) != 0 || ::write(ready[1], &c, 1) != 1) ::_exit(3);
-        ::_exit(::read(go[0], &c, 1) == 1 ? 0 : 4);
-    }
-    ::close(ready[1]);
-    ::close(go[0]);
-    char c = 0;
-    if (::read(ready[0], &c, 1) != 1) std::abort();
-    ::close(ready[0]);
-    h.go = go[1];
-    return h;
-}
-
-void letGo(Holder& h) {
-    ::kill(h.pid, SIGCONT);
-    const char c = 'g';
-    EXPECT_EQ(::write(h.go, &c, 1), 1);
-    ::close(h.go);
-    int status = 0;
-    ::waitpid(h.pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 host::Settings tracedGameIn(const fs::path& work) {
@@ -493,39 +521,231 @@ TEST(SharedFolder, AFolderLockedByAStoppedProcessStallsNoFrameAndTheSaveFollowsW
     fs::remove_all(work);
 }
 
-TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLockGoes) {
-    const fs::path work = freshDir("locked-long");
+// A game in the folder whose first save is written, and whose saves kept
+// back are said after 40 ms.
+std::unique_ptr<host::Game> savedOnceIn(const fs::path& work) {
     host::Settings s = tracedGameIn(work);
     s.saveLockMillis = 40;
-    host::Game game(s);
-    game.start("SceneNoire");
-    writeId(game, 1);
+    auto game = std::make_unique<host::Game>(s);
+    game->start("SceneNoire");
+    writeId(*game, 1);
+    return game;
+}
+
+TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLockGoes) {
+    const fs::path work = freshDir("locked-long");
+    const std::unique_ptr<host::Game> game = savedOnceIn(work);
     Holder holder = holdLock(work);
     const auto start = Clock::now();
     for (int i = 2; Clock::now() - start < std::chrono::milliseconds(150); ++i) {
-        writeId(game, i);
+        writeId(*game, i);
         ::usleep(2000);
     }
     const std::string error = "cannot write Sauvegarde.cfg: the folder is locked by another process";
-    EXPECT_EQ(game.errors, std::vector<std::string>{error});
+    EXPECT_EQ(game->errors, std::vector<std::string>{error});
     int lines = 0;
-    for (const auto& l : game.trace()) lines += l.text == "error: " + error;
+    for (const auto& l : game->trace()) lines += l.text == "error: " + error;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(savedId(work), 1);
     letGo(holder);
-    writeId(game, 7);
-    EXPECT_TRUE(savedIn(game, game.frame()));
+    writeId(*game, 7);
+    EXPECT_TRUE(savedIn(*game, game->frame()));
+    EXPECT_TRUE(game->trace().back().text.ends_with(" keys, written after all")) << game->trace().back().text;
+    EXPECT_TRUE(game->madeGood(0));
     EXPECT_EQ(savedId(work), 7);
     // At the game's end a pending save waits for the lock up to its bound,
     // then it is reported and given up.
     holder = holdLock(work);
-    writeId(game, 8);
-    EXPECT_TRUE(game.savePending());
-    game.finishSaves();
-    EXPECT_FALSE(game.savePending());
-    EXPECT_EQ(game.errors, (std::vector<std::string>{error, error}));
+    writeId(*game, 8);
+    EXPECT_TRUE(game->savePending());
+    game->finishSaves();
+    EXPECT_FALSE(game->savePending());
+    EXPECT_EQ(game->errors, (std::vector<std::string>{error, error + "; given up at the end: 1 writes since frame " +
+                                                                 std::to_string(game->frame()) + " are not saved"}));
+    EXPECT_FALSE(game->madeGood(1));
     EXPECT_EQ(savedId(work), 7);
     letGo(holder);
+    fs::remove_all(work);
+}
+
+// A save kept back past its report, with writes after it: at the end it
+// waits for the lock up to its bound again, then is given up, saying so with
+// what is not saved, to a listener too.
+TEST(SharedFolder, APendingSaveGivenUpAtTheEndSaysThenWhatIsNotSaved) {
+    const fs::path work = freshDir("given-up");
+    const std::unique_ptr<host::Game> game = savedOnceIn(work);
+    Holder holder = holdLock(work);
+    const long first = game->frame() + 1;
+    long writes = 0;
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(100)) {
+        writeId(*game, 2);
+        ++writes;
+        ::usleep(2000);
+    }
+    const std::string locked = "cannot write Sauvegarde.cfg: the folder is locked by another process";
+    EXPECT_EQ(game->errors, std::vector<std::string>{locked});
+    for (int i = 0; i < 50; ++i, ++writes) writeId(*game, 3);
+    std::vector<std::string> atEnd;
+    game->onTrace = [&](const host::TraceLine& l) { atEnd.push_back(l.text); };
+    const auto finishing = Clock::now();
+    game->finishSaves();
+    EXPECT_GE(Clock::now() - finishing, std::chrono::milliseconds(40));
+    const std::string report = locked + "; given up at the end: " + std::to_string(writes) + " writes since frame " +
+                               std::to_string(first) + " are not saved";
+    EXPECT_EQ(atEnd, std::vector<std::string>{"error: " + report});
+    EXPECT_EQ(game->errors, (std::vector<std::string>{locked, report}));
+    EXPECT_FALSE(game->savePending());
+    EXPECT_EQ(savedId(work), 1);
+    letGo(holder);
+    fs::remove_all(work);
+}
+
+// A file that is no valid document may be another program's write in place,
+// half done: the save stays pending and reads it again at the next frames,
+// for about 100 ms, before it keeps it aside; no frame waits for it.
+TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
+    const fs::path work = freshDir("half-written");
+    host::Settings patient = tracedGameIn(work);
+    patient.saveSettleMillis = 3600 * 1000;  // first, however slow the frames: the file is never taken as it is
+    auto game = std::make_unique<host::Game>(patient);
+    game->start("SceneNoire");
+    const std::string whole = R"({"Other": {"@value": 1}, "Root": {"IdJoueur": {"@value": 1}}})";
+    auto expectMerged = [&](double id) {
+        bool there = false;
+        const json doc = json::parse(bytesOf(work / kSave, there));
+        EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], id);
+        EXPECT_EQ(doc["Other"]["@value"], 1);
+    };
+    // Half written when the save reads it, whole three frames later.
+    std::ofstream(work / kSave) << whole.substr(0, 20);
+    long slowest = 0;
+    for (int i = 2; i <= 4; ++i) {
+        const auto start = Clock::now();
+        writeId(*game, i);
+        slowest = std::max<long>(slowest, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+        EXPECT_FALSE(savedIn(*game, game->frame()));
+        EXPECT_TRUE(game->savePending());
+    }
+    std::printf("a half-written file: 3 frames keeping the save pending, the slowest %ld us\n", slowest);
+    std::ofstream(work / kSave) << whole;
+    writeId(*game, 5);
+    EXPECT_TRUE(savedIn(*game, game->frame()));
+    expectMerged(5);
+    // Rewritten in place just as the save looks at it a last time, before its
+    // rename: it reads it again, waits, and merges the finished file.
+    g_onFileSync = [&] { std::ofstream(work / kSave) << ""; };
+    writeId(*game, 6);
+    EXPECT_FALSE(g_onFileSync);
+    EXPECT_FALSE(savedIn(*game, game->frame()));
+    std::ofstream(work / kSave) << whole;
+    writeId(*game, 7);
+    EXPECT_TRUE(savedIn(*game, game->frame()));
+    expectMerged(7);
+    EXPECT_TRUE(game->errors.empty());
+    expectOnlyTheSave(work);
+    // An empty file that stays empty holds nothing to keep: it is replaced
+    // once the time is up (within a generous bound).
+    game = std::make_unique<host::Game>(tracedGameIn(work));
+    game->start("SceneNoire");
+    auto untilSaved = [&](double id) {
+        const auto start = Clock::now();
+        do {
+            writeId(*game, id);
+            ::usleep(1000);
+        } while (!savedIn(*game, game->frame()) && Clock::now() - start < std::chrono::seconds(5));
+        return Clock::now() - start;
+    };
+    std::ofstream(work / kSave) << "";
+    EXPECT_GE(untilSaved(8), std::chrono::milliseconds(100));
+    EXPECT_EQ(savedId(work), 8);
+    EXPECT_TRUE(game->errors.empty());
+    expectOnlyTheSave(work);
+    // One that stays invalid is kept whole aside, and said so once.
+    std::ofstream(work / kSave) << "{\"Root\": ";
+    EXPECT_GE(untilSaved(9), std::chrono::milliseconds(100));
+    EXPECT_EQ(savedId(work), 9);
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(work))
+        if (e.path().filename() != kSave) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    bool there = false;
+    EXPECT_EQ(bytesOf(aside[0], there), "{\"Root\": ");
+    EXPECT_EQ(game->errors, std::vector<std::string>{"cannot merge Sauvegarde.cfg: the file is not a valid JSON object; "
+                                                     "it is kept whole as " +
+                                                     aside[0].filename().string() + " and the save is written without it"});
+    fs::remove_all(work);
+}
+
+// A writer without the lock that changes the file during each of a save's
+// three merges keeps the save pending, not renamed over its last change; past
+// the bound that is said once, and the save that lands says so.
+TEST(SharedFolder, AFileChangingThroughThreeMergesKeepsTheSavePendingUntilItIsStill) {
+    const fs::path work = freshDir("changing");
+    const std::unique_ptr<host::Game> game = savedOnceIn(work);
+    // At every sync of a temporary file, one key more, the file replaced whole.
+    int changes = 0;
+    bool changing = true;
+    std::function<void()> change = [&] {
+        bool there = false;
+        json doc = json::parse(bytesOf(work / kSave, there));
+        doc["Writer"]["w" + std::to_string(++changes)]["@value"] = changes;
+        std::ofstream(work / "writer.part") << doc.dump();
+        fs::rename(work / "writer.part", work / kSave);
+        if (changing) g_onFileSync = change;
+    };
+    g_onFileSync = change;
+    writeId(*game, 2);
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(savedIn(*game, game->frame()));
+    EXPECT_TRUE(game->savePending());
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(100)) {
+        writeId(*game, 3);
+        ::usleep(2000);
+    }
+    const std::string error = "cannot write Sauvegarde.cfg: the file keeps changing as the save reads it";
+    EXPECT_EQ(game->errors, std::vector<std::string>{error});
+    changing = false;
+    writeId(*game, 4);  // the change made at this save's first sync is merged again
+    g_onFileSync = nullptr;
+    EXPECT_TRUE(savedIn(*game, game->frame()));
+    EXPECT_TRUE(game->trace().back().text.ends_with(" keys, written after all")) << game->trace().back().text;
+    EXPECT_TRUE(game->madeGood(0));
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there));
+    EXPECT_EQ(doc["Root"]["IdJoueur"]["@value"], 4);
+    ASSERT_TRUE(doc.contains("Writer"));
+    EXPECT_EQ(doc["Writer"].size(), static_cast<std::size_t>(changes));  // every change kept
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
+// The working folder replaced under its name (the old one renamed away, a
+// new one made in its place): the saves lock and sync the new folder.
+TEST(SharedFolder, AWorkingFolderReplacedUnderItsNameIsTheOneLockedAndSynced) {
+    const fs::path work = freshDir("replaced");
+    const fs::path old = work.string() + ".old";
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 3600 * 1000;
+    host::Game game(s);
+    game.start("SceneNoire");
+    writeId(game, 1);  // the folder is open from here on
+    fs::rename(work, old);
+    fs::create_directory(work);
+    Holder holder = holdLock(work);
+    writeId(game, 2);
+    EXPECT_TRUE(game.savePending());
+    EXPECT_FALSE(fs::exists(work / kSave));
+    letGo(holder);
+    writeId(game, 3);
+    EXPECT_TRUE(savedIn(game, game.frame()));
+    EXPECT_EQ(savedId(work), 3);
+    struct stat st;
+    ASSERT_EQ(::stat(work.c_str(), &st), 0);
+    EXPECT_EQ(g_folderSynced.load(), st.st_ino);
+    EXPECT_TRUE(game.errors.empty());
+    fs::remove_all(old);
     fs::remove_all(work);
 }
 

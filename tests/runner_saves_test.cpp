@@ -1,0 +1,147 @@
+// The built runner and the saves: a signal finishes a pending save before the
+// runner ends by it, with or without --workdir, and the exit status follows
+// the saves as they are at the end. The runner plays on a terminal (a pty),
+// so that its lines come as they are printed and the test acts between them.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/fixture.h"
+#include "tests/lock_holder.h"
+
+namespace xoltest {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// The runner on a terminal of its own; `out` collects what it printed.
+struct Played {
+    pid_t pid = -1;
+    int terminal = -1;
+    std::string out;
+};
+
+Played play(const std::vector<std::string>& args) {
+    Played p;
+    p.terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (p.terminal < 0 || ::grantpt(p.terminal) != 0 || ::unlockpt(p.terminal) != 0) return p;
+    const std::string side = ::ptsname(p.terminal);
+    p.pid = ::fork();
+    if (p.pid == 0) {
+        const int fd = ::open(side.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(126);
+        std::vector<char*> argv{const_cast<char*>(XOL_RUNNER)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(XOL_RUNNER, argv.data());
+        ::_exit(127);
+    }
+    return p;
+}
+
+// Reads what the runner prints until `text` is there (true), its end, or a
+// minute (false); empty: until its end.
+bool readUntil(Played& p, const std::string& text = "") {
+    const auto limit = Clock::now() + std::chrono::minutes(1);
+    while (Clock::now() < limit) {
+        if (!text.empty() && p.out.find(text) != std::string::npos) return true;
+        pollfd fd{p.terminal, POLLIN, 0};
+        if (::poll(&fd, 1, 100) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = ::read(p.terminal, buf, sizeof buf);
+        if (n <= 0) return text.empty();  // the runner closed its terminal (EIO)
+        for (ssize_t i = 0; i < n; ++i)
+            if (buf[i] != '\r') p.out += buf[i];
+    }
+    return false;
+}
+
+// The runner's wait status, once it ended (killed after a minute).
+int finish(Played& p) {
+    readUntil(p);
+    int status = 0;
+    for (int i = 0; i < 600 && ::waitpid(p.pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (::waitpid(p.pid, &status, WNOHANG) == 0) {
+        ::kill(p.pid, SIGKILL);
+        ::waitpid(p.pid, &status, 0);
+    }
+    ::close(p.terminal);
+    return status;
+}
+
+fs::path scriptIn(const fs::path& dir, const std::string& text) {
+    const fs::path script = dir / "script.xol";
+    std::ofstream(script) << text;
+    return script;
+}
+
+double savedPlace(const fs::path& save) {
+    std::ifstream in(save);
+    const json doc = json::parse(in, nullptr, false);
+    return doc.is_object() ? doc["Root"]["IdJoueur"]["Action"]["@value"].get<double>() : -1;
+}
+
+// A save the folder's lock keeps back when the signal comes is written once
+// the lock goes, before the runner ends by the signal.
+TEST(RunnerSaves, ASignalWithAWorkingFolderFinishesThePendingSaveFirst) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const fs::path base = freshDir("runner-signal"), work = base / "work";
+        fs::create_directory(work);
+        const fs::path script = scriptIn(base, "set piecesAllerA 30\nscene Pieces1\nwait 60\nscene Langage\nwait 1000000\n");
+        Holder holder = holdLock(work);
+        Played p = play({"--workdir", work.string(), script.string()});
+        ASSERT_GT(p.pid, 0) << "no terminal";
+        // The room's save was tried (and kept back) before the next scene began.
+        EXPECT_TRUE(readUntil(p, "scene Langage")) << p.out;
+        ::kill(p.pid, sig);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg"));
+        letGo(holder);
+        const int status = finish(p);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status << "\n" << p.out;
+        EXPECT_NE(p.out.find("save Sauvegarde.cfg: 53 keys"), std::string::npos) << p.out;
+        EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 30);
+        fs::remove_all(base);
+    }
+}
+
+// A save that failed, followed by one of the same file that is written: the
+// runner ends with 0, as the file holds the latest progress.
+TEST(RunnerSaves, ASaveWrittenAfterAFailedOneEndsTheRunWithStatus0) {
+    const fs::path base = freshDir("runner-recovered"), work = base / "work";
+    fs::create_directory(work);
+    // A folder in the save's place: the first save cannot replace it.
+    fs::create_directory(work / "Sauvegarde.cfg");
+#if defined(__SANITIZE_ADDRESS__)
+    const char* gap = "2000";  // frames in which the test clears the way, a second or more
+#else
+    const char* gap = "50000";
+#endif
+    const fs::path script = scriptIn(base, std::string("set piecesAllerA 30\nscene Pieces1\nwait 60\nscene Langage\nwait ") +
+                                               gap + "\nset piecesAllerA 40\nscene Pieces1\nwait 60\n");
+    Played p = play({"--workdir", work.string(), script.string()});
+    ASSERT_GT(p.pid, 0) << "no terminal";
+    EXPECT_TRUE(readUntil(p, "error: cannot replace Sauvegarde.cfg: Is a directory\n")) << p.out;
+    fs::remove(work / "Sauvegarde.cfg");
+    const int status = finish(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << p.out;
+    EXPECT_NE(p.out.find("save Sauvegarde.cfg: 53 keys, written after all\n"), std::string::npos) << p.out;
+    EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 40);
+    fs::remove_all(base);
+}
+
+}  // namespace
+}  // namespace xoltest
