@@ -1,6 +1,7 @@
 // The host at the edges of what it is given: random bounds below one, names
-// by handles past every name, a text's hit box to its edges, the trace
-// window's bytes against the storage its lines hold, and project data or a
+// by handles past every name, a text's hit box to its edges, a collision with
+// a group of many live members, the trace window's bytes against the storage
+// its lines hold, and project data (many behaviours, what it leaves out) or a
 // library table that is out of form.
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,54 @@ TEST_F(HostBoundsTest, ATextsHitBoxIsItsSizeCentredOnItsPosition) {
     });
 }
 
+// --- collisions with a group ---
+
+// A collision with a group judges every member that has live instances,
+// however many: here each member of the clickables has one, far apart, but
+// the zone (its 37th member), under the cursor. The cursor keeps the zone
+// alone; moved away from everything, inverted, it keeps every member.
+TEST_F(HostBoundsTest, ACollisionWithAGroupOfManyLiveMembersJudgesEachOne) {
+    host::Game game(settings);
+    game.start("SceneNoire");
+    game.step([&](RuntimeContext& ctx) {
+        Event make(ctx);
+        const auto& members = game.project().groups.at("ObjetsCliquables");
+        std::set<std::string> made;
+        for (const std::string& m : members) {
+            const bool zone = m == "ZoneAction";
+            const double x = zone ? 100 : 5000.0 * static_cast<double>(made.size() + 1), y = zone ? 100 : 5000;
+            if (!made.insert(m).second) continue;
+            ASSERT_NE(make.create(m, x, y, ""), nullptr) << m;
+        }
+        ASSERT_EQ(made.size(), 44u);
+        RuntimeObject* cursor = make.create("Curseur", 110, 110, "");  // 16 x 16, over the 50 x 50 zone
+        ASSERT_NE(cursor, nullptr);
+        {
+            Event e(ctx);
+            xol::Group clickables = e.group("ObjetsCliquables");
+            EXPECT_TRUE(e.collide("Curseur", clickables));
+            for (const xol::Member& m : clickables)
+                EXPECT_EQ(m.list->size(), m.name.text == "ZoneAction" ? 1u : 0u) << m.name.text;
+            EXPECT_EQ(e.objects("Curseur").size(), 1u);
+        }
+        cursor->SetXY(-1000, -1000);
+        {
+            Event e(ctx);
+            xol::Group clickables = e.group("ObjetsCliquables");
+            EXPECT_FALSE(e.collide("Curseur", clickables));
+        }
+        {
+            Event e(ctx);
+            xol::Group clickables = e.group("ObjetsCliquables");
+            EXPECT_TRUE(e.collide("Curseur", clickables, true));
+            std::size_t kept = 0;
+            for (const xol::Member& m : clickables) kept += m.list->size();
+            EXPECT_EQ(kept, 44u);
+            EXPECT_EQ(e.objects("Curseur").size(), 1u);
+        }
+    });
+}
+
 // --- the trace window ---
 
 // The bytes the window counts cover every line it keeps, texts included,
@@ -290,6 +340,79 @@ TEST(HostData, AFractionWhereAWholeNumberIsRequiredIsRefused) {
         }
         fs::remove_all(dir);
     }
+}
+
+// A type of many behaviours (the data allows 1000): each one switches on
+// and off alone, those past the 64th as the first ones.
+TEST(HostData, EachBehaviourOfATypeOfManySwitchesAlone) {
+    const fs::path dir = smallData("behaviours");
+    std::string names;
+    for (int i = 0; i < 70; ++i) names += (i ? ", \"B" : "\"B") + std::to_string(i) + "\"";
+    std::ofstream(dir / "objects" / "x.json") << "{\"objects\": {\"X\": {\"behaviours\": [" + names + "]}}}";
+    host::Settings s = bare(dir);
+    s.dataDir = dir.string();
+    {
+        host::Game game(s);
+        game.start("A");
+        game.step([](RuntimeContext& ctx) {
+            RuntimeObject* x = Event(ctx).create("X", 0, 0, "");
+            ASSERT_NE(x, nullptr);
+            for (int off : {0, 1, 63, 64, 65, 69}) {
+                SCOPED_TRACE(off);
+                x->ActivateAutomatism("B" + std::to_string(off), false);
+                for (int i = 0; i < 70; ++i) EXPECT_EQ(x->AutomatismActivated("B" + std::to_string(i)), i != off) << i;
+                x->ActivateAutomatism("B" + std::to_string(off), true);
+                for (int i = 0; i < 70; ++i) EXPECT_TRUE(x->AutomatismActivated("B" + std::to_string(i))) << i;
+            }
+        });
+    }
+    fs::remove_all(dir);
+}
+
+// What the data leaves out takes its documented default: a project without
+// a window plays in 800 by 600 (the mouse kept from 0 to 799 and 599, a zoom
+// about (400, 300)), and an instance without a place stands at (0, 0).
+TEST(HostData, AProjectWithoutAWindowAndAnInstanceWithoutAPlaceTakeTheDefaults) {
+    const fs::path dir = smallData("defaults");
+    std::ofstream(dir / "scenes" / "A.json")
+        << R"({"name": "A", "layers": ["L"], "instances": [{"object": "X"}, {"object": "X", "x": 5, "y": 6}]})";
+    host::Settings s = bare(dir);
+    s.dataDir = dir.string();
+    struct Case {
+        double x, y;              // where the mouse is put
+        double atX, atY;          // where it is reported
+        double zoomedX, zoomedY;  // on a layer zoomed by 2
+    };
+    const Case cases[] = {
+        {-50, -50, 0, 0, 200, 150},
+        {400, 300, 400, 300, 400, 300},
+        {5000, 5000, 799, 599, 599.5, 449.5},
+        {799.5, 600, 799, 599, 599.5, 449.5},
+        {10, 598, 10, 598, 205, 449},
+    };
+    {
+        host::Game game(s);
+        game.start("A");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+            game.setMouse(c.x, c.y);
+            game.step([&](RuntimeContext& ctx) {
+                RuntimeScene& scene = *ctx.scene;
+                SetCameraZoom(scene, 2, "L", 0);
+                EXPECT_EQ(GetCursorXPosition(scene, "", 0), c.atX);
+                EXPECT_EQ(GetCursorYPosition(scene, "", 0), c.atY);
+                EXPECT_EQ(GetCursorXPosition(scene, "L", 0), c.zoomedX);
+                EXPECT_EQ(GetCursorYPosition(scene, "L", 0), c.zoomedY);
+            });
+        }
+        const RuntimeObjList xs = game.objects("X");
+        ASSERT_EQ(xs.size(), 2u);
+        EXPECT_EQ(xs[0]->GetX(), 0);
+        EXPECT_EQ(xs[0]->GetY(), 0);
+        EXPECT_EQ(xs[1]->GetX(), 5);
+        EXPECT_EQ(xs[1]->GetY(), 6);
+    }
+    fs::remove_all(dir);
 }
 
 // The library's table of the variables it reads by position, spoilt in a

@@ -185,7 +185,7 @@ TEST_F(HostTest, ManyForcesMoveAnInstanceAndLeaveWithIt) {
     EXPECT_EQ(books[0]->GetY(), 2);
 }
 
-TEST_F(HostTest, SpritesRefuseMissingAnimationsAndFramesAndClampOpacity) {
+TEST_F(HostTest, SpritesRefuseMissingAnimationsAndFramesAndEveryKindClampsOpacity) {
     enter("Pieces1");
     game->step([](RuntimeContext& ctx) {
         Event e(ctx);
@@ -204,6 +204,58 @@ TEST_F(HostTest, SpritesRefuseMissingAnimationsAndFramesAndClampOpacity) {
         EXPECT_EQ(arrow->GetOpacity(), 255);
         arrow->SetOpacity(-20);
         EXPECT_EQ(arrow->GetOpacity(), 0);
+    });
+    // Every kind keeps its opacity within 0..255 and ignores NaN.
+    game->step([](RuntimeContext& ctx) {
+        Event e(ctx);
+        auto clamps = [](auto* o) {
+            ASSERT_NE(o, nullptr);
+            struct Step {
+                double set, shown;
+            };
+            for (const Step s : {Step{100, 100}, Step{300, 255}, Step{std::nan(""), 255}, Step{-20, 0},
+                                 Step{12.5, 12.5}}) {
+                o->SetOpacity(s.set);
+                EXPECT_EQ(o->GetOpacity(), s.shown) << s.set;
+            }
+        };
+        clamps(xol::sprite(e.create("Direction", 0, 0, "")));
+        clamps(xol::text(e.create("Help", 0, 0, "")));
+        clamps(xol::tiled(e.create("Nuages1", 0, 0, "")));
+    });
+}
+
+// Creating from a group's map puts the new instance in the entry of its
+// name, in a view of entries as in a map of its own (kept in name order); a
+// name the map lacks creates nothing.
+TEST_F(HostTest, CreatingFromAGroupAppendsToTheEntryOfItsName) {
+    enter("Pieces1");
+    game->step([](RuntimeContext& ctx) {
+        RuntimeObjList zones, arrows;
+        const ObjectListsMapEntry entries[] = {{"ZoneAction", &zones}, {"Direction", &arrows}};
+        const ObjectListsMap view(entries, 2);
+        const ObjectListsMap owned{{"ZoneAction", &zones}, {"Direction", &arrows}};
+        struct Case {
+            const char* name;
+            bool made;
+            std::size_t zones, arrows;  // in the lists after it
+        };
+        const Case cases[] = {
+            {"ZoneAction", true, 1, 0}, {"Direction", true, 1, 1}, {"bb03", false, 1, 1}, {"Direction", true, 1, 2}};
+        for (const ObjectListsMap* map : {&view, &owned}) {
+            zones.clear();
+            arrows.clear();
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                const std::size_t before = ctx.GetObjectsRawPointers(c.name).size();
+                CreateObjectFromGroupOnScene(*ctx.scene, *map, c.name, 10, 20, "");
+                EXPECT_EQ(ctx.GetObjectsRawPointers(c.name).size(), before + (c.made ? 1 : 0));
+                EXPECT_EQ(zones.size(), c.zones);
+                EXPECT_EQ(arrows.size(), c.arrows);
+            }
+            for (const RuntimeObject* o : zones) EXPECT_EQ(o->GetName(), "ZoneAction");
+            for (const RuntimeObject* o : arrows) EXPECT_EQ(o->GetName(), "Direction");
+        }
     });
 }
 

@@ -1,9 +1,12 @@
 // Save files and project data from outside: each hostile case ends in a clear
 // outcome, without a crash or a hang, and leaves the file as it is where it should.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -714,6 +717,18 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
              fs::remove(d / "scenes" / "Pieces1.json");
              fs::create_directory(d / "scenes" / "Pieces1.json");
          }, "Pieces1.json", "not a regular file"},
+        {"a socket in place of project.json", [](const fs::path& d) {
+             fs::remove(d / "project.json");
+             const std::string path = (d / "project.json").string();
+             sockaddr_un at{};
+             at.sun_family = AF_UNIX;
+             ASSERT_LT(path.size(), sizeof at.sun_path);
+             std::memcpy(at.sun_path, path.c_str(), path.size() + 1);
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(s, 0);
+             EXPECT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+             ::close(s);
+         }, "project.json", "project.json: not a regular file"},
         {"a missing scene file", [](const fs::path& d) { fs::remove(d / "scenes" / "Pieces2.json"); },
          "scenes", "no scene \"Pieces2\", which the game library plays"},
         {"no objects folder", [](const fs::path& d) { fs::remove_all(d / "objects"); }, "objects", "missing folder"},

@@ -174,6 +174,8 @@ TEST_F(RunnerFiles, MessagesShowControlBytesEscapedAndCutLongWords) {
         {"scene \"S00\tTitre\x1b[2J\"\n", "unknown scene 'S00\\x09Titre\\x1b[2J'", 2},
         {"wait 1\nwait " + std::string(10 << 20, '7') + "x\n", "script.xol:2: '" + std::string(80, '7') + "... (10485761 bytes)' is not a number of frames", 2},
         {"frob\x7f\n", "unknown command 'frob\\x7f'", 2},
+        // A long word of bytes that start no character is cut before them all.
+        {"wait " + std::string(100, '\x80') + "\n", "script.xol:1: '... (100 bytes)' is not a number of frames", 2},
         {"wait 1\n\xEF\xBB\xBFwait 1\n", "script.xol:2: a byte-order mark (U+FEFF) at the start of a line after the first", 2},
         {"scene Langage\nwait 1\nexpect title \"a\\nb\"\n", "expected \"a\\x0ab\"", 1},
     };

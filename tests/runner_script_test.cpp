@@ -66,6 +66,29 @@ TEST(RunnerScript, RefusesEveryBadLineWithItsNumber) {
     }
 }
 
+// A line with too few or too many arguments is refused with the command's
+// usage, as the language gives it.
+TEST(RunnerScript, AWrongCountOfArgumentsGivesTheCommandsUsage) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect scene", "'expect' lacks an argument: expect scene NAME"},
+        {"expect scene A B", "extra argument 'B': expect scene NAME"},
+        {"expect title", "'expect' lacks an argument: expect title TEXT"},
+        {"expect launched a b", "extra argument 'b': expect launched TEXT"},
+        {"expect count Curseur", "'expect' lacks an argument: expect count OBJECT N"},
+        {"waituntil scene", "'waituntil' lacks an argument: waituntil scene NAME"},
+        {"click", "'click' lacks an argument: click NAME [ACTION]"},
+    };
+    for (const Case& c : cases) {
+        int at = 0;
+        EXPECT_EQ(refusal(c.line, at), c.message) << c.line;
+        EXPECT_EQ(at, 3) << c.line;
+    }
+}
+
 TEST(RunnerScript, AcceptsTheLanguage) {
     const std::vector<const char*> good = {
         "wait 0", "wait 1000000", "mouse 222.5 -3", "mouse -100000 100000", "down", "up",
@@ -215,6 +238,27 @@ TEST_F(RunnerProcess, UnknownNamesStopBeforeTheFirstFrame) {
     Outcome ok = runScript("scene Langage\nset teleport/rdc 1\nexpect var teleport/rdc 1\nset langue 1\n"
                            "expect var langue 1\nexpect count Credits 0\nexpect count Direction 0\n", work);
     EXPECT_EQ(ok.rc, 0) << ok.out;
+}
+
+// `expect var` and `waituntil var` take a decimal as a number, whatever its
+// writing, and anything else as a text.
+TEST_F(RunnerProcess, AVariableIsComparedAsANumberWithADecimal) {
+    struct Case {
+        const char* lines;
+        int rc;
+    };
+    const std::vector<Case> cases = {
+        {"set teleport/rdc 1\nexpect var teleport/rdc 1.0\nexpect var teleport/rdc 01\n", 0},
+        {"set teleport/rdc 2.5\nexpect var teleport/rdc 2.50\n", 0},
+        {"set teleport/rdc 1\nwaituntil var teleport/rdc 1.000\n", 0},
+        {"set teleport/rdc 1\nexpect var teleport/rdc 1.5\n", 1},
+        {"set teleport/rdc abc\nexpect var teleport/rdc abc\n", 0},
+        {"set teleport/rdc abc\nexpect var teleport/rdc abd\n", 1},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript(std::string("scene Langage\n") + c.lines, work, "--quiet");
+        EXPECT_EQ(r.rc, c.rc) << c.lines << "\n" << r.out;
+    }
 }
 
 // Failures while playing say what was waited for, or why nothing was clicked.
