@@ -258,6 +258,23 @@ TEST_F(DoorTest, TheNameIsJudgedOnItsLettersPlaces) {
     }
 }
 
+// The count of letters starts where the scene's data start it: from -1, the
+// first letter stands at place 0, which is no letter's right place.
+TEST_F(DoorTest, ALetterCountedAtPlaceZeroIsNeverRight) {
+    const fs::path data = work / "data";
+    fs::copy(XOL_DATA_DIR, data, fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(replaceIn(data / "scenes" / (std::string(kScene) + ".json"),
+                                      R"({"name": "nbreLettres", "value": 0})",
+                                      R"({"name": "nbreLettres", "value": -1})"));
+    settings.dataDir = data.string();
+    game = std::make_unique<host::Game>(settings);
+    toNaming();
+    clickPiece(8);  // "f", right at place 1
+    EXPECT_EQ(name(), "f");
+    EXPECT_EQ(letters(), 0);
+    EXPECT_EQ(right(), 0);
+}
+
 TEST_F(DoorTest, TheTenthLetterPlaysTheVerdict) {
     struct Case {
         std::vector<int> order;

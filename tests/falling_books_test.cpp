@@ -139,6 +139,28 @@ TEST_F(FallingBooksTest, StartLaysOutTheCloseUp) {
     for (std::size_t i = 0; i < 2; ++i) EXPECT_DOUBLE_EQ(obj("ZoneAction", i)->GetOpacity(), 0);
 }
 
+// Each of the ten first books is drawn on its own (0 to 50 of 0 to 100 a
+// bb03, else a bb36): over twenty visits both kinds come about as often,
+// and the draw left in the scene is the last one's.
+TEST_F(FallingBooksTest, EachStartBookDrawsItsKind) {
+    double made[2] = {0, 0};
+    for (int visit = 0; visit < 20; ++visit) {
+        if (visit > 0) enter(kScene);
+        const double last = sceneNum("tirageLivre");
+        EXPECT_TRUE(last >= 0 && last <= 100) << last;
+        for (int k = 0; k < 2; ++k) made[k] += static_cast<double>(count(kBooks[k]));
+        ASSERT_EQ(made[0] + made[1], 10.0 * (visit + 1));
+        // The last book is the highest in Z: of the kind of the last draw.
+        RuntimeSpriteObject* top = nullptr;
+        for (RuntimeSpriteObject* b : books())
+            if (!top || b->GetZOrder() > top->GetZOrder()) top = b;
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->GetName(), last <= 50 ? "bb03" : "bb36");
+    }
+    EXPECT_GT(made[0], 60);  // of 200, about 101
+    EXPECT_GT(made[1], 60);
+}
+
 TEST_F(FallingBooksTest, BooksFallEveryFiveSecondsAndLandAtTheirLevel) {
     settle();
     // Nothing falls during the fade-in, and the first cycle waits 5 s of play.

@@ -210,6 +210,8 @@ TEST_F(FrameTest, ACheckBuildStopsOnAPickNarrowedWhileASubEventOfItsEventIsOpen)
                          "the list of ZoneAction narrowed while a sub-event of its event is open");
             EXPECT_DEATH(clickables.keep([](RuntimeObject&) { return false; }),
                          "the list of ObjetsCliquables narrowed while a sub-event of its event is open");
+            EXPECT_DEATH(parent.groupWhere<xol::obj::ObjetsCliquables>([](RuntimeObject&) { return false; }),
+                         "the list of ObjetsCliquables narrowed while a sub-event of its event is open");
         }
         EXPECT_EQ(zones.size(), 1u);
         EXPECT_TRUE(zones.keep([](RuntimeObject&) { return true; }));  // closed: the parent narrows again

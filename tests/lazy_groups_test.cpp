@@ -47,6 +47,13 @@ public:
     void takeGroup(Ev& e, const std::string& group) {
         for (const std::string& m : members(group)) take(e, m);
     }
+    // What take would give, without taking it.
+    Objects peek(const Ev& e, const std::string& name) {
+        for (const Ev* p = &e; p; p = p->parent)
+            if (auto it = p->lists.find(name); it != p->lists.end()) return it->second;
+        const List& live = ctx_.GetLiveObjects(handle(name));
+        return Objects(live.begin(), live.end());
+    }
 
 private:
     ObjectHandle handle(const std::string& n) { return ctx_.GetObjectHandle(n, xol::nameHash(n)); }
@@ -73,6 +80,17 @@ void expectSame(Model& model, Model::Ev& m, xol::Group& g, const std::string& gr
         const Objects& expected = model.take(m, n);
         auto it = shown.find(n);
         EXPECT_EQ(it == shown.end() ? Objects{} : it->second, expected);
+    }
+}
+
+// Read in place, the event's would-be list of the object against the model's.
+void expectWould(Model& model, Event& e, const Model::Ev& m, const std::string& name) {
+    SCOPED_TRACE(name);
+    const Objects expected = model.peek(m, name);
+    for (double x : {0.0, 20.0}) {
+        auto from = [x](RuntimeObject& o) { return o.GetX() >= x; };
+        const bool any = std::any_of(expected.begin(), expected.end(), [&](RuntimeObject* o) { return from(*o); });
+        EXPECT_EQ(e.anyWould(name, from), any) << "from x " << x;
     }
 }
 
@@ -170,10 +188,14 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
             nameGroup(model, h, mh, interface, "H");
             EXPECT_EQ(mh.lists["Save"].size(), 0u);  // G's narrowed list
             h.create("Save", 50, 0, "");
+            // H holds a group: what it would read of an object outside it
+            // is G's list, and of its member its own.
+            expectWould(model, h, mh, "ZoneAction");
+            model.take(mh, "Save").push_back(h.objects("Save").back());
+            expectWould(model, h, mh, "Save");
             {
                 Event i(h);
                 Model::Ev mi{&mh, {}};
-                model.take(mh, "Save").push_back(h.objects("Save").back());
                 nameGroup(model, i, mi, clickables, "I");
                 EXPECT_EQ(mi.lists["Save"].size(), 1u);
             }

@@ -339,6 +339,28 @@ TEST_F(MonologueTest, PanelSlidesThenLineFadesAndGoesAtForty) {
     EXPECT_EQ(line()->GetString(), "Puisque la sortie est inaccessible, explorons les lieux");
 }
 
+// A visit starts the monologue afresh whatever start a scene's data give its
+// phase or its once-per-visit mark.
+TEST_F(MonologueTest, AVisitStartsAfreshWhateverTheSceneDeclares) {
+    for (const char* declared : {R"({"name": "phaseMonologue", "value": 9})",
+                                 R"({"name": "MonologueDejaFait", "value": 1})"}) {
+        SCOPED_TRACE(declared);
+        settings.dataDir = XOL_DATA_DIR;
+        fresh();
+        const fs::path data = work / "data";
+        fs::copy(XOL_DATA_DIR, data, fs::copy_options::recursive);
+        const std::string flames = R"({"name": "FlammeAction", "value": 0})";
+        ASSERT_NO_FATAL_FAILURE(replaceIn(data / "scenes" / "Pieces1.json", flames, flames + ", " + declared));
+        settings.dataDir = data.string();
+        game = std::make_unique<host::Game>(settings);
+        place(10);
+        ASSERT_EQ(count("Monologue"), 1u);
+        EXPECT_EQ(line()->GetString(), "Puisque la sortie est inaccessible, explorons les lieux");
+        EXPECT_EQ(sceneNum("phaseMonologue"), 2);
+        EXPECT_EQ(sceneNum("MonologueDejaFait"), 0);
+    }
+}
+
 TEST_F(MonologueTest, LeavingMidwayStartsAfresh) {
     place(10);
     game->run(kFrames20s + 200);

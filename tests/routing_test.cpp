@@ -862,6 +862,14 @@ TEST_F(RoutingTest, LoadAppliesTheBoundsAndNothingElse) {
         game->step();
         EXPECT_EQ(game->sceneName(), "SceneNoire");
     }
+    // Every piece past "taken" in one save: each loads as not taken.
+    std::map<std::string, double> pastTaken;
+    for (int k = 1; k <= 10; ++k) pastTaken["Indice" + std::to_string(k)] = 2 + k;
+    writeSave(pastTaken);
+    visit("S49-SalleExpoTableaux");
+    frames(26);
+    request(997, 3);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(num("indice" + std::to_string(k)), 0) << "piece " << k;
 }
 
 TEST_F(RoutingTest, LoadedPlaceDecidesWhereTheDispatchLeads) {

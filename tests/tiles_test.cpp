@@ -142,6 +142,48 @@ TEST_F(TilesTest, FirstFrameSetsUpAndDealsTwelveTiles) {
     game->step([](RuntimeContext& ctx) { EXPECT_TRUE(TimerPaused(*ctx.scene, "finDuMinijeu")); });
 }
 
+// The deal fills a text only while it is empty, and only then sets the
+// tile's countdown: with data whose TileText starts with a word, or is no
+// text object, each tile keeps the count its draw left (a word's number, 0
+// for a blank) and its text keeps what it had.
+TEST_F(TilesTest, TheDealFillsOnlyATextThatIsEmpty) {
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* shown;  // nullptr: no text object
+    };
+    const Case cases[] = {
+        {"a text that starts with a word", R"("text": "")", R"("text": "MOT")", "MOT"},
+        {"a sprite", "\"kind\": \"text\",\n      \"text\": \"\",", "\"kind\": \"sprite\",", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = work / c.what;
+        fs::copy(XOL_DATA_DIR, data, fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(replaceIn(data / "objects" / "tiles.json", c.from, c.to));
+        settings.dataDir = data.string();
+        game = std::make_unique<host::Game>(settings);
+        game->var("musiqueActuelle") = 3;
+        enter(kScene);
+        ASSERT_EQ(count("Tile"), 12u);
+        ASSERT_EQ(count("TileText"), 12u);
+        for (int n = 0; n < 12; ++n) {
+            SCOPED_TRACE(n);
+            const double countdown = num(tile(n), "compteARebours");
+            EXPECT_TRUE(countdown >= 0 && countdown <= 16) << countdown;  // a word's number
+            if (xol::animation(tile(n)) > 8) { EXPECT_EQ(countdown, 0); }
+            RuntimeTextObject* t = xol::text(label(n));
+            if (c.shown) {
+                ASSERT_NE(t, nullptr);
+                EXPECT_EQ(t->GetString(), c.shown);
+            } else {
+                EXPECT_EQ(t, nullptr);
+            }
+        }
+    }
+}
+
 // Over many faces: every word comes from the language's column with its value.
 TEST_F(TilesTest, WordsFollowTheLanguageWithTheirValues) {
     for (double langue : {0.0, 1.0}) {
