@@ -126,6 +126,36 @@ TEST(HostileIo, ASaveOverAFileItCannotReadLeavesItAndNamesTheCause) {
     fs::remove_all(work);
 }
 
+// A file that opens but fails at its read (here a link to the process's own
+// memory, whose first page is never mapped) reads as empty and says why, and
+// a save leaves it as it is: neither waits on the read.
+TEST(HostileIo, AFileWhoseReadFailsReadsAsEmptyAndIsLeftAsItIs) {
+    const fs::path work = freshDir("read-fails");
+    fs::create_symlink("/proc/self/mem", work / "Sauvegarde.cfg");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(30);
+        host::Game game(bare(work));
+        game.start("SceneNoire");
+        game.step([](RuntimeContext& ctx) {
+            gd::Variable v;
+            v.SetString("none");
+            ReadStringFromFile("Sauvegarde.cfg", "Root/Langue", *ctx.scene, v);
+            if (v.GetString() != "none") ::_exit(4);
+        });
+        saveOnce(game);
+        const std::string unread = "cannot read Sauvegarde.cfg: the file cannot be read (Input/output error); it reads as empty";
+        const std::string error = "cannot write Sauvegarde.cfg: the file cannot be read (Input/output error), "
+                                  "and a save would lose what it holds; it is left as it is";
+        ::_exit(game.errors == std::vector<std::string>{unread, error} ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(fs::read_symlink(work / "Sauvegarde.cfg"), "/proc/self/mem");
+    fs::remove_all(work);
+}
+
 // The same failure at every save is said once; once a save of the file is
 // written the error is made good, and it is said again when it comes back.
 TEST(HostileIo, ASaveErrorIsSaidOncePerCauseAndAgainAfterASaveThatLanded) {

@@ -796,6 +796,39 @@ TEST(SharedFolder, AFolderThatCannotBeOpenedForItsLockSavesUnlocked) {
     fs::remove_all(work);
 }
 
+// A save writes "<file>.tmp.<pid>.<16 hex digits>": the writer's process id,
+// which a clean-up without locks reads to leave a running writer's file be,
+// and a suffix of its own for each save.
+TEST(SharedFolder, TheTemporaryFileOfASaveNamesItsProcess) {
+    const fs::path work = freshDir("temporary-names");
+    host::Game game(tracedGameIn(work));
+    game.start("SceneNoire");
+    const std::string prefix = "Sauvegarde.cfg.tmp." + std::to_string(::getpid()) + ".";
+    std::vector<std::string> seen;
+    for (int i = 1; i <= 2; ++i) {
+        g_onFileSync = [&] {
+            for (const auto& e : fs::directory_iterator(work)) {
+                const std::string name = e.path().filename().string();
+                if (name != kSave) seen.push_back(name);
+            }
+        };
+        writeId(game, i);
+        EXPECT_FALSE(g_onFileSync);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    for (const std::string& name : seen) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.rfind(prefix, 0), 0u);
+        const std::string tail = name.substr(prefix.size());
+        EXPECT_EQ(tail.size(), 16u);
+        EXPECT_EQ(tail.find_first_not_of("0123456789abcdef"), std::string::npos);
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(savedId(work), 2);
+    expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
 TEST(SharedFolder, NamesPlantedWhereTheTemporaryFilesWouldGoFailNoSave) {
     const fs::path work = freshDir("planted");
     host::Game game(tracedGameIn(work));
