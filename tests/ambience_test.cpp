@@ -642,7 +642,9 @@ TEST_F(CloudsTest, CloudsComeOnePerFrameThenScrollAtTheirOwnSpeeds) {
     expectCloud(1, 409, 0.9, 6, 0.9);
     expectCloud(2, 406, 1.2, 9, 1.2);
     clouds()[1]->SetLayer("Interface");  // a cloud off its layer is brought back
+    ASSERT_TRUE(clouds()[1]->IsOnLayer("Interface"));
     stepWithBar();
+    EXPECT_TRUE(clouds()[1]->IsOnLayer("Decor"));
     stepWithBar();
     ASSERT_EQ(clouds().size(), 3u);
     expectCloud(0, 412, 0.6, 3, 1.8);

@@ -415,6 +415,41 @@ TEST(HostData, AProjectWithoutAWindowAndAnInstanceWithoutAPlaceTakeTheDefaults) 
     fs::remove_all(dir);
 }
 
+// A named point lies at its place in the animation from the drawn top-left
+// corner, scaled; "" and a name the animation lacks are the position.
+TEST(HostData, APointIsFromTheDrawnCornerScaledAndAnUnknownOneIsThePosition) {
+    const fs::path dir = smallData("points");
+    std::ofstream(dir / "objects" / "x.json")
+        << R"({"objects": {"X": {"size": [40, 20], "origin": [10, 5], "points": {"Tip": [30, 15]}}}})";
+    std::ofstream(dir / "scenes" / "A.json") << R"({"name": "A", "instances": [{"object": "X", "x": 100, "y": 200}]})";
+    host::Settings s = bare(dir);
+    s.dataDir = dir.string();
+    host::Game game(s);
+    game.start("A");
+    game.step([](RuntimeContext&) {});
+    const RuntimeObjList xs = game.objects("X");
+    ASSERT_EQ(xs.size(), 1u);
+    auto* x = dynamic_cast<RuntimeSpriteObject*>(xs[0]);
+    ASSERT_NE(x, nullptr);
+    struct Case {
+        double scale;
+        const char* point;
+        double atX, atY;
+    };
+    const Case cases[] = {
+        {1, "Tip", 120, 210}, {1, "", 100, 200}, {1, "Tail", 100, 200}, {1, "tip", 100, 200},
+        {2, "Tip", 140, 220}, {2, "", 100, 200}, {2, "Tail", 100, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.point) + " at scale " + std::to_string(c.scale));
+        x->SetScaleX(c.scale);
+        x->SetScaleY(c.scale);
+        EXPECT_EQ(x->GetPointX(c.point), c.atX);
+        EXPECT_EQ(x->GetPointY(c.point), c.atY);
+    }
+    fs::remove_all(dir);
+}
+
 // The library's table of the variables it reads by position, spoilt in a
 // copy of the library (each spoil keeps the table's length): a record out of
 // form stops the start as malformed; a position of six digits is read.

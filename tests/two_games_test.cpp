@@ -398,7 +398,7 @@ TEST(TwoGames, AProgramRewritingTheSaveInPlaceBesideASavingGameLosesAtMostAWrite
     ASSERT_TRUE(doc.is_object());
     long lost = 0;
     for (long i = 0; i < keys; ++i)
-        if (!doc.contains("Foreign") || !doc["Foreign"].contains("k" + std::to_string(i))) { ++lost; std::printf("DEBUG lost k%ld\n", i); }
+        if (!doc.contains("Foreign") || !doc["Foreign"].contains("k" + std::to_string(i))) ++lost;
     std::printf("a program rewriting the save in place, a game saving in every frame: %ld keys written, %ld lost; "
                 "%ld frames, %ld saves, %ld failed\n",
                 keys, lost, frames, game.saves, game.failed);
