@@ -819,6 +819,19 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
              for (int i = 0; i < 10000; ++i) settings += "\"s" + std::to_string(i) + "\": \"x\", ";
              replaceIn(d / "project.json", "\"settings\": {", "\"settings\": {" + settings);
          }, "project.json", "settings: 10001 settings, more than the 10000 allowed"},
+        {"too many groups", [](const fs::path& d) {
+             std::string groups;
+             for (int i = 0; i < 1001; ++i) groups += "\"G" + std::to_string(i) + "\": [], ";
+             replaceIn(d / "project.json", "\"groups\": {", "\"groups\": {" + groups);
+         }, "project.json", "groups: 1003 groups, more than the 1000 allowed"},
+        {"a group of too many members", [](const fs::path& d) {
+             replaceIn(d / "project.json", "\"groups\": {", "\"groups\": {\"G\": [" + repeated("\"Curseur\"", 10001) + "], ");
+         }, "project.json", "groups.G: 10001 members, more than the 10000 allowed"},
+        {"a file of too many object types", [](const fs::path& d) {
+             std::string types;
+             for (int i = 0; i < 10001; ++i) types += (i ? ", \"Zz" : "\"Zz") + std::to_string(i) + "\": {}";
+             std::ofstream(d / "objects" / "zz.json") << "{\"objects\": {" + types + "}}";
+         }, "zz.json", "objects: 10001 object types, more than the 10000 allowed"},
         {"too many behaviours", [](const fs::path& d) {
              std::ofstream(d / "objects" / "zz.json")
                  << "{\"objects\": {\"Zz\": {\"behaviours\": [" + repeated("\"B\"", 1001) + "]}}}";
