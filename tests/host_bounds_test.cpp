@@ -129,6 +129,26 @@ TEST_F(HostBoundsTest, HandlesPastEveryNameNameNothing) {
     });
 }
 
+// Thousands of names asked for, each once and then again from another copy of
+// its text: each keeps the one handle it was given, which names it, however
+// often the names' table grew meanwhile.
+TEST_F(HostBoundsTest, EveryNameKeepsItsHandleWhileTheNamesGrow) {
+    host::Game game(settings);
+    game.start("SceneNoire");
+    game.step([&](RuntimeContext& ctx) {
+        std::vector<std::string> names;
+        for (int i = 0; i < 5000; ++i) names.push_back("Name" + std::to_string(i * 7919));
+        std::vector<ObjectHandle> handles;
+        for (const std::string& n : names) handles.push_back(ctx.GetObjectHandle(n, xol::nameHash(n)));
+        EXPECT_EQ(std::set<ObjectHandle>(handles.begin(), handles.end()).size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string again = names[i];
+            ASSERT_EQ(ctx.GetObjectHandle(again, xol::nameHash(again)), handles[i]) << again;
+            ASSERT_EQ(ctx.GetObjectName(handles[i]), again);
+        }
+    });
+}
+
 // --- hit boxes ---
 
 // A text's box is its type's size centred on its position: "Help" (60 x 30)
