@@ -270,6 +270,23 @@ TEST_F(ValueTextTest, AFileOfTheSameIdentityIsNotReadAgain) {
     EXPECT_EQ(readNumber(*game, "Autre"), 1);
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0);  // touched now
     EXPECT_EQ(readNumber(*game, "Autre"), 2);
+
+    // The same for the file as the game's own save made it, where there was none.
+    fs::remove(file);
+    game = std::make_unique<host::Game>(patient(work));
+    game->start("SceneNoire");
+    game->step([](RuntimeContext& ctx) { WriteValueInFile(kSave, "Autre", 3, *ctx.scene); });
+    std::string text = bytesOf(file);
+    const auto digit = text.find("3");
+    ASSERT_NE(digit, std::string::npos) << text;
+    text[digit] = '4';
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    rewrite(file, text);
+    const struct timespec saved[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), saved, 0), 0);
+    EXPECT_EQ(readNumber(*game, "Autre"), 3);
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0);
+    EXPECT_EQ(readNumber(*game, "Autre"), 4);
 }
 
 // Saves in two folders: each takes the lock of its own folder. Another
