@@ -275,6 +275,37 @@ TEST_F(HostBoundsTest, TheTraceWindowCountsTheStorageOfEveryLineItKeeps) {
 
 // An asset folder that is missing, or a file in its place, holds no file:
 // the game starts, and every play leaves its channel stopped.
+// A play not looped lasts its file's duration (one of 0 ends with its
+// frame); a looped one, or one of a file without a duration, plays until
+// stopped.
+TEST_F(HostBoundsTest, APlayEndsAfterItsDurationOnlyWhenNotLooped) {
+    const fs::path assets = work / "assets";
+    fs::create_directory(assets);
+    for (const char* f : {"short.wav", "short.ogg", "endless.wav", "none.wav"}) std::ofstream(assets / f) << "x";
+    std::ofstream(assets / "durations.json") << R"({"short.wav": 0.1, "short.ogg": 0.1, "none.wav": 0})";
+    settings.assetDir = assets.string();
+    host::Game game(settings);
+    game.start("SceneNoire");
+    game.step([](RuntimeContext& ctx) {
+        PlaySoundOnChannel(*ctx.scene, "short.wav", 1, false, 100, 1);
+        PlaySoundOnChannel(*ctx.scene, "short.wav", 2, true, 100, 1);
+        PlaySoundOnChannel(*ctx.scene, "endless.wav", 3, false, 100, 1);
+        PlaySoundOnChannel(*ctx.scene, "none.wav", 4, false, 100, 1);
+        PlayMusicOnChannel(*ctx.scene, "short.ogg", 1, false, 100, 1);
+        PlayMusicOnChannel(*ctx.scene, "short.ogg", 2, true, 100, 1);
+    });
+    EXPECT_FALSE(game.sound(4).playing);
+    game.run(2);
+    for (unsigned ch : {1u, 2u, 3u}) EXPECT_TRUE(game.sound(ch).playing) << "sound " << ch;
+    for (unsigned ch : {1u, 2u}) EXPECT_TRUE(game.music(ch).playing) << "music " << ch;
+    game.run(60);  // a second
+    EXPECT_FALSE(game.sound(1).playing);
+    EXPECT_TRUE(game.sound(2).playing);
+    EXPECT_TRUE(game.sound(3).playing);
+    EXPECT_FALSE(game.music(1).playing);
+    EXPECT_TRUE(game.music(2).playing);
+}
+
 TEST_F(HostBoundsTest, AMissingAssetFolderLeavesEveryChannelStopped) {
     std::ofstream(work / "a-file") << "not a folder";
     for (const fs::path& assets : {work / "missing", work / "a-file"}) {
