@@ -306,6 +306,25 @@ TEST_F(HostBoundsTest, APlayEndsAfterItsDurationOnlyWhenNotLooped) {
     EXPECT_TRUE(game.music(2).playing);
 }
 
+// A music channel's volume is traced (as a detail) when it changes, within
+// 0..100, and not when it is set to what it is already.
+TEST_F(HostBoundsTest, AMusicVolumeIsTracedOnlyWhenItChanges) {
+    host::Game game(settings);
+    std::vector<std::string> lines;
+    game.onTrace = [&](const host::TraceLine& l) {
+        if (l.detail && l.text.rfind("music 1 volume", 0) == 0) lines.push_back(l.text);
+    };
+    game.start("SceneNoire");
+    game.step([](RuntimeContext& ctx) {
+        for (float v : {40.0f, 40.0f, 40.0f, 50.0f, 150.0f, 200.0f, 100.0f, -5.0f, 0.0f}) {
+            SetMusicVolumeOnChannel(*ctx.scene, 1, v);
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"music 1 volume 40", "music 1 volume 50", "music 1 volume 100",
+                                               "music 1 volume 0"}));
+    EXPECT_EQ(game.music(1).volume, 0);
+}
+
 TEST_F(HostBoundsTest, AMissingAssetFolderLeavesEveryChannelStopped) {
     std::ofstream(work / "a-file") << "not a folder";
     for (const fs::path& assets : {work / "missing", work / "a-file"}) {
