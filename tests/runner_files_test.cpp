@@ -48,10 +48,12 @@ protected:
 
     // Runs the script (its bytes as given) in the working folder, within a
     // time limit: a hang fails with rc 124.
-    Outcome run(const std::string& text, const std::string& options = "", bool withWorkDir = true) {
+    // `limits`: shell commands run before it (ulimit).
+    Outcome run(const std::string& text, const std::string& options = "", bool withWorkDir = true,
+                const std::string& limits = "") {
         const fs::path script = base / "script.xol";
         std::ofstream(script, std::ios::binary) << text;
-        std::string cmd = "timeout 60 '" + std::string(XOL_RUNNER) + "' " + options +
+        std::string cmd = limits + "timeout 60 '" + std::string(XOL_RUNNER) + "' " + options +
                           (withWorkDir ? " --workdir '" + work.string() + "'" : std::string()) + " '" +
                           script.string() + "' 2>&1";
         Outcome r{0, ""};
@@ -117,6 +119,25 @@ TEST_F(RunnerFiles, AWriteReplacesTheFilesWholeText) {
     Outcome r = run("scene Langage\nwait 1\nwrite f \"a long first text\"\nwrite f short\n");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(bytes(work / "f"), "short");
+}
+
+// A write cut short by the file size limit fails with its cause, and the
+// paths that lead nowhere, looked at again and again, leave no folder open.
+TEST_F(RunnerFiles, AWriteCutShortFailsAndPathsLookedAtLeaveNothingOpen) {
+    const std::string text(3000, 'a');
+    // The limit in blocks of 512 bytes; the signal past it ignored, so the
+    // write returns what it wrote and then the error.
+    Outcome r = run("scene Langage\nwait 1\nwrite f \"" + text + "\"\n", "", true, "ulimit -f 2; trap '' XFSZ; ");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find(".xol:3: frame 1: cannot write the file f: File too large"), std::string::npos) << r.out;
+
+    std::string looks;
+    for (int i = 0; i < 300; ++i) looks += "expect nofile missing/none\nexpect nofile sub/none\n";
+    fs::create_directory(work / "sub");
+    Outcome many = run("scene Langage\nwait 1\n" + looks + "write g x\nexpect file g\nwait 1\n", "", true,
+                       "ulimit -n 64; ");
+    EXPECT_EQ(many.rc, 0) << many.out;
+    EXPECT_EQ(bytes(work / "g"), "x");
 }
 
 // A hard link's other name may lie outside the working folder: write and
