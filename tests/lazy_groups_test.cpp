@@ -219,6 +219,35 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
             EXPECT_EQ(mk.lists["Direction"].size(), 0u);
             EXPECT_EQ(mk.lists["Save"].size(), 2u);
         }
+        {
+            // L narrows the group to nothing as it names it: a member it then
+            // takes by name is its narrowed list, not the live instances.
+            Event l(ctx);
+            Model::Ev ml;
+            l.groupWhere<xol::obj::ObjetsCliquables>([](RuntimeObject& o) { return o.GetX() >= 1000; });
+            model.takeGroup(ml, clickables);
+            for (auto& [name, list] : ml.lists)
+                std::erase_if(list, [](RuntimeObject* o) { return o->GetX() < 1000; });
+            List& zones = l.objects("ZoneAction");
+            EXPECT_EQ(Objects(zones.begin(), zones.end()), model.take(ml, "ZoneAction"));
+            EXPECT_TRUE(zones.empty());
+        }
+        {
+            // M names the group while no Indice1 exists and a sub-event makes
+            // one: M's own list of Indice1, taken by name afterwards, is the
+            // empty one it took with the group.
+            Event m(ctx);
+            Model::Ev mm;
+            nameGroup(model, m, mm, clickables, "M");
+            ASSERT_TRUE(mm.lists["Indice1"].empty());
+            {
+                Event maker(m);
+                maker.create("Indice1", 0, 0, "");
+            }
+            List& pieces = m.objects("Indice1");
+            EXPECT_EQ(Objects(pieces.begin(), pieces.end()), model.take(mm, "Indice1"));
+            EXPECT_TRUE(pieces.empty());
+        }
     });
 }
 

@@ -167,6 +167,15 @@ TEST_F(TitleTest, CaptionsRiseUnderTheCursorAndFallElsewhere) {
     game->step();
     EXPECT_DOUBLE_EQ(opacityOf("StartText"), 255 - 80 * kDt);
     EXPECT_DOUBLE_EQ(opacityOf("Credits"), 50 * kDt);
+    // Off the title, with no transition running, the credits line falls.
+    game->run(10);
+    game->setMouse(400, 580);
+    game->step();  // the screen still sees the cursor on the title
+    double credits = opacityOf("Credits");
+    ASSERT_GT(credits, 80 * kDt);
+    game->step();
+    EXPECT_EQ(num("phaseTransition"), 0);
+    EXPECT_DOUBLE_EQ(opacityOf("Credits"), credits - 80 * kDt);
 }
 
 TEST_F(TitleTest, HelpLightsUpWithOneSoundPerEntry) {
