@@ -284,26 +284,32 @@ TEST_F(HostBoundsTest, APlayEndsAfterItsDurationOnlyWhenNotLooped) {
     for (const char* f : {"short.wav", "short.ogg", "endless.wav", "none.wav"}) std::ofstream(assets / f) << "x";
     std::ofstream(assets / "durations.json") << R"({"short.wav": 0.1, "short.ogg": 0.1, "none.wav": 0})";
     settings.assetDir = assets.string();
+    struct Play {
+        bool music;
+        const char* file;
+        unsigned channel;
+        bool loop;
+        bool afterItsFrame, afterASecond;  // playing then
+    };
+    const Play plays[] = {
+        {false, "short.wav", 1, false, true, false},  {false, "short.wav", 2, true, true, true},
+        {false, "endless.wav", 3, false, true, true}, {false, "none.wav", 4, false, false, false},
+        {true, "short.ogg", 1, false, true, false},   {true, "short.ogg", 2, true, true, true},
+    };
     host::Game game(settings);
     game.start("SceneNoire");
-    game.step([](RuntimeContext& ctx) {
-        PlaySoundOnChannel(*ctx.scene, "short.wav", 1, false, 100, 1);
-        PlaySoundOnChannel(*ctx.scene, "short.wav", 2, true, 100, 1);
-        PlaySoundOnChannel(*ctx.scene, "endless.wav", 3, false, 100, 1);
-        PlaySoundOnChannel(*ctx.scene, "none.wav", 4, false, 100, 1);
-        PlayMusicOnChannel(*ctx.scene, "short.ogg", 1, false, 100, 1);
-        PlayMusicOnChannel(*ctx.scene, "short.ogg", 2, true, 100, 1);
+    game.step([&](RuntimeContext& ctx) {
+        for (const Play& p : plays) {
+            if (p.music) PlayMusicOnChannel(*ctx.scene, p.file, p.channel, p.loop, 100, 1);
+            else PlaySoundOnChannel(*ctx.scene, p.file, p.channel, p.loop, 100, 1);
+        }
     });
-    EXPECT_FALSE(game.sound(4).playing);
+    auto playing = [&](const Play& p) { return (p.music ? game.music(p.channel) : game.sound(p.channel)).playing; };
+    for (const Play& p : plays) EXPECT_EQ(playing(p), p.afterItsFrame) << p.file << " on " << p.channel;
     game.run(2);
-    for (unsigned ch : {1u, 2u, 3u}) EXPECT_TRUE(game.sound(ch).playing) << "sound " << ch;
-    for (unsigned ch : {1u, 2u}) EXPECT_TRUE(game.music(ch).playing) << "music " << ch;
+    for (const Play& p : plays) EXPECT_EQ(playing(p), p.afterItsFrame) << p.file << " on " << p.channel;
     game.run(60);  // a second
-    EXPECT_FALSE(game.sound(1).playing);
-    EXPECT_TRUE(game.sound(2).playing);
-    EXPECT_TRUE(game.sound(3).playing);
-    EXPECT_FALSE(game.music(1).playing);
-    EXPECT_TRUE(game.music(2).playing);
+    for (const Play& p : plays) EXPECT_EQ(playing(p), p.afterASecond) << p.file << " on " << p.channel;
 }
 
 // A music channel's volume is traced (as a detail) when it changes, within

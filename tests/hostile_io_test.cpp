@@ -79,6 +79,24 @@ TEST(HostileIo, AFailedSaveNamesItsCauseInTheTraceAndTheErrors) {
     }
 }
 
+// In a forked child: a frame whose read of the save finds nothing, or the
+// child ends with status 4.
+void readNothingInAChild(host::Game& game) {
+    game.step([](RuntimeContext& ctx) {
+        gd::Variable v;
+        v.SetString("none");
+        ReadStringFromFile("Sauvegarde.cfg", "Root/Langue", *ctx.scene, v);
+        if (v.GetString() != "none") ::_exit(4);
+    });
+}
+
+// The errors of a read, then a save, of a save file that cannot be read.
+std::vector<std::string> unreadableErrors(const std::string& cause) {
+    return {"cannot read Sauvegarde.cfg: the file cannot be read (" + cause + "); it reads as empty",
+            "cannot write Sauvegarde.cfg: the file cannot be read (" + cause +
+                "), and a save would lose what it holds; it is left as it is"};
+}
+
 // A save that cannot read the file it would replace (mode 0200, in a folder
 // open to all) leaves it as it is and says why.
 TEST(HostileIo, ASaveOverAFileItCannotReadLeavesItAndNamesTheCause) {
@@ -98,23 +116,13 @@ TEST(HostileIo, ASaveOverAFileItCannotReadLeavesItAndNamesTheCause) {
         host::Game game(bare(work));
         game.start("SceneNoire");
         // A read finds nothing, and says why once.
-        for (int i = 0; i < 2; ++i) {
-            game.step([](RuntimeContext& ctx) {
-                gd::Variable v;
-                v.SetString("none");
-                ReadStringFromFile("Sauvegarde.cfg", "Root/Langue", *ctx.scene, v);
-                if (v.GetString() != "none") ::_exit(4);
-            });
-        }
+        for (int i = 0; i < 2; ++i) readNothingInAChild(game);
         saveOnce(game);
-        const std::string unread = "cannot read Sauvegarde.cfg: the file cannot be read (Permission denied); it reads as empty";
-        const std::string error = "cannot write Sauvegarde.cfg: the file cannot be read (Permission denied), "
-                                  "and a save would lose what it holds; it is left as it is";
+        const std::vector<std::string> errors = unreadableErrors("Permission denied");
         std::vector<std::string> lines;
         for (const auto& l : game.trace())
-            if (l.text.rfind("error: ", 0) == 0) lines.push_back(l.text);
-        const bool traced = lines == std::vector<std::string>{"error: " + unread, "error: " + error};
-        ::_exit(game.errors == std::vector<std::string>{unread, error} ? (traced ? 0 : 2) : 3);
+            if (l.text.rfind("error: ", 0) == 0) lines.push_back(l.text.substr(7));
+        ::_exit(game.errors == errors ? (lines == errors ? 0 : 2) : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -137,17 +145,9 @@ TEST(HostileIo, AFileWhoseReadFailsReadsAsEmptyAndIsLeftAsItIs) {
         ::alarm(30);
         host::Game game(bare(work));
         game.start("SceneNoire");
-        game.step([](RuntimeContext& ctx) {
-            gd::Variable v;
-            v.SetString("none");
-            ReadStringFromFile("Sauvegarde.cfg", "Root/Langue", *ctx.scene, v);
-            if (v.GetString() != "none") ::_exit(4);
-        });
+        readNothingInAChild(game);
         saveOnce(game);
-        const std::string unread = "cannot read Sauvegarde.cfg: the file cannot be read (Input/output error); it reads as empty";
-        const std::string error = "cannot write Sauvegarde.cfg: the file cannot be read (Input/output error), "
-                                  "and a save would lose what it holds; it is left as it is";
-        ::_exit(game.errors == std::vector<std::string>{unread, error} ? 0 : 3);
+        ::_exit(game.errors == unreadableErrors("Input/output error") ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
