@@ -324,6 +324,11 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
     timeMicros_ += settings_.frameMicros;
 }
 
+void Game::setFrameMicros(std::int64_t micros) {
+    if (micros <= 0) throw std::invalid_argument("frame time must be positive");
+    settings_.frameMicros = micros;
+}
+
 void Game::setMouse(double x, double y) {
     mouseX_ = std::clamp(x, 0.0, project_.windowWidth - 1);
     mouseY_ = std::clamp(y, 0.0, project_.windowHeight - 1);

@@ -114,6 +114,8 @@ public:
 
     const Project& project() const { return project_; }
     const Settings& settings() const { return settings_; }
+    // Sets the frame time of the frames that follow (positive).
+    void setFrameMicros(std::int64_t micros);
     void* symbol(const std::string& name) const;
     static std::string entryName(const std::string& scene);
 

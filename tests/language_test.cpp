@@ -220,22 +220,28 @@ TEST_F(LanguageTest, ClickingTheOtherFlagBeforeItFadesLeavesTheLogosAndTitlesInP
     for (RuntimeObject* a : game->objects("Direction")) EXPECT_EQ(xol::opacity(a), 250);
 }
 
-TEST_F(LanguageTest, TheFallingGlowTurnsOnlyInsideItsLowWindow) {
+TEST_F(LanguageTest, TheGlowTurnsOnceItReachesOrPassesABoundInTheWayItGoes) {
     struct Case {
-        double from;  // TitreFond, falling by 1 per frame
-        bool turns;
+        const char* name;
+        double from, perFrame;  // TitreFond, and vitesseLueur's step per frame
+        double after3;          // TitreFond three frames later
     };
-    for (Case c : {Case{151.5, true}, {151, false}}) {
-        SCOPED_TRACE(c.from);
+    for (Case c : {Case{"falling into the low window", 151.5, -1, 150.5},  // 150.5, 149.5 turns, 150.5
+                   {"falling past the window", 151, -1, 150},              // 150, 149 turns, 150
+                   {"falling far past it", 152, -4, 156},                  // 148 turns, 152, 156
+                   {"rising through the window", 148.5, 1, 151.5},         // 149.5, 150.5, 151.5
+                   {"rising past 254", 252.5, 1, 253.5},                   // 253.5, 254.5 turns, 253.5
+                   {"rising to the clamp, with a step under 1", 254.5, 0.5, 254}}) {  // 255 turns, 254.5, 254
+        SCOPED_TRACE(c.name);
         game = std::make_unique<host::Game>(settings);
         enter("Langage");
         game->step([&](RuntimeContext& ctx) {
-            ctx.GetSceneVariables().Get("vitesseLueur") = -64.0;  // -1 per frame
+            ctx.GetSceneVariables().Get("vitesseLueur") = c.perFrame * 64;
             xol::setOpacity(game->objects("TitreLocal").front(), 150);  // its fade-in done
             xol::setOpacity(game->objects("TitreFond").front(), c.from);
         });
-        game->run(3);  // 150.5, 149.5 (turns), ... or 150, 149, 148
-        EXPECT_EQ(xol::opacity(one("TitreFond")), c.turns ? 150.5 : 148);
+        game->run(3);
+        EXPECT_EQ(xol::opacity(one("TitreFond")), c.after3);
     }
 }
 

@@ -169,14 +169,18 @@ void glow(RuntimeContext& ctx) {
     Event e(ctx);
     gd::Variable& rate = sceneVar(ctx, vitesseLueurTitre);
     changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
+    // It turns once it reaches or passes a bound in the way it goes, so no
+    // frame time can hold it at the clamp or below its range.
     {
         Event low(e);
-        if (low.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) < 150; }))
+        if (rate.GetValue() < 0 &&
+            low.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) < 150; }))
             rate *= -1;
     }
     {
         Event high(e);
-        if (high.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) > 254; }))
+        if (rate.GetValue() > 0 &&
+            high.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) > 254; }))
             rate *= -1;
     }
 }
