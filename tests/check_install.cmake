@@ -18,6 +18,31 @@ foreach(f bin/xol-runner lib/libxol.so lib/libxolhost.so include/xol/runtime/Run
   endif()
 endforeach()
 
+foreach(f lib/cmake/xol/xolConfig.cmake lib/cmake/xol/xolConfigVersion.cmake lib/cmake/xol/xolTargets.cmake
+          share/doc/xol/tests/embedder/runtime.cpp share/doc/xol/tests/embedder/runtime.h
+          share/doc/xol/tests/embedder/embedder_test.cpp)
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+# A program built through the installed CMake package finds the headers, is
+# linked so that the library sees its symbols, and names the installed library.
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/tests/consumer -B ${PREFIX}/consumer-build
+                        -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_CXX_COMPILER=${CXX}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${PREFIX}/consumer-build
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a program cannot be built through the installed package:\n${out}${err}")
+endif()
+execute_process(COMMAND ${PREFIX}/consumer-build/consumer RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "interface 1, game library ${PREFIX}/lib/libxol.so\n")
+  message(FATAL_ERROR "the program built through the installed package (${rc}): ${out}")
+endif()
+
 execute_process(COMMAND ${PREFIX}/bin/xol-runner ${SCRIPT} WORKING_DIRECTORY ${PREFIX}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE installed ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
