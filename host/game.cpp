@@ -313,7 +313,7 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
         // Not 0: an exception stopped the frame's events inside the library.
         if (entry(&ctx) != 0) {
             record("error: the events of " + cp1252ToUtf8(scene_->def.name) + " stopped on an exception");
-            errors.push_back("events stopped in " + scene_->def.name);
+            addError("events stopped in " + scene_->def.name);
         }
     }
     scene_->firstFrame = false;
@@ -515,7 +515,7 @@ void Game::closeValueFile(std::string file) {
         if (std::find(unread.begin(), unread.end(), cause) == unread.end()) {
             const std::string empty = "; it reads as empty";
             record("error: cannot read " + cp1252ToUtf8(file) + ": " + cause + empty);
-            addError("cannot read " + file + ": " + cause + empty);
+            addError("cannot read " + file + ": " + cause + empty, true);
             unread.push_back(cause);
         }
     }
@@ -543,7 +543,7 @@ void Game::saySaveError(const std::string& file, FileReports& reports, std::stri
     std::string text = std::string(what) + file + ": " + std::string(cause);
     if (std::find(reports.said.begin(), reports.said.end(), text) != reports.said.end()) return;
     record("error: " + std::string(what) + cp1252ToUtf8(file) + ": " + std::string(cause));
-    if (addError(text)) reports.at.push_back(errors.size() - 1);
+    if (addError(text, true)) reports.at.push_back(errors.size() - 1);
     reports.said.push_back(std::move(text));
 }
 
@@ -589,7 +589,7 @@ SaveResult Game::save(FileEntry node, bool atEnd) {
                 record("error: cannot merge " + cp1252ToUtf8(file) + ": " + outcome_.unmerged + kept +
                        outcome_.keptAs + written);
                 addError("cannot merge " + file + ": " + outcome_.unmerged + kept + utf8ToCp1252(outcome_.keptAs) +
-                         written);
+                         written, true);
             }
             if (error.syncing) {
                 saySaveError(file, reports, "cannot sync the folder of ", error.cause);
@@ -634,11 +634,12 @@ void Game::finishSaves() {
     }
 }
 
-bool Game::addError(std::string text) {
+bool Game::addError(std::string text, bool valueFile) {
     constexpr std::size_t kMaxLength = 1000;
     if (errors.size() > kMaxErrors) return false;
     if (errors.size() == kMaxErrors) {
         errors.push_back("more errors, not kept");
+        errorsAt_.push_back({frame_, false});
         return false;
     }
     if (text.size() > kMaxLength) {
@@ -646,6 +647,7 @@ bool Game::addError(std::string text) {
         text += "...";
     }
     errors.push_back(std::move(text));
+    errorsAt_.push_back({frame_, valueFile});
     return true;
 }
 

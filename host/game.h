@@ -100,6 +100,10 @@ public:
     // Whether errors[i] is over: a save error of a file that a later save of
     // it, written and synced, made good.
     bool madeGood(std::size_t i) const { return i < madeGood_.size() && madeGood_[i]; }
+    // The frame errors[i] was said in, and whether it is about a value file
+    // (a file of the working folder).
+    long errorFrame(std::size_t i) const { return i < errorsAt_.size() ? errorsAt_[i].frame : 0; }
+    bool aboutValueFile(std::size_t i) const { return i < errorsAt_.size() && errorsAt_[i].valueFile; }
 
     Channel sound(unsigned int channel) const;
     Channel music(unsigned int channel) const;
@@ -122,7 +126,7 @@ public:
     // --- used by the runtime services ---
     void record(std::string_view text, bool detail = false);
     // Adds to `errors`, within its bound: whether it was kept.
-    bool addError(std::string text);
+    bool addError(std::string text, bool valueFile = false);
     // A buffer to put a trace line together in, kept with its capacity.
     std::string& lineBuffer() { return trace_.lineBuffer(); }
     std::int64_t frameMicros() const { return settings_.frameMicros; }
@@ -240,6 +244,11 @@ private:
     SaveOutcome outcome_;            // reused by every save
     std::map<std::string, FileReports> reports_;  // by file
     std::vector<bool> madeGood_;     // by place in `errors`
+    struct ErrorAt {
+        long frame;
+        bool valueFile;
+    };
+    std::vector<ErrorAt> errorsAt_;  // by place in `errors`
     std::mt19937_64 rng_;
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;
