@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,51 +25,15 @@
 #include "host/text.h"
 #include "runner/files.h"
 #include "runner/script.h"
+#include "runtime/Interface.h"
+#include "xol_revision.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* kUsage =
-    "usage: xol-runner [options] [script]\n"
-    "Plays one script (default: the repository's scripts/main.xol) and prints the trace.\n"
-    "  --data DIR        project data folder (default: the repository's data/)\n"
-    "  --library FILE    the game library (default: the built libxol.so, " XOL_GAME_LIBRARY ")\n"
-    "                    (installed as PREFIX/bin/xol-runner, the defaults are\n"
-    "                    PREFIX/share/xol/data, PREFIX/lib/libxol.so and\n"
-    "                    PREFIX/share/xol/scripts/main.xol)\n"
-    "  --workdir DIR     working directory of the game, an existing folder\n"
-    "                    (default: a new temporary folder, removed at the end)\n"
-    "  --assets DIR      audio asset folder, an existing folder (default: DATA/assets)\n"
-    "  --fps N           frames per second, 1 to 1000 (default 60); the shipped\n"
-    "                    scripts count frames and are written for 60: at other\n"
-    "                    rates some of them fail\n"
-    "  --seed N          seed of the random generator, a whole number (default 1);\n"
-    "                    main.xol and title.xol pass only at some seeds\n"
-    "  --quiet           print only failures\n"
-    "  --verbose         also print frequent changes (volumes, zoom)\n"
-    "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME [ACTION] |\n"
-    "  set VAR VALUE | touch FILE | remove FILE | write FILE TEXT |\n"
-    "  waituntil scene NAME | waituntil var VAR VALUE |\n"
-    "  expect var VAR VALUE | expect scene NAME | expect count OBJECT N |\n"
-    "  expect title TEXT | expect launched TEXT | expect music CH FILE|stopped |\n"
-    "  expect sound CH FILE|stopped | expect file FILE | expect nofile FILE\n"
-    "  Blanks separate words; \"...\" quotes a word with blanks (\\\" a quote, \\\\ a\n"
-    "  backslash, \\n a line break); # outside quotes starts a comment. Numbers are\n"
-    "  plain decimals: wait takes 0 to 1000000 frames, mouse coordinates lie within\n"
-    "  +-100000. Scene, object and game variable names must be the project's (VAR\n"
-    "  may be a child, as in teleport/rdc).\n"
-    "  The mouse starts at 0 0. scene NAME after the first frame changes the scene\n"
-    "  at the next frame. click moves the mouse to the centre of the first NAME's\n"
-    "  hit box, runs frames (one at least) until the cursor's hit box overlaps it,\n"
-    "  then presses for one frame; it fails when the cursor is still not over it\n"
-    "  after 122 frames. waituntil tests before each frame (true at once: no\n"
-    "  frame), runs at most 3600 frames, and fails when it was false before every\n"
-    "  one of them. The frame count is printed only when the script played through.\n"
-    "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
-    "  or the game reported an error (a failed save that a later save of the file\n"
-    "  made good does not count); 2 a bad option or script line, or the game\n"
-    "  could not start (nothing was played).\n";
+// The group of the objects a click acts on.
+const char* const kClickables = "ObjetsCliquables";
 
 // Frames a waituntil waits at most.
 constexpr int kMaxWaitUntil = 3600;
@@ -93,6 +59,68 @@ Defaults defaults() {
             return {data.string(), library.string(), (prefix / "share" / "xol" / "scripts" / "main.xol").string()};
     }
     return {XOL_DATA_DIR, XOL_GAME_LIBRARY, (fs::path(XOL_DATA_DIR).parent_path() / "scripts" / "main.xol").string()};
+}
+
+// The usage, with the defaults in force.
+std::string usage(const Defaults& d) {
+    return "usage: xol-runner [options] [script]\n"
+           "Plays one script (default: " + d.script + ")\n"
+           "and prints the trace.\n"
+           "  --data DIR        project data folder (default: " + d.data + ")\n"
+           "  --library FILE    the game library (default: " + d.library + ")\n"
+           "                    (an installed runner's defaults are the data, library and\n"
+           "                    main.xol installed beside it: PREFIX/share/xol/data,\n"
+           "                    PREFIX/lib/libxol.so, PREFIX/share/xol/scripts/main.xol;\n"
+           "                    a built one's, the build tree's)\n"
+           "  --workdir DIR     working directory of the game, an existing folder\n"
+           "                    (default: a new temporary folder, removed at the end)\n"
+           "  --assets DIR      audio asset folder, an existing folder (default: DATA/assets)\n"
+           "  --fps N           frames per second, a decimal from 1 to 1000 (default 60;\n"
+           "                    a fraction such as 29.97 is taken: a frame lasts 1/N s,\n"
+           "                    rounded to the microsecond); the shipped scripts count\n"
+           "                    frames and are written for 60: at other rates some fail\n"
+           "  --seed N          seed of the random generator, a whole number (default 1);\n"
+           "                    main.xol and title.xol pass only at some seeds\n"
+           "  --quiet           print only failures (and what show asks for)\n"
+           "  --verbose         also print frequent changes (volumes, zoom)\n"
+           "  --version         print the game's version, the runtime interface's and the\n"
+           "                    source revision of the build\n"
+           "  --help            print this\n"
+           "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME [ACTION] |\n"
+           "  set VAR VALUE | touch FILE | remove FILE | write FILE TEXT |\n"
+           "  waituntil scene NAME | waituntil var VAR VALUE |\n"
+           "  expect var VAR VALUE | expect scene NAME | expect count OBJECT N |\n"
+           "  expect title TEXT | expect launched TEXT | expect music CH FILE|stopped |\n"
+           "  expect sound CH FILE|stopped | expect file FILE | expect nofile FILE |\n"
+           "  show clickables\n"
+           "  Blanks separate words; \"...\" quotes a word with blanks (\\\" a quote, \\\\ a\n"
+           "  backslash, \\n a line break); # outside quotes starts a comment. Numbers are\n"
+           "  plain decimals: wait takes 0 to 1000000 frames, mouse coordinates lie within\n"
+           "  +-100000. Scene, object and game variable names must be the project's (VAR\n"
+           "  may be a child, as in teleport/rdc). Every bad line is reported, in line\n"
+           "  order (the first 20), and then nothing is played.\n"
+           "  The mouse starts at 0 0. scene NAME after the first frame changes the scene\n"
+           "  at the next frame; a script that starts at S00-Titre skips the language\n"
+           "  choice and plays in French (langue 0). click moves the mouse to the centre\n"
+           "  of the first NAME's hit box, runs frames (one at least) until the cursor's\n"
+           "  hit box overlaps it, then presses for one frame; it fails when the cursor is\n"
+           "  still not over it after 122 frames. waituntil tests before each frame (true\n"
+           "  at once: no frame), runs at most 3600 frames, and fails when it was false\n"
+           "  before every one of them. show clickables runs no frame and prints, even\n"
+           "  with --quiet, lieuActuel, piecesAllerA and the running scene's clickable\n"
+           "  objects: name, Action, centre of the hit box (where click moves to), and\n"
+           "  whether it is locked or inert. The frame count is printed only when the\n"
+           "  script played through.\n"
+           "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
+           "  or the game reported an error (a failed save that a later save of the file\n"
+           "  made good does not count); 2 a bad option or script line, or the game\n"
+           "  could not start (nothing was played).\n";
+}
+
+// A bad option or argument: said, with where to read the usage.
+[[noreturn]] void badOption(const std::string& message) {
+    std::cerr << message << "\ntry 'xol-runner --help'\n";
+    std::exit(2);
 }
 
 // SIGINT or SIGTERM: the runner stops before the next frame, finishes the
@@ -150,6 +178,8 @@ public:
             runner::removeFile(game_.settings().workDir, w[1]);
         } else if (op == "waituntil") {
             waitUntil(w);
+        } else if (op == "show") {
+            showClickables();
         } else {
             expect(c);
         }
@@ -214,6 +244,41 @@ private:
         game_.setButton(true);
         step();
         game_.setButton(false);
+    }
+
+    // The running scene's clickable objects, as the game made them: the
+    // group's members in its order, the instances of each in creation order
+    // (the first is the one click takes), with the place and the room shown.
+    void showClickables() {
+        const std::string scene = game_.hasScene() ? host::cp1252ToUtf8(game_.sceneName()) : "-";
+        auto say = [&](const std::string& text) {
+            std::printf("[%6ld] %-24s %s\n", game_.frame(), scene.c_str(), text.c_str());
+        };
+        if (!game_.hasScene()) {
+            say("clickables: none, no frame has run");
+            return;
+        }
+        std::vector<std::string> rows;
+        const auto group = game_.project().groups.find(kClickables);
+        if (group != game_.project().groups.end())
+            for (const std::string& name : group->second)
+                for (RuntimeObject* o : game_.objects(name)) {
+                    using GDpriv::CommonInstructions::ToString;
+                    std::string row = "clickable " + host::cp1252ToUtf8(name);
+                    auto& vars = o->GetVariables();
+                    if (vars.Has("Action")) row += " Action " + show(vars.Get("Action"));
+                    row += " centre " + ToString(o->GetDrawableX() + o->GetWidth() / 2) + " " +
+                           ToString(o->GetDrawableY() + o->GetHeight() / 2);
+                    if (vars.Has("Verrouille")) {
+                        const double lock = vars.Get("Verrouille").GetValue();
+                        if (lock == 1) row += " locked";
+                        if (lock == 2) row += " inert";
+                    }
+                    rows.push_back(std::move(row));
+                }
+        say("clickables: lieuActuel " + show(game_.var("lieuActuel")) + ", piecesAllerA " +
+            show(game_.var("piecesAllerA")) + ", " + std::to_string(rows.size()) + " objects");
+        for (const std::string& row : rows) say(row);
     }
 
     void expect(const runner::Command& c) {
@@ -284,6 +349,49 @@ std::string unknownName(const host::Project& project, const runner::Command& c) 
     return "";
 }
 
+// Bad lines said at most, the first in line order.
+constexpr std::size_t kMostBadLines = 20;
+
+// Every bad line in line order, the first kMostBadLines of them, and how many
+// there are when more.
+void sayBadLines(const std::string& script, std::vector<runner::ScriptError> faults, std::size_t bad) {
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const runner::ScriptError& a, const runner::ScriptError& b) { return a.line < b.line; });
+    if (faults.size() > kMostBadLines) faults.erase(faults.begin() + kMostBadLines, faults.end());
+    for (const runner::ScriptError& e : faults)
+        std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), e.line, shown(e.what()).c_str());
+    if (bad > faults.size())
+        std::fprintf(stderr, "%s: %zu bad lines in all, the first %zu said\n", shown(script).c_str(), bad,
+                     faults.size());
+}
+
+// The game's version and date as its first frame sets them, the runtime
+// interface's version and the source revision of this build.
+void printVersion(host::Settings settings) {
+    std::string game = "unknown";
+    std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        game += std::string(" (cannot make a working folder: ") + std::strerror(errno) + ")";
+    } else {
+        settings.workDir = tmpl;
+        settings.traceWindow = 0;
+        try {
+            host::Game g(settings);
+            g.start();
+            g.step();
+            const std::string version = host::cp1252ToUtf8(g.var("version").GetString());
+            const std::string date = host::cp1252ToUtf8(g.var("dateVersion").GetString());
+            if (!version.empty()) game = shown(version) + (date.empty() ? "" : " (" + shown(date) + ")");
+        } catch (const std::exception& e) {
+            game += " (" + shown(e.what()) + ")";
+        }
+        std::error_code ec;
+        fs::remove_all(tmpl, ec);
+    }
+    std::printf("game version %s, from %s\nruntime interface %d\nsource revision %s\n", game.c_str(),
+                shown(settings.library).c_str(), XOL_RUNTIME_INTERFACE, XOL_SOURCE_REVISION);
+}
+
 // The fault of a folder option's value, or "".
 std::string notAFolder(const char* option, const std::string& dir) {
     std::error_code ec;
@@ -302,14 +410,11 @@ int main(int argc, char** argv) {
     settings.dataDir = found.data;
     settings.library = found.library;
     std::string script = found.script;
-    bool quiet = false, verbose = false, ownWorkDir = true, scriptGiven = false;
+    bool quiet = false, verbose = false, ownWorkDir = true, scriptGiven = false, version = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << a << " needs a value\n" << kUsage;
-                std::exit(2);
-            }
+            if (i + 1 >= argc) badOption(shown(a) + " needs a value");
             return argv[++i];
         };
         if (a == "--data") settings.dataDir = value();
@@ -318,10 +423,8 @@ int main(int argc, char** argv) {
         else if (a == "--assets") settings.assetDir = value();
         else if (a == "--fps") {
             double fps = 0;
-            if (!runner::decimalNumber(value(), fps) || !(fps >= 1 && fps <= 1000)) {
-                std::cerr << "--fps takes a number from 1 to 1000\n";
-                return 2;
-            }
+            if (!runner::decimalNumber(value(), fps) || !(fps >= 1 && fps <= 1000))
+                badOption("--fps takes a number from 1 to 1000 (a decimal, such as 60 or 29.97)");
             settings.frameMicros = static_cast<std::int64_t>(std::llround(1e6 / fps));
         }
         else if (a == "--seed") {
@@ -329,22 +432,25 @@ int main(int argc, char** argv) {
             errno = 0;
             char* end = nullptr;
             settings.seed = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != 0 || errno == ERANGE) {
-                std::cerr << "--seed takes a whole number from 0 to " << UINT64_MAX << "\n";
-                return 2;
-            }
+            if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != 0 || errno == ERANGE)
+                badOption("--seed takes a whole number from 0 to " + std::to_string(UINT64_MAX));
         }
         else if (a == "--quiet") quiet = true;
         else if (a == "--verbose") verbose = true;
-        else if (a == "--help" || a == "-h") { std::cout << kUsage; return 0; }
-        else if (!a.empty() && a[0] == '-') { std::cerr << "unknown option " << a << "\n" << kUsage; return 2; }
+        else if (a == "--version") version = true;
+        else if (a == "--help" || a == "-h") { std::cout << usage(found); return 0; }
+        else if (a == "-") badOption("unknown option - (a script named - is ./-)");
+        else if (!a.empty() && a[0] == '-') badOption("unknown option " + shown(a));
         else if (scriptGiven) {
-            std::cerr << "two scripts given, " << script << " and " << a << ": the runner plays one\n";
-            return 2;
+            badOption("two scripts given, " + shown(script) + " and " + shown(a) + ": the runner plays one");
         } else {
             script = a;
             scriptGiven = true;
         }
+    }
+    if (version) {
+        printVersion(settings);
+        return 0;
     }
     for (auto [option, dir] : {std::pair<const char*, const std::string*>{"--data", &settings.dataDir},
                                {"--workdir", ownWorkDir ? nullptr : &settings.workDir},
@@ -367,19 +473,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    errno = 0;
     std::ifstream in(script);
     if (!in) {
-        std::cerr << "cannot read the script " << shown(script) << "\n";
+        const int cause = errno;
+        std::cerr << "cannot read the script " << shown(script) << ": "
+                  << (cause ? std::strerror(cause) : "it cannot be opened") << "\n";
         return 2;
     }
-    // The whole script is checked before the first frame runs.
-    std::vector<runner::Command> commands;
-    try {
-        commands = runner::parseScript(in);
-    } catch (const runner::ScriptError& e) {
-        std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), e.line, shown(e.what()).c_str());
-        return 2;
-    }
+    // The whole script is checked before the first frame runs: its lines
+    // here, the names they give once the project is read.
+    runner::Checked checked = runner::checkScript(in, kMostBadLines);
+    const std::vector<runner::Command>& commands = checked.commands;
+    bool badLinesSaid = false;
     catchStops();
     if (ownWorkDir) {
         std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
@@ -396,13 +502,18 @@ int main(int argc, char** argv) {
             std::printf("[%6ld] %-24s %s\n", l.frame, l.scene.c_str(), l.text.c_str());
         };
         // Names are checked against the project before the first frame.
+        std::vector<runner::ScriptError> faults = checked.faults;
+        std::size_t bad = checked.badLines;
         for (const runner::Command& c : commands) {
             std::string fault = unknownName(game.project(), c);
-            if (!fault.empty()) {
-                std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), c.line, fault.c_str());
-                rc = 2;
-                break;
-            }
+            if (fault.empty()) continue;
+            ++bad;
+            if (faults.size() < 2 * kMostBadLines) faults.emplace_back(c.line, fault);
+        }
+        badLinesSaid = true;
+        if (bad > 0) {
+            sayBadLines(script, faults, bad);
+            rc = 2;
         }
         Runner player(game, quiet);
         for (const runner::Command& c : commands) {
@@ -435,12 +546,18 @@ int main(int argc, char** argv) {
         if (rc == 0) {
             for (std::size_t i = 0; i < game.errors.size(); ++i) {
                 if (game.madeGood(i)) continue;
-                std::fprintf(stderr, "%s: %s\n", shown(script).c_str(), shown(game.errors[i]).c_str());
+                // (A value file is one of the working folder's.)
+                std::string error = host::cp1252ToUtf8(game.errors[i]);
+                if (game.aboutValueFile(i)) error += " (in the working folder " + settings.workDir + ")";
+                std::fprintf(stderr, "%s: frame %ld: %s\n", shown(script).c_str(), game.errorFrame(i),
+                             shown(error).c_str());
                 rc = 1;
             }
         }
         if (rc == 0 && !quiet) std::printf("%s: %ld frames played\n", script.c_str(), game.frame());
     } catch (const std::exception& e) {
+        // A game that cannot start: the bad lines first, if any.
+        if (!badLinesSaid && checked.badLines > 0) sayBadLines(script, checked.faults, checked.badLines);
         std::fprintf(stderr, "%s\n", shown(e.what()).c_str());
         rc = 2;
     }

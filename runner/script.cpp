@@ -57,6 +57,9 @@ public:
             else args(3, "waituntil var VAR VALUE");
         } else if (op == "expect") {
             expect();
+        } else if (op == "show") {
+            kind({"clickables"}, "show clickables");
+            args(1, "show clickables");
         } else {
             fail("unknown command '" + shown(op) + "'");
         }
@@ -185,22 +188,33 @@ bool insideWorkDir(const std::string& path) {
     return p.has_filename();
 }
 
-std::vector<Command> parseScript(std::istream& in) {
-    std::vector<Command> out;
+Checked checkScript(std::istream& in, std::size_t most) {
+    Checked out;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        // A byte-order mark may start the script (editors write one); one
-        // anywhere else is refused for what it is.
-        const bool bom = line.rfind("\xEF\xBB\xBF", 0) == 0;
-        if (bom && number == 1) line.erase(0, 3);
-        else if (bom) throw ScriptError(number, "a byte-order mark (U+FEFF) at the start of a line after the first");
-        auto w = splitWords(line, number);
-        if (w.empty()) continue;
-        out.push_back(Checker(number, std::move(w)).check());
+        try {
+            // A byte-order mark may start the script (editors write one); one
+            // anywhere else is refused for what it is.
+            const bool bom = line.rfind("\xEF\xBB\xBF", 0) == 0;
+            if (bom && number == 1) line.erase(0, 3);
+            else if (bom) throw ScriptError(number, "a byte-order mark (U+FEFF) at the start of a line after the first");
+            auto w = splitWords(line, number);
+            if (w.empty()) continue;
+            out.commands.push_back(Checker(number, std::move(w)).check());
+        } catch (const ScriptError& e) {
+            ++out.badLines;
+            if (out.faults.size() < most) out.faults.push_back(e);
+        }
     }
     return out;
+}
+
+std::vector<Command> parseScript(std::istream& in) {
+    Checked checked = checkScript(in, 1);
+    if (!checked.faults.empty()) throw checked.faults.front();
+    return std::move(checked.commands);
 }
 
 }  // namespace runner

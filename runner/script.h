@@ -40,6 +40,15 @@ bool decimalNumber(const std::string& text, double& out);
 // A relative path that stays inside the working directory.
 bool insideWorkDir(const std::string& path);
 
+// Every line checked: the commands of the good lines, and the faults of the
+// bad ones in line order (the first `most` of them, and how many in all).
+struct Checked {
+    std::vector<Command> commands;
+    std::vector<ScriptError> faults;
+    std::size_t badLines = 0;
+};
+Checked checkScript(std::istream& in, std::size_t most);
+
 // Every line checked; the first fault throws ScriptError.
 std::vector<Command> parseScript(std::istream& in);
 

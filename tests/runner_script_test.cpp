@@ -442,4 +442,212 @@ TEST_F(RunnerProcess, FileCommandsThatFailAreErrors) {
     EXPECT_TRUE(fs::exists(work / "t"));
 }
 
+// The lines a message holds, in order.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// Every bad line is said at once, in line order, whether its words or its
+// names are wrong; and nothing is played.
+TEST_F(RunnerProcess, EveryBadLineIsSaidInLineOrder) {
+    const std::string name = work.filename().string() + ".xol";
+    Outcome r = runScript("scene Langage\ntouch made\nset Nope 1\nwait abc\nexpect colour red\nclick Nope\n"
+                          "wait 1\n\"unterminated\n", work);
+    EXPECT_EQ(r.rc, 2) << r.out;
+    const std::vector<std::string> want = {
+        name + ":3: unknown game variable 'Nope'",
+        name + ":4: 'abc' is not a number of frames (a whole number from 0 to 1000000)",
+        name + ":5: unknown kind 'expect colour': expect var|scene|count|title|launched|music|sound|file|nofile ...",
+        name + ":6: unknown object 'Nope': no scene of the project has it",
+        name + ":8: unterminated quote",
+    };
+    const std::vector<std::string> got = linesOf(r.out);
+    ASSERT_EQ(got.size(), want.size()) << r.out;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i].ends_with(want[i])) << got[i];
+    EXPECT_FALSE(fs::exists(work / "made"));
+
+    // Past 20, the first 20 and the count: bad words on odd lines, unknown
+    // names on even ones, 25 in all.
+    std::string many;
+    for (int line = 1; line <= 25; ++line) many += line % 2 ? "wait x\n" : "scene Nowhere\n";
+    r = runScript(many + "wait 1\n", work);
+    EXPECT_EQ(r.rc, 2) << r.out;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 21u) << r.out;
+    for (int line = 1; line <= 20; ++line)
+        EXPECT_NE(lines[line - 1].find(name + ":" + std::to_string(line) + ": " +
+                                       (line % 2 ? "'x' is not a number" : "unknown scene 'Nowhere'")),
+                  std::string::npos)
+            << lines[line - 1];
+    EXPECT_TRUE(lines[20].ends_with(name + ": 25 bad lines in all, the first 20 said")) << lines[20];
+}
+
+// Bad lines beside a game that cannot start: both are said.
+TEST_F(RunnerProcess, BadLinesAreSaidBeforeAGameThatCannotStart) {
+    const std::string host = (fs::path(XOL_RUNNER).parent_path() / "libxolhost.so").string();
+    Outcome r = runScript("wait x\nwait 1\n", work, "--library '" + host + "'");
+    EXPECT_EQ(r.rc, 2) << r.out;
+    const std::size_t line = r.out.find(".xol:1: 'x' is not a number of frames");
+    const std::size_t library = r.out.find("not a game library");
+    EXPECT_NE(line, std::string::npos) << r.out;
+    EXPECT_NE(library, std::string::npos) << r.out;
+    EXPECT_LT(line, library) << r.out;
+}
+
+// Bytes that are not UTF-8 are shown as \xNN in a bad line's message, as
+// control bytes are; UTF-8 characters are kept as they are.
+TEST_F(RunnerProcess, BytesThatAreNotUtf8AreEscapedInMessages) {
+    struct Case {
+        std::string word;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"cS\xE9m\xE7", "cS\\xe9m\\xe7"},                    // Windows-1252 letters
+        {"\xFF\xFE", "\\xff\\xfe"},                          // never in UTF-8
+        {"a\xC0\xAF", "a\\xc0\\xaf"},                        // an overlong slash
+        {"\xED\xA0\x80z", "\\xed\\xa0\\x80z"},               // a surrogate
+        {"\xE2\x82", "\\xe2\\x82"},                          // a character cut short
+        {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},        // past U+10FFFF
+        {"caf\xC3\xA9\xE7\xB7\xB4\xF0\x9F\x99\x82", "caf\xC3\xA9\xE7\xB7\xB4\xF0\x9F\x99\x82"},  // kept
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript(c.word + " 1\n", work);
+        EXPECT_EQ(r.rc, 2) << c.shown;
+        EXPECT_NE(r.out.find(".xol:1: unknown command '" + c.shown + "'\n"), std::string::npos) << c.shown << "\n"
+                                                                                                << r.out;
+    }
+}
+
+// A script that cannot be read says why, as the system gives it.
+TEST_F(RunnerProcess, AScriptThatCannotBeReadSaysWhy) {
+    Outcome r = runRunner("'" + (work / "nothere.xol").string() + "'");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.out, "cannot read the script " + (work / "nothere.xol").string() + ": No such file or directory\n");
+    r = runRunner("'" + (work / "nothere" / "x.xol").string() + "'");
+    EXPECT_EQ(r.out, "cannot read the script " + (work / "nothere" / "x.xol").string() +
+                         ": No such file or directory\n");
+    std::ofstream(work / "file") << "x";
+    r = runRunner("'" + (work / "file" / "x.xol").string() + "'");
+    EXPECT_EQ(r.out, "cannot read the script " + (work / "file" / "x.xol").string() + ": Not a directory\n");
+    if (::geteuid() != 0) {  // root reads it anyway
+        std::ofstream(work / "locked.xol") << "wait 1\n";
+        fs::permissions(work / "locked.xol", fs::perms::none);
+        r = runRunner("'" + (work / "locked.xol").string() + "'");
+        EXPECT_EQ(r.out, "cannot read the script " + (work / "locked.xol").string() + ": Permission denied\n");
+    }
+}
+
+// A save that fails and is not made good is said at the end with the frame
+// it failed in and the working folder.
+TEST_F(RunnerProcess, AFailedSaveNamesItsFrameAndTheWorkingFolder) {
+    fs::create_directories(work / "play" / "Sauvegarde.cfg");  // a folder where the save goes
+    Outcome r = runScript("set piecesAllerA 30\nscene Pieces1\nwait 60\n", work / "play");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    // The room's autosave, in its first frames.
+    EXPECT_NE(r.out.find("[    26] Pieces1                  error: cannot replace Sauvegarde.cfg: Is a directory\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(".xol: frame 26: cannot replace Sauvegarde.cfg: Is a directory (in the working folder " +
+                         (work / "play").string() + ")\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("frames played"), std::string::npos) << r.out;
+}
+
+// show clickables lists the running scene's clickable objects as the game
+// made them, at the frame it is reached, even with --quiet; it runs no frame.
+TEST_F(RunnerProcess, ShowClickablesListsTheRunningScenesClickableObjects) {
+    Outcome r = runScript("show clickables\nset piecesAllerA 30\nscene Pieces1\nwait 30\nshow clickables\n"
+                          "wait 15\nclick Direction 70\nwaituntil var lieuActuel 70\n",
+                          work, "--quiet");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    const std::vector<std::string> want = {
+        "[     0] -                        clickables: none, no frame has run",
+        "[    30] Pieces1                  clickables: lieuActuel 30, piecesAllerA 30, 9 objects",
+        "[    30] Pieces1                  clickable TasPrets Action 39 centre 330 410",
+        "[    30] Pieces1                  clickable HorlogeFond Action 31 centre 555 29",
+        "[    30] Pieces1                  clickable ZoneAction Action 1030 centre 612.5 307.5",
+        "[    30] Pieces1                  clickable Direction Action 20 centre 519.2 419.2",
+        "[    30] Pieces1                  clickable Direction Action 50 centre 59.2 219.2",
+        "[    30] Pieces1                  clickable Direction Action 70 centre 59.2 419.2",
+        "[    30] Pieces1                  clickable InterfaceInvent Action 0 centre 662 522",
+        "[    30] Pieces1                  clickable Save Action 998 centre 683 564",
+        "[    30] Pieces1                  clickable Quit Action 999 centre 728.4 553.4",
+    };
+    EXPECT_EQ(linesOf(r.out), want) << r.out;
+
+    // The title's buttons, among the trace (without a save, Load still out
+    // of the window); and the two flags of the language screen, with one code.
+    fs::create_directories(work / "title");  // without the save the room made
+    r = runScript("scene S00-Titre\nwait 80\nshow clickables\nscene Langage\nwait 1\nshow clickables\n",
+                  work / "title");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    for (const char* line : {
+             "[    80] S00-Titre                clickables: lieuActuel 0, piecesAllerA 0, 4 objects\n"
+             "[    80] S00-Titre                clickable Help Action 2 centre 770 20\n"
+             "[    80] S00-Titre                clickable Titre Action 9999 centre 300 125\n"
+             "[    80] S00-Titre                clickable Start Action 10 centre 675 490\n"
+             "[    80] S00-Titre                clickable Load Action 997 centre 952.5 258\n",
+             "[    81] Langage                  clickables: lieuActuel 0, piecesAllerA 0, 2 objects\n"
+             "[    81] Langage                  clickable Langage Action 1999 centre 280 335\n"
+             "[    81] Langage                  clickable Langage Action 1999 centre 520 335\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+// An option error says what is wrong and where to look, without the usage;
+// the usage is for --help alone.
+TEST_F(RunnerProcess, AnOptionErrorPointsToHelp) {
+    fs::path script = work / "ok.xol";
+    std::ofstream(script) << "scene Langage\nwait 1\n";
+    const std::string s = "'" + script.string() + "'";
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"--frobnicate " + s, "unknown option --frobnicate"},
+        {s + " --fps", "--fps needs a value"},
+        {"- " + s, "unknown option - (a script named - is ./-)"},
+        {"--fps 0 " + s, "--fps takes a number from 1 to 1000 (a decimal, such as 60 or 29.97)"},
+        {"--seed x " + s, "--seed takes a whole number from 0 to 18446744073709551615"},
+        {s + " " + s, "two scripts given, " + script.string() + " and " + script.string() + ": the runner plays one"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runRunner(c.arguments);
+        EXPECT_EQ(r.rc, 2) << c.arguments;
+        EXPECT_EQ(r.out, c.message + "\ntry 'xol-runner --help'\n") << c.arguments;
+    }
+    Outcome help = runRunner("--help");
+    EXPECT_EQ(help.rc, 0);
+    EXPECT_EQ(help.out.rfind("usage: xol-runner [options] [script]\n", 0), 0u) << help.out;
+    // A fraction of a frame rate is taken, as --help says.
+    EXPECT_NE(help.out.find("a fraction such as 29.97 is taken"), std::string::npos) << help.out;
+    Outcome fraction = runRunner("--fps 60.5 " + s);
+    EXPECT_EQ(fraction.rc, 0) << fraction.out;
+}
+
+// --version: the game's version as the game library sets it, the runtime
+// interface's and the build's source revision; a library that is not the
+// game's leaves the game's version unknown, with the reason.
+TEST_F(RunnerProcess, VersionNamesTheGameTheInterfaceAndTheRevision) {
+    Outcome r = runRunner("--version");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0], std::string("game version 1.3.3.3 (2013-10-26), from ") + XOL_GAME_LIBRARY);
+    EXPECT_EQ(lines[1], "runtime interface 1");
+    EXPECT_EQ(lines[2].rfind("source revision ", 0), 0u) << lines[2];
+    EXPECT_GT(lines[2].size(), std::string("source revision ").size()) << lines[2];
+    EXPECT_EQ(lines[2].find(' ', 16), std::string::npos) << lines[2];
+
+    const std::string host = (fs::path(XOL_RUNNER).parent_path() / "libxolhost.so").string();
+    r = runRunner("--library '" + host + "' --version");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("game version unknown (" + host + ": not a game library", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("), from " + host + "\nruntime interface 1\nsource revision "), std::string::npos) << r.out;
+}
+
 }  // namespace
