@@ -59,6 +59,13 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed runner failed on its default script (${rc}):\n${err}")
 endif()
 
+# Its --help gives the defaults in force: the installed ones.
+execute_process(COMMAND ${PREFIX}/bin/xol-runner --help RESULT_VARIABLE rc OUTPUT_VARIABLE help)
+if(NOT rc EQUAL 0 OR NOT help MATCHES "default: ${PREFIX}/lib/libxol.so\\)"
+   OR NOT help MATCHES "default: ${PREFIX}/share/xol/data\\)" OR help MATCHES "${BUILD}/libxol.so")
+  message(FATAL_ERROR "the installed runner's --help does not give the installed defaults (${rc}):\n${help}")
+endif()
+
 # It reads the installed data and the installed library, not the build's.
 execute_process(COMMAND readelf -d ${PREFIX}/bin/xol-runner OUTPUT_VARIABLE dynamic)
 if(NOT dynamic MATCHES "\\$ORIGIN/\\.\\./lib" OR dynamic MATCHES "${BUILD}")

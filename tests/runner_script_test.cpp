@@ -57,6 +57,7 @@ TEST(RunnerScript, RefusesEveryBadLineWithItsNumber) {
         "remove", "remove /etc/hosts", "remove ..", "remove a b",
         "write", "write f", "write /tmp/f text", "write ../f text", "write f a b",
         "jump 3", "Wait 3", "frobnicate",
+        "show", "show objects", "show clickables now",
     };
     for (const char* line : bad) {
         int at = 0;
@@ -99,7 +100,7 @@ TEST(RunnerScript, AcceptsTheLanguage) {
         "expect scene Langage", "expect count Curseur 0", "expect title \"XOL 1.3.3.3 - Languages\"",
         "expect launched Code.dll", "expect music 11 stopped", "expect sound 0 a.wav",
         "expect file Sauvegarde.cfg", "expect nofile x", "wait 3 # a comment", "  wait 3\t",
-        "write f \"a # kept\" # dropped",
+        "write f \"a # kept\" # dropped", "show clickables",
     };
     for (const char* line : good) {
         int at = 0;
