@@ -4,6 +4,7 @@
 #include "host/game.h"
 #include "host/scene.h"
 #include "host/objects.h"
+#include "host/text.h"
 
 namespace host {
 

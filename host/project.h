@@ -159,14 +159,4 @@ std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& 
 // and the variable.
 void checkDeclared(const Project& project, const std::string& folder, const std::vector<DeclaredVariable>& declared);
 
-// Texts in data files are UTF-8; the runtime keeps Windows-1252.
-std::string utf8ToCp1252(const std::string& text);
-std::string cp1252ToUtf8(const std::string& text);
-// Appends the Windows-1252 text converted to UTF-8.
-void appendUtf8(std::string& out, std::string_view text);
-// Appends the Windows-1252 text in UTF-8 between double quotes, as the trace
-// shows texts: " and \ as \" and \\, a line break as \n, other control
-// bytes as \xHH, so that the line reads back unambiguously.
-void appendQuoted(std::string& out, std::string_view text);
-
 }  // namespace host

@@ -1,6 +1,6 @@
 #include "host/trace_window.h"
 
-#include "host/project.h"
+#include "host/text.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "host/json.h"
-#include "host/project.h"
+#include "host/text.h"
 
 namespace host {
 

@@ -5,6 +5,7 @@
 
 #include "frame/events.h"
 #include "frame/verbs.h"
+#include "host/text.h"
 
 using xol::Event;
 
