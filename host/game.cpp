@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/data_file.h"
 #include "host/files.h"
 #include "host/objects.h"
 #include "host/scene.h"

@@ -3,21 +3,15 @@
 #pragma once
 
 #include <map>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/data_file.h"
 #include "runtime/Variable.h"
 
 namespace host {
-
-// Malformed project data: the message names the file, the place and the fault,
-// whole, with its control bytes (a NUL included) shown as \xNN.
-struct DataError : std::runtime_error {
-    explicit DataError(const std::string& message);
-};
 
 struct Point {
     double x = 0, y = 0;
@@ -99,14 +93,6 @@ constexpr std::size_t kMaxGroups = 1000;
 constexpr std::size_t kMaxMembers = 10000;          // of a group
 constexpr std::size_t kMaxSettings = 10000;         // of the project
 constexpr std::size_t kMaxBehaviours = 1000;        // of an object type
-
-// A data file's bytes: a regular file (never opened in a way that could
-// block) of at most kDataFileMaxBytes, without a NUL byte; DataError otherwise.
-constexpr std::size_t kDataFileMaxBytes = 32u << 20;
-std::string readDataFile(const std::string& file);
-// A data file as JSON (comments allowed), within the data's bounds: nesting,
-// numbers within a double's range, no key given twice.
-nlohmann::json parseDataFile(const std::string& file);
 
 // Why a symbolic link is refused where a folder (or a regular file) is
 // wanted: "a symbolic link to T (the path it leads to, when T is relative),
