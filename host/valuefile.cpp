@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "host/json.h"
+#include "host/value_json.h"
 #include "host/text.h"
 
 namespace host {
