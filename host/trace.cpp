@@ -1,4 +1,4 @@
-#include "host/trace_window.h"
+#include "host/trace.h"
 
 #include "host/text.h"
 
