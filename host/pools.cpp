@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#ifdef XOL_CHECK_POSITIONS
+#ifdef XOL_CHECK_POOLS
 #include <cstdio>
 #include <cstdlib>
 #endif
@@ -32,7 +32,7 @@ void InstancePools::number(Project& project) {
 }
 
 void InstancePools::check([[maybe_unused]] const ObjectType& type) const {
-#ifdef XOL_CHECK_POSITIONS
+#ifdef XOL_CHECK_POOLS
     if (type.pool < types_.size() && types_[type.pool] == &type) return;
     std::fprintf(stderr, "xol: object type %s is not one the game numbered (InstancePools::number), %s\n",
                  type.name.c_str(), type.pool == ObjectType::kNoPool ? "it has no pool" : "its pool is another's");

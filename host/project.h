@@ -42,7 +42,7 @@ struct ObjectType {
     // The host's pool of its instances (host/pools.h): set by
     // InstancePools::number alone, which Game::Game calls on the game's own
     // project; kNoPool before. Only a type that passed through it may make
-    // an instance, which the check build (XOL_CHECK_POSITIONS) makes sure of.
+    // an instance, which the check build (XOL_CHECK_POOLS) makes sure of.
     static constexpr std::size_t kNoPool = static_cast<std::size_t>(-1);
     std::size_t pool = kNoPool;
 };

@@ -132,7 +132,7 @@ TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
     EXPECT_EQ(count("IndiceCache"), 1u);
 }
 
-#ifdef XOL_CHECK_POSITIONS
+#ifdef XOL_CHECK_POOLS
 // Only the game's own types, numbered when it starts, have a pool: a copy
 // of one (another's pool) or a type never numbered stops the check build
 // before it takes a slot.
