@@ -1,3 +1,5 @@
+// The data files' reader: the bytes of a file within its bounds, and its JSON
+// read through the parser's events with the place of a fault kept.
 #include "host/data_file.h"
 
 #include <fcntl.h>

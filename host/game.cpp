@@ -1,3 +1,5 @@
+// A game: its library loaded, its scenes begun and run frame by frame, and
+// what they ask of it (names, the trace, the window, sounds, files).
 #include "host/game.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// The host's instances: positions, forces and behaviours, and the sprites'
+// and texts' own state.
 #include <algorithm>
 #include <cmath>
 

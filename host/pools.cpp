@@ -1,3 +1,5 @@
+// The storage of a game's instances: blocks of slots by object type, and the
+// freed instances kept for reuse.
 #include "host/pools.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The project loader: the data folder's files read into a Project, the links
+// it refuses, and the checks of the project against the game library.
 #include "host/project.h"
 
 #include <elf.h>

@@ -1,3 +1,4 @@
+// Texts between Windows-1252 and UTF-8, and texts shown in messages.
 #include "host/text.h"
 
 namespace host {

@@ -1,3 +1,4 @@
+// The trace a game records: each line put in the window with its scene's name.
 #include "host/trace.h"
 
 #include "host/text.h"

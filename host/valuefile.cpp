@@ -1,3 +1,5 @@
+// Value files: the nodes of their documents, their reads under slash paths,
+// and their saves merged over the file as it is.
 #include "host/valuefile.h"
 
 #include <sys/stat.h>
