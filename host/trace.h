@@ -21,17 +21,19 @@ public:
         lineText_.clear();
         return lineText_;
     }
-    // The line of a frame in a scene (its Windows-1252 name), kept in a
-    // window of at most `window` lines (0: none, the line is only returned)
-    // and about `bytes` bytes.
-    const TraceLine& record(long frame, const std::string& scene, std::string_view text, bool detail,
-                            std::size_t window, std::size_t bytes);
+    // The scene that begins (its Windows-1252 name): every line from now on
+    // names it, until the next one begins.
+    void beginScene(const std::string& scene);
+    // The line of a frame in the scene begun last, kept in a window of at
+    // most `window` lines (0: none, the line is only returned) and about
+    // `bytes` bytes.
+    const TraceLine& record(long frame, std::string_view text, bool detail, std::size_t window,
+                            std::size_t bytes);
 
 private:
     TraceWindow window_;
     TraceLine unkept_;        // a line that only goes to onTrace (no window)
     std::string sceneUtf8_;   // the running scene's name in the trace
-    const std::string* sceneUtf8Of_ = nullptr;  // the name sceneUtf8_ converts
     std::string lineText_;    // reused to put a trace line together
 };
 
