@@ -1,3 +1,5 @@
+// File utilities of the host: a file's identity, and the reading and checking
+// of regular files, never in a way that could block.
 #include "host/files.h"
 
 #include <fcntl.h>

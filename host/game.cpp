@@ -1,3 +1,5 @@
+// A game: its library loaded, its scenes begun and run frame by frame, and
+// what they ask of it (names, the trace, the window, sounds, files).
 #include "host/game.h"
 
 #include <dlfcn.h>
@@ -19,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/data_file.h"
 #include "host/files.h"
 #include "host/objects.h"
 #include "host/scene.h"
@@ -257,6 +260,7 @@ void Game::beginScene() {
     hasPending_ = false;
     std::unique_ptr<RuntimeScene> previous = std::move(scene_);
     scene_ = std::make_unique<RuntimeScene>(*this, def, previous.get());
+    trace_.beginScene(def.name);
     previous.reset();
     for (const auto& inst : def.instances) {
         RuntimeObject* o = scene_->create(inst.object, inst.x, inst.y, inst.layer);
@@ -365,7 +369,7 @@ RuntimeObjList Game::objects(const std::string& name) {
 
 void Game::record(std::string_view text, bool detail) {
     const TraceLine& line =
-        trace_.record(frame_, sceneName(), text, detail, settings_.traceWindow, settings_.traceBytes);
+        trace_.record(frame_, text, detail, settings_.traceWindow, settings_.traceBytes);
     if (onTrace) onTrace(line);
 }
 

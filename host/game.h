@@ -18,7 +18,7 @@
 #include "host/objects.h"
 #include "host/pools.h"
 #include "host/project.h"
-#include "host/trace_window.h"
+#include "host/trace.h"
 #include "host/valuefile.h"
 #include "runtime/RuntimeContext.h"
 

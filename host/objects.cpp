@@ -1,9 +1,12 @@
+// The host's instances: positions, forces and behaviours, and the sprites'
+// and texts' own state.
 #include <algorithm>
 #include <cmath>
 
 #include "host/game.h"
 #include "host/scene.h"
 #include "host/objects.h"
+#include "host/text.h"
 
 namespace host {
 

@@ -1,10 +1,12 @@
+// The storage of a game's instances: blocks of slots by object type, and the
+// freed instances kept for reuse.
 #include "host/pools.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
-#ifdef XOL_CHECK_POSITIONS
+#ifdef XOL_CHECK_POOLS
 #include <cstdio>
 #include <cstdlib>
 #endif
@@ -32,7 +34,7 @@ void InstancePools::number(Project& project) {
 }
 
 void InstancePools::check([[maybe_unused]] const ObjectType& type) const {
-#ifdef XOL_CHECK_POSITIONS
+#ifdef XOL_CHECK_POOLS
     if (type.pool < types_.size() && types_[type.pool] == &type) return;
     std::fprintf(stderr, "xol: object type %s is not one the game numbered (InstancePools::number), %s\n",
                  type.name.c_str(), type.pool == ObjectType::kNoPool ? "it has no pool" : "its pool is another's");

@@ -1,12 +1,10 @@
+// The project loader: the data folder's files read into a Project, the links
+// it refuses, and the checks of the project against the game library.
 #include "host/project.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -24,18 +22,7 @@ using nlohmann::json;
 
 namespace host {
 
-DataError::DataError(const std::string& message) : std::runtime_error(printable(message)) {}
-
 namespace {
-
-// Windows-1252 code points 0x80..0x9F; 0 where the code page has none.
-constexpr char32_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The bytes of a place or a fault a message shows (a key may be huge).
-constexpr std::size_t kShownBytes = 200;
 
 struct Reader {
     std::string file;
@@ -223,184 +210,7 @@ struct Reader {
     }
 };
 
-constexpr int kMaxDepth = 64;
-
-// The place in a document being parsed, in the form the reader's messages
-// use ("objects.X.animations[0]"), kept from the parser's events.
-class Place {
-public:
-    explicit Place(const std::string& file) : file_(file) {}
-    void open(bool array) {
-        if (frames_.size() + 1 > static_cast<std::size_t>(kMaxDepth))
-            throw DataError(printable(file_) + ": " + printable(text(), kShownBytes) + ": nested deeper than " +
-                            std::to_string(kMaxDepth) + " levels");
-        frames_.push_back({array, 0, {}, {}});
-    }
-    void key(const std::string& k) {
-        Frame& f = frames_.back();
-        f.key = k;
-        if (!f.keys.insert(k).second)
-            throw DataError(printable(file_) + ": " + printable(text(), kShownBytes) + ": key \"" +
-                            printable(k, kShownBytes) + "\" given twice");
-    }
-    void close() {
-        frames_.pop_back();
-        advance();
-    }
-    void value() { advance(); }
-    // Where the parser is: the key or element being read.
-    std::string text() const {
-        std::string out;
-        for (const Frame& f : frames_) {
-            if (f.array) {
-                out += "[" + std::to_string(f.index) + "]";
-            } else if (!f.key.empty() || &f != &frames_.back()) {
-                if (!out.empty()) out += '.';
-                out += f.key;
-            }
-        }
-        return out.empty() ? "top" : out;
-    }
-
-private:
-    struct Frame {
-        bool array;
-        std::size_t index;
-        std::string key;
-        std::set<std::string> keys;
-    };
-    void advance() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
-    }
-    const std::string& file_;
-    std::vector<Frame> frames_;
-};
-
-// Builds the document through the library's public event interface, keeping
-// the place for the messages. (The library's callback parser rescans a
-// container at the end of each object in it: quadratic on long arrays.)
-class DocumentReader {
-public:
-    DocumentReader(json& doc, const std::string& file) : root_(doc), place_(file), file_(file) {}
-    bool null() { place_.value(); put(nullptr); return true; }
-    bool boolean(bool v) { place_.value(); put(v); return true; }
-    bool number_integer(json::number_integer_t v) { place_.value(); put(v); return true; }
-    bool number_unsigned(json::number_unsigned_t v) { place_.value(); put(v); return true; }
-    bool number_float(json::number_float_t v, const std::string&) { place_.value(); put(v); return true; }
-    bool string(json::string_t& v) { place_.value(); put(std::move(v)); return true; }
-    bool binary(json::binary_t& v) { place_.value(); put(json::binary(std::move(v))); return true; }
-    bool start_object(std::size_t) {
-        place_.open(false);
-        open_.push_back(put(json::object()));
-        return true;
-    }
-    bool key(json::string_t& k) {
-        place_.key(k);
-        member_ = &(*open_.back())[k];
-        return true;
-    }
-    bool end_object() { place_.close(); open_.pop_back(); return true; }
-    bool start_array(std::size_t) {
-        place_.open(true);
-        open_.push_back(put(json::array()));
-        return true;
-    }
-    bool end_array() { place_.close(); open_.pop_back(); return true; }
-    template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& e) {
-        // A number past a double's range: the library names neither file nor place.
-        if (e.id == 406)
-            throw DataError(printable(file_) + ": " + printable(place_.text(), kShownBytes) + ": number out of range");
-        throw DataError(printable(file_) + ": not valid JSON: " + printable(e.what(), kShownBytes));
-    }
-
-private:
-    // Puts a value where the document is: the top, the next element of the
-    // open array, or the member of the open object whose key came last. A
-    // container stays where it was put while it is open (elements are added
-    // to a parent only after it closes).
-    json* put(json v) {
-        if (open_.empty()) {
-            root_ = std::move(v);
-            return &root_;
-        }
-        json& parent = *open_.back();
-        if (parent.is_array()) {
-            parent.push_back(std::move(v));
-            return &parent.back();
-        }
-        *member_ = std::move(v);
-        return member_;
-    }
-
-    json& root_;
-    std::vector<json*> open_;
-    json* member_ = nullptr;
-    Place place_;
-    const std::string& file_;
-};
-
 }  // namespace
-
-std::string readDataFile(const std::string& file) {
-    // Non-blocking, so that a FIFO never stalls the start.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENXIO) throw DataError(printable(file) + ": not a regular file");
-        throw DataError(printable(file) + ": cannot be read: " + std::strerror(errno));
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw DataError(printable(file) + ": not a regular file");
-    }
-    auto tooLarge = [&] {
-        ::close(fd);
-        return DataError(printable(file) + ": larger than " + std::to_string(kDataFileMaxBytes >> 20) + " MiB");
-    };
-    if (static_cast<std::uint64_t>(st.st_size) > kDataFileMaxBytes) throw tooLarge();
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    for (;;) {
-        if (done == text.size()) {
-            // Grown since the stat: read on, up to the bound.
-            if (text.size() > kDataFileMaxBytes) throw tooLarge();
-            text.resize(std::min<std::size_t>(std::max<std::size_t>(2 * text.size(), 4096), kDataFileMaxBytes + 1));
-        }
-        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            throw DataError(printable(file) + ": cannot be read: " + std::strerror(code));
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(done);
-    // The JSON reader would take a NUL byte for the end of the text.
-    if (const auto nul = text.find('\0'); nul != std::string::npos) {
-        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
-        const auto lineStart = text.rfind('\n', nul);
-        const auto column = nul - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
-        throw DataError(printable(file) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                        ": a NUL byte");
-    }
-    return text;
-}
-
-json parseDataFile(const std::string& file) {
-    const std::string text = readDataFile(file);
-    json doc;
-    DocumentReader reader(doc, file);
-    try {
-        json::sax_parse(text, &reader, json::input_format_t::json, true, /*ignore_comments=*/true);
-    } catch (const json::exception& e) {
-        throw DataError(printable(file) + ": " + printable(e.what(), kShownBytes));
-    }
-    return doc;
-}
 
 std::string linkFault(const std::string& path, bool folder) {
     std::error_code ec;
@@ -880,75 +690,6 @@ Project loadProject(const std::string& folder) {
                                 "]: unknown object \"" + cp1252ToUtf8(name) + "\"");
         }
     return p;
-}
-
-std::string utf8ToCp1252(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c >> 5) == 0x6) { cp = c & 0x1F; len = 2; }
-        else if ((c >> 4) == 0xE) { cp = c & 0x0F; len = 3; }
-        else if ((c >> 3) == 0x1E) { cp = c & 0x07; len = 4; }
-        else { out += '?'; ++i; continue; }
-        if (i + static_cast<std::size_t>(len) > s.size()) { out += '?'; break; }
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-        i += static_cast<std::size_t>(len);
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) { out += static_cast<char>(cp); continue; }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kHigh[k] == cp) mapped = static_cast<char>(0x80 + k);
-        out += mapped;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, std::string_view s) {
-    for (unsigned char c : s) {
-        char32_t cp = c;
-        if (c >= 0x80 && c < 0xA0) cp = kHigh[c - 0x80] ? kHigh[c - 0x80] : U'?';
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-}
-
-void appendQuoted(std::string& out, std::string_view s) {
-    static const char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            appendUtf8(out, s.substr(i, 1));
-        }
-    }
-    out += '"';
-}
-
-std::string cp1252ToUtf8(const std::string& s) {
-    std::string out;
-    out.reserve(s.size() + 8);
-    appendUtf8(out, s);
-    return out;
 }
 
 }  // namespace host

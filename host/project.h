@@ -3,21 +3,15 @@
 #pragma once
 
 #include <map>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/data_file.h"
 #include "runtime/Variable.h"
 
 namespace host {
-
-// Malformed project data: the message names the file, the place and the fault,
-// whole, with its control bytes (a NUL included) shown as \xNN.
-struct DataError : std::runtime_error {
-    explicit DataError(const std::string& message);
-};
 
 struct Point {
     double x = 0, y = 0;
@@ -48,7 +42,7 @@ struct ObjectType {
     // The host's pool of its instances (host/pools.h): set by
     // InstancePools::number alone, which Game::Game calls on the game's own
     // project; kNoPool before. Only a type that passed through it may make
-    // an instance, which the check build (XOL_CHECK_POSITIONS) makes sure of.
+    // an instance, which the check build (XOL_CHECK_POOLS) makes sure of.
     static constexpr std::size_t kNoPool = static_cast<std::size_t>(-1);
     std::size_t pool = kNoPool;
 };
@@ -100,14 +94,6 @@ constexpr std::size_t kMaxMembers = 10000;          // of a group
 constexpr std::size_t kMaxSettings = 10000;         // of the project
 constexpr std::size_t kMaxBehaviours = 1000;        // of an object type
 
-// A data file's bytes: a regular file (never opened in a way that could
-// block) of at most kDataFileMaxBytes, without a NUL byte; DataError otherwise.
-constexpr std::size_t kDataFileMaxBytes = 32u << 20;
-std::string readDataFile(const std::string& file);
-// A data file as JSON (comments allowed), within the data's bounds: nesting,
-// numbers within a double's range, no key given twice.
-nlohmann::json parseDataFile(const std::string& file);
-
 // Why a symbolic link is refused where a folder (or a regular file) is
 // wanted: "a symbolic link to T (the path it leads to, when T is relative),
 // which does not lead to a folder" or "..., which cannot be followed: CAUSE";
@@ -158,15 +144,5 @@ std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& 
 // DataError otherwise, naming the file, the place, the scene or object type,
 // and the variable.
 void checkDeclared(const Project& project, const std::string& folder, const std::vector<DeclaredVariable>& declared);
-
-// Texts in data files are UTF-8; the runtime keeps Windows-1252.
-std::string utf8ToCp1252(const std::string& text);
-std::string cp1252ToUtf8(const std::string& text);
-// Appends the Windows-1252 text converted to UTF-8.
-void appendUtf8(std::string& out, std::string_view text);
-// Appends the Windows-1252 text in UTF-8 between double quotes, as the trace
-// shows texts: " and \ as \" and \\, a line break as \n, other control
-// bytes as \xHH, so that the line reads back unambiguously.
-void appendQuoted(std::string& out, std::string_view text);
 
 }  // namespace host

@@ -1,3 +1,5 @@
+// One visit of a scene: its instances, groups, timers and cameras, and the
+// end of each of its frames.
 #include "host/scene.h"
 
 #include <algorithm>

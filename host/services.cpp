@@ -6,6 +6,7 @@
 
 #include "host/game.h"
 #include "host/scene.h"
+#include "host/text.h"
 #include "runtime/RuntimeContext.h"
 
 // The runtime interface the host provides: the game library refers to it.

@@ -1,12 +1,11 @@
-// A game's trace: its lines, the window of the most recent ones that it
-// keeps (Game::trace) and what it puts each line together with.
+// A trace's lines and the window of the most recent ones that a game keeps
+// (Game::trace).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -134,32 +133,6 @@ private:
     std::size_t held_ = 0;   // the texts' storage of every line of the ring
     TraceLine* filling_ = nullptr;
     std::size_t fillingBytes_ = 0;
-};
-
-// What a game records its trace with: the window of the latest lines, the
-// running scene's name as the lines show it, and a buffer to put a line
-// together in.
-class Trace {
-public:
-    const TraceWindow& window() const { return window_; }
-    void clear() { window_.clear(); }
-    // The buffer, emptied, its capacity kept.
-    std::string& lineBuffer() {
-        lineText_.clear();
-        return lineText_;
-    }
-    // The line of a frame in a scene (its Windows-1252 name), kept in a
-    // window of at most `window` lines (0: none, the line is only returned)
-    // and about `bytes` bytes.
-    const TraceLine& record(long frame, const std::string& scene, std::string_view text, bool detail,
-                            std::size_t window, std::size_t bytes);
-
-private:
-    TraceWindow window_;
-    TraceLine unkept_;        // a line that only goes to onTrace (no window)
-    std::string sceneUtf8_;   // the running scene's name in the trace
-    const std::string* sceneUtf8Of_ = nullptr;  // the name sceneUtf8_ converts
-    std::string lineText_;    // reused to put a trace line together
 };
 
 }  // namespace host

@@ -1,3 +1,5 @@
+// Value files: the nodes of their documents, their reads under slash paths,
+// and their saves merged over the file as it is.
 #include "host/valuefile.h"
 
 #include <sys/stat.h>
@@ -7,8 +9,8 @@
 #include <cstring>
 #include <utility>
 
-#include "host/json.h"
-#include "host/project.h"
+#include "host/value_json.h"
+#include "host/text.h"
 
 namespace host {
 

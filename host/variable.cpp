@@ -1,3 +1,5 @@
+// The runtime's variables: numbers, texts and children, and the containers
+// of declared variables.
 #include <cstdlib>
 
 #include "runtime/RuntimeContext.h"

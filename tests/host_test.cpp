@@ -5,6 +5,7 @@
 
 #include "frame/events.h"
 #include "frame/verbs.h"
+#include "host/text.h"
 
 using xol::Event;
 
@@ -131,7 +132,7 @@ TEST_F(HostTest, AnInstanceMadeAfterOthersOfItsTypeWereFreedIsNew) {
     EXPECT_EQ(count("IndiceCache"), 1u);
 }
 
-#ifdef XOL_CHECK_POSITIONS
+#ifdef XOL_CHECK_POOLS
 // Only the game's own types, numbered when it starts, have a pool: a copy
 // of one (another's pool) or a type never numbered stops the check build
 // before it takes a slot.
@@ -364,6 +365,51 @@ TEST(TraceQuoting, TextsAreEscapedSoThatEveryLineReadsBack) {
     std::string out;
     host::appendQuoted(out, nul);
     EXPECT_EQ(out, "\"a\\x00\"");
+}
+
+// Each line names the scene it was recorded in, from the first line of a
+// scene on: the title, the black scene its Start leads to, then the first room.
+TEST_F(HostTest, EveryTraceLineNamesTheSceneRunningFromTheSceneChangeOn) {
+    enter("S00-Titre");
+    game->setMouse(400, 580);
+    game->run(15);
+    game->setMouse(675, 490);  // on Start
+    game->run(40);
+    click(675, 490);
+    for (int i = 0; i < 60 && game->sceneName() != "Pieces1"; ++i) game->step();
+    ASSERT_EQ(game->sceneName(), "Pieces1");
+    game->step();
+    struct Change {
+        const char* line;    // the scene's first line
+        const char* before;  // the scene of the line before it ("": none)
+        const char* scene;
+        const char* after;   // the line after it, in the same scene
+    };
+    const Change changes[] = {
+        {"scene S00-Titre", "", "S00-Titre", "text Version \" - \\n\""},
+        {"scene SceneNoire", "S00-Titre", "SceneNoire", nullptr},
+        {"scene Pieces1", "SceneNoire", "Pieces1",
+         "text Monologue \"Puisque la sortie est inaccessible, explorons les lieux\""},
+    };
+    const host::TraceWindow& lines = game->trace();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.line);
+        std::size_t at = 0;
+        while (at < lines.size() && lines[at].text != c.line) ++at;
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines[at].scene, c.scene);
+        if (*c.before) {
+            ASSERT_GT(at, 0u);
+            EXPECT_EQ(lines[at - 1].scene, c.before);
+        } else {
+            EXPECT_EQ(at, 0u);
+        }
+        if (c.after) {
+            ASSERT_LT(at + 1, lines.size());
+            EXPECT_EQ(lines[at + 1].text, c.after);
+            EXPECT_EQ(lines[at + 1].scene, c.scene);
+        }
+    }
 }
 
 TEST_F(HostTest, TracedTextsTitlesAndLaunchesAreEscaped) {

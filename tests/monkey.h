@@ -13,6 +13,7 @@
 
 #include "host/game.h"
 #include "host/scene.h"
+#include "host/text.h"
 
 namespace xoltest {
 

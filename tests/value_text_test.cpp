@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/json.h"
+#include "host/value_json.h"
 #include "host/valuefile.h"
 #include "tests/fixture.h"
 

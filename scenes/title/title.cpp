@@ -17,7 +17,8 @@ namespace xol::title {
 
 namespace {
 
-constexpr const char* kSaveFile = "Sauvegarde.cfg";
+using routing::kSaveFile;
+using routing::kSaveGroup;
 constexpr SceneVar vitesseLueurTitre = scenevar::Title::vitesseLueurTitre;
 
 // Game variables set on arrival, in this order.
@@ -110,7 +111,7 @@ void saveCheck(RuntimeContext& ctx) {
         LoadFileInMemory(e.scene(), kSaveFile);
         {
             Event found(e);
-            if (GroupExists(kSaveFile, "Root/IdJoueur", found.scene()))
+            if (GroupExists(kSaveFile, kSaveGroup, found.scene()))
                 found.pick<obj::Load>().each([](RuntimeObject& o) { o.SetX(kLoadShownX); });
         }
         {

@@ -82,8 +82,8 @@ bool leadsSomewhere(double destination, double room) {
 
 // --- the save file ---
 
-constexpr const char* kFile = "Sauvegarde.cfg";
-constexpr const char* kGroup = "Root/IdJoueur";
+constexpr const char* kFile = kSaveFile;
+constexpr const char* kGroup = kSaveGroup;
 constexpr GameVar kNotRead{~0u, {}};  // a key saved and never loaded
 
 // The values the save writes for a key: whole multiples of `step` from

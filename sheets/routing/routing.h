@@ -5,6 +5,10 @@
 
 namespace xol::routing {
 
+// The save: its value file, and the group whose identifier says a game is in it.
+constexpr const char* kSaveFile = "Sauvegarde.cfg";
+constexpr const char* kSaveGroup = "Root/IdJoueur";
+
 // Starts the move to a destination (a place or a fixed code): the dispatcher
 // takes it once the veil is down.
 inline void moveTo(Event& e, double destination) {

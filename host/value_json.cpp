@@ -1,7 +1,7 @@
 // The value tree's JSON text: a strict reader that makes a document's nodes
 // within the value file's bounds, and a writer, indented or compact, without
 // recursion.
-#include "host/json.h"
+#include "host/value_json.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,8 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "host/valuefile.h"
 
 namespace host {
 

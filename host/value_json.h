@@ -1,13 +1,13 @@
 // The JSON text of value files: the reader and the writer of the value tree
-// (ValueNode, host/valuefile.h).
+// (ValueNode, host/value_tree.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace host {
+#include "host/value_tree.h"
 
-struct ValueNode;
+namespace host {
 
 // Parses a document; false (and `out` empty) when the text is not a JSON
 // object within the value file's limits (kValueFileMaxBytes,
