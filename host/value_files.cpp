@@ -73,13 +73,28 @@ std::string_view keptBack(SaveResult result) {
 
 }  // namespace
 
-void ValueFiles::saySaveError(const std::string& file, FileReports& reports, std::string_view what,
+void ValueFiles::saySaveError(const std::string& file, FileReports& reports, SaveError kind,
                               std::string_view cause) {
     // A save that lands after any but a sync error says so.
-    if (what != "cannot sync the folder of ") reports.failed = true;
-    std::string text = std::string(what) + file + ": " + std::string(cause);
+    if (kind != SaveError::SyncFolder) reports.failed = true;
+    // The words, with the file's name as the game gives it (the errors) or
+    // in UTF-8 (the trace).
+    const auto words = [&](std::string_view name) {
+        std::string_view what = "cannot write ";
+        switch (kind) {
+            case SaveError::Write: break;
+            case SaveError::Replace: what = "cannot replace "; break;
+            case SaveError::SyncFolder: what = "cannot sync the folder of "; break;
+        }
+        std::string text(what);
+        text += name;
+        text += ": ";
+        text += cause;
+        return text;
+    };
+    std::string text = words(file);
     if (std::find(reports.said.begin(), reports.said.end(), text) != reports.said.end()) return;
-    reports_.record("error: " + std::string(what) + cp1252ToUtf8(file) + ": " + std::string(cause));
+    reports_.record("error: " + words(cp1252ToUtf8(file)));
     if (const auto at = reports_.addError(text)) reports.at.push_back(*at);
     reports.said.push_back(std::move(text));
 }
@@ -107,12 +122,12 @@ SaveResult ValueFiles::save(FileEntry node, bool atEnd) {
             // the bound (at the end, when it is given up).
             if (!vf.pendingSince) vf.pendingSince = options.now;
             if (!atEnd && options.now - *vf.pendingSince >= std::chrono::milliseconds(options_.lockMillis))
-                saySaveError(file, reports, "cannot write ", keptBack(result));
+                saySaveError(file, reports, SaveError::Write, keptBack(result));
             pending_.insert(std::move(node));
             return result;
         case SaveResult::Failed:
             // The old save stays; the game goes on.
-            saySaveError(file, reports, error.renaming ? "cannot replace " : "cannot write ", error.cause);
+            saySaveError(file, reports, error.renaming ? SaveError::Replace : SaveError::Write, error.cause);
             reports.droppedWrites += vf.writes;
             break;
         case SaveResult::Saved:
@@ -129,7 +144,7 @@ SaveResult ValueFiles::save(FileEntry node, bool atEnd) {
                                   utf8ToCp1252(outcome_.keptAs) + written);
             }
             if (error.syncing) {
-                saySaveError(file, reports, "cannot sync the folder of ", error.cause);
+                saySaveError(file, reports, SaveError::SyncFolder, error.cause);
                 break;
             }
             // On the disk for good: what was said about the file's saves is over.
@@ -161,7 +176,7 @@ void ValueFiles::finishSaves() {
                 const auto node = pending_.extract(file);
                 if (!node) continue;
                 FileReports& reports = fileReports_[file];
-                saySaveError(file, reports, "cannot write ",
+                saySaveError(file, reports, SaveError::Write,
                              std::string(keptBack(result)) + "; given up at the end: " +
                                  std::to_string(reports.droppedWrites + node.mapped().writes) + " writes since frame " +
                                  std::to_string(reports.unsavedSince) + " are not saved");

@@ -82,8 +82,11 @@ private:
         long unsavedSince = 0;            // the frame of the first write not on the disk (0: none)
         long droppedWrites = 0;           // writes of the saves that failed since
     };
+    // The kinds of save error: the file could not be written, could not be
+    // renamed over the old one, or was, but its folder's sync failed.
+    enum class SaveError { Write, Replace, SyncFolder };
     // Says a save error once, until a save of the file lands.
-    void saySaveError(const std::string& file, FileReports& reports, std::string_view what, std::string_view cause);
+    void saySaveError(const std::string& file, FileReports& reports, SaveError kind, std::string_view cause);
     std::string path(const std::string& file) const;
 
     ValueFileOptions options_;

@@ -871,6 +871,55 @@ TEST(SharedFolder, AFailingSyncOfTheFolderIsReported) {
     fs::remove_all(work);
 }
 
+// The save's line at a frame, or "".
+std::string saveLineIn(const host::Game& game, long frame) {
+    for (const auto& l : game.trace())
+        if (l.frame == frame && l.text.rfind("save Sauvegarde.cfg: ", 0) == 0) return l.text;
+    return "";
+}
+
+// The save that lands after a failed one says "written after all"; after a
+// failed sync of the folder (the file was replaced) it does not, and the
+// error is made good all the same.
+TEST(SharedFolder, OnlyASaveThatFailedMakesTheNextOneSayWrittenAfterAll) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path& work);
+        void (*mend)(const fs::path& work);
+        const char* error;
+        const char* landed;  // the save's line once mended
+    };
+    const Case cases[] = {
+        {"the folder's sync fails", [](const fs::path&) { g_folderSyncError = EIO; },
+         [](const fs::path&) { g_folderSyncError = 0; },
+         "cannot sync the folder of Sauvegarde.cfg: Input/output error", "save Sauvegarde.cfg: 1 keys"},
+        {"a folder in place of the save", [](const fs::path& work) { fs::create_directory(work / kSave); },
+         [](const fs::path& work) { fs::remove(work / kSave); },
+         "cannot replace Sauvegarde.cfg: Is a directory", "save Sauvegarde.cfg: 1 keys, written after all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path work = freshDir("after-all");
+        host::Game game(tracedGameIn(work));
+        game.start("SceneNoire");
+        c.spoil(work);
+        writeId(game, 2);
+        writeId(game, 3);  // the same cause, not said again
+        c.mend(work);
+        EXPECT_EQ(game.errors, std::vector<std::string>{c.error});
+        EXPECT_FALSE(game.madeGood(0));
+        writeId(game, 4);
+        EXPECT_EQ(saveLineIn(game, game.frame()), c.landed);
+        EXPECT_TRUE(game.madeGood(0));
+        EXPECT_EQ(savedId(work), 4);
+        // The next save says nothing of it either.
+        writeId(game, 5);
+        EXPECT_EQ(saveLineIn(game, game.frame()), "save Sauvegarde.cfg: 1 keys");
+        EXPECT_EQ(game.errors.size(), 1u);
+        fs::remove_all(work);
+    }
+}
+
 TEST(SharedFolder, AWriterWithoutTheLockChangingTheFileWhileTheGameSavesIsMergedAgain) {
     const fs::path work = freshDir("lockless");
     host::Game game(tracedGameIn(work));
