@@ -65,6 +65,23 @@ void ValueFiles::close(std::string file) {
 
 namespace {
 
+// The keys written in a document: each number and text once, however often
+// it was written (a save kept pending takes every frame's writes over the
+// ones before).
+long writtenKeys(const ValueNode& written, std::vector<const ValueNode*>& todo) {
+    long keys = 0;
+    // Without recursion: a path may be deep.
+    todo.assign(1, &written);
+    while (!todo.empty()) {
+        const ValueNode* n = todo.back();
+        todo.pop_back();
+        keys += n->hasValue + n->hasText;
+        for (const ValueNode::Child& c : n->children)
+            if (c.node.live) todo.push_back(&c.node);
+    }
+    return keys;
+}
+
 // Why a save is kept back.
 std::string_view keptBack(SaveResult result) {
     return result == SaveResult::Locked ? "the folder is locked by another process"
@@ -131,7 +148,7 @@ SaveResult ValueFiles::save(FileEntry node, bool atEnd) {
             reports.droppedWrites += vf.writes;
             break;
         case SaveResult::Saved:
-            reports_.record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys" +
+            reports_.record("save " + cp1252ToUtf8(file) + ": " + std::to_string(writtenKeys(vf.written, keysWork_)) + " keys" +
                             (reports.failed ? ", written after all" : ""));
             reports.failed = false;
             reports.unsavedSince = reports.droppedWrites = 0;

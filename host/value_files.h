@@ -98,6 +98,7 @@ private:
     std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
     std::string saveText_;           // reused by every save
     SaveOutcome outcome_;            // reused by every save
+    std::vector<const ValueNode*> keysWork_;  // reused by every save's count
     std::map<std::string, FileReports> fileReports_;  // by file
     std::vector<bool> madeGood_;     // by place in the errors
 };

@@ -475,6 +475,13 @@ bool savedIn(const host::Game& game, long frame) {
     return false;
 }
 
+// The save's line at a frame, or "".
+std::string saveLineIn(const host::Game& game, long frame) {
+    for (const auto& l : game.trace())
+        if (l.frame == frame && l.text.rfind("save Sauvegarde.cfg: ", 0) == 0) return l.text;
+    return "";
+}
+
 double savedId(const fs::path& work) {
     bool there = false;
     const json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
@@ -518,6 +525,38 @@ TEST(SharedFolder, AFolderLockedByAStoppedProcessStallsNoFrameAndTheSaveFollowsW
     EXPECT_EQ(savedId(work), 300);
     EXPECT_TRUE(game.errors.empty());
     expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
+// A save kept pending over frames that write the same keys again (and twice
+// in a frame) counts, once it lands, the keys it wrote, as the file holds them.
+TEST(SharedFolder, APendingSaveThatLandsCountsTheKeysItWroteOnce) {
+    const fs::path work = freshDir("pending-count");
+    Holder holder = holdLock(work);
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 3600 * 1000;
+    host::Game game(s);
+    game.start("SceneNoire");
+    for (int i = 1; i <= 5; ++i)
+        game.step([&](RuntimeContext& ctx) {
+            RuntimeScene& scene = *ctx.scene;
+            WriteValueInFile(kSave, "Root/IdJoueur", 0, scene);
+            WriteValueInFile(kSave, "Root/IdJoueur", i, scene);  // twice in a frame
+            WriteValueInFile(kSave, "Root/IdJoueur/Stylo", 10 * i, scene);
+            WriteStringInFile(kSave, "Root/IdJoueur/Stylo", "bleu", scene);
+            if (i == 4) WriteValueInFile(kSave, "Root/Once", 1, scene);
+        });
+    EXPECT_TRUE(game.savePending());
+    letGo(holder);
+    game.step([](RuntimeContext&) {});
+    EXPECT_EQ(saveLineIn(game, game.frame()), "save Sauvegarde.cfg: 4 keys");
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there));
+    EXPECT_EQ(doc, json::parse(R"({"Root": {"IdJoueur": {"@value": 5, "Stylo": {"@value": 50, "@text": "bleu"}},
+                                            "Once": {"@value": 1}}})"));
+    // The next save counts its own frame's keys.
+    writeId(game, 6);
+    EXPECT_EQ(saveLineIn(game, game.frame()), "save Sauvegarde.cfg: 1 keys");
     fs::remove_all(work);
 }
 
@@ -869,13 +908,6 @@ TEST(SharedFolder, AFailingSyncOfTheFolderIsReported) {
     g_folderSyncError = 0;
     EXPECT_EQ(savedId(work), 4);
     fs::remove_all(work);
-}
-
-// The save's line at a frame, or "".
-std::string saveLineIn(const host::Game& game, long frame) {
-    for (const auto& l : game.trace())
-        if (l.frame == frame && l.text.rfind("save Sauvegarde.cfg: ", 0) == 0) return l.text;
-    return "";
 }
 
 // The save that lands after a failed one says "written after all"; after a
