@@ -1,3 +1,4 @@
+// The value files' opening, closing, saves and reports (host/value_files.h).
 #include "host/value_files.h"
 
 #include <unistd.h>

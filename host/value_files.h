@@ -1,12 +1,19 @@
-// The game's value files from opening to the disk: open, closed, saved or
-// kept pending, and what is said about their saves.
+// The game's value files from their opening to the disk, and what is said
+// about their saves.
 //
-// A file's life: open (its first use in a frame) -> closed (by the events,
-// or at the frame's end) -> saved, when it was written; or pending, while
-// another process holds the folder's lock or the file is not settled ->
-// retried at the end of every frame (opened again by the events, the new
-// writes go over the pending ones) -> saved, or said past the lock's bound
-// and, at the game's end, retried up to that bound again -> given up.
+// A file's life:
+//   open        at its first use in a frame (a pending one is taken up
+//               again, its writes kept)
+//   -> closed   by the events or at the frame's end; unwritten, that is all
+//   -> saved    written whole and renamed over the old file
+//    | failed   said; the old file stays
+//    | pending  the folder locked by another process, or the file not settled
+//      -> retried   at the end of every later frame, the newest writes over
+//                   the pending ones (said once past lockMillis): saved, or
+//      -> given up  at the game's end (finishSaves), lockMillis later,
+//                   saying what is not saved.
+// A save that lands after a failed or kept-back one says so; synced, it
+// makes the file's save errors good.
 #pragma once
 
 #include <chrono>
