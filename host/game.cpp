@@ -60,7 +60,11 @@ void Game::checkInterface(const std::string& library) {
     throw std::runtime_error(error + ", and this host provides interface " + mine);
 }
 
-Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
+Game::Game(Settings settings)
+    : settings_(std::move(settings)),
+      values_({settings_.workDir, settings_.failSaveAfter, settings_.saveLockMillis, settings_.saveSettleMillis},
+              valueReports_),
+      rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
     project_ = loadProject(settings_.dataDir);
     pools_.number(project_);
@@ -108,8 +112,8 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
 }
 
 Game::~Game() {
-    closeAllValueFiles();
-    finishSaves();
+    values_.closeAll();
+    values_.finishSaves();
     scene_.reset();
     pools_.free();
     if (library_) dlclose(library_);
@@ -321,7 +325,7 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
         }
     }
     scene_->firstFrame = false;
-    closeAllValueFiles();
+    values_.closeAll();
     scene_->endFrame(mouseX_, mouseY_, button_);
     scene_->freeDeleted();
     advanceAudio();
@@ -479,163 +483,13 @@ void Game::advanceAudio() {
 
 // --- value files ---
 
-ValueFile& Game::valueFile(const std::string& file) {
-    auto it = files_.find(file);
-    if (it != files_.end()) return it->second;
-    if (auto p = pending_.find(file); p != pending_.end()) {
-        // A save kept back: its writes stay, the new ones go over them.
-        auto node = pending_.extract(p);
-        node.mapped().resume();
-        return files_.insert(std::move(node)).position->second;
-    }
-    std::string path = closed_ && closed_.key() == file ? std::move(closed_.mapped().path) : valueFilePath(file);
-    // Temporary files left by an interrupted save are never read; they go
-    // once no other process is saving in the folder.
-    if (!cleaned_.count(file) && removeLeftovers(path, saveFolder_)) cleaned_.insert(file);
-    if (!closed_) {
-        ValueFile vf;
-        vf.path = std::move(path);
-        return files_.emplace(file, std::move(vf)).first->second;
-    }
-    // The last closed file's nodes and entry serve again.
-    closed_.key() = file;
-    closed_.mapped().reopen(std::move(path));
-    return files_.insert(std::move(closed_)).position->second;
-}
+long Game::ValueReports::frame() const { return game.frame_; }
 
-std::string Game::valueFilePath(const std::string& file) const {
-    return (fs::path(settings_.workDir) / fs::u8path(cp1252ToUtf8(file))).string();
-}
+void Game::ValueReports::record(std::string_view line) { game.record(line); }
 
-void Game::closeValueFile(std::string file) {
-    auto it = files_.find(file);
-    if (it == files_.end()) return;
-    auto node = files_.extract(it);
-    ValueFile& vf = node.mapped();
-    if (vf.reads > 0) record("read " + cp1252ToUtf8(file) + ": " + std::to_string(vf.reads) + " keys");
-    if (const std::string cause = vf.unreadCause(); !cause.empty()) {
-        // Why a file that is there reads as empty, said once in a game.
-        std::vector<std::string>& unread = reports_[file].unread;
-        if (std::find(unread.begin(), unread.end(), cause) == unread.end()) {
-            const std::string empty = "; it reads as empty";
-            record("error: cannot read " + cp1252ToUtf8(file) + ": " + cause + empty);
-            addError("cannot read " + file + ": " + cause + empty, true);
-            unread.push_back(cause);
-        }
-    }
-    if (vf.writes == 0) {
-        closed_ = std::move(node);
-        return;
-    }
-    save(std::move(node));
-}
-
-namespace {
-
-// Why a save is kept back.
-std::string_view keptBack(SaveResult result) {
-    return result == SaveResult::Locked ? "the folder is locked by another process"
-                                        : "the file keeps changing as the save reads it";
-}
-
-}  // namespace
-
-void Game::saySaveError(const std::string& file, FileReports& reports, std::string_view what,
-                        std::string_view cause) {
-    // A save that lands after any but a sync error says so.
-    if (what != "cannot sync the folder of ") reports.failed = true;
-    std::string text = std::string(what) + file + ": " + std::string(cause);
-    if (std::find(reports.said.begin(), reports.said.end(), text) != reports.said.end()) return;
-    record("error: " + std::string(what) + cp1252ToUtf8(file) + ": " + std::string(cause));
-    if (addError(text, true)) reports.at.push_back(errors.size() - 1);
-    reports.said.push_back(std::move(text));
-}
-
-SaveResult Game::save(FileEntry node, bool atEnd) {
-    const std::string& file = node.key();
-    ValueFile& vf = node.mapped();
-    FileReports& reports = reports_[file];
-    // Under the folder's lock, the file with what was written since the
-    // opening over it goes whole to a temporary file, synced, then renamed
-    // over the old one.
-    SaveOptions options;
-    options.replace.failAfter = settings_.failSaveAfter;
-    options.now = std::chrono::steady_clock::now();
-    options.settle = std::chrono::milliseconds(settings_.saveSettleMillis);
-    const SaveResult result = vf.save(saveFolder_, options, saveText_, outcome_);
-    const ReplaceError& error = outcome_.error;
-    // Its writes are not on the disk: from this frame, if none before.
-    if (result != SaveResult::Saved && reports.unsavedSince == 0) reports.unsavedSince = frame_;
-    switch (result) {
-        case SaveResult::Locked:
-        case SaveResult::Unsettled:
-            // Another process holds the folder, or is writing the file: tried
-            // again at the next frames, with the newest writes, and said past
-            // the bound (at the end, when it is given up).
-            if (!vf.pendingSince) vf.pendingSince = options.now;
-            if (!atEnd && options.now - *vf.pendingSince >= std::chrono::milliseconds(settings_.saveLockMillis))
-                saySaveError(file, reports, "cannot write ", keptBack(result));
-            pending_.insert(std::move(node));
-            return result;
-        case SaveResult::Failed:
-            // The old save stays; the game goes on.
-            saySaveError(file, reports, error.renaming ? "cannot replace " : "cannot write ", error.cause);
-            reports.droppedWrites += vf.writes;
-            break;
-        case SaveResult::Saved:
-            record("save " + cp1252ToUtf8(file) + ": " + std::to_string(vf.writes) + " keys" +
-                   (reports.failed ? ", written after all" : ""));
-            reports.failed = false;
-            reports.unsavedSince = reports.droppedWrites = 0;
-            if (!outcome_.keptAs.empty()) {
-                // What the save did, said each time: no failure a later save makes good.
-                const std::string kept = "; it is kept whole as ", written = " and the save is written without it";
-                record("error: cannot merge " + cp1252ToUtf8(file) + ": " + outcome_.unmerged + kept +
-                       outcome_.keptAs + written);
-                addError("cannot merge " + file + ": " + outcome_.unmerged + kept + utf8ToCp1252(outcome_.keptAs) +
-                         written, true);
-            }
-            if (error.syncing) {
-                saySaveError(file, reports, "cannot sync the folder of ", error.cause);
-                break;
-            }
-            // On the disk for good: what was said about the file's saves is over.
-            for (const std::size_t i : reports.at) {
-                if (madeGood_.size() <= i) madeGood_.resize(i + 1);
-                madeGood_[i] = true;
-            }
-            reports.at.clear();
-            reports.said.clear();
-            break;
-    }
-    vf.pendingSince.reset();
-    closed_ = std::move(node);
-    return result;
-}
-
-void Game::finishSaves() {
-    // No frame is left to try in: every pending save is tried again until it
-    // is written or, still kept back once the lock's bound has passed from
-    // here, given up and said so, with what is not saved.
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::pair<std::string, SaveResult>> waiting;
-    while (!pending_.empty()) {
-        waiting.clear();
-        for (const auto& entry : pending_) waiting.emplace_back(entry.first, SaveResult::Locked);
-        for (auto& [file, result] : waiting) result = save(pending_.extract(file), true);
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(settings_.saveLockMillis)) {
-            for (const auto& [file, result] : waiting) {
-                const auto node = pending_.extract(file);
-                if (!node) continue;
-                FileReports& reports = reports_[file];
-                saySaveError(file, reports, "cannot write ",
-                             std::string(keptBack(result)) + "; given up at the end: " +
-                                 std::to_string(reports.droppedWrites + node.mapped().writes) + " writes since frame " +
-                                 std::to_string(reports.unsavedSince) + " are not saved");
-            }
-        }
-        if (!pending_.empty()) ::usleep(1000);
-    }
+std::optional<std::size_t> Game::ValueReports::addError(std::string text) {
+    if (!game.addError(std::move(text), true)) return std::nullopt;
+    return game.errors.size() - 1;
 }
 
 bool Game::addError(std::string text, bool valueFile) {
@@ -653,15 +507,6 @@ bool Game::addError(std::string text, bool valueFile) {
     errors.push_back(std::move(text));
     errorsAt_.push_back({frame_, valueFile});
     return true;
-}
-
-void Game::closeAllValueFiles() {
-    // The saves pending that no event of the frame opened again are tried
-    // once more too.
-    std::vector<std::string> waiting;
-    for (const auto& entry : pending_) waiting.push_back(entry.first);
-    while (!files_.empty()) closeValueFile(files_.begin()->first);
-    for (const std::string& file : waiting) save(pending_.extract(file));
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "host/pools.h"
 #include "host/project.h"
 #include "host/trace.h"
+#include "host/value_files.h"
 #include "host/valuefile.h"
 #include "runtime/RuntimeContext.h"
 
@@ -99,7 +101,7 @@ public:
     static constexpr std::size_t kMaxErrors = 1000;
     // Whether errors[i] is over: a save error of a file that a later save of
     // it, written and synced, made good.
-    bool madeGood(std::size_t i) const { return i < madeGood_.size() && madeGood_[i]; }
+    bool madeGood(std::size_t i) const { return values_.madeGood(i); }
     // The frame errors[i] was said in, and whether it is about a value file
     // (a file of the working folder).
     long errorFrame(std::size_t i) const { return i < errorsAt_.size() ? errorsAt_[i].frame : 0; }
@@ -141,13 +143,14 @@ public:
     Channel& channel(bool music, unsigned int channel);
     void setGlobalVolume(float v);
 
-    ValueFile& valueFile(const std::string& file);
-    void closeValueFile(std::string file);
+    // The value files (host/value_files.h).
+    ValueFile& valueFile(const std::string& file) { return values_.open(file); }
+    void closeValueFile(std::string file) { values_.close(std::move(file)); }
     // Saves still pending are written, waiting for the lock up to its bound
     // (saveLockMillis from the call), else given up and reported (at the
     // game's end).
-    void finishSaves();
-    bool savePending() const { return !pending_.empty(); }
+    void finishSaves() { values_.finishSaves(); }
+    bool savePending() const { return values_.savePending(); }
 
     // The game whose frame runs on the calling thread, or nullptr.
     static Game* current();
@@ -196,25 +199,6 @@ private:
     void registerNames();
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
-    void closeAllValueFiles();
-    // Saves the closed file: it goes to closed_, or to pending_ while it is
-    // kept back (the folder locked, the file not settled).
-    using FileEntry = std::map<std::string, ValueFile>::node_type;
-    SaveResult save(FileEntry file, bool atEnd = false);
-    // What was said about a file: its save errors since one of its saves last
-    // landed, why it reads as empty (once in a game), and its writes since
-    // that save that are not on the disk.
-    struct FileReports {
-        std::vector<std::string> said;    // each save error once
-        std::vector<std::size_t> at;      // their places in `errors`, those kept
-        bool failed = false;              // one of them is no sync error
-        std::vector<std::string> unread;  // the causes said
-        long unsavedSince = 0;            // the frame of the first write not on the disk (0: none)
-        long droppedWrites = 0;           // writes of the saves that failed since
-    };
-    // Says a save error once, until a save of the file lands.
-    void saySaveError(const std::string& file, FileReports& reports, std::string_view what, std::string_view cause);
-    std::string valueFilePath(const std::string& file) const;
     void advanceAudio();
 
     Settings settings_;
@@ -235,20 +219,21 @@ private:
     std::vector<std::string> launched_;
     std::size_t launchedBytes_ = 0;  // the names' bytes in launched_
     std::map<std::string, std::int64_t, std::less<>> assets_;  // name -> duration (us), -1 unknown
-    std::map<std::string, ValueFile> files_;
-    decltype(files_)::node_type closed_;  // the last value file closed, its storage kept for the next
-    std::map<std::string, ValueFile> pending_;  // saves kept back by another process's lock
-    SaveFolder saveFolder_;
-    std::set<std::string> cleaned_;  // value files whose leftover temporary file is gone
-    std::string saveText_;           // reused by every save
-    SaveOutcome outcome_;            // reused by every save
-    std::map<std::string, FileReports> reports_;  // by file
-    std::vector<bool> madeGood_;     // by place in `errors`
     struct ErrorAt {
         long frame;
         bool valueFile;
     };
     std::vector<ErrorAt> errorsAt_;  // by place in `errors`
+    // The value files report through the game's trace and errors.
+    struct ValueReports final : ValueFileReports {
+        explicit ValueReports(Game& g) : game(g) {}
+        Game& game;
+        long frame() const override;
+        void record(std::string_view line) override;
+        std::optional<std::size_t> addError(std::string text) override;
+    };
+    ValueReports valueReports_{*this};
+    ValueFiles values_;
     std::mt19937_64 rng_;
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;

@@ -475,6 +475,13 @@ bool savedIn(const host::Game& game, long frame) {
     return false;
 }
 
+// The save's line at a frame, or "".
+std::string saveLineIn(const host::Game& game, long frame) {
+    for (const auto& l : game.trace())
+        if (l.frame == frame && l.text.rfind("save Sauvegarde.cfg: ", 0) == 0) return l.text;
+    return "";
+}
+
 double savedId(const fs::path& work) {
     bool there = false;
     const json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
@@ -518,6 +525,38 @@ TEST(SharedFolder, AFolderLockedByAStoppedProcessStallsNoFrameAndTheSaveFollowsW
     EXPECT_EQ(savedId(work), 300);
     EXPECT_TRUE(game.errors.empty());
     expectOnlyTheSave(work);
+    fs::remove_all(work);
+}
+
+// A save kept pending over frames that write the same keys again (and twice
+// in a frame) counts, once it lands, the keys it wrote, as the file holds them.
+TEST(SharedFolder, APendingSaveThatLandsCountsTheKeysItWroteOnce) {
+    const fs::path work = freshDir("pending-count");
+    Holder holder = holdLock(work);
+    host::Settings s = tracedGameIn(work);
+    s.saveLockMillis = 3600 * 1000;
+    host::Game game(s);
+    game.start("SceneNoire");
+    for (int i = 1; i <= 5; ++i)
+        game.step([&](RuntimeContext& ctx) {
+            RuntimeScene& scene = *ctx.scene;
+            WriteValueInFile(kSave, "Root/IdJoueur", 0, scene);
+            WriteValueInFile(kSave, "Root/IdJoueur", i, scene);  // twice in a frame
+            WriteValueInFile(kSave, "Root/IdJoueur/Stylo", 10 * i, scene);
+            WriteStringInFile(kSave, "Root/IdJoueur/Stylo", "bleu", scene);
+            if (i == 4) WriteValueInFile(kSave, "Root/Once", 1, scene);
+        });
+    EXPECT_TRUE(game.savePending());
+    letGo(holder);
+    game.step([](RuntimeContext&) {});
+    EXPECT_EQ(saveLineIn(game, game.frame()), "save Sauvegarde.cfg: 4 keys");
+    bool there = false;
+    const json doc = json::parse(bytesOf(work / kSave, there));
+    EXPECT_EQ(doc, json::parse(R"({"Root": {"IdJoueur": {"@value": 5, "Stylo": {"@value": 50, "@text": "bleu"}},
+                                            "Once": {"@value": 1}}})"));
+    // The next save counts its own frame's keys.
+    writeId(game, 6);
+    EXPECT_EQ(saveLineIn(game, game.frame()), "save Sauvegarde.cfg: 1 keys");
     fs::remove_all(work);
 }
 
@@ -869,6 +908,48 @@ TEST(SharedFolder, AFailingSyncOfTheFolderIsReported) {
     g_folderSyncError = 0;
     EXPECT_EQ(savedId(work), 4);
     fs::remove_all(work);
+}
+
+// The save that lands after a failed one says "written after all"; after a
+// failed sync of the folder (the file was replaced) it does not, and the
+// error is made good all the same.
+TEST(SharedFolder, OnlyASaveThatFailedMakesTheNextOneSayWrittenAfterAll) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path& work);
+        void (*mend)(const fs::path& work);
+        const char* error;
+        const char* landed;  // the save's line once mended
+    };
+    const Case cases[] = {
+        {"the folder's sync fails", [](const fs::path&) { g_folderSyncError = EIO; },
+         [](const fs::path&) { g_folderSyncError = 0; },
+         "cannot sync the folder of Sauvegarde.cfg: Input/output error", "save Sauvegarde.cfg: 1 keys"},
+        {"a folder in place of the save", [](const fs::path& work) { fs::create_directory(work / kSave); },
+         [](const fs::path& work) { fs::remove(work / kSave); },
+         "cannot replace Sauvegarde.cfg: Is a directory", "save Sauvegarde.cfg: 1 keys, written after all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path work = freshDir("after-all");
+        host::Game game(tracedGameIn(work));
+        game.start("SceneNoire");
+        c.spoil(work);
+        writeId(game, 2);
+        writeId(game, 3);  // the same cause, not said again
+        c.mend(work);
+        EXPECT_EQ(game.errors, std::vector<std::string>{c.error});
+        EXPECT_FALSE(game.madeGood(0));
+        writeId(game, 4);
+        EXPECT_EQ(saveLineIn(game, game.frame()), c.landed);
+        EXPECT_TRUE(game.madeGood(0));
+        EXPECT_EQ(savedId(work), 4);
+        // The next save says nothing of it either.
+        writeId(game, 5);
+        EXPECT_EQ(saveLineIn(game, game.frame()), "save Sauvegarde.cfg: 1 keys");
+        EXPECT_EQ(game.errors.size(), 1u);
+        fs::remove_all(work);
+    }
 }
 
 TEST(SharedFolder, AWriterWithoutTheLockChangingTheFileWhileTheGameSavesIsMergedAgain) {
