@@ -141,8 +141,9 @@ public:
     void closeValueFile(std::string file);
     // Saves still pending are written, waiting for the lock up to its bound
     // (saveLockMillis from the call), else given up and reported (at the
-    // game's end).
-    void finishSaves();
+    // game's end). `cutShort`, asked after each round of tries, ends the
+    // wait at once when it returns true: what is still pending is given up.
+    void finishSaves(const std::function<bool()>& cutShort = {});
     bool savePending() const { return !pending_.empty(); }
 
     // The game whose frame runs on the calling thread, or nullptr.
