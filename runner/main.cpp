@@ -67,7 +67,15 @@ const char* kUsage =
     "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
     "  or the game reported an error (a failed save that a later save of the file\n"
     "  made good does not count); 2 a bad option or script line, or the game\n"
-    "  could not start (nothing was played).\n";
+    "  could not start (nothing was played).\n"
+    "Signals: SIGINT, SIGTERM and SIGHUP stop the run before the next frame; the\n"
+    "  runner finishes the saves (one another process's lock keeps back waits for\n"
+    "  it up to 5 s; a second signal gives it up at once), says on the standard\n"
+    "  error where it stopped (script line, frame) and the errors that stand (the\n"
+    "  saves given up among them), even with --quiet, and ends by the signal. One\n"
+    "  ignored when the runner starts (nohup) stays ignored. SIGQUIT is the hard\n"
+    "  stop: the runner ends at once, a save kept back or under way is lost (the\n"
+    "  file keeps the last save that landed).\n";
 
 // Frames a waituntil waits at most.
 constexpr int kMaxWaitUntil = 3600;
