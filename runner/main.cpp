@@ -120,6 +120,9 @@ struct Stopped {};
 void catchStops() {
     struct sigaction sa {};
     sa.sa_handler = onStop;
+    // A write the signal comes in (the trace into a full pipe) goes on: an
+    // interrupted one would lose the lines in the buffer.
+    sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     for (int signal : kStopSignals) sigaddset(&sa.sa_mask, signal);
     for (int signal : kStopSignals) {
