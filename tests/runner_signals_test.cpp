@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,27 +32,33 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The runner as a child in the folder `base`, its standard output and error
-// sent to files there; the
-// signals in `ignored` are ignored when it starts (as nohup does), the
-// other stop signals have their default. With a terminal (a pty's side),
-// the runner leads a session of its own, that terminal its controlling one
-// and its standard error.
+// sent to files there. The signals in `ignored` are ignored when it starts
+// (as nohup does), the other stop signals have their default. With a
+// terminal (a pty's side), the runner leads a session of its own, that
+// terminal its controlling one and its standard error; with an output (a
+// pipe's end), that is its standard output.
 struct Child {
     pid_t pid = -1;
     fs::path out, err;
 };
 
-Child start(const fs::path& base, const std::vector<std::string>& args, std::vector<int> ignored = {},
-            const std::string& terminal = "") {
+struct Start {
+    std::vector<int> ignored;
+    std::string terminal;
+    int output = -1;
+};
+
+Child start(const fs::path& base, const std::vector<std::string>& args, const Start& how = {}) {
     Child c{-1, base / "stdout", base / "stderr"};
     c.pid = ::fork();
     if (c.pid == 0) {
-        const int out = ::open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = how.output >= 0 ? how.output : ::open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (!terminal.empty() && (::setsid() < 0 || (err = ::open(terminal.c_str(), O_RDWR)) < 0)) ::_exit(125);
+        if (!how.terminal.empty() && (::setsid() < 0 || (err = ::open(how.terminal.c_str(), O_RDWR)) < 0))
+            ::_exit(125);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(base.c_str()) != 0) ::_exit(126);
         for (const int s : kStops) ::signal(s, SIG_DFL);
-        for (const int s : ignored) ::signal(s, SIG_IGN);
+        for (const int s : how.ignored) ::signal(s, SIG_IGN);
         const rlimit noCore{0, 0};  // SIGQUIT dumps no core
         ::setrlimit(RLIMIT_CORE, &noCore);
         std::vector<char*> argv{const_cast<char*>(XOL_RUNNER)};
@@ -114,8 +121,9 @@ TEST(RunnerSignals, AClosedTerminalFinishesTheSaveKeptBackAndKeepsTheWholeTrace)
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_TRUE(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
     Holder holder = holdLock(work);
-    const Child c = start(base, {"--workdir", work.string(), scriptIn(base, kSaveThenPlay)}, {},
-                          ::ptsname(terminal));
+    Start how;
+    how.terminal = ::ptsname(terminal);
+    const Child c = start(base, {"--workdir", work.string(), scriptIn(base, kSaveThenPlay)}, how);
     EXPECT_TRUE(waitFor(work / "started"));
     ::close(terminal);  // the hangup
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -221,6 +229,51 @@ TEST(RunnerSignals, ASecondSignalEndsTheWaitForTheSaveAndSaysWhatIsGivenUp) {
     }
 }
 
+// The trace goes into a pipe that is full when the signal comes: the
+// write under way goes on once the pipe is read, and no line is lost. The
+// script goes between two scenes, the language screen entered at frames
+// 1, 5, 9 ... and the title at 3, 7, 11 ...
+TEST(RunnerSignals, AStopWhileTheTraceWaitsForAFullPipeLosesNoLine) {
+    const fs::path base = freshDir("runner-pipe");
+    std::string script;
+    for (int i = 0; i < 3000; ++i) script += "scene Langage\nwait 2\nscene S00-Titre\nwait 2\n";
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    ASSERT_GT(::fcntl(pipe[1], F_SETPIPE_SZ, 4096), 0);
+    const int size = ::fcntl(pipe[1], F_GETPIPE_SZ);
+    Start how;
+    how.output = pipe[1];
+    const Child c = start(base, {scriptIn(base, script)}, how);
+    ::close(pipe[1]);
+    // Until the pipe is full: the runner waits in its write.
+    int queued = 0;
+    for (int i = 0; i < 6000 && queued < size; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(::ioctl(pipe[0], FIONREAD, &queued), 0);
+    }
+    EXPECT_EQ(queued, size);
+    ::kill(c.pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    EXPECT_TRUE(endedBy(finish(c), SIGTERM));
+    std::smatch m;
+    const std::string err = bytesOf(c.err);
+    ASSERT_TRUE(std::regex_match(err, m, std::regex("script\\.xol:[0-9]+: frame ([0-9]+): stopped by SIGTERM\n"))) << err;
+    const long stopped = std::stol(m[1]);
+    EXPECT_GT(static_cast<long>(out.size()), size);
+    EXPECT_EQ(out.back(), '\n');
+    for (long frame = 1; frame <= stopped; frame += 2) {
+        char line[80];
+        std::snprintf(line, sizeof line, "[%6ld] %-24s scene %s\n", frame, frame % 4 == 1 ? "Langage" : "S00-Titre",
+                      frame % 4 == 1 ? "Langage" : "S00-Titre");
+        ASSERT_NE(out.find(line), std::string::npos) << line << "(stopped at frame " << stopped << ")";
+    }
+    fs::remove_all(base);
+}
+
 // A stop signal ignored when the runner starts (nohup, a background job of a
 // shell) stays ignored: SIGTERM after it is the one that stops the run.
 TEST(RunnerSignals, AStopSignalIgnoredAtTheStartStaysIgnored) {
@@ -228,8 +281,9 @@ TEST(RunnerSignals, AStopSignalIgnoredAtTheStartStaysIgnored) {
         SCOPED_TRACE(sig);
         const fs::path base = freshDir("runner-ignored"), work = base / "work";
         fs::create_directory(work);
-        const Child c =
-            start(base, {"--quiet", "--workdir", work.string(), scriptIn(base, kSaveThenPlay)}, {sig});
+        Start how;
+        how.ignored = {sig};
+        const Child c = start(base, {"--quiet", "--workdir", work.string(), scriptIn(base, kSaveThenPlay)}, how);
         EXPECT_TRUE(waitFor(work / "started"));
         ::kill(c.pid, sig);
         ::kill(c.pid, SIGTERM);
