@@ -148,8 +148,9 @@ public:
     void closeValueFile(std::string file) { values_.close(std::move(file)); }
     // Saves still pending are written, waiting for the lock up to its bound
     // (saveLockMillis from the call), else given up and reported (at the
-    // game's end).
-    void finishSaves() { values_.finishSaves(); }
+    // game's end). `cutShort`, asked after each round of tries, ends the
+    // wait at once when it returns true: what is still pending is given up.
+    void finishSaves(const std::function<bool()>& cutShort = {}) { values_.finishSaves(cutShort); }
     bool savePending() const { return values_.savePending(); }
 
     // The game whose frame runs on the calling thread, or nullptr.

@@ -179,7 +179,7 @@ SaveResult ValueFiles::save(FileEntry node, bool atEnd) {
     return result;
 }
 
-void ValueFiles::finishSaves() {
+void ValueFiles::finishSaves(const std::function<bool()>& cutShort) {
     // No frame is left to try in: every pending save is tried again until it
     // is written or, still kept back once the lock's bound has passed from
     // here, given up and said so, with what is not saved.
@@ -189,13 +189,15 @@ void ValueFiles::finishSaves() {
         waiting.clear();
         for (const auto& entry : pending_) waiting.emplace_back(entry.first, SaveResult::Locked);
         for (auto& [file, result] : waiting) result = save(pending_.extract(file), true);
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(options_.lockMillis)) {
+        const bool cut = !pending_.empty() && cutShort && cutShort();
+        if (cut || std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(options_.lockMillis)) {
             for (const auto& [file, result] : waiting) {
                 const auto node = pending_.extract(file);
                 if (!node) continue;
                 FileReports& reports = fileReports_[file];
                 saySaveError(file, reports, SaveError::Write,
-                             std::string(keptBack(result)) + "; given up at the end: " +
+                             std::string(keptBack(result)) +
+                                 (cut ? "; given up at the end, the wait cut short: " : "; given up at the end: ") +
                                  std::to_string(reports.droppedWrites + node.mapped().writes) + " writes since frame " +
                                  std::to_string(reports.unsavedSince) + " are not saved");
             }

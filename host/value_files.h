@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -67,7 +68,7 @@ public:
     void closeAll();
     // Saves still pending are written, waiting for the lock up to its bound
     // (lockMillis from the call), else given up and reported.
-    void finishSaves();
+    void finishSaves(const std::function<bool()>& cutShort = {});
     bool savePending() const { return !pending_.empty(); }
     // Whether the error at that place is over: a save error of a file that a
     // later save of it, written and synced, made good.

@@ -114,7 +114,15 @@ std::string usage(const Defaults& d) {
            "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
            "  or the game reported an error (a failed save that a later save of the file\n"
            "  made good does not count); 2 a bad option or script line, or the game\n"
-           "  could not start (nothing was played).\n";
+           "  could not start (nothing was played).\n"
+           "Signals: SIGINT, SIGTERM and SIGHUP stop the run before the next frame; the\n"
+           "  runner finishes the saves (one another process's lock keeps back waits for\n"
+           "  it up to 5 s; a second signal gives it up at once), says on the standard\n"
+           "  error where it stopped (script line, frame) and the errors that stand (the\n"
+           "  saves given up among them), even with --quiet, and ends by the signal. One\n"
+           "  ignored when the runner starts (nohup) stays ignored. SIGQUIT is the hard\n"
+           "  stop: the runner ends at once, a save kept back or under way is lost (the\n"
+           "  file keeps the last save that landed).\n";
 }
 
 // A bad option or argument: said, with where to read the usage.
@@ -123,18 +131,42 @@ std::string usage(const Defaults& d) {
     std::exit(2);
 }
 
-// SIGINT or SIGTERM: the runner stops before the next frame, finishes the
-// saves, removes its own working folder (if it made one) and ends by the
-// signal.
-volatile std::sig_atomic_t g_stop = 0;
-void onStop(int signal) { g_stop = signal; }
+// SIGINT, SIGTERM or SIGHUP: the runner stops before the next frame,
+// finishes the saves, removes its own working folder (if it made one) and
+// ends by the signal; a second one ends the wait for the saves kept back.
+// A stop signal ignored when the runner starts (nohup, a background job)
+// stays ignored. SIGQUIT keeps its default: the hard stop.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t g_stop = 0;   // the first stop signal
+volatile std::sig_atomic_t g_again = 0;  // another came after it
+void onStop(int signal) {
+    if (g_stop == 0) g_stop = signal;
+    else g_again = 1;
+}
 struct Stopped {};
 
 void catchStops() {
     struct sigaction sa {};
     sa.sa_handler = onStop;
+    // A write the signal comes in (the trace into a full pipe) goes on: an
+    // interrupted one would lose the lines in the buffer.
+    sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &sa, nullptr);
+    for (int signal : kStopSignals) sigaddset(&sa.sa_mask, signal);
+    for (int signal : kStopSignals) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &sa, nullptr);
+    }
+}
+
+const char* signalName(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
 }
 
 // A message as printed: control bytes escaped, and cut if huge.
@@ -493,6 +525,8 @@ int main(int argc, char** argv) {
         settings.workDir = tmpl;
     }
     int rc = 0;
+    bool stopSaid = false;
+    long played = -1;  // the frames played, once the game has ended
     try {
         // Lines are printed as they come; the runner keeps none.
         settings.traceWindow = 0;
@@ -515,12 +549,30 @@ int main(int argc, char** argv) {
             sayBadLines(script, faults, bad);
             rc = 2;
         }
+        // A stop signal is said once on the standard error: the script line
+        // it stopped at (0: after the last one played) and the frame, and
+        // the wait for the saves kept back.
+        auto sayStop = [&](int line) {
+            if (stopSaid || !g_stop) return;
+            stopSaid = true;
+            std::string said = shown(script) + (line ? ":" + std::to_string(line) : "") + ": frame " +
+                               std::to_string(game.frame()) + ": stopped by " + signalName(g_stop) +
+                               (line ? "" : " at the end of the run");
+            if (game.savePending() && !g_again) {
+                char bound[32];
+                std::snprintf(bound, sizeof bound, "%g", static_cast<double>(game.settings().saveLockMillis) / 1000);
+                said += std::string("; waiting up to ") + bound +
+                        " s for the saves kept back (another signal gives them up)";
+            }
+            std::fprintf(stderr, "%s\n", said.c_str());
+        };
         Runner player(game, quiet);
         for (const runner::Command& c : commands) {
             if (rc != 0) break;
             try {
                 player.runLine(c);
             } catch (const Stopped&) {
+                sayStop(c.line);
                 rc = 1;
                 break;
             } catch (const Failure& f) {
@@ -539,11 +591,18 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        // A save still kept back by another process's lock is written, or reported.
-        game.finishSaves();
-        // The errors that stand at the end: a failed save that a later save
-        // of the file made good is over.
-        if (rc == 0) {
+        // A save still kept back by another process's lock is written, or
+        // reported; a second stop signal gives it up at once.
+        game.finishSaves([&] {
+            sayStop(0);
+            return g_again != 0;
+        });
+        sayStop(0);
+        played = game.frame();
+        // The errors that stand at the end (a failed save that a later save
+        // of the file made good is over), when the script played through or
+        // a signal stopped it: the saves given up among them.
+        if (rc == 0 || g_stop) {
             for (std::size_t i = 0; i < game.errors.size(); ++i) {
                 if (game.madeGood(i)) continue;
                 // (A value file is one of the working folder's.)
@@ -551,7 +610,7 @@ int main(int argc, char** argv) {
                 if (game.aboutValueFile(i)) error += " (in the working folder " + settings.workDir + ")";
                 std::fprintf(stderr, "%s: frame %ld: %s\n", shown(script).c_str(), game.errorFrame(i),
                              shown(error).c_str());
-                rc = 1;
+                if (rc == 0) rc = 1;
             }
         }
         if (rc == 0 && !quiet) std::printf("%s: %ld frames played\n", script.c_str(), game.frame());
@@ -564,6 +623,14 @@ int main(int argc, char** argv) {
     if (ownWorkDir) {
         std::error_code ec;
         fs::remove_all(settings.workDir, ec);
+    }
+    if (g_stop && !stopSaid) {
+        if (played < 0)
+            std::fprintf(stderr, "%s: stopped by %s before the first frame\n", shown(script).c_str(),
+                         signalName(g_stop));
+        else
+            std::fprintf(stderr, "%s: frame %ld: stopped by %s at the end of the run\n", shown(script).c_str(),
+                         played, signalName(g_stop));
     }
     if (g_stop) {
         // Ended as the signal would have ended it, with every line printed.

@@ -254,6 +254,7 @@ TEST_F(RunnerFiles, ASignalLeavesNoTemporaryFolderBehind) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::signal(sig, SIG_DFL);  // even where the test's own parent ignores it
             ::execl(XOL_RUNNER, XOL_RUNNER, "--quiet", script.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }

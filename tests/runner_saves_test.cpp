@@ -41,6 +41,8 @@ Played play(const std::vector<std::string>& args) {
     if (p.pid == 0) {
         const int fd = ::open(side.c_str(), O_RDWR | O_NOCTTY);
         if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(126);
+        // Stop signals the test's own parent ignores are not ignored here.
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
         std::vector<char*> argv{const_cast<char*>(XOL_RUNNER)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
