@@ -253,14 +253,19 @@ struct Listed {
 // scenes/, by the scene their file names ("" for a file that names none).
 std::map<std::string, std::set<std::string>> declaredInSources() {
     static const std::regex object(R"re(static constexpr ObjectName name\{"([^"]+)"\})re");
-    static const std::regex scene(R"re(static constexpr std::string_view scene = "([^"]+)")re");
+    static const std::regex scene(R"re(static constexpr std::string_view scene = scenes::(k\w+);)re");
+    static const std::regex sceneName(R"re(inline constexpr char (k\w+)\[\] = "([^"]+)";)re");
+    std::map<std::string, std::string> names;  // the scene names' constants
+    const std::string catalogue = read(fs::path(XOL_SOURCE_DIR) / "sheets/catalogue/scenes.h");
+    for (std::sregex_iterator it(catalogue.begin(), catalogue.end(), sceneName), end; it != end; ++it)
+        names[(*it)[1].str()] = (*it)[2].str();
     std::map<std::string, std::set<std::string>> out;
     for (const char* dir : {"sheets", "scenes"})
         for (const auto& f : fs::recursive_directory_iterator(fs::path(XOL_SOURCE_DIR) / dir)) {
             if (f.path().extension() != ".h" && f.path().extension() != ".cpp") continue;
             const std::string text = read(f.path());
             std::smatch m;
-            const std::string where = std::regex_search(text, m, scene) ? m[1].str() : std::string();
+            const std::string where = std::regex_search(text, m, scene) ? names.at(m[1].str()) : std::string();
             for (std::sregex_iterator it(text.begin(), text.end(), object), end; it != end; ++it)
                 out[where].insert((*it)[1].str());
         }
