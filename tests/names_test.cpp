@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/fixture.h"
+#include "sheets/catalogue/scenes.h"
 #include "tests/names_check.h"
 
 namespace {
@@ -378,6 +379,15 @@ TEST(Names, EachScenesVariablesAreCheckedAtTheStart) {
                       ", where the game library reads its variable \"" + c.variable + "\"");
         fs::remove_all(data);
     }
+}
+
+// The scene names the game library knows are the project's scenes, once each.
+TEST(Names, TheLibrarysSceneNamesAreTheScenesOfTheData) {
+    std::set<std::string> data;
+    for (const auto& [name, def] : host::loadProject(XOL_DATA_DIR).scenes) data.insert(name);
+    std::set<std::string> named;
+    for (const char* scene : xol::scenes::kAll) EXPECT_TRUE(named.insert(scene).second) << scene << " named twice";
+    EXPECT_EQ(named, data);
 }
 
 }  // namespace

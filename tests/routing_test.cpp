@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -493,6 +494,14 @@ TEST_F(RoutingTest, DispatcherSendsEveryCodeWhereItBelongs) {
         {5000, nullptr, -1},
         {-3, nullptr, -1},  // black without a destination
     };
+    // Every scene of the data is reached by a code here, or (the language
+    // scene and the rooms) from the game's start or the black scene.
+    std::set<std::string> reached = {"Langage", "Pieces1", "Pieces2"};
+    for (const Case& c : cases)
+        if (c.scene) reached.insert(c.scene);
+    std::set<std::string> data;
+    for (const auto& [name, def] : game->project().scenes) data.insert(name);
+    EXPECT_EQ(reached, data);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         visit("S49-SalleExpoTableaux");
