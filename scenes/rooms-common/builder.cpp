@@ -98,7 +98,8 @@ void act(Event& step, const FrameStep& s) {
 
 // A Direction, filtered by its code.
 void act(Event& step, const ArrowStep& s) {
-    [[maybe_unused]] const auto& [when, joint, childVar, childValue, x, y, setsChild, action, direction, animation, frame] = s;
+    [[maybe_unused]] const auto& [when, joint, childVar, childValue, x, y, setsChild, action, direction, animation,
+                                  frame] = s;
     using T = obj::Direction;
     step.create(T::name, s.x, s.y, "Interaction");
     settle<T>(
