@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 
 namespace xolbench {
 
@@ -15,7 +18,23 @@ host::Settings settings() {
     return s;
 }
 
-const char* roomScene(double room) { return room <= 100 ? "Pieces1" : "Pieces2"; }
+namespace {
+
+// Every scene of the game is measured: the rooms' two scenes through kRooms,
+// the others through kScenes, once each; the black scene alone is not.
+constexpr bool measured(std::string_view scene) {
+    if (scene == xol::scenes::kRoomsGround || scene == xol::scenes::kRoomsUpper) return true;
+    for (const Scene& s : kScenes)
+        if (scene == s.name) return true;
+    return false;
+}
+static_assert(std::ranges::all_of(xol::scenes::kAll,
+                                  [](std::string_view s) { return s == xol::scenes::kBlack || measured(s); }));
+static_assert(std::size(xol::scenes::kAll) == kScenes.size() + 3);
+
+}  // namespace
+
+const char* roomScene(double room) { return room <= 100 ? xol::scenes::kRoomsGround : xol::scenes::kRoomsUpper; }
 
 void enter(host::Game& game, const std::string& scene, double room) {
     if (room > 0) game.var("piecesAllerA") = room;
@@ -33,7 +52,7 @@ void warmUp(host::Game& game, const std::string& scene, double room) {
 }
 
 void readyToClick(host::Game& game) {
-    warmUp(game, "Pieces1", 30);
+    warmUp(game, xol::scenes::kRoomsGround, 30);
     RuntimeObjList arrows = game.objects("Direction");
     if (arrows.empty()) return;
     RuntimeObject* a = arrows.front();

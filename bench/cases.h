@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/game.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xolbench {
 
@@ -18,7 +19,8 @@ host::Settings settings();
 // Frames run before a steady frame is measured.
 constexpr int kWarmFrames = 300;
 
-// Every room, and the other scenes by a short name.
+// Every room, and the other scenes by a short name (the black scene passes
+// a room on at once; cases.cpp checks that every scene is measured).
 constexpr std::array<int, 54> kRooms = {
     10,  20,  30,  40,  50,  60,  70,  71,  80,  81,  82,  83,  84,  85,  86,  90,  91,  92,
     93,  94,  100, 110, 111, 112, 113, 115, 116, 117, 118, 119, 120, 130, 131, 132, 133, 134,
@@ -28,21 +30,21 @@ struct Scene {
     const char* name;
 };
 constexpr std::array<Scene, 15> kScenes = {{
-    {"title", "S00-Titre"},
-    {"language", "Langage"},
-    {"credits", "S9999-Credits"},
-    {"clock", "S31-AccueilHorloge"},
-    {"loanDesk", "S39-BanqueDePretMiniJeu"},
-    {"gallery", "S49-SalleExpoTableaux"},
-    {"tiles", "S61-MultimediaMiniJeu"},
-    {"doorClue", "S62-MultimediaPorteOuverte"},
-    {"newspapers", "S89-PatrimonialeJournaux-MiniJeu"},
-    {"ghost", "S95-SousSol-Etagere3"},
-    {"basementDoor", "S99-SousSol-Porte0MiniJeu"},
-    {"kamishibai", "S121-JeunesseSalleAnim-MiniJeu"},
-    {"fallingBooks", "S122-JeunesseBB1-MiniJeu"},
-    {"listening", "S153-PhonothequeEcoute"},
-    {"repair", "S161-ReliureBureau"},
+    {"title", xol::scenes::kTitle},
+    {"language", xol::scenes::kLanguage},
+    {"credits", xol::scenes::kCredits},
+    {"clock", xol::scenes::kClock},
+    {"loanDesk", xol::scenes::kLoanDesk},
+    {"gallery", xol::scenes::kGallery},
+    {"tiles", xol::scenes::kTiles},
+    {"doorClue", xol::scenes::kDoorClue},
+    {"newspapers", xol::scenes::kNewspapers},
+    {"ghost", xol::scenes::kGhost},
+    {"basementDoor", xol::scenes::kBasementDoor},
+    {"kamishibai", xol::scenes::kKamishibai},
+    {"fallingBooks", xol::scenes::kFallingBooks},
+    {"listening", xol::scenes::kListening},
+    {"repair", xol::scenes::kRepair},
 }};
 
 // The room scene that shows a room.

@@ -12,6 +12,7 @@
 #include "bench/alloc_count.h"
 #include "host/game.h"
 #include "runtime/RuntimeContext.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void BM_SaveFrame(benchmark::State& state) {
     double allocations = 0, unsynced = 0;
     for (auto _ : state) {
         game.var("piecesAllerA") = 30;
-        game.start("Pieces1");
+        game.start(xol::scenes::kRoomsGround);
         game.run(25);
         game.clearTrace();
         const auto count = xolbench::allocations();
@@ -115,7 +116,7 @@ void BM_SaveDocument(benchmark::State& state) {
     WorkDir dir;
     host::Game game(settings(dir));
     game.var("piecesAllerA") = 30;
-    game.start("Pieces1");
+    game.start(xol::scenes::kRoomsGround);
     game.run(30);
     static const char* const kKeys[] = {
         "Action", "PiecesAllerA", "Indice1", "Indice2", "Indice3", "Indice4", "Indice5", "Indice6", "Indice7",

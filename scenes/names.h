@@ -2,6 +2,8 @@
 // each against the project data (tests/names_check.h).
 #pragma once
 
+#include <type_traits>
+
 #include "frame/names.h"
 #include "sheets/catalogue/objects.h"
 #include "sheets/routing/names.h"
@@ -24,6 +26,36 @@
 
 namespace xol::names {
 
+// A scene's declarations: its variables (S, which names the scene) and its
+// own object types.
+template <class S, class T = Types<>>
+struct SceneNames {};
+
+// Every scene's declarations, once each: the visit below walks this list (a
+// test holds it to the scene structs of the sources).
+using Scenes = Types<SceneNames<scenevar::RoutingTitle>,
+                     SceneNames<scenevar::BasementDoor, obj::BasementDoorTypes>,
+                     SceneNames<scenevar::Clock, obj::ClockTypes>,
+                     SceneNames<scenevar::DoorClue, obj::DoorClueTypes>,
+                     SceneNames<scenevar::FallingBooks, obj::FallingBooksTypes>,
+                     SceneNames<scenevar::Gallery, obj::GalleryTypes>,
+                     SceneNames<scenevar::Kamishibai, obj::KamishibaiTypes>,
+                     SceneNames<scenevar::Language, obj::LanguageTypes>,
+                     SceneNames<scenevar::Listening, obj::ListeningTypes>,
+                     SceneNames<scenevar::LoanDesk, obj::LoanDeskTypes>,
+                     SceneNames<scenevar::Newspapers, obj::NewspapersTypes>,
+                     SceneNames<scenevar::Repair, obj::RepairTypes>,
+                     SceneNames<scenevar::RoomsGround, obj::RoomsGroundTypes>,
+                     SceneNames<scenevar::RoomsUpper, obj::RoomsUpperTypes>,
+                     SceneNames<scenevar::Tiles, obj::TilesTypes>,
+                     SceneNames<scenevar::Title, obj::TitleTypes>>;
+
+template <class Visitor, class S, class T>
+constexpr void visitScene(Visitor& check, SceneNames<S, T>) {
+    if constexpr (!std::is_same_v<T, Types<>>) check.types(T{}, S::scene);
+    check.template sceneVariables<S>();
+}
+
 // Calls the visitor once per list of declarations: gameVariables(all),
 // groups(Types<...>), types(Types<...>[, scene]), sceneVariables<S>().
 template <class Visitor>
@@ -31,37 +63,7 @@ constexpr void visitDeclared(Visitor& check) {
     check.gameVariables(gv::kAll);
     check.groups(obj::SharedGroups{});
     check.types(obj::SharedTypes{});
-    check.template sceneVariables<scenevar::RoutingTitle>();
-    check.types(obj::BasementDoorTypes{}, scenevar::BasementDoor::scene);
-    check.template sceneVariables<scenevar::BasementDoor>();
-    check.types(obj::ClockTypes{}, scenevar::Clock::scene);
-    check.template sceneVariables<scenevar::Clock>();
-    check.types(obj::DoorClueTypes{}, scenevar::DoorClue::scene);
-    check.template sceneVariables<scenevar::DoorClue>();
-    check.types(obj::FallingBooksTypes{}, scenevar::FallingBooks::scene);
-    check.template sceneVariables<scenevar::FallingBooks>();
-    check.types(obj::GalleryTypes{}, scenevar::Gallery::scene);
-    check.template sceneVariables<scenevar::Gallery>();
-    check.types(obj::KamishibaiTypes{}, scenevar::Kamishibai::scene);
-    check.template sceneVariables<scenevar::Kamishibai>();
-    check.types(obj::LanguageTypes{}, scenevar::Language::scene);
-    check.template sceneVariables<scenevar::Language>();
-    check.types(obj::ListeningTypes{}, scenevar::Listening::scene);
-    check.template sceneVariables<scenevar::Listening>();
-    check.types(obj::LoanDeskTypes{}, scenevar::LoanDesk::scene);
-    check.template sceneVariables<scenevar::LoanDesk>();
-    check.types(obj::NewspapersTypes{}, scenevar::Newspapers::scene);
-    check.template sceneVariables<scenevar::Newspapers>();
-    check.types(obj::RepairTypes{}, scenevar::Repair::scene);
-    check.template sceneVariables<scenevar::Repair>();
-    check.types(obj::RoomsGroundTypes{}, scenevar::RoomsGround::scene);
-    check.template sceneVariables<scenevar::RoomsGround>();
-    check.types(obj::RoomsUpperTypes{}, scenevar::RoomsUpper::scene);
-    check.template sceneVariables<scenevar::RoomsUpper>();
-    check.types(obj::TilesTypes{}, scenevar::Tiles::scene);
-    check.template sceneVariables<scenevar::Tiles>();
-    check.types(obj::TitleTypes{}, scenevar::Title::scene);
-    check.template sceneVariables<scenevar::Title>();
+    [&]<class... Scene>(Types<Scene...>) { (visitScene(check, Scene{}), ...); }(Scenes{});
 }
 
 }  // namespace xol::names

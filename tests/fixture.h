@@ -43,6 +43,11 @@ inline std::string bytesOf(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The keys a save of the game writes under Root/IdJoueur, beside the player's
+// identifier (its "@value"); the save's trace line counts both.
+inline constexpr unsigned kSaveKeys = 52;
+inline std::string saveLine() { return "save Sauvegarde.cfg: " + std::to_string(kSaveKeys + 1) + " keys"; }
+
 // Settings of a game without the game library, in that working folder: its
 // frames run the events a test gives.
 inline host::Settings bare(const fs::path& work) {

@@ -83,7 +83,7 @@ protected:
     }
     bool saved() const {
         for (const auto& l : game->trace())
-            if (l.text == "save Sauvegarde.cfg: 53 keys") return true;
+            if (l.text == saveLine()) return true;
         return false;
     }
     // The files beside the save, by name.
@@ -101,11 +101,11 @@ protected:
             if (l.text.find("Sauvegarde.cfg") != std::string::npos) lines.push_back(l.text);
         return lines;
     }
-    // The autosave's file: readable, the game's 53 keys under Root/IdJoueur.
+    // The autosave's file: readable, the identifier and the game's keys under Root/IdJoueur.
     void expectCleanSave() {
         json doc = json::parse(bytes("Sauvegarde.cfg"), nullptr, false);
         ASSERT_TRUE(doc.is_object());
-        EXPECT_EQ(doc.at("Root").at("IdJoueur").size(), 53u);  // "@value" and the 52 keys
+        EXPECT_EQ(doc.at("Root").at("IdJoueur").size(), kSaveKeys + 1);  // "@value" and the keys
         EXPECT_EQ(doc.at("Root").at("IdJoueur").at("Action").at("@value"), 30);
         EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
     }
@@ -351,13 +351,13 @@ TEST_F(HostileFilesTest, AFileTheSaveCannotMergeIsKeptWholeAsideAndTheProgressIs
         EXPECT_EQ(game->errors, errors);
         std::vector<std::string> lines;
         for (const std::string& e : errors) lines.push_back("error: " + e);
-        lines.insert(lines.end() - 1, "save Sauvegarde.cfg: 53 keys");  // the save's line, then what it kept aside
+        lines.insert(lines.end() - 1, saveLine());  // the save's line, then what it kept aside
         EXPECT_EQ(saveLines(), lines);
         // The next saves have nothing more to say.
         for (int visit = 0; visit < 2; ++visit) {
             game->clearTrace();
             autosave();
-            EXPECT_EQ(saveLines(), std::vector<std::string>{"save Sauvegarde.cfg: 53 keys"});
+            EXPECT_EQ(saveLines(), std::vector<std::string>{saveLine()});
         }
         EXPECT_EQ(game->errors.size(), errors.size());
         EXPECT_EQ(beside(), aside);

@@ -14,6 +14,7 @@
 #include "host/game.h"
 #include "host/scene.h"
 #include "host/text.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xoltest {
 
@@ -25,27 +26,28 @@ struct MonkeyEntry {
 
 inline void PrintTo(const MonkeyEntry& e, std::ostream* os) { *os << e.scene; }
 
-// The eighteen scenes, each entered as the game enters it.
+// Every scene of the project, each entered as the game enters it (a test
+// holds the list to the project data).
 inline const std::vector<MonkeyEntry>& monkeyEntries() {
     static const std::vector<MonkeyEntry> entries = {
-        {"Langage", 0, 0},
-        {"S00-Titre", 0, 0},
-        {"SceneNoire", 30, 0},
-        {"Pieces1", 30, 0},
-        {"Pieces2", 150, 0},
-        {"S9999-Credits", 160, 9999},
-        {"S31-AccueilHorloge", 30, 31},
-        {"S39-BanqueDePretMiniJeu", 30, 39},
-        {"S49-SalleExpoTableaux", 40, 49},
-        {"S61-MultimediaMiniJeu", 60, 61},
-        {"S62-MultimediaPorteOuverte", 60, 62},
-        {"S89-PatrimonialeJournaux-MiniJeu", 80, 89},
-        {"S95-SousSol-Etagere3", 93, 95},
-        {"S99-SousSol-Porte0MiniJeu", 90, 99},
-        {"S121-JeunesseSalleAnim-MiniJeu", 120, 121},
-        {"S122-JeunesseBB1-MiniJeu", 120, 122},
-        {"S153-PhonothequeEcoute", 150, 153},
-        {"S161-ReliureBureau", 160, 161},
+        {xol::scenes::kLanguage, 0, 0},
+        {xol::scenes::kTitle, 0, 0},
+        {xol::scenes::kBlack, 30, 0},
+        {xol::scenes::kRoomsGround, 30, 0},
+        {xol::scenes::kRoomsUpper, 150, 0},
+        {xol::scenes::kCredits, 160, 9999},
+        {xol::scenes::kClock, 30, 31},
+        {xol::scenes::kLoanDesk, 30, 39},
+        {xol::scenes::kGallery, 40, 49},
+        {xol::scenes::kTiles, 60, 61},
+        {xol::scenes::kDoorClue, 60, 62},
+        {xol::scenes::kNewspapers, 80, 89},
+        {xol::scenes::kGhost, 93, 95},
+        {xol::scenes::kBasementDoor, 90, 99},
+        {xol::scenes::kKamishibai, 120, 121},
+        {xol::scenes::kFallingBooks, 120, 122},
+        {xol::scenes::kListening, 150, 153},
+        {xol::scenes::kRepair, 160, 161},
     };
     return entries;
 }

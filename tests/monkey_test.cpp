@@ -2,9 +2,11 @@
 // per scene come from XOL_MONKEY_FRAMES (the environment, else the build);
 // the seed from XOL_MONKEY_SEED (default 1). tools/monkey.sh runs long ones.
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "tests/fixture.h"
+#include "host/project.h"
 #include "tests/monkey.h"
 
 namespace {
@@ -73,6 +75,21 @@ TEST_F(MonkeyInvariantTest, ARoomWithNothingToClickFailsAfterSixtySeconds) {
     monkey.play(5000);
     EXPECT_EQ(monkey.failure().what, "nothing the player can click has reacted for 60 s in Pieces1");
     EXPECT_EQ(monkey.failure().frame, 3842);
+}
+
+// The random play enters every scene of the project data, once each; all but
+// the language and title scenes, the black scene and the rooms through the
+// dispatcher, which the game's place rows lead from.
+TEST(MonkeyEntries, EverySceneOfTheDataOnceEachTheCloseUpsThroughTheDispatcher) {
+    std::set<std::string> data;
+    for (const auto& [name, def] : host::loadProject(XOL_DATA_DIR).scenes) data.insert(name);
+    std::set<std::string> entered;
+    for (const MonkeyEntry& e : xoltest::monkeyEntries()) {
+        EXPECT_TRUE(entered.insert(e.scene).second) << e.scene << " entered twice";
+        const std::set<std::string> notDispatched = {"Langage", "S00-Titre", "SceneNoire", "Pieces1", "Pieces2"};
+        EXPECT_EQ(e.dispatch > 0, !notDispatched.count(e.scene)) << e.scene;
+    }
+    EXPECT_EQ(entered, data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monkey, MonkeyTest, ::testing::ValuesIn(xoltest::monkeyEntries()), sceneName);

@@ -1,7 +1,8 @@
 // The declared names and positions against the project data: the real data
 // passes; a copy with a name misspelt, two positions swapped or a default the
 // events rely on changed is refused, naming what is wrong. And the lists the
-// check walks hold every object type and group the sources declare.
+// check walks hold every object type and group the sources declare, and the
+// visit every scene struct; each scene's variables are checked at the start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "tests/fixture.h"
+#include "sheets/catalogue/scenes.h"
 #include "tests/names_check.h"
 
 namespace {
@@ -252,14 +254,19 @@ struct Listed {
 // scenes/, by the scene their file names ("" for a file that names none).
 std::map<std::string, std::set<std::string>> declaredInSources() {
     static const std::regex object(R"re(static constexpr ObjectName name\{"([^"]+)"\})re");
-    static const std::regex scene(R"re(static constexpr std::string_view scene = "([^"]+)")re");
+    static const std::regex scene(R"re(static constexpr std::string_view scene = scenes::(k\w+);)re");
+    static const std::regex sceneName(R"re(inline constexpr char (k\w+)\[\] = "([^"]+)";)re");
+    std::map<std::string, std::string> names;  // the scene names' constants
+    const std::string catalogue = read(fs::path(XOL_SOURCE_DIR) / "sheets/catalogue/scenes.h");
+    for (std::sregex_iterator it(catalogue.begin(), catalogue.end(), sceneName), end; it != end; ++it)
+        names[(*it)[1].str()] = (*it)[2].str();
     std::map<std::string, std::set<std::string>> out;
     for (const char* dir : {"sheets", "scenes"})
         for (const auto& f : fs::recursive_directory_iterator(fs::path(XOL_SOURCE_DIR) / dir)) {
             if (f.path().extension() != ".h" && f.path().extension() != ".cpp") continue;
             const std::string text = read(f.path());
             std::smatch m;
-            const std::string where = std::regex_search(text, m, scene) ? m[1].str() : std::string();
+            const std::string where = std::regex_search(text, m, scene) ? names.at(m[1].str()) : std::string();
             for (std::sregex_iterator it(text.begin(), text.end(), object), end; it != end; ++it)
                 out[where].insert((*it)[1].str());
         }
@@ -302,6 +309,85 @@ TEST(Names, TheCheckedListsHoldEveryDeclaredTypeInItsScene) {
     EXPECT_EQ(listFaults(declared, moved.byScene),
               (std::vector<std::string>{"HorlogeJour is declared but in no list of S31-AccueilHorloge",
                                         "HorlogeJour is listed for S00-Titre but declared elsewhere"}));
+}
+
+
+// The scene structs the sources declare (a struct that names its scene).
+std::set<std::string> sceneStructsInSources() {
+    static const std::regex declared(R"re(struct (\w+) \{\s*static constexpr std::string_view scene = )re");
+    std::set<std::string> out;
+    for (const char* dir : {"sheets", "scenes"})
+        for (const auto& f : fs::recursive_directory_iterator(fs::path(XOL_SOURCE_DIR) / dir)) {
+            if (f.path().extension() != ".h" && f.path().extension() != ".cpp") continue;
+            const std::string text = read(f.path());
+            for (std::sregex_iterator it(text.begin(), text.end(), declared), end; it != end; ++it)
+                out.insert((*it)[1].str());
+        }
+    return out;
+}
+
+// The scene structs the visit hands to sceneVariables, by their names.
+struct VisitedScenes : Listed {
+    std::set<std::string> names;
+    template <class S>
+    void sceneVariables() {
+        std::string name = ::testing::internal::GetTypeName<S>();
+        names.insert(name.substr(name.rfind(':') + 1));
+    }
+};
+
+TEST(Names, TheVisitWalksEverySceneStructOfTheSources) {
+    VisitedScenes visited;
+    xol::names::visitDeclared(visited);
+    const std::set<std::string> declared = sceneStructsInSources();
+    EXPECT_TRUE(declared.count("Tiles") && declared.count("RoutingTitle"));  // the sources were found and read
+    EXPECT_EQ(visited.names, declared);
+}
+
+// Each scene's variables are checked when a game starts: with the first one
+// the library reads renamed in the scene's data, the start is refused naming
+// the scene's file and the variable.
+TEST(Names, EachScenesVariablesAreCheckedAtTheStart) {
+    struct Case {
+        std::string scene, variable;
+        int position;
+    };
+    const Case cases[] = {
+        {"Langage", "vitesseLueur", 0},
+        {"Pieces1", "FlammeAction", 0},
+        {"Pieces2", "FlammeAction", 0},
+        {"S00-Titre", "vitesseLueurTitre", 0},
+        {"S00-Titre", "tempChargement", 4},
+        {"S121-JeunesseSalleAnim-MiniJeu", "inutilisee0", 0},
+        {"S122-JeunesseBB1-MiniJeu", "FlammeAction", 0},
+        {"S31-AccueilHorloge", "etatHorloge", 0},
+        {"S39-BanqueDePretMiniJeu", "nbreDocuments", 0},
+        {"S49-SalleExpoTableaux", "pasPulsationTableau", 0},
+        {"S61-MultimediaMiniJeu", "FlammeAction", 0},
+        {"S89-PatrimonialeJournaux-MiniJeu", "FlammeAction", 0},
+        {"S99-SousSol-Porte0MiniJeu", "FlammeAction", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene + " " + c.variable);
+        fs::path data = xoltest::copyOfData("start-check");
+        replaceAfter(data / "scenes" / (c.scene + ".json"), "\"variables\"", "\"name\": \"" + c.variable + "\"",
+                     "\"name\": \"" + c.variable + "Z\"");
+        const std::string at = std::to_string(c.position);
+        EXPECT_EQ(xoltest::startError(data, XOL_GAME_LIBRARY),
+                  (data / "scenes" / (c.scene + ".json")).string() + ": variables[" + at + "]: scene \"" + c.scene +
+                      "\" holds \"" + c.variable + "Z\" at position " + at +
+                      ", where the game library reads its variable \"" + c.variable + "\"");
+        fs::remove_all(data);
+    }
+}
+
+// The scene names the game library knows are the project's scenes, once each.
+TEST(Names, TheLibrarysSceneNamesAreTheScenesOfTheData) {
+    std::set<std::string> data;
+    for (const auto& [name, def] : host::loadProject(XOL_DATA_DIR).scenes) data.insert(name);
+    std::set<std::string> named;
+    for (const char* scene : xol::scenes::kAll) EXPECT_TRUE(named.insert(scene).second) << scene << " named twice";
+    EXPECT_EQ(named, data);
 }
 
 }  // namespace

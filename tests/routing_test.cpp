@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -43,7 +44,7 @@ constexpr OwnStart kOwnStarts[] = {
     {"S161-ReliureBureau", 0},
 };
 
-// The 52 keys under "Root/IdJoueur/" and the variable each one holds.
+// The keys under "Root/IdJoueur/" and the variable each one holds.
 struct Key {
     const char* key;
     const char* variable;
@@ -102,6 +103,7 @@ constexpr Key kKeys[] = {
     {"VolumeSonore", "volumeSonore"},
     {"CarteTrouve", "carteTrouve"},
 };
+static_assert(std::size(kKeys) == kSaveKeys);
 
 // A game in progress, every value in its range, saved in room 131.
 const std::map<std::string, double> kProgress = {
@@ -260,7 +262,7 @@ TEST_F(RoutingTest, RoomToRoomMoveFadesDispatchesAtBlackAndSavesWhenTheFadeInEnd
     EXPECT_EQ(num("phaseTransition"), 0);
     EXPECT_EQ(num("sauvegardeDemandee"), 0);
     EXPECT_EQ(saveFrames(), std::vector<long>{game->frame()});
-    EXPECT_TRUE(traced("save Sauvegarde.cfg: 53 keys"));
+    EXPECT_TRUE(traced(saveLine()));
 
     frames(20);  // staying in a place never saves twice
     EXPECT_EQ(saveFrames().size(), 1u);
@@ -493,6 +495,14 @@ TEST_F(RoutingTest, DispatcherSendsEveryCodeWhereItBelongs) {
         {5000, nullptr, -1},
         {-3, nullptr, -1},  // black without a destination
     };
+    // Every scene of the data is reached by a code here, or (the language
+    // scene and the rooms) from the game's start or the black scene.
+    std::set<std::string> reached = {"Langage", "Pieces1", "Pieces2"};
+    for (const Case& c : cases)
+        if (c.scene) reached.insert(c.scene);
+    std::set<std::string> data;
+    for (const auto& [name, def] : game->project().scenes) data.insert(name);
+    EXPECT_EQ(reached, data);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         visit("S49-SalleExpoTableaux");
@@ -637,12 +647,12 @@ TEST_F(RoutingTest, SaveWritesEveryKeyFromItsVariable) {
         double expected = std::string(k.key) == "Action" ? 130 : std::string(k.key) == "PiecesAllerA" ? 130 : value;
         EXPECT_EQ(n->at("@value").get<double>(), expected);
     }
-    EXPECT_EQ(id->size(), 1u + std::size(kKeys));  // the identifier and the 52 keys
+    EXPECT_EQ(id->size(), 1u + std::size(kKeys));  // the identifier and the keys
     ASSERT_NE(node(doc, "Root/Autre"), nullptr);  // what the file held besides is kept
     EXPECT_EQ(node(doc, "Root/Autre")->at("@value").get<double>(), 5);
 }
 
-// A save replaces the game's 53 values and keeps, as they are, the other
+// A save replaces the game's values and keeps, as they are, the other
 // paths the file holds (another program's, or an older game's), beside the
 // game's keys and among them; saving again changes nothing else.
 TEST_F(RoutingTest, ASaveKeepsThePathsTheGameDoesNotWrite) {
@@ -779,7 +789,8 @@ TEST_F(RoutingTest, ASaveWrittenByTheGameReadsBackKeyByKey) {
     EXPECT_EQ(num("piecesAllerA"), 131);
     EXPECT_EQ(num("actionDestination"), 0);
     EXPECT_EQ(fileBytes("Sauvegarde.cfg"), before);  // a read never rewrites
-    EXPECT_TRUE(traced("read Sauvegarde.cfg: 52 keys"));
+    // The identifier and every key but HorlogeEtage.
+    EXPECT_TRUE(traced("read Sauvegarde.cfg: " + std::to_string(kSaveKeys) + " keys"));
     frame();
     EXPECT_EQ(game->sceneName(), "SceneNoire");
     frame();

@@ -114,7 +114,7 @@ TEST(RunnerSaves, ASignalWithAWorkingFolderFinishesThePendingSaveFirst) {
         letGo(holder);
         const int status = finish(p);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status << "\n" << p.out;
-        EXPECT_NE(p.out.find("save Sauvegarde.cfg: 53 keys"), std::string::npos) << p.out;
+        EXPECT_NE(p.out.find(saveLine()), std::string::npos) << p.out;
         EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 30);
         fs::remove_all(base);
     }
@@ -140,7 +140,7 @@ TEST(RunnerSaves, ASaveWrittenAfterAFailedOneEndsTheRunWithStatus0) {
     fs::remove(work / "Sauvegarde.cfg");
     const int status = finish(p);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << p.out;
-    EXPECT_NE(p.out.find("save Sauvegarde.cfg: 53 keys, written after all\n"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find(saveLine() + ", written after all\n"), std::string::npos) << p.out;
     EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 40);
     fs::remove_all(base);
 }

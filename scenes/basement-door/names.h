@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -23,7 +24,7 @@ using BasementDoorTypes = Types<FlammeLettre, LettreFlamme, Prenom>;
 namespace xol::scenevar {
 
 struct BasementDoor {
-    static constexpr std::string_view scene = "S99-SousSol-Porte0MiniJeu";
+    static constexpr std::string_view scene = scenes::kBasementDoor;
     static constexpr SceneVar FlammeAction{0, "FlammeAction"};
     static constexpr SceneVar phasePorte{1, "phasePorte"};
     static constexpr SceneVar lettreAllumee{2, "lettreAllumee"};

@@ -1,6 +1,7 @@
 // The black routing scene: sends the room to build to the scene that draws it.
 #include "frame/events.h"
 #include "frame/export.h"
+#include "sheets/catalogue/scenes.h"
 #include "sheets/variables/variables.h"
 
 XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) try {
@@ -9,11 +10,11 @@ XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) try {
     if (SceneJustBegins(e.scene())) {
         {
             xol::Event sub(e);
-            if (sub.game(xol::gv::piecesAllerA).GetValue() < 110) ChangeScene(sub.scene(), "Pieces1");
+            if (sub.game(xol::gv::piecesAllerA).GetValue() < 110) ChangeScene(sub.scene(), xol::scenes::kRoomsGround);
         }
         {
             xol::Event sub(e);
-            if (sub.game(xol::gv::piecesAllerA).GetValue() >= 110) ChangeScene(sub.scene(), "Pieces2");
+            if (sub.game(xol::gv::piecesAllerA).GetValue() >= 110) ChangeScene(sub.scene(), xol::scenes::kRoomsUpper);
         }
     }
     return 0;

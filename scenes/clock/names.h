@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 #include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
@@ -34,7 +35,7 @@ using ClockTypes =
 namespace xol::scenevar {
 
 struct Clock {
-    static constexpr std::string_view scene = "S31-AccueilHorloge";
+    static constexpr std::string_view scene = scenes::kClock;
     static constexpr SceneVar etatHorloge{0, "etatHorloge"};
     static constexpr SceneVar chiffrePrecedent{1, "chiffrePrecedent"};
     static constexpr SceneVar heureAffichee{2, "heureAffichee"};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -17,7 +18,7 @@ using DoorClueTypes = Types<IndicePorte>;
 namespace xol::scenevar {
 
 struct DoorClue {
-    static constexpr std::string_view scene = "S62-MultimediaPorteOuverte";
+    static constexpr std::string_view scene = scenes::kDoorClue;
 };
 
 }  // namespace xol::scenevar

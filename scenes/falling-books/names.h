@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -34,7 +35,7 @@ using FallingBooksTypes = Types<bb03, bb36, bbindice>;
 namespace xol::scenevar {
 
 struct FallingBooks {
-    static constexpr std::string_view scene = "S122-JeunesseBB1-MiniJeu";
+    static constexpr std::string_view scene = scenes::kFallingBooks;
     static constexpr SceneVar FlammeAction{0, "FlammeAction"};
     static constexpr SceneVar livresTousRanges{1, "livresTousRanges"};
     static constexpr SceneVar compteurLivres{2, "compteurLivres"};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -52,7 +53,7 @@ using GalleryTypes = Types<Encarts, Tableau0, Tableau1, Tableau2, Tableau3, Tabl
 namespace xol::scenevar {
 
 struct Gallery {
-    static constexpr std::string_view scene = "S49-SalleExpoTableaux";
+    static constexpr std::string_view scene = scenes::kGallery;
     static constexpr SceneVar pasPulsationTableau{0, "pasPulsationTableau"};
     static constexpr SceneVar variables[] = {pasPulsationTableau};
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -21,7 +22,7 @@ using KamishibaiTypes = Types<ImagesKami>;
 namespace xol::scenevar {
 
 struct Kamishibai {
-    static constexpr std::string_view scene = "S121-JeunesseSalleAnim-MiniJeu";
+    static constexpr std::string_view scene = scenes::kKamishibai;
     static constexpr SceneVar inutilisee0{0, "inutilisee0"};
     static constexpr SceneVar imageChoisie1{1, "imageChoisie1"};
     static constexpr SceneVar imageChoisie2{2, "imageChoisie2"};

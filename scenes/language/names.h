@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -42,7 +43,7 @@ using LanguageTypes = Types<BaseDuJeu, CollecterIndice, Diriger, LangageTexte, L
 namespace xol::scenevar {
 
 struct Language {
-    static constexpr std::string_view scene = "Langage";
+    static constexpr std::string_view scene = scenes::kLanguage;
     static constexpr SceneVar vitesseLueur{0, "vitesseLueur"};
     static constexpr SceneVar variables[] = {vitesseLueur};
 };

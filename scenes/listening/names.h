@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 #include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
@@ -23,7 +24,7 @@ using ListeningTypes = Types<Albums, NumPiste>;
 namespace xol::scenevar {
 
 struct Listening {
-    static constexpr std::string_view scene = "S153-PhonothequeEcoute";
+    static constexpr std::string_view scene = scenes::kListening;
     // The scene's data declares none: the first use makes each at 0.
     static constexpr SheetVar CDtrouves{"CDtrouves"};
     static constexpr SheetVar AlbumEnCours{"AlbumEnCours"};

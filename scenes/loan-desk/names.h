@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 #include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
@@ -37,7 +38,7 @@ using LoanDeskTypes = Types<CD, Carte, DocumentsMenu, Jeu, Journal, Periodique>;
 namespace xol::scenevar {
 
 struct LoanDesk {
-    static constexpr std::string_view scene = "S39-BanqueDePretMiniJeu";
+    static constexpr std::string_view scene = scenes::kLoanDesk;
     static constexpr SceneVar nbreDocuments{0, "nbreDocuments"};
     static constexpr SceneVar nbreJeux{1, "nbreJeux"};
     static constexpr SceneVar nbreJournaux{2, "nbreJournaux"};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -24,7 +25,7 @@ using NewspapersTypes = Types<Dates, IndiceCoince>;
 namespace xol::scenevar {
 
 struct Newspapers {
-    static constexpr std::string_view scene = "S89-PatrimonialeJournaux-MiniJeu";
+    static constexpr std::string_view scene = scenes::kNewspapers;
     static constexpr SceneVar FlammeAction{0, "FlammeAction"};
     static constexpr SceneVar valeurTiree{1, "valeurTiree"};
     static constexpr SceneVar clicsReussis{2, "clicsReussis"};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -17,7 +18,7 @@ using RepairTypes = Types<Outils>;
 namespace xol::scenevar {
 
 struct Repair {
-    static constexpr std::string_view scene = "S161-ReliureBureau";
+    static constexpr std::string_view scene = scenes::kRepair;
     // The scene's data declares none: the first use makes it at 0.
     static constexpr SheetVar outilsEnCoursDutilisation{"outilsEnCoursDutilisation"};
 };

@@ -1,6 +1,7 @@
 // Builds a room from its card, step by step in the card's order.
 #include "scenes/rooms-common/builder.h"
 
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -20,113 +21,46 @@ gd::Variable& gameVar(Event& e, GameVar var, const char* child) {
 
 bool holds(Event& e, const Cond (&when)[2]) { return holds(e, when[0]) && holds(e, when[1]); }
 
-// Whether the step kind S is one of the kinds: the settings below are read by
-// naming the kinds that have them, so that a setting renamed or missing in
-// such a kind does not compile.
-template <class S, class... Kinds>
-constexpr bool kindOf = (std::is_same_v<S, Kinds> || ...);
+// Each kind of step is applied by one act() below, which first lists the
+// kind's fields in order (when and joint are read by run()): a field added
+// to a kind does not compile until it is listed there, beside the code that
+// applies it.
 
-// Scale and place, in this order: both axes, y, position, x (those the
-// step's kind has).
-template <class T, class S>
-void shape(const Pick<T>& made, const S& s) {
+// Scale and place, in this order: both axes, y, position, x.
+struct Shape {
+    std::optional<double> scale = {}, scaleY = {}, moveX = {}, moveY = {}, scaleX = {};
+};
+
+template <class T>
+void reshape(const Pick<T>& made, const Shape& s) {
     made.each([&](RuntimeObject& o) {
         RuntimeSpriteObject* sp = sprite(&o);
-        if constexpr (kindOf<S, ZoneStep, ThingStep>)
-            if (s.scale) setScale(o, *s.scale);
-        if constexpr (kindOf<S, ZoneStep>)
-            if (sp && s.scaleY) sp->SetScaleY(*s.scaleY);
-        if constexpr (kindOf<S, ZoneStep>) {
-            if (s.moveX) o.SetX(single(*s.moveX));
-            if (s.moveY) o.SetY(single(*s.moveY));
-        }
-        if constexpr (kindOf<S, ZoneStep>)
-            if (sp && s.scaleX) sp->SetScaleX(*s.scaleX);
+        if (s.scale) setScale(o, *s.scale);
+        if (sp && s.scaleY) sp->SetScaleY(*s.scaleY);
+        if (s.moveX) o.SetX(single(*s.moveX));
+        if (s.moveY) o.SetY(single(*s.moveY));
+        if (sp && s.scaleX) sp->SetScaleX(*s.scaleX);
     });
 }
 
-// The settings of a new object, on the instances the step keeps, in this
-// order (those the step's kind has). T is the object's type: a Direction for
-// an arrow, a ZoneAction for a zone, and for any other object a type that
-// declares no variables.
-template <class T, class S>
-void configure(Event& e, Pick<T> made, const S& s) {
-    if constexpr (kindOf<S, ArrowStep>)
-        if (s.setsChild && !made.empty()) gameVar(e, s.var, s.setsChild) = s.value;
-    made.each([&](Obj<T> o) {
-        if constexpr (kindOf<S, ZoneStep>)
-            if (s.lock) var(o, T::Verrouille) = *s.lock;
-        if constexpr (kindOf<S, ZoneStep>)
-            if (s.mark) var(o, T::rayonLivre) = *s.mark;
-        if constexpr (kindOf<S, ArrowStep, ZoneStep>)
-            if (s.action) var(o, T::Action) = *s.action;
-        RuntimeSpriteObject* sp = sprite(o);
-        if constexpr (kindOf<S, ArrowStep>)
-            if (sp && s.direction) sp->SetDirection(*s.direction);
-        if constexpr (kindOf<S, ArrowStep, ThingStep>)
-            if (s.animation) setAnimation(o, *s.animation);
-        if constexpr (kindOf<S, ThingStep>)
-            if (s.animationOf) setAnimation(o, toInt(e.game(*s.animationOf).GetValue()));
-        if constexpr (kindOf<S, ArrowStep>)
-            if (s.frame) setFrame(o, *s.frame);
-        if constexpr (kindOf<S, ThingStep>)
-            if (sp && s.blend) sp->SetBlendMode(toInt(*s.blend));
-        if constexpr (kindOf<S, ThingStep>)
-            if (s.opacity) setOpacity(o, *s.opacity);
-        if constexpr (kindOf<S, ZoneStep, ThingStep>) {
-            switch (s.zFrom) {
-                case Z::Keep:
-                    break;
-                case Z::Set:
-                    o->SetZOrder(s.z);
-                    break;
-                case Z::AboveDecor: {
-                    RuntimeObject* decor = e.first(obj::Decor::name);
-                    o->SetZOrder((decor ? decor->GetZOrder() : 0) + s.z);
-                    break;
-                }
-                case Z::AboveOwn:
-                    o->SetZOrder(o->GetZOrder() + s.z);
-                    break;
-            }
+template <class T>
+void order(Event& e, Obj<T> o, Z from, int z) {
+    switch (from) {
+        case Z::Keep:
+            break;
+        case Z::Set:
+            o->SetZOrder(z);
+            break;
+        case Z::AboveDecor: {
+            RuntimeObject* decor = e.first(obj::Decor::name);
+            o->SetZOrder((decor ? decor->GetZOrder() : 0) + z);
+            break;
         }
-    });
-    if constexpr (kindOf<S, ZoneStep>) {
-        if (!s.early) shape(made, s);
-    } else {
-        shape(made, s);
-    }
-    if constexpr (kindOf<S, ZoneStep>) {
-        if (s.unlockWhen) {
-            Event sub(e);
-            if (holds(sub, *s.unlockWhen)) sub.pick<T>().each([](Obj<T> o) { var(o, T::Verrouille) = 0; });
-        }
-    }
-    if constexpr (kindOf<S, ZoneStep>) {
-        if (s.resetTimer && !made.empty()) {
-            ResetTimer(e.scene(), s.resetTimer);
-            sceneVar(e, *s.sceneVar) = s.sceneValue;
-        }
+        case Z::AboveOwn:
+            o->SetZOrder(o->GetZOrder() + z);
+            break;
     }
 }
-
-// The value the fresh-object filter tests: still 0 on a new instance.
-double freshValue(Obj<obj::Direction> o, const ArrowStep&) { return var(o, obj::Direction::Action).GetValue(); }
-double freshValue(Obj<obj::ZoneAction> o, const ZoneStep& s) {
-    return s.freshBy == Fresh::Mark ? var(o, obj::ZoneAction::rayonLivre).GetValue()
-                                    : var(o, obj::ZoneAction::Action).GetValue();
-}
-double freshValue(Obj<AnyObject> o, const ThingStep&) { return animation(o); }
-
-// Each kind's object, layer and filter.
-struct Made {
-    ObjectName object;
-    const char* layer;
-    bool filtered;
-};
-Made madeBy(const ArrowStep&) { return {obj::Direction::name, "Interaction", true}; }
-Made madeBy(const ZoneStep& s) { return {obj::ZoneAction::name, "Interaction", s.fresh}; }
-Made madeBy(const ThingStep& s) { return {s.object, s.layer, s.fresh}; }
 
 template <class T>
 Pick<T> made(Event& e, ObjectName object) {
@@ -134,30 +68,107 @@ Pick<T> made(Event& e, ObjectName object) {
     else return e.pick<T>();
 }
 
-template <class T, class S>
-void place(Event& step, const S& s) {
-    const Made m = madeBy(s);
-    step.create(m.object, s.x, s.y, m.layer);
-    if constexpr (kindOf<S, ZoneStep>)
-        if (s.early) shape(made<T>(step, m.object), s);
-    if (!m.filtered) {
-        configure(step, made<T>(step, m.object), s);
+// Hands the new object's instances that take the step's settings to apply:
+// every one, or, filtered, only those whose tested value still reads 0.
+template <class T, class Tested, class Apply>
+void settle(Event& step, ObjectName object, bool filtered, Tested tested, Apply apply) {
+    if (!filtered) {
+        apply(step, made<T>(step, object));
         return;
     }
-    // Only instances whose tested value still reads 0 take the card's values.
     Event fresh(step);
-    Pick<T> kept = made<T>(fresh, m.object);
-    if (kept.keep([&](Obj<T> o) { return freshValue(o, s) == 0; })) configure(fresh, kept, s);
+    Pick<T> kept = made<T>(fresh, object);
+    if (kept.keep([&](Obj<T> o) { return tested(o) == 0; })) apply(fresh, kept);
 }
 
-void act(Event& step, const VarStep& s) { gameVar(step, s.var, s.child) = s.value; }
-void act(Event& step, const DeleteStep& s) { deletePicked(step, s.object); }
+void act(Event& step, const VarStep& s) {
+    [[maybe_unused]] const auto& [when, joint, var, child, value] = s;
+    gameVar(step, s.var, s.child) = s.value;
+}
+
+void act(Event& step, const DeleteStep& s) {
+    [[maybe_unused]] const auto& [when, joint, object] = s;
+    deletePicked(step, s.object);
+}
+
 void act(Event& step, const FrameStep& s) {
+    [[maybe_unused]] const auto& [when, joint, frame] = s;
     step.pick<obj::Decor>().each([&](RuntimeObject& o) { setFrame(o, s.frame); });
 }
-void act(Event& step, const ArrowStep& s) { place<obj::Direction>(step, s); }
-void act(Event& step, const ZoneStep& s) { place<obj::ZoneAction>(step, s); }
-void act(Event& step, const ThingStep& s) { place<AnyObject>(step, s); }
+
+// A Direction, filtered by its code.
+void act(Event& step, const ArrowStep& s) {
+    [[maybe_unused]] const auto& [when, joint, childVar, childValue, x, y, setsChild, action, direction, animation,
+                                  frame] = s;
+    using T = obj::Direction;
+    step.create(T::name, s.x, s.y, "Interaction");
+    settle<T>(
+        step, T::name, true, [](Obj<T> o) { return var(o, T::Action).GetValue(); },
+        [&](Event& e, Pick<T> made) {
+            if (s.setsChild && !made.empty()) gameVar(e, s.var, s.setsChild) = s.value;
+            made.each([&](Obj<T> o) {
+                if (s.action) var(o, T::Action) = *s.action;
+                RuntimeSpriteObject* sp = sprite(o);
+                if (sp && s.direction) sp->SetDirection(*s.direction);
+                if (s.animation) setAnimation(o, *s.animation);
+                if (s.frame) setFrame(o, *s.frame);
+            });
+        });
+}
+
+// A ZoneAction, filtered (or not) by its code or its shelf mark.
+void act(Event& step, const ZoneStep& s) {
+    [[maybe_unused]] const auto& [when, joint, x, y, fresh, freshBy, early, moveX, moveY, action, lock, mark,
+                                  unlockWhen, scale, scaleX, scaleY, zFrom, z, resetTimer, sceneVar,
+                                  sceneValue] = s;
+    using T = obj::ZoneAction;
+    const Shape shape{.scale = s.scale, .scaleY = s.scaleY, .moveX = s.moveX, .moveY = s.moveY, .scaleX = s.scaleX};
+    step.create(T::name, s.x, s.y, "Interaction");
+    if (s.early) reshape(made<T>(step, T::name), shape);
+    settle<T>(
+        step, T::name, s.fresh,
+        [&](Obj<T> o) {
+            return s.freshBy == Fresh::Mark ? var(o, T::rayonLivre).GetValue() : var(o, T::Action).GetValue();
+        },
+        [&](Event& e, Pick<T> made) {
+            made.each([&](Obj<T> o) {
+                if (s.lock) var(o, T::Verrouille) = *s.lock;
+                if (s.mark) var(o, T::rayonLivre) = *s.mark;
+                if (s.action) var(o, T::Action) = *s.action;
+                order(e, o, s.zFrom, s.z);
+            });
+            if (!s.early) reshape(made, shape);
+            if (s.unlockWhen) {
+                Event sub(e);
+                if (holds(sub, *s.unlockWhen)) sub.pick<T>().each([](Obj<T> o) { var(o, T::Verrouille) = 0; });
+            }
+            if (s.resetTimer && !made.empty()) {
+                ResetTimer(e.scene(), s.resetTimer);
+                xol::sceneVar(e, *s.sceneVar) = s.sceneValue;
+            }
+        });
+}
+
+// Any other object, filtered (or not) by its animation.
+void act(Event& step, const ThingStep& s) {
+    [[maybe_unused]] const auto& [when, joint, object, x, y, layer, fresh, animation, animationOf, scale, opacity,
+                                  blend, zFrom, z] = s;
+    using T = AnyObject;
+    step.create(s.object, s.x, s.y, s.layer);
+    settle<T>(
+        step, s.object, s.fresh, [](Obj<T> o) { return xol::animation(o); },
+        [&](Event& e, Pick<T> made) {
+            made.each([&](Obj<T> o) {
+                RuntimeSpriteObject* sp = sprite(o);
+                if (s.animation) setAnimation(o, *s.animation);
+                if (s.animationOf) setAnimation(o, toInt(e.game(*s.animationOf).GetValue()));
+                if (sp && s.blend) sp->SetBlendMode(toInt(*s.blend));
+                if (s.opacity) setOpacity(o, *s.opacity);
+                order(e, o, s.zFrom, s.z);
+            });
+            reshape(made, {.scale = s.scale});
+        });
+}
 
 void run(Within room, const Step& step, bool& passed) {
     std::visit(

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 #include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
@@ -37,7 +38,7 @@ using RoomsGroundTypes = Types<AffichePret, ChainesAccueil, DecorMultimediaAllum
 namespace xol::scenevar {
 
 struct RoomsGround {
-    static constexpr std::string_view scene = "Pieces1";
+    static constexpr std::string_view scene = scenes::kRoomsGround;
     // Made at 0 by its first use.
     static constexpr SheetVar TimeurFantomes{"TimeurFantomes"};
     static constexpr SceneVar FlammeAction{0, "FlammeAction"};

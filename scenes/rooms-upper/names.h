@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 #include "sheets/catalogue/objects.h"
 
 namespace xol::obj {
@@ -63,7 +64,7 @@ using RoomsUpperTypes = Types<BDcouche, EncycloCouche, Feuille, Indice5Bureau, L
 namespace xol::scenevar {
 
 struct RoomsUpper {
-    static constexpr std::string_view scene = "Pieces2";
+    static constexpr std::string_view scene = scenes::kRoomsUpper;
     static constexpr SceneVar FlammeAction{0, "FlammeAction"};
     static constexpr SceneVar variables[] = {FlammeAction};
 };

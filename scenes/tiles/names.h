@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -52,7 +53,7 @@ using TilesTypes = Types<Denied, Foreground, OK, ScoreBon, ScoreFond, ScoreMauva
 namespace xol::scenevar {
 
 struct Tiles {
-    static constexpr std::string_view scene = "S61-MultimediaMiniJeu";
+    static constexpr std::string_view scene = scenes::kTiles;
     static constexpr SceneVar FlammeAction{0, "FlammeAction"};
     static constexpr SceneVar compteurTuiles{1, "compteurTuiles"};
     static constexpr SceneVar bonsChoix{2, "bonsChoix"};

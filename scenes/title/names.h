@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::obj {
 
@@ -26,7 +27,7 @@ using TitleTypes = Types<FantomeMaleTitre, FantomeMaleVolutes, LoadText, StartTe
 namespace xol::scenevar {
 
 struct Title {
-    static constexpr std::string_view scene = "S00-Titre";
+    static constexpr std::string_view scene = scenes::kTitle;
     static constexpr SceneVar vitesseLueurTitre{0, "vitesseLueurTitre"};
     static constexpr SceneVar RemiseFadeInAzero{1, "RemiseFadeInAzero"};
     static constexpr SceneVar MusiqueFadeIn{2, "MusiqueFadeIn"};

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "frame/names.h"
+#include "sheets/catalogue/scenes.h"
 
 namespace xol::scenevar {
 
 struct RoutingTitle {
-    static constexpr std::string_view scene = "S00-Titre";
+    static constexpr std::string_view scene = scenes::kTitle;
     static constexpr SceneVar tempChargement{4, "tempChargement"};
     static constexpr SceneVar variables[] = {tempChargement};
 };

@@ -10,6 +10,7 @@
 
 #include "sheets/variables/variables.h"
 #include "sheets/catalogue/objects.h"
+#include "sheets/catalogue/scenes.h"
 #include "sheets/catalogue/sounds.h"
 #include "sheets/catalogue/scene-variables.h"
 #include "sheets/routing/names.h"
@@ -20,7 +21,7 @@ namespace {
 
 // --- places ---
 
-// Place numbers and the scene that draws each: rooms through "SceneNoire",
+// Place numbers and the scene that draws each: rooms through the black scene,
 // close-up scenes directly (in the order the dispatcher tests them).
 struct Place {
     double number;
@@ -28,34 +29,37 @@ struct Place {
 };
 
 constexpr Place kPlaces[] = {
-    {10, "Pieces1"},  {20, "Pieces1"},  {30, "Pieces1"},  {40, "Pieces1"},  {50, "Pieces1"},
-    {60, "Pieces1"},  {70, "Pieces1"},  {71, "Pieces1"},  {80, "Pieces1"},  {81, "Pieces1"},
-    {82, "Pieces1"},  {83, "Pieces1"},  {84, "Pieces1"},  {85, "Pieces1"},  {86, "Pieces1"},
-    {90, "Pieces1"},  {91, "Pieces1"},  {92, "Pieces1"},  {93, "Pieces1"},  {94, "Pieces1"},
-    {100, "Pieces1"},
-    {110, "Pieces2"}, {111, "Pieces2"}, {112, "Pieces2"}, {113, "Pieces2"}, {115, "Pieces2"},
-    {116, "Pieces2"}, {117, "Pieces2"}, {118, "Pieces2"}, {119, "Pieces2"}, {120, "Pieces2"},
-    {130, "Pieces2"}, {131, "Pieces2"}, {132, "Pieces2"}, {133, "Pieces2"}, {134, "Pieces2"},
-    {135, "Pieces2"}, {136, "Pieces2"}, {137, "Pieces2"}, {138, "Pieces2"}, {139, "Pieces2"},
-    {140, "Pieces2"}, {141, "Pieces2"}, {142, "Pieces2"}, {150, "Pieces2"}, {151, "Pieces2"},
-    {152, "Pieces2"}, {154, "Pieces2"}, {155, "Pieces2"}, {156, "Pieces2"}, {157, "Pieces2"},
-    {158, "Pieces2"}, {159, "Pieces2"}, {160, "Pieces2"},
-    {31, "S31-AccueilHorloge"},
-    {39, "S39-BanqueDePretMiniJeu"},
-    {49, "S49-SalleExpoTableaux"},
-    {61, "S61-MultimediaMiniJeu"},
-    {62, "S62-MultimediaPorteOuverte"},
-    {89, "S89-PatrimonialeJournaux-MiniJeu"},
-    {95, "S95-SousSol-Etagere3"},
-    {99, "S99-SousSol-Porte0MiniJeu"},
-    {121, "S121-JeunesseSalleAnim-MiniJeu"},
-    {122, "S122-JeunesseBB1-MiniJeu"},
-    {153, "S153-PhonothequeEcoute"},
-    {161, "S161-ReliureBureau"},
+    {10, scenes::kRoomsGround}, {20, scenes::kRoomsGround}, {30, scenes::kRoomsGround}, {40, scenes::kRoomsGround},
+    {50, scenes::kRoomsGround}, {60, scenes::kRoomsGround}, {70, scenes::kRoomsGround}, {71, scenes::kRoomsGround},
+    {80, scenes::kRoomsGround}, {81, scenes::kRoomsGround}, {82, scenes::kRoomsGround}, {83, scenes::kRoomsGround},
+    {84, scenes::kRoomsGround}, {85, scenes::kRoomsGround}, {86, scenes::kRoomsGround}, {90, scenes::kRoomsGround},
+    {91, scenes::kRoomsGround}, {92, scenes::kRoomsGround}, {93, scenes::kRoomsGround}, {94, scenes::kRoomsGround},
+    {100, scenes::kRoomsGround},
+    {110, scenes::kRoomsUpper}, {111, scenes::kRoomsUpper}, {112, scenes::kRoomsUpper}, {113, scenes::kRoomsUpper},
+    {115, scenes::kRoomsUpper}, {116, scenes::kRoomsUpper}, {117, scenes::kRoomsUpper}, {118, scenes::kRoomsUpper},
+    {119, scenes::kRoomsUpper}, {120, scenes::kRoomsUpper}, {130, scenes::kRoomsUpper}, {131, scenes::kRoomsUpper},
+    {132, scenes::kRoomsUpper}, {133, scenes::kRoomsUpper}, {134, scenes::kRoomsUpper}, {135, scenes::kRoomsUpper},
+    {136, scenes::kRoomsUpper}, {137, scenes::kRoomsUpper}, {138, scenes::kRoomsUpper}, {139, scenes::kRoomsUpper},
+    {140, scenes::kRoomsUpper}, {141, scenes::kRoomsUpper}, {142, scenes::kRoomsUpper}, {150, scenes::kRoomsUpper},
+    {151, scenes::kRoomsUpper}, {152, scenes::kRoomsUpper}, {154, scenes::kRoomsUpper}, {155, scenes::kRoomsUpper},
+    {156, scenes::kRoomsUpper}, {157, scenes::kRoomsUpper}, {158, scenes::kRoomsUpper}, {159, scenes::kRoomsUpper},
+    {160, scenes::kRoomsUpper},
+    {31, scenes::kClock},
+    {39, scenes::kLoanDesk},
+    {49, scenes::kGallery},
+    {61, scenes::kTiles},
+    {62, scenes::kDoorClue},
+    {89, scenes::kNewspapers},
+    {95, scenes::kGhost},
+    {99, scenes::kBasementDoor},
+    {121, scenes::kKamishibai},
+    {122, scenes::kFallingBooks},
+    {153, scenes::kListening},
+    {161, scenes::kRepair},
 };
 
 bool drawnByRoomScene(const Place& p) {
-    return std::string_view(p.scene) == "Pieces1" || std::string_view(p.scene) == "Pieces2";
+    return std::string_view(p.scene) == scenes::kRoomsGround || std::string_view(p.scene) == scenes::kRoomsUpper;
 }
 
 bool isRoom(double number) {
@@ -218,8 +222,8 @@ struct Form {
 };
 
 constexpr Form kInGame{true, false, nullptr};
-constexpr Form kTitle{false, true, "S00-Titre"};
-constexpr Form kLanguage{false, false, "Langage"};
+constexpr Form kTitle{false, true, scenes::kTitle};
+constexpr Form kLanguage{false, false, scenes::kLanguage};
 
 void sceneStartReset(RuntimeContext& ctx) {
     Event e(ctx);
@@ -288,7 +292,7 @@ void dispatcher(RuntimeContext& ctx, const Form& form) {
             e.game(gv::musiqueDemandee) = music::kSilence;
             e.game(gv::musiqueLancee) = 0;
             if (e.game(gv::sansCodeDll).GetValue() == 0) StopMusicOnChannel(e.scene(), 15);
-            go("S00-Titre");
+            go(scenes::kTitle);
         }
         if (destination.GetValue() > 9 && destination.GetValue() < 200) room = destination.GetValue();
         for (const Place& p : kPlaces) {
@@ -298,13 +302,13 @@ void dispatcher(RuntimeContext& ctx, const Form& form) {
         }
         if (destination.GetValue() == 999) {
             room = -1;
-            go("S00-Titre");
+            go(scenes::kTitle);
         }
         if (destination.GetValue() == 9999) {
             room = -1;
-            go("S9999-Credits");
+            go(scenes::kCredits);
         }
-        if (room.GetValue() > -1) go("SceneNoire");
+        if (room.GetValue() > -1) go(scenes::kBlack);
     }
     if (!changed) {
         // Nowhere to go (a refused save, a code no rule knows, black without

@@ -1,8 +1,9 @@
-// (Not a .cpp: the test suite globs those.) The room builder reads the
-// settings of each kind of card step by naming the kinds that have them:
-// with a setting renamed in the card format (as a rename that missed the
-// builder leaves it), the builder must not compile. The build checks that
-// the compiler refuses each rename.
+// (Not a .cpp: the test suite globs those.) The room builder applies each
+// kind of card step in one function that lists the kind's fields and reads
+// them by name: with a setting renamed in the card format (as a rename that
+// missed the builder leaves it), or a setting added to a kind (which the
+// builder would silently drop), the builder must not compile. The build
+// checks that the compiler refuses each rename and each addition.
 //
 // Everything the builder includes comes first, so that the rename reaches
 // the card format alone.
@@ -28,11 +29,20 @@
 #define animationOf animationFrom
 #elif defined(XOL_RENAMED_SETS_CHILD)
 #define setsChild childSet
+#elif defined(XOL_ADDED_TO_ZONE)
+#define lock lock = {}, opacity
+#elif defined(XOL_ADDED_TO_THING)
+#define blend blend = {}, tint
+#elif defined(XOL_ADDED_TO_ARROW)
+#define setsChild label = nullptr; const char* setsChild
+#elif defined(XOL_ADDED_TO_EVERY_KIND)
+#define joint joint = false; bool repeat
 #endif
 #include "scenes/rooms-common/cards.h"
 #undef lock
 #undef blend
 #undef animationOf
 #undef setsChild
+#undef joint
 
 #include "scenes/rooms-common/builder.cpp"
