@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/files.h"
+#include "host/library_file.h"
 #include "host/objects.h"
 #include "host/scene.h"
 #include "host/text.h"
@@ -44,18 +45,6 @@ std::string fmt(double v) {
 }  // namespace
 
 Game* Game::current() { return t_current; }
-
-void Game::checkInterface(const std::string& library) {
-    // A file that is no ELF library is left to the loader to report.
-    const auto wanted = libraryInterfaces(library);
-    if (!wanted) return;
-    const std::string mine = std::to_string(XOL_RUNTIME_INTERFACE);
-    if (wanted->size() == 1 && wanted->front() == mine) return;
-    std::string error = "cannot load the game library " + library + ": ";
-    if (wanted->empty()) error += "it names no runtime interface version";
-    else error += "it was built for runtime interface " + wanted->front();
-    throw std::runtime_error(error + ", and this host provides interface " + mine);
-}
 
 Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
@@ -212,15 +201,6 @@ void Game::rescanAssets() {
         }
     }
     assets_.erase("durations.json");
-}
-
-std::string Game::entryName(const std::string& scene) {
-    std::string out = "GDSceneEvents";
-    for (char c : scene) {
-        if (c == '-') out += "_45";
-        else out += c;
-    }
-    return out;
 }
 
 void* Game::symbol(const std::string& name) const {

@@ -115,7 +115,6 @@ public:
     const Project& project() const { return project_; }
     const Settings& settings() const { return settings_; }
     void* symbol(const std::string& name) const;
-    static std::string entryName(const std::string& scene);
 
     // --- used by the runtime services ---
     void record(std::string_view text, bool detail = false);
@@ -185,8 +184,6 @@ public:
     Scratch& scratch() { return scratch_; }
 
 private:
-    // Refuses a library built for another runtime interface than the host's.
-    static void checkInterface(const std::string& library);
     void registerNames();
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
