@@ -59,17 +59,15 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
-        // Only a regular file is loaded: a FIFO would block the loader.
-        if (const RegularCheck check = checkRegular(settings_.library); check.kind != RegularCheck::Kind::Regular)
-            throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " +
-                                     check.why);
-        // Nor one cut short or with damaged headers: it would crash the loader or go unchecked.
-        checkLibraryFile(settings_.library);
+        // Opened once: what is checked is what the loader maps. Only a regular
+        // file, one not cut short nor with headers the loader cannot take, and
+        // built for this host's interface.
+        libraryFile_ = std::make_unique<LibraryFile>(settings_.library);
+        libraryFile_->check();
         // A library without entry functions is no game library, whatever it imports.
-        std::vector<std::string> played = libraryScenes(settings_.library);
-        if (!played.empty()) checkInterface(settings_.library);
-        library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library_) throw std::runtime_error("cannot load the game library: " + printable(dlerror()));
+        std::vector<std::string> played = libraryFile_->scenes();
+        if (!played.empty()) libraryFile_->checkInterface();
+        library_ = libraryFile_->load();
         // The data and the library agree on the scenes, or the game does not start.
         if (played.empty())
             for (const auto& [name, def] : project_.scenes)
@@ -83,7 +81,7 @@ Game::Game(Settings settings) : settings_(std::move(settings)), rng_(settings_.s
         try {
             checkScenes(project_, settings_.dataDir, played);
             // ... and on the variables the events read by position.
-            if (const auto declared = libraryDeclared(settings_.library))
+            if (const auto declared = libraryFile_->declared())
                 checkDeclared(project_, settings_.dataDir, *declared);
         } catch (...) {
             dlclose(library_);

@@ -211,6 +211,7 @@ private:
     Settings settings_;
     Project project_;
     void* library_ = nullptr;
+    std::unique_ptr<LibraryFile> libraryFile_;  // open while library_ is loaded
     RuntimeVariablesContainer gameVars_;
     std::unique_ptr<RuntimeScene> scene_;
     std::string pendingScene_;

@@ -1,10 +1,17 @@
 #include "host/library_file.h"
 
+#include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "host/text.h"
@@ -14,13 +21,46 @@ namespace host {
 
 namespace {
 
-// A 64-bit ELF file's headers, checked against its size, and its parts read
-// within it.
+constexpr std::uint64_t kPage = 4096;
+
+std::string hex(std::uint64_t v) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    do {
+        out.insert(out.begin(), digits[v & 15]);
+        v >>= 4;
+    } while (v);
+    return "0x" + out;
+}
+
+std::uint64_t pageDown(std::uint64_t v) { return v & ~(kPage - 1); }
+std::uint64_t pageUp(std::uint64_t v) { return pageDown(v + kPage - 1); }
+
+// The name a message gives a segment: "segment 3 (load)".
+std::string segmentName(std::size_t i, const Elf64_Phdr& ph) {
+    const char* kind = nullptr;
+    switch (ph.p_type) {
+        case PT_LOAD: kind = "load"; break;
+        case PT_DYNAMIC: kind = "dynamic"; break;
+        case PT_NOTE: kind = "note"; break;
+        case PT_PHDR: kind = "program headers"; break;
+        case PT_TLS: kind = "thread-local storage"; break;
+        case PT_GNU_EH_FRAME: kind = "unwind table"; break;
+        case PT_GNU_RELRO: kind = "read-only after relocation"; break;
+        case PT_GNU_PROPERTY: kind = "properties"; break;
+        default: break;
+    }
+    return "segment " + std::to_string(i) + (kind ? std::string(" (") + kind + ")" : "");
+}
+
+}  // namespace
+
+// A 64-bit ELF file's headers, checked against its size and against what the
+// loader relies on, and its parts read within it, through the descriptor.
 class ElfFile {
 public:
-    explicit ElfFile(const std::string& path) : in_(path, std::ios::binary) {
-        in_.seekg(0, std::ios::end);
-        size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in_.tellg()));
+    // `fd` stays the descriptor of the file for the object's life (its number may change).
+    ElfFile(const int& fd, std::uint64_t size) : fd_(&fd), size_(size) {
         std::string head;
         if (!part(0, EI_CLASS + 1, head) || std::memcmp(head.data(), ELFMAG, SELFMAG) != 0 ||
             head[EI_CLASS] != ELFCLASS64)
@@ -34,12 +74,13 @@ public:
         std::memcpy(&eh_, head.data(), sizeof eh_);
         fault_ = segmentsFault();
         if (fault_.empty()) fault_ = sectionsFault();
+        if (fault_.empty()) fault_ = loadFault();
     }
     // False when the file is no 64-bit ELF file (its first bytes say so).
     bool elf() const { return elf_; }
     // What makes a 64-bit ELF file's headers untrustworthy: a segment or the
-    // section table outside the file, or the section table unreadable; "" when
-    // nothing does.
+    // section table outside the file, the section table unreadable, or what
+    // the loader would map unsound; "" when nothing does.
     const std::string& fault() const { return fault_; }
     // A 64-bit ELF file whose headers hold.
     bool ok() const { return elf_ && fault_.empty(); }
@@ -52,7 +93,7 @@ public:
     // Whether the section's bytes lie within the file.
     bool within(const Elf64_Shdr& sh) const { return inside(sh.sh_offset, sh.sh_size); }
     // The section's bytes; false when it lies outside the file.
-    bool contents(const Elf64_Shdr& sh, std::string& into) { return part(sh.sh_offset, sh.sh_size, into); }
+    bool contents(const Elf64_Shdr& sh, std::string& into) const { return part(sh.sh_offset, sh.sh_size, into); }
     // The name a section header gives, "" when it has none.
     std::string sectionName(const Elf64_Shdr& sh) const { return stringAt(names_, sh.sh_name); }
     static std::string stringAt(const std::string& table, std::size_t at) {
@@ -83,14 +124,16 @@ private:
         const std::uint64_t bytes = std::uint64_t{eh_.e_phnum} * sizeof(Elf64_Phdr);
         std::string table;
         if (!part(eh_.e_phoff, bytes, table)) return pastTheEnd("program headers", "", eh_.e_phoff, bytes);
-        for (std::size_t i = 0; i < eh_.e_phnum; ++i) {
-            Elf64_Phdr ph;
-            std::memcpy(&ph, table.data() + i * sizeof ph, sizeof ph);
+        segments_.resize(eh_.e_phnum);
+        std::memcpy(segments_.data(), table.data(), bytes);
+        for (std::size_t i = 0; i < segments_.size(); ++i) {
+            const Elf64_Phdr& ph = segments_[i];
             if (ph.p_filesz != 0 && !inside(ph.p_offset, ph.p_filesz))
                 return pastTheEnd("segment " + std::to_string(i), "", ph.p_offset, ph.p_filesz);
         }
         return "";
     }
+
     // The section headers and the table of their names are within the file:
     // the scenes, the interface and the declared variables are read from them.
     std::string sectionsFault() {
@@ -118,28 +161,314 @@ private:
         if (!contents(names, names_)) return "its " + which + " (" + label + ") cannot be read";
         return "";
     }
-    bool inside(std::uint64_t offset, std::uint64_t size) const { return offset <= size_ && size <= size_ - offset; }
-    // Reads a part of the file, within its size.
-    bool part(std::uint64_t offset, std::uint64_t size, std::string& into) {
-        if (!inside(offset, size) || size > kMostRead) return false;
-        into.resize(static_cast<std::size_t>(size));
-        in_.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(in_.read(into.data(), static_cast<std::streamsize>(size)));
+
+    // The load segment that maps [address, address + size) from the file at
+    // `offset` (memory alone: from its zero-filled part as well), or nullptr.
+    const Elf64_Phdr* mapping(std::uint64_t address, std::uint64_t size, std::uint64_t offset,
+                              bool memoryAlone = false) const {
+        for (const Elf64_Phdr& ph : segments_) {
+            if (ph.p_type != PT_LOAD || address < ph.p_vaddr) continue;
+            const std::uint64_t reach = memoryAlone ? ph.p_memsz : ph.p_filesz;
+            if (address - ph.p_vaddr > reach || size > reach - (address - ph.p_vaddr)) continue;
+            if (memoryAlone || offset - ph.p_offset == address - ph.p_vaddr) return &ph;
+        }
+        return nullptr;
+    }
+    std::string sectionLabel(std::size_t i, const Elf64_Shdr& sh) const {
+        return "section " + std::to_string(i) + " (" + printable(sectionName(sh), 64) + ")";
     }
 
-    std::ifstream in_;
+    // What the loader relies on without checking it: it maps the load
+    // segments as they say, then reads the dynamic section, the tables its
+    // entries point at and the other segments in memory, each where it is
+    // mapped; and the library's code and data run from where its sections
+    // place them, with the rights they need.
+    std::string loadFault() const {
+        std::vector<std::size_t> loads;
+        for (std::size_t i = 0; i < segments_.size(); ++i)
+            if (segments_[i].p_type == PT_LOAD) loads.push_back(i);
+        if (loads.empty()) return "it has no load segment: the loader would map nothing";
+        const Elf64_Phdr* previous = nullptr;
+        std::size_t previousAt = 0;
+        for (const std::size_t i : loads) {
+            const Elf64_Phdr& ph = segments_[i];
+            const std::string its = "its " + segmentName(i, ph);
+            if (ph.p_memsz == 0) return its + " maps no bytes";
+            if (ph.p_align < kPage || (ph.p_align & (ph.p_align - 1)) != 0 || ph.p_align > LibraryFile::kMostMapped)
+                return its + " is aligned to " + std::to_string(ph.p_align) +
+                       " bytes, not a power of two from the page size (4096 bytes) to 1 GiB";
+            if (ph.p_offset % ph.p_align != ph.p_vaddr % ph.p_align)
+                return its + " lies at byte " + std::to_string(ph.p_offset) + " of the file and at address " +
+                       hex(ph.p_vaddr) + ", which do not agree modulo its alignment (" + std::to_string(ph.p_align) +
+                       " bytes)";
+            if (ph.p_filesz > ph.p_memsz)
+                return its + " takes " + std::to_string(ph.p_filesz) + " bytes of the file into " +
+                       std::to_string(ph.p_memsz) + " bytes of memory";
+            if (ph.p_vaddr >= kTopAddress || ph.p_memsz > kTopAddress - ph.p_vaddr)
+                return its + " (" + std::to_string(ph.p_memsz) + " bytes at address " + hex(ph.p_vaddr) +
+                       ") reaches past the address space";
+            if (previous && pageDown(ph.p_vaddr) < pageUp(previous->p_vaddr + previous->p_memsz))
+                return its + ", from address " + hex(ph.p_vaddr) + ", does not follow " +
+                       segmentName(previousAt, *previous) + ", up to " + hex(previous->p_vaddr + previous->p_memsz) +
+                       ": load segments go up in address order, each on pages of its own";
+            previous = &ph;
+            previousAt = i;
+        }
+        const Elf64_Phdr& first = segments_[loads.front()];
+        const std::uint64_t span = pageUp(previous->p_vaddr + previous->p_memsz) - pageDown(first.p_vaddr);
+        if (span > LibraryFile::kMostMapped)
+            return "its load segments span " + std::to_string(span) + " bytes, more than the 1 GiB the host loads";
+
+        std::size_t dynamics = 0, dynamicAt = 0, tlsAt = 0, tlsCount = 0;
+        for (std::size_t i = 0; i < segments_.size(); ++i) {
+            const Elf64_Phdr& ph = segments_[i];
+            const std::string its = "its " + segmentName(i, ph);
+            switch (ph.p_type) {
+                case PT_DYNAMIC:
+                case PT_NOTE:
+                case PT_PHDR:
+                case PT_GNU_EH_FRAME:
+                case PT_GNU_PROPERTY:
+                    if (!mapping(ph.p_vaddr, std::max(ph.p_filesz, ph.p_memsz), ph.p_offset))
+                        return its + " (" + std::to_string(std::max(ph.p_filesz, ph.p_memsz)) + " bytes at address " +
+                               hex(ph.p_vaddr) + ", byte " + std::to_string(ph.p_offset) +
+                               " of the file) is not what its load segments map there from the file";
+                    break;
+                case PT_TLS:
+                    if (!mapping(ph.p_vaddr, ph.p_filesz, ph.p_offset))
+                        return its + " (" + std::to_string(ph.p_filesz) + " bytes at address " + hex(ph.p_vaddr) +
+                               ") is not what its load segments map there from the file";
+                    break;
+                case PT_GNU_RELRO: {
+                    const Elf64_Phdr* in = mapping(ph.p_vaddr, ph.p_memsz, 0, true);
+                    if (!in || !(in->p_flags & PF_W))
+                        return its + " (" + std::to_string(ph.p_memsz) + " bytes at address " + hex(ph.p_vaddr) +
+                               ") lies in no writable load segment";
+                    break;
+                }
+                default:
+                    break;
+            }
+            if (ph.p_type == PT_DYNAMIC) {
+                ++dynamics;
+                dynamicAt = i;
+            }
+            if (ph.p_type == PT_TLS) {
+                ++tlsCount;
+                tlsAt = i;
+            }
+            if (ph.p_type == PT_PHDR &&
+                (ph.p_offset != eh_.e_phoff || ph.p_filesz != std::uint64_t{eh_.e_phnum} * sizeof(Elf64_Phdr)))
+                return its + " is not where the ELF header places the program headers";
+        }
+        if (dynamics != 1)
+            return "it has " + std::to_string(dynamics) + " dynamic segments, where the loader reads one";
+        if (tlsCount > 1) return "it has " + std::to_string(tlsCount) + " thread-local segments, where the loader reads one";
+
+        // The sections: where the program headers put them, with their rights.
+        std::uint64_t tlsStart = 0, tlsEnd = 0, tlsBits = 0;
+        bool tls = false;
+        for (std::size_t i = 0; i < eh_.e_shnum; ++i) {
+            const Elf64_Shdr sh = section(i);
+            if (!(sh.sh_flags & SHF_ALLOC) || sh.sh_size == 0) continue;
+            const std::string name = sectionName(sh);
+            const bool bits = sh.sh_type != SHT_NOBITS;
+            if (sh.sh_flags & SHF_TLS) {
+                if (!tls) tlsStart = sh.sh_addr;
+                tls = true;
+                tlsEnd = std::max(tlsEnd, sh.sh_addr + sh.sh_size);
+                if (bits) tlsBits = sh.sh_addr + sh.sh_size - tlsStart;
+                // The thread-local zeros take no room in the segment.
+                if (!bits) continue;
+            }
+            // The host reads its declared table from the file; its own checks say what is wrong with it.
+            if (name == ".xol.declared") continue;
+            const std::string its = "its " + sectionLabel(i, sh);
+            const Elf64_Phdr* in = mapping(sh.sh_addr, sh.sh_size, sh.sh_offset, !bits);
+            if (!in || (!bits && sh.sh_addr < in->p_vaddr + in->p_filesz))
+                return its + ", " + std::to_string(sh.sh_size) + " bytes at address " + hex(sh.sh_addr) +
+                       (bits ? ", byte " + std::to_string(sh.sh_offset) + " of the file," : "") +
+                       " is not where its load segments map " + (bits ? "it" : "zeros");
+            const std::size_t at = static_cast<std::size_t>(in - segments_.data());
+            const auto lacks = [&](const char* right) {
+                return its + " lies in " + segmentName(at, *in) + ", which is not " + right;
+            };
+            if (!(in->p_flags & PF_R)) return lacks("readable");
+            if ((sh.sh_flags & SHF_WRITE) && !(in->p_flags & PF_W)) return lacks("writable");
+            if ((sh.sh_flags & SHF_EXECINSTR) && !(in->p_flags & PF_X)) return lacks("executable");
+        }
+        if (tlsCount == 1) {
+            const Elf64_Phdr& ph = segments_[tlsAt];
+            const std::string its = "its " + segmentName(tlsAt, ph);
+            if (!tls) return its + " has no thread-local sections";
+            if (ph.p_vaddr != tlsStart || ph.p_memsz != tlsEnd - tlsStart || ph.p_filesz != tlsBits)
+                return its + " does not cover its thread-local sections";
+            if (ph.p_align == 0 || (ph.p_align & (ph.p_align - 1)) != 0 || ph.p_align > kPage)
+                return its + " is aligned to " + std::to_string(ph.p_align) +
+                       " bytes, not a power of two up to the page size";
+        } else if (tls) {
+            return "it has thread-local sections and no thread-local segment";
+        }
+
+        // Segments that stand for a section stand where it is.
+        for (std::size_t i = 0; i < segments_.size(); ++i) {
+            const Elf64_Phdr& ph = segments_[i];
+            std::uint32_t type = 0;
+            const char* wanted = nullptr;
+            if (ph.p_type == PT_DYNAMIC) type = SHT_DYNAMIC;
+            else if (ph.p_type == PT_GNU_EH_FRAME) wanted = ".eh_frame_hdr";
+            else continue;
+            for (std::size_t k = 0; k < eh_.e_shnum; ++k) {
+                const Elf64_Shdr sh = section(k);
+                if (!(sh.sh_flags & SHF_ALLOC) || (type ? sh.sh_type != type : sectionName(sh) != wanted)) continue;
+                if (sh.sh_addr != ph.p_vaddr || sh.sh_offset != ph.p_offset)
+                    return "its " + segmentName(i, ph) + " is at address " + hex(ph.p_vaddr) + ", and its " +
+                           sectionLabel(k, sh) + " at " + hex(sh.sh_addr);
+            }
+        }
+
+        // What stays writable must not be made read-only after relocation.
+        for (std::size_t i = 0; i < segments_.size(); ++i) {
+            const Elf64_Phdr& ph = segments_[i];
+            if (ph.p_type != PT_GNU_RELRO) continue;
+            const std::uint64_t from = pageDown(ph.p_vaddr), to = pageDown(ph.p_vaddr + ph.p_memsz);
+            for (std::size_t k = 0; k < eh_.e_shnum; ++k) {
+                const Elf64_Shdr sh = section(k);
+                if ((sh.sh_flags & (SHF_ALLOC | SHF_WRITE)) != (SHF_ALLOC | SHF_WRITE) || sh.sh_size == 0) continue;
+                if (sh.sh_addr >= to || sh.sh_addr + sh.sh_size <= from) continue;
+                const std::string name = sectionName(sh);
+                static const char* const kRelocatedOnly[] = {".tdata", ".tbss", ".preinit_array", ".init_array",
+                                                             ".fini_array", ".ctors", ".dtors", ".jcr",
+                                                             ".dynamic", ".got", ".got.plt"};
+                if (name.rfind(".data.rel.ro", 0) == 0 ||
+                    std::find(std::begin(kRelocatedOnly), std::end(kRelocatedOnly), name) != std::end(kRelocatedOnly))
+                    continue;
+                return "its " + segmentName(i, ph) + " covers " + sectionLabel(k, sh) +
+                       ", which the library writes to as it runs";
+            }
+        }
+        return dynamicFault(dynamicAt);
+    }
+
+    // The dynamic section ends, names the tables the loader needs, and each
+    // address its entries give lies in what the load segments map.
+    std::string dynamicFault(std::size_t at) const {
+        const Elf64_Phdr& ph = segments_[at];
+        std::string bytes;
+        if (!part(ph.p_offset, ph.p_filesz, bytes)) return "its dynamic section cannot be read";
+        std::map<std::int64_t, std::uint64_t> entries;
+        std::vector<std::uint64_t> names;
+        bool ended = false;
+        for (std::size_t k = 0; k + sizeof(Elf64_Dyn) <= bytes.size(); k += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn d;
+            std::memcpy(&d, bytes.data() + k, sizeof d);
+            if (d.d_tag == DT_NULL) {
+                ended = true;
+                break;
+            }
+            if (d.d_tag == DT_NEEDED || d.d_tag == DT_SONAME || d.d_tag == DT_RPATH || d.d_tag == DT_RUNPATH)
+                names.push_back(d.d_un.d_val);
+            else
+                entries[d.d_tag] = d.d_un.d_val;
+        }
+        if (!ended) return "its dynamic section (" + std::to_string(bytes.size()) + " bytes) has no end (DT_NULL)";
+        struct Table {
+            std::int64_t tag, sizeTag;
+            const char *name, *sizeName;
+            std::uint64_t entry;  // 0: any size
+        };
+        static constexpr Table kTables[] = {
+            {DT_STRTAB, DT_STRSZ, "DT_STRTAB", "DT_STRSZ", 0},
+            {DT_SYMTAB, 0, "DT_SYMTAB", nullptr, 0},
+            {DT_HASH, 0, "DT_HASH", nullptr, 0},
+            {DT_GNU_HASH, 0, "DT_GNU_HASH", nullptr, 0},
+            {DT_RELA, DT_RELASZ, "DT_RELA", "DT_RELASZ", sizeof(Elf64_Rela)},
+            {DT_REL, DT_RELSZ, "DT_REL", "DT_RELSZ", sizeof(Elf64_Rel)},
+            {DT_JMPREL, DT_PLTRELSZ, "DT_JMPREL", "DT_PLTRELSZ", 0},
+            {DT_RELR, DT_RELRSZ, "DT_RELR", "DT_RELRSZ", sizeof(Elf64_Relr)},
+            {DT_INIT_ARRAY, DT_INIT_ARRAYSZ, "DT_INIT_ARRAY", "DT_INIT_ARRAYSZ", 8},
+            {DT_FINI_ARRAY, DT_FINI_ARRAYSZ, "DT_FINI_ARRAY", "DT_FINI_ARRAYSZ", 8},
+            {DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ, "DT_PREINIT_ARRAY", "DT_PREINIT_ARRAYSZ", 8},
+            {DT_VERSYM, 0, "DT_VERSYM", nullptr, 0},
+            {DT_VERDEF, 0, "DT_VERDEF", nullptr, 0},
+            {DT_VERNEED, 0, "DT_VERNEED", nullptr, 0},
+            {DT_INIT, 0, "DT_INIT", nullptr, 0},
+            {DT_FINI, 0, "DT_FINI", nullptr, 0},
+            {DT_PLTGOT, 0, "DT_PLTGOT", nullptr, 0},
+        };
+        if (!entries.count(DT_STRTAB)) return "its dynamic section has no DT_STRTAB, which the loader reads";
+        if (!entries.count(DT_SYMTAB)) return "its dynamic section has no DT_SYMTAB, which the loader reads";
+        if (!entries.count(DT_HASH) && !entries.count(DT_GNU_HASH))
+            return "its dynamic section has no symbol hash table (DT_HASH or DT_GNU_HASH), which the loader reads";
+        for (const Table& t : kTables) {
+            const auto found = entries.find(t.tag);
+            if (found == entries.end()) continue;
+            const std::uint64_t address = found->second;
+            std::uint64_t size = 1;
+            std::string what = t.name;
+            if (t.sizeTag) {
+                const auto sized = entries.find(t.sizeTag);
+                if (sized == entries.end())
+                    return std::string("its dynamic section gives ") + t.name + " without " + t.sizeName;
+                size = sized->second;
+                what += " and " + std::string(t.sizeName);
+                if (t.entry && size % t.entry != 0)
+                    return "its dynamic entry " + std::string(t.sizeName) + " (" + std::to_string(size) +
+                           ") is no whole number of " + std::to_string(t.entry) + "-byte entries";
+            }
+            if (!mapping(address, size, 0, true))
+                return "its dynamic entr" + std::string(t.sizeTag ? "ies " : "y ") + what + " give " +
+                       std::to_string(size) + " bytes at address " + hex(address) +
+                       ", outside what its load segments map";
+        }
+        if (const auto ent = entries.find(DT_SYMENT); ent != entries.end() && ent->second != sizeof(Elf64_Sym))
+            return "its dynamic entry DT_SYMENT (" + std::to_string(ent->second) + ") is not " +
+                   std::to_string(sizeof(Elf64_Sym));
+        if (const auto ent = entries.find(DT_RELAENT); ent != entries.end() && ent->second != sizeof(Elf64_Rela))
+            return "its dynamic entry DT_RELAENT (" + std::to_string(ent->second) + ") is not " +
+                   std::to_string(sizeof(Elf64_Rela));
+        const std::uint64_t strings = entries.count(DT_STRSZ) ? entries.at(DT_STRSZ) : 0;
+        for (const std::uint64_t name : names)
+            if (name >= strings)
+                return "its dynamic section names a library or path at byte " + std::to_string(name) +
+                       " of its " + std::to_string(strings) + "-byte string table (DT_STRSZ)";
+        return "";
+    }
+
+    bool inside(std::uint64_t offset, std::uint64_t size) const { return offset <= size_ && size <= size_ - offset; }
+    // Reads a part of the file, within its size.
+    bool part(std::uint64_t offset, std::uint64_t size, std::string& into) const {
+        if (!inside(offset, size) || size > kMostRead) return false;
+        into.resize(static_cast<std::size_t>(size));
+        std::size_t done = 0;
+        while (done < into.size()) {
+            const ssize_t n = ::pread(*fd_, into.data() + done, into.size() - done,
+                                      static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // Above the user half of the address space.
+    static constexpr std::uint64_t kTopAddress = std::uint64_t{1} << 47;
+
+    const int* fd_;
     std::uint64_t size_ = 0;
     Elf64_Ehdr eh_{};
+    std::vector<Elf64_Phdr> segments_;
     std::string sections_, names_;
     bool elf_ = false;
     std::string fault_;
 };
 
+namespace {
+
 // Calls fn(symbol, name) for each entry of the library's dynamic symbol
-// table; false when the file is not a 64-bit ELF file.
+// table; false when the file is not a 64-bit ELF file whose headers hold.
 template <class Fn>
-bool dynamicSymbols(const std::string& library, Fn fn) {
-    ElfFile elf(library);
+bool dynamicSymbols(const ElfFile& elf, Fn fn) {
     if (!elf.ok()) return false;
     std::string symbols, names;
     for (std::size_t i = 0; i < elf.sections(); ++i) {
@@ -156,12 +485,40 @@ bool dynamicSymbols(const std::string& library, Fn fn) {
     return true;
 }
 
+std::runtime_error refusal(const std::string& library, const std::string& why) {
+    return std::runtime_error("cannot load the game library " + printable(library) + ": " + why);
+}
+
 }  // namespace
 
-std::vector<std::string> libraryScenes(const std::string& library) {
+LibraryFile::LibraryFile(const std::string& path) : path_(path) {
+    const auto refused = [&](const std::string& why) {
+        return std::runtime_error("cannot load the game library: " + printable(path) + ": " + why);
+    };
+    // Non-blocking, so that a FIFO never stalls the open.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) throw refused(std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        throw refused("not a regular file");
+    }
+    id_ = fileIdOf(st);
+    elf_ = std::make_unique<ElfFile>(fd_, static_cast<std::uint64_t>(st.st_size));
+}
+
+LibraryFile::~LibraryFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void LibraryFile::check() const {
+    if (elf_->elf() && !elf_->ok()) throw refusal(path_, elf_->fault());
+}
+
+std::vector<std::string> LibraryFile::scenes() const {
     std::vector<std::string> out;
     const std::string prefix = "GDSceneEvents";
-    dynamicSymbols(library, [&](const Elf64_Sym& s, const std::string& entry) {
+    dynamicSymbols(*elf_, [&](const Elf64_Sym& s, const std::string& entry) {
         if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC) return;
         if (entry.rfind(prefix, 0) != 0) return;
         std::string scene;
@@ -178,10 +535,10 @@ std::vector<std::string> libraryScenes(const std::string& library) {
     return out;
 }
 
-std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library) {
+std::optional<std::vector<std::string>> LibraryFile::interfaces() const {
     std::vector<std::string> out;
     const std::string prefix = "XolRuntimeInterface";
-    if (!dynamicSymbols(library, [&](const Elf64_Sym& s, const std::string& name) {
+    if (!dynamicSymbols(*elf_, [&](const Elf64_Sym& s, const std::string& name) {
             if (s.st_shndx == SHN_UNDEF && name.size() > prefix.size() && name.rfind(prefix, 0) == 0)
                 out.push_back(name.substr(prefix.size()));
         }))
@@ -189,18 +546,22 @@ std::optional<std::vector<std::string>> libraryInterfaces(const std::string& lib
     return out;
 }
 
-void checkLibraryFile(const std::string& library) {
-    const ElfFile elf(library);
-    if (elf.elf() && !elf.ok())
-        throw std::runtime_error("cannot load the game library " + printable(library) + ": " + elf.fault());
+void LibraryFile::checkInterface() const {
+    // A file that is no ELF library is left to the loader to report.
+    const auto wanted = interfaces();
+    if (!wanted) return;
+    const std::string mine = std::to_string(XOL_RUNTIME_INTERFACE);
+    if (wanted->size() == 1 && wanted->front() == mine) return;
+    std::string error;
+    if (wanted->empty()) error = "it names no runtime interface version";
+    else error = "it was built for runtime interface " + wanted->front();
+    throw refusal(path_, error + ", and this host provides interface " + mine);
 }
 
-std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library) {
-    ElfFile elf(library);
+std::optional<std::vector<DeclaredVariable>> LibraryFile::declared() const {
+    const ElfFile& elf = *elf_;
     if (!elf.elf()) return std::nullopt;
-    const auto refused = [&](const std::string& why) {
-        return std::runtime_error("cannot load the game library " + printable(library) + ": " + why);
-    };
+    const auto refused = [&](const std::string& why) { return refusal(path_, why); };
     if (!elf.ok()) throw refused(elf.fault());
     std::optional<Elf64_Shdr> found;
     for (std::size_t i = 0; i < elf.sections() && !found; ++i)
@@ -257,16 +618,47 @@ std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& 
     return out;
 }
 
-void checkInterface(const std::string& library) {
-    // A file that is no ELF library is left to the loader to report.
-    const auto wanted = libraryInterfaces(library);
-    if (!wanted) return;
-    const std::string mine = std::to_string(XOL_RUNTIME_INTERFACE);
-    if (wanted->size() == 1 && wanted->front() == mine) return;
-    std::string error = "cannot load the game library " + library + ": ";
-    if (wanted->empty()) error += "it names no runtime interface version";
-    else error += "it was built for runtime interface " + wanted->front();
-    throw std::runtime_error(error + ", and this host provides interface " + mine);
+void* LibraryFile::load() {
+    // The loader opens the descriptor's file, not whatever the path names by
+    // now. It finds a library already loaded by its name first: a name left by
+    // a library that stays loaded (one that cannot be unloaded) after its
+    // descriptor was closed is taken by another descriptor number.
+    std::string name;
+    for (int tries = 0;; ++tries) {
+        name = "/proc/self/fd/" + std::to_string(fd_);
+        void* loaded = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        if (!loaded) break;
+        struct link_map* map = nullptr;
+        const bool taken = dlinfo(loaded, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || name == map->l_name;
+        dlclose(loaded);
+        // Otherwise that very file is loaded already, under another name.
+        if (!taken) break;
+        const int other = tries < 1000 ? ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1) : -1;
+        if (other < 0) throw refusal(path_, "the loader holds another library under the name " + name);
+        ::close(fd_);
+        fd_ = other;
+    }
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        // The loader's words, with the library named as it was given.
+        std::string why = dlerror();
+        for (std::size_t at; (at = why.find(name)) != std::string::npos;) why.replace(at, name.size(), path_);
+        throw std::runtime_error("cannot load the game library: " + printable(why));
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || fileIdOf(st) != id_) {
+        dlclose(handle);
+        throw refusal(path_, "the file changed while it was checked and loaded");
+    }
+    return handle;
+}
+
+std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library) {
+    return LibraryFile(library).interfaces();
+}
+
+std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library) {
+    return LibraryFile(library).declared();
 }
 
 std::string entryName(const std::string& scene) {
