@@ -417,9 +417,10 @@ private:
                            ") is no whole number of " + std::to_string(t.entry) + "-byte entries";
             }
             if (!mapping(address, size, 0, true))
-                return "its dynamic entr" + std::string(t.sizeTag ? "ies " : "y ") + what + " give " +
-                       std::to_string(size) + " bytes at address " + hex(address) +
-                       ", outside what its load segments map";
+                return t.sizeTag ? "its dynamic entries " + what + " give " + std::to_string(size) +
+                                       " bytes at address " + hex(address) + ", outside what its load segments map"
+                                 : "its dynamic entry " + what + " points at " + hex(address) +
+                                       ", outside what its load segments map";
         }
         if (const auto ent = entries.find(DT_SYMENT); ent != entries.end() && ent->second != sizeof(Elf64_Sym))
             return "its dynamic entry DT_SYMENT (" + std::to_string(ent->second) + ") is not " +
