@@ -109,7 +109,40 @@ public:
                std::to_string(offset) + "): it is cut short or damaged";
     }
 
+    // Whether the object the loader gave back is this file: its program
+    // headers and its dynamic strings, as mapped, are the file's. Only for a
+    // file whose headers hold.
+    bool loadedAs(const struct link_map& map) const {
+        struct Found {
+            const struct link_map* map;
+            const Elf64_Phdr* headers = nullptr;
+            std::size_t count = 0;
+        } found{&map};
+        dl_iterate_phdr(
+            [](struct dl_phdr_info* info, std::size_t, void* data) {
+                auto* f = static_cast<Found*>(data);
+                if (info->dlpi_addr != f->map->l_addr || info->dlpi_name != f->map->l_name) return 0;
+                f->headers = info->dlpi_phdr;
+                f->count = info->dlpi_phnum;
+                return 1;
+            },
+            &found);
+        if (!found.headers || found.count != segments_.size() ||
+            std::memcmp(found.headers, segments_.data(), segments_.size() * sizeof(Elf64_Phdr)) != 0)
+            return false;
+        // The same layout: the strings lie where this file's are mapped.
+        std::string strings;
+        return part(stringsAt(), stringsSize_, strings) &&
+               std::memcmp(reinterpret_cast<const char*>(map.l_addr + strings_), strings.data(), strings.size()) == 0;
+    }
+
 private:
+    // The file offset of the dynamic strings.
+    std::uint64_t stringsAt() const {
+        const Elf64_Phdr* in = mapping(strings_, stringsSize_, 0, true);
+        return in ? in->p_offset + (strings_ - in->p_vaddr) : 0;
+    }
+
     // The most bytes read of one part.
     static constexpr std::uint64_t kMostRead = 1u << 26;
 
@@ -183,7 +216,7 @@ private:
     // entries point at and the other segments in memory, each where it is
     // mapped; and the library's code and data run from where its sections
     // place them, with the rights they need.
-    std::string loadFault() const {
+    std::string loadFault() {
         std::vector<std::size_t> loads;
         for (std::size_t i = 0; i < segments_.size(); ++i)
             if (segments_[i].p_type == PT_LOAD) loads.push_back(i);
@@ -352,7 +385,7 @@ private:
 
     // The dynamic section ends, names the tables the loader needs, and each
     // address its entries give lies in what the load segments map.
-    std::string dynamicFault(std::size_t at) const {
+    std::string dynamicFault(std::size_t at) {
         const Elf64_Phdr& ph = segments_[at];
         std::string bytes;
         if (!part(ph.p_offset, ph.p_filesz, bytes)) return "its dynamic section cannot be read";
@@ -429,6 +462,8 @@ private:
             return "its dynamic entry DT_RELAENT (" + std::to_string(ent->second) + ") is not " +
                    std::to_string(sizeof(Elf64_Rela));
         const std::uint64_t strings = entries.count(DT_STRSZ) ? entries.at(DT_STRSZ) : 0;
+        strings_ = entries.at(DT_STRTAB);
+        stringsSize_ = strings;
         for (const std::uint64_t name : names)
             if (name >= strings)
                 return "its dynamic section names a library or path at byte " + std::to_string(name) +
@@ -459,6 +494,7 @@ private:
     std::uint64_t size_ = 0;
     Elf64_Ehdr eh_{};
     std::vector<Elf64_Phdr> segments_;
+    std::uint64_t strings_ = 0, stringsSize_ = 0;  // the dynamic strings' address and size
     std::string sections_, names_;
     bool elf_ = false;
     std::string fault_;
@@ -621,37 +657,35 @@ std::optional<std::vector<DeclaredVariable>> LibraryFile::declared() const {
 
 void* LibraryFile::load() {
     // The loader opens the descriptor's file, not whatever the path names by
-    // now. It finds a library already loaded by its name first: a name left by
-    // a library that stays loaded (one that cannot be unloaded) after its
-    // descriptor was closed is taken by another descriptor number.
-    std::string name;
+    // now. But it first looks for a library loaded under that name: one that
+    // stays loaded (it cannot be unloaded) after the descriptor it came from
+    // was closed keeps the name, and comes back instead. Then another
+    // descriptor number gives another name.
     for (int tries = 0;; ++tries) {
-        name = "/proc/self/fd/" + std::to_string(fd_);
-        void* loaded = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        if (!loaded) break;
+        const std::string name = "/proc/self/fd/" + std::to_string(fd_);
+        void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            // The loader's words, with the library named as it was given.
+            std::string why = dlerror();
+            for (std::size_t at; (at = why.find(name)) != std::string::npos;) why.replace(at, name.size(), path_);
+            throw std::runtime_error("cannot load the game library: " + printable(why));
+        }
+        // The loader takes no file that is no 64-bit ELF file whose headers hold.
         struct link_map* map = nullptr;
-        const bool taken = dlinfo(loaded, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || name == map->l_name;
-        dlclose(loaded);
-        // Otherwise that very file is loaded already, under another name.
-        if (!taken) break;
-        const int other = tries < 1000 ? ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1) : -1;
+        if (elf_->ok() && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && elf_->loadedAs(*map)) {
+            struct stat st;
+            if (::fstat(fd_, &st) != 0 || fileIdOf(st) != id_) {
+                dlclose(handle);
+                throw refusal(path_, "the file changed while it was checked and loaded");
+            }
+            return handle;
+        }
+        dlclose(handle);
+        const int other = tries < 100 ? ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1) : -1;
         if (other < 0) throw refusal(path_, "the loader holds another library under the name " + name);
         ::close(fd_);
         fd_ = other;
     }
-    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        // The loader's words, with the library named as it was given.
-        std::string why = dlerror();
-        for (std::size_t at; (at = why.find(name)) != std::string::npos;) why.replace(at, name.size(), path_);
-        throw std::runtime_error("cannot load the game library: " + printable(why));
-    }
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || fileIdOf(st) != id_) {
-        dlclose(handle);
-        throw refusal(path_, "the file changed while it was checked and loaded");
-    }
-    return handle;
 }
 
 std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library) {

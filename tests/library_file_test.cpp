@@ -404,7 +404,20 @@ TEST(LibraryFile, ALibraryThatStaysLoadedDoesNotStandInForTheNextOne) {
         // The probe plays one scene of the data's: refused once loaded.
         const std::string kept = startError(XOL_DATA_DIR, XOL_PROBE_KEPT);
         EXPECT_NE(kept.find("the game library has no scene"), std::string::npos) << kept;
-        EXPECT_EQ(startError(XOL_DATA_DIR, XOL_GAME_LIBRARY), "");
+        // The game library plays its first frame: its events name the window.
+        const fs::path work = freshDir("kept");
+        {
+            host::Settings s = bare(work);
+            s.library = XOL_GAME_LIBRARY;
+            host::Game game(s);
+            game.start("");
+            game.step();
+            bool titled = false;
+            for (const auto& line : game.trace()) titled = titled || line.text.find("window title") != std::string::npos;
+            EXPECT_TRUE(titled) << game.trace().size() << (game.trace().size() ? game.trace().begin()->text : "");
+            EXPECT_EQ(game.errors, std::vector<std::string>{});
+        }
+        fs::remove_all(work);
     }
 }
 
