@@ -449,7 +449,11 @@ private:
                     return "its dynamic entry " + std::string(t.sizeName) + " (" + std::to_string(size) +
                            ") is no whole number of " + std::to_string(t.entry) + "-byte entries";
             }
-            if (!mapping(address, size, 0, true))
+            // Code and the global offset table are used in memory; the
+            // tables hold the file's bytes.
+            const Elf64_Phdr* in = mapping(address, size, 0, true);
+            const bool memory = t.tag == DT_INIT || t.tag == DT_FINI || t.tag == DT_PLTGOT;
+            if (!in || (!memory && address - in->p_vaddr + size > in->p_filesz))
                 return t.sizeTag ? "its dynamic entries " + what + " give " + std::to_string(size) +
                                        " bytes at address " + hex(address) + ", outside what its load segments map"
                                  : "its dynamic entry " + what + " points at " + hex(address) +
@@ -541,7 +545,12 @@ LibraryFile::LibraryFile(const std::string& path) : path_(path) {
         throw refused("not a regular file");
     }
     id_ = fileIdOf(st);
-    elf_ = std::make_unique<ElfFile>(fd_, static_cast<std::uint64_t>(st.st_size));
+    try {
+        elf_ = std::make_unique<ElfFile>(fd_, static_cast<std::uint64_t>(st.st_size));
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
 }
 
 LibraryFile::~LibraryFile() {
