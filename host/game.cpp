@@ -23,6 +23,7 @@
 
 #include "host/data_file.h"
 #include "host/files.h"
+#include "host/library_file.h"
 #include "host/objects.h"
 #include "host/scene.h"
 #include "host/text.h"
@@ -48,18 +49,6 @@ std::string fmt(double v) {
 
 Game* Game::current() { return t_current; }
 
-void Game::checkInterface(const std::string& library) {
-    // A file that is no ELF library is left to the loader to report.
-    const auto wanted = libraryInterfaces(library);
-    if (!wanted) return;
-    const std::string mine = std::to_string(XOL_RUNTIME_INTERFACE);
-    if (wanted->size() == 1 && wanted->front() == mine) return;
-    std::string error = "cannot load the game library " + library + ": ";
-    if (wanted->empty()) error += "it names no runtime interface version";
-    else error += "it was built for runtime interface " + wanted->front();
-    throw std::runtime_error(error + ", and this host provides interface " + mine);
-}
-
 Game::Game(Settings settings)
     : settings_(std::move(settings)),
       values_({settings_.workDir, settings_.failSaveAfter, settings_.saveLockMillis, settings_.saveSettleMillis},
@@ -77,17 +66,15 @@ Game::Game(Settings settings)
     if (settings_.assetDir.empty()) settings_.assetDir = (fs::path(settings_.dataDir) / "assets").string();
     rescanAssets();
     if (!settings_.library.empty()) {
-        // Only a regular file is loaded: a FIFO would block the loader.
-        if (const RegularCheck check = checkRegular(settings_.library); check.kind != RegularCheck::Kind::Regular)
-            throw std::runtime_error("cannot load the game library: " + printable(settings_.library) + ": " +
-                                     check.why);
-        // Nor one cut short or with damaged headers: it would crash the loader or go unchecked.
-        checkLibraryFile(settings_.library);
+        // Opened once: what is checked is what the loader maps. Only a regular
+        // file, one not cut short nor with headers the loader cannot take, and
+        // built for this host's interface.
+        libraryFile_ = std::make_unique<LibraryFile>(settings_.library);
+        libraryFile_->check();
         // A library without entry functions is no game library, whatever it imports.
-        std::vector<std::string> played = libraryScenes(settings_.library);
-        if (!played.empty()) checkInterface(settings_.library);
-        library_ = dlopen(settings_.library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library_) throw std::runtime_error("cannot load the game library: " + printable(dlerror()));
+        std::vector<std::string> played = libraryFile_->scenes();
+        if (!played.empty()) libraryFile_->checkInterface();
+        library_ = libraryFile_->load();
         // The data and the library agree on the scenes, or the game does not start.
         if (played.empty())
             for (const auto& [name, def] : project_.scenes)
@@ -101,7 +88,7 @@ Game::Game(Settings settings)
         try {
             checkScenes(project_, settings_.dataDir, played);
             // ... and on the variables the events read by position.
-            if (const auto declared = libraryDeclared(settings_.library))
+            if (const auto declared = libraryFile_->declared())
                 checkDeclared(project_, settings_.dataDir, *declared);
         } catch (...) {
             dlclose(library_);
@@ -219,15 +206,6 @@ void Game::rescanAssets() {
         }
     }
     assets_.erase("durations.json");
-}
-
-std::string Game::entryName(const std::string& scene) {
-    std::string out = "GDSceneEvents";
-    for (char c : scene) {
-        if (c == '-') out += "_45";
-        else out += c;
-    }
-    return out;
 }
 
 void* Game::symbol(const std::string& name) const {

@@ -123,7 +123,6 @@ public:
     // Sets the frame time of the frames that follow (positive).
     void setFrameMicros(std::int64_t micros);
     void* symbol(const std::string& name) const;
-    static std::string entryName(const std::string& scene);
 
     // --- used by the runtime services ---
     void record(std::string_view text, bool detail = false);
@@ -195,8 +194,6 @@ public:
     Scratch& scratch() { return scratch_; }
 
 private:
-    // Refuses a library built for another runtime interface than the host's.
-    static void checkInterface(const std::string& library);
     void registerNames();
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
@@ -205,6 +202,7 @@ private:
     Settings settings_;
     Project project_;
     void* library_ = nullptr;
+    std::unique_ptr<LibraryFile> libraryFile_;  // open while library_ is loaded
     RuntimeVariablesContainer gameVars_;
     std::unique_ptr<RuntimeScene> scene_;
     std::string pendingScene_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/data_file.h"
+#include "host/library_file.h"
 #include "runtime/Variable.h"
 
 namespace host {
@@ -103,43 +104,10 @@ std::string linkFault(const std::string& path, bool folder);
 // Reads project.json, objects/*.json and scenes/*.json under the folder.
 Project loadProject(const std::string& folder);
 
-// Refuses a 64-bit ELF file that the loader, or the host reading its
-// sections, cannot trust, with an error naming the library and the fault: a
-// segment its program headers declare that the file does not hold (the loader
-// would map pages past its end, which kill the process when touched), or
-// section headers, or their names' table, missing, outside the file or
-// unreadable. A file of another kind is left to the loader.
-void checkLibraryFile(const std::string& library);
-
-// The scenes a game library plays, from the names of its exported entry
-// functions; empty when the file is not a 64-bit ELF library.
-std::vector<std::string> libraryScenes(const std::string& library);
-
-// The versions of the runtime interface whose markers the game library refers
-// to (runtime/Interface.h); nullopt when the file is not a 64-bit ELF file.
-std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library);
-
 // Checks the project's scenes against those the game library plays (from its
 // entry functions): each one has the other.
 void checkScenes(const Project& project, const std::string& folder, const std::vector<std::string>& played);
 
-// A variable the game library reads at a declared position, from the table
-// its file carries (the section ".xol.declared"). Names are Windows-1252.
-struct DeclaredVariable {
-    enum class Kind { Game, Scene, Type };
-    Kind kind = Kind::Game;
-    std::string scene;  // of a scene variable; of a type, empty for a shared one
-    std::string type;   // of a type's variable
-    std::size_t index = 0;
-    std::string name;
-};
-// The library's table; nullopt when the file is not a 64-bit ELF file or its
-// intact section headers name no such section. Any other fault is an error
-// naming the library: headers the file does not hold (checkLibraryFile), the
-// section without bytes in the file, past its end, larger than
-// kDeclaredMaxBytes, or malformed.
-constexpr std::size_t kDeclaredMaxBytes = 1u << 20;
-std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library);
 // Checks that each declared variable is at its position in the project data;
 // DataError otherwise, naming the file, the place, the scene or object type,
 // and the variable.

@@ -42,7 +42,7 @@ protected:
 
     // Runs one frame whose events first run `before`, then the scene's entry.
     void stepWith(const std::function<void(RuntimeContext&)>& before) {
-        auto entry = reinterpret_cast<int (*)(RuntimeContext*)>(game->symbol(host::Game::entryName(game->sceneName())));
+        auto entry = reinterpret_cast<int (*)(RuntimeContext*)>(game->symbol(host::entryName(game->sceneName())));
         game->step([&](RuntimeContext& ctx) {
             before(ctx);
             entry(&ctx);

@@ -23,7 +23,7 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(kScene)));
+        entry = reinterpret_cast<Entry>(game->symbol(host::entryName(kScene)));
         ASSERT_NE(entry, nullptr);
         game->var("modeCurseur") = 1;
         game->var("piecesAllerA") = 51;

@@ -45,7 +45,7 @@ protected:
     }
     // A frame with the test's own events before the scene's.
     void frameWith(const std::function<void(RuntimeContext&)>& before) {
-        auto entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(kScene)));
+        auto entry = reinterpret_cast<Entry>(game->symbol(host::entryName(kScene)));
         game->step([&](RuntimeContext& ctx) {
             before(ctx);
             entry(&ctx);

@@ -279,7 +279,7 @@ TEST_F(FrameTest, EveryInGameSceneReturnsZeroAndRunsThePrologue) {
                               "S153-PhonothequeEcoute", "S161-ReliureBureau"}) {
         SCOPED_TRACE(scene);
         game->var("niveauDebug") = 2;
-        auto entry = reinterpret_cast<int (*)(RuntimeContext*)>(game->symbol(host::Game::entryName(scene)));
+        auto entry = reinterpret_cast<int (*)(RuntimeContext*)>(game->symbol(host::entryName(scene)));
         ASSERT_NE(entry, nullptr);
         game->start(scene);
         game->step([&](RuntimeContext& ctx) { EXPECT_EQ(entry(&ctx), 0); });

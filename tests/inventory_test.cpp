@@ -53,7 +53,7 @@ protected:
     }
     // One frame of the room with the test's own events first.
     void frameWith(const std::function<void(RuntimeContext&)>& before) {
-        auto entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName("Pieces1")));
+        auto entry = reinterpret_cast<Entry>(game->symbol(host::entryName("Pieces1")));
         game->step([&](RuntimeContext& ctx) {
             before(ctx);
             entry(&ctx);

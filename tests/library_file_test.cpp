@@ -3,12 +3,17 @@
 // only a table of declared variables absent from intact section headers
 // leaves the data unchecked.
 #include <elf.h>
+#include <sys/wait.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +56,26 @@ struct Library {
         return 0;
     }
     std::size_t declared() const { return sectionNamed(".xol.declared"); }
+    // Where the header of segment i lies in the file.
+    std::size_t segmentAt(std::size_t i) const { return header().e_phoff + i * sizeof(Elf64_Phdr); }
+    Elf64_Phdr segment(std::size_t i) const { return at<Elf64_Phdr>(segmentAt(i)); }
+    template <class T>
+    void putSegment(std::size_t i, std::size_t field, T v) { put(segmentAt(i) + field, v); }
+    // The index of the first segment of that type.
+    std::size_t segmentOfType(std::uint32_t type) const {
+        for (std::size_t i = 0; i < header().e_phnum; ++i)
+            if (segment(i).p_type == type) return i;
+        ADD_FAILURE() << "no segment of type " << type;
+        return 0;
+    }
+    // Where the dynamic entry with that tag lies in the file.
+    std::size_t dynamicEntryAt(Elf64_Sxword tag) const {
+        const Elf64_Shdr dynamic = section(sectionNamed(".dynamic"));
+        for (std::size_t at = dynamic.sh_offset; at < dynamic.sh_offset + dynamic.sh_size; at += sizeof(Elf64_Dyn))
+            if (this->at<Elf64_Dyn>(at).d_tag == tag) return at;
+        ADD_FAILURE() << "no dynamic entry " << tag;
+        return 0;
+    }
 };
 
 struct Case {
@@ -159,6 +184,239 @@ TEST(LibraryFile, ADamagedSectionTableIsRefusedAndNeverLeavesTheDataUnchecked) {
         << checked;
     fs::remove_all(dir);
     fs::remove_all(data);
+}
+
+// One changed byte of the program headers used to kill the host inside the
+// loader (byte 66: segment 0's type; byte 138: segment 1's address); what the
+// loader takes on trust is checked before it maps anything.
+TEST(LibraryFile, ProgramHeadersTheLoaderCannotTakeAreRefusedBeforeItMapsThem) {
+    using P = Elf64_Phdr;
+    // The numbers that depend on the built library's layout.
+    const Library built;
+    const auto hex = [](std::uint64_t v) {
+        std::ostringstream out;
+        out << "0x" << std::hex << v;
+        return out.str();
+    };
+    const std::size_t dynamic = built.segmentOfType(PT_DYNAMIC);
+    const std::vector<Case> cases = {
+        {"byte 66: segment 0 no longer a load segment", [](Library& l) { l.bytes[66] = 1; },
+         "its segment " + std::to_string(built.segmentOfType(PT_NOTE)) + " (note) (" +
+             std::to_string(built.segment(built.segmentOfType(PT_NOTE)).p_filesz) +
+             " bytes at address " + hex(built.segment(built.segmentOfType(PT_NOTE)).p_vaddr) +
+             ", byte " + std::to_string(built.segment(built.segmentOfType(PT_NOTE)).p_offset) +
+             " of the file) is not what its load segments map there from the file"},
+        {"byte 138: segment 1 moved", [](Library& l) { l.bytes[138] = 1; },
+         // Below segment 0's end or past segment 2's start, as the build lays them out.
+         ": load segments go up in address order, each on pages of its own"},
+        {"a load segment aligned to no power of two", [](Library& l) {
+             l.putSegment(1, offsetof(P, p_align), Elf64_Xword{0x1800});
+         },
+         "its segment 1 (load) is aligned to 6144 bytes, not a power of two from the page size (4096 bytes) to 1 GiB"},
+        {"a load segment's offset and address apart", [](Library& l) {
+             l.putSegment(3, offsetof(P, p_vaddr), l.segment(3).p_vaddr + 8);
+         },
+         "its segment 3 (load) lies at byte " + std::to_string(built.segment(3).p_offset) +
+             " of the file and at address " + hex(built.segment(3).p_vaddr + 8) +
+             ", which do not agree modulo its alignment (4096 bytes)"},
+        {"more file bytes than memory", [](Library& l) {
+             l.putSegment(3, offsetof(P, p_memsz), l.segment(3).p_filesz - 16);
+         },
+         "its segment 3 (load) takes " + std::to_string(built.segment(3).p_filesz) + " bytes of the file into " +
+             std::to_string(built.segment(3).p_filesz - 16) + " bytes of memory"},
+        {"2 GiB of memory", [](Library& l) {
+             l.putSegment(3, offsetof(P, p_memsz), Elf64_Xword{1} << 31);
+         },
+         "bytes, more than the 1 GiB the host loads"},
+        {"code in a segment that is not executable", [](Library& l) {
+             l.putSegment(1, offsetof(P, p_flags), Elf64_Word{PF_R});
+         },
+         "(.init) lies in segment 1 (load), which is not executable"},
+        {"a second dynamic segment", [](Library& l) {
+             l.putSegment(l.segmentOfType(PT_NOTE), offsetof(P, p_type), Elf64_Word{PT_DYNAMIC});
+         },
+         "it has 2 dynamic segments, where the loader reads one"},
+        {"the dynamic segment moved off its section", [](Library& l) {
+             const std::size_t d = l.segmentOfType(PT_DYNAMIC);
+             l.putSegment(d, offsetof(P, p_vaddr), l.segment(d).p_vaddr - 0x100);
+             l.putSegment(d, offsetof(P, p_offset), l.segment(d).p_offset - 0x100);
+         },
+         "its segment " + std::to_string(dynamic) + " (dynamic) is at address " +
+             hex(built.segment(dynamic).p_vaddr - 0x100) + ", and its section " +
+             std::to_string(built.sectionNamed(".dynamic")) + " (.dynamic) at " +
+             hex(built.segment(dynamic).p_vaddr)},
+        {"the dynamic segment cut before its end", [](Library& l) {
+             const std::size_t d = l.segmentOfType(PT_DYNAMIC);
+             l.putSegment(d, offsetof(P, p_filesz), Elf64_Xword{16});
+             l.putSegment(d, offsetof(P, p_memsz), Elf64_Xword{16});
+         },
+         "its dynamic section (16 bytes) has no end (DT_NULL)"},
+        {"the symbol table pointed past what is mapped", [](Library& l) {
+             l.put(l.dynamicEntryAt(DT_SYMTAB) + offsetof(Elf64_Dyn, d_un), Elf64_Addr{0x10000000});
+         },
+         "its dynamic entry DT_SYMTAB points at 0x10000000, outside what its load segments map"},
+        {"the strings' size past what is mapped", [](Library& l) {
+             l.put(l.dynamicEntryAt(DT_STRSZ) + offsetof(Elf64_Dyn, d_un), Elf64_Xword{0x10000000});
+         },
+         "its dynamic entries DT_STRTAB and DT_STRSZ give 268435456 bytes at address " +
+             hex(built.at<Elf64_Dyn>(built.dynamicEntryAt(DT_STRTAB)).d_un.d_ptr) +
+             ", outside what its load segments map"},
+        {"the data made read-only after relocation", [](Library& l) {
+             const std::size_t r = l.segmentOfType(PT_GNU_RELRO);
+             l.putSegment(r, offsetof(P, p_memsz), l.segment(r).p_memsz + 0x1000);
+             l.putSegment(3, offsetof(P, p_memsz), l.segment(3).p_memsz + 0x1000);
+         },
+         "its segment " + std::to_string(built.segmentOfType(PT_GNU_RELRO)) +
+             " (read-only after relocation) covers section " + std::to_string(built.sectionNamed(".data")) +
+             " (.data), which the library writes to as it runs"},
+        {"thread-local storage without its sections", [](Library& l) {
+             l.putSegment(l.segmentOfType(PT_GNU_STACK), offsetof(P, p_type), Elf64_Word{PT_TLS});
+         },
+         "its segment " + std::to_string(built.segmentOfType(PT_GNU_STACK)) +
+             " (thread-local storage) has no thread-local sections"},
+    };
+    expectRefused(cases, XOL_DATA_DIR);
+}
+
+// The built runner, after the shell words `before` (a folder to go to, the
+// environment), with the arguments: its exit status and everything it said.
+struct Outcome {
+    int rc = -1;
+    std::string out;
+};
+Outcome runner(const std::string& before, const std::string& arguments) {
+    // A preloaded shim comes before the sanitizer's runtime, which must be told.
+    const std::string command = before + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" '" +
+                                XOL_RUNNER + "' " + arguments + " 2>&1";
+    Outcome r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+const std::string kScript = quoted(fs::path(XOL_SOURCE_DIR) / "scripts" / "title.xol");
+
+// Copies with 1 to 8 random bytes of their program headers changed: each
+// either loads and plays as the built library does, or is refused with exit
+// status 2 and the fault; none kills the host.
+TEST(LibraryFile, RandomChangesToTheProgramHeadersNeverCrashTheHost) {
+    const Library built;
+    const Outcome reference = runner("", "--library '" XOL_GAME_LIBRARY "' " + kScript);
+    ASSERT_EQ(reference.rc, 0) << reference.out;
+    const fs::path dir = freshDir("sweep");
+    const fs::path library = dir / "libxol.so";
+    const std::size_t from = built.header().e_phoff, bytes = built.header().e_phnum * sizeof(Elf64_Phdr);
+    std::mt19937 random(20261228);
+    int played = 0, refused = 0;
+    for (int copy = 0; copy < 300; ++copy) {
+        Library changed = built;
+        std::string what = "copy " + std::to_string(copy) + ":";
+        for (int k = 0, changes = 1 + static_cast<int>(random() % 8); k < changes; ++k) {
+            const std::size_t at = from + random() % bytes;
+            changed.bytes[at] = static_cast<char>(random() % 256);
+            what += " byte " + std::to_string(at) + " = " + std::to_string(static_cast<unsigned char>(changed.bytes[at]));
+        }
+        SCOPED_TRACE(what);
+        std::ofstream(library, std::ios::binary | std::ios::trunc) << changed.bytes;
+        const Outcome r = runner("", "--library " + quoted(library) + " " + kScript);
+        if (r.rc == 0) {
+            EXPECT_EQ(r.out, reference.out);
+            ++played;
+        } else {
+            EXPECT_EQ(r.rc, 2) << r.out;
+            EXPECT_NE(r.out.find("cannot load the game library"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(library.string()), std::string::npos) << r.out;
+            ++refused;
+        }
+    }
+    // The sweep meets both: changes the loader ignores, and faults.
+    EXPECT_GT(played, 0);
+    EXPECT_GT(refused, 0);
+    fs::remove_all(dir);
+}
+
+// What is checked is what is loaded: a library renamed over the path between
+// the check and the load, a rewrite in place while it loads, a name without a
+// slash while the loader's search path holds another library of that name.
+TEST(LibraryFile, TheFileLoadedIsTheFileChecked) {
+    const Library built;
+    Library cut = built;
+    cut.bytes.resize(4096);
+    const Outcome reference = runner("", "--library '" XOL_GAME_LIBRARY "' " + kScript);
+    ASSERT_EQ(reference.rc, 0) << reference.out;
+    const fs::path dir = freshDir("loaded");
+    const fs::path here = dir / "here", elsewhere = dir / "elsewhere";
+    fs::create_directories(here);
+    fs::create_directories(elsewhere);
+    std::ofstream(here / "libxol.so", std::ios::binary) << built.bytes;
+    std::ofstream(elsewhere / "libxol.so", std::ios::binary) << cut.bytes;
+    const std::string shim = "LD_PRELOAD='" XOL_SWAP_ON_LOAD "'";
+
+    // Renamed over it: the library checked plays, the one put there after is left alone.
+    std::ofstream(here / "cut.so", std::ios::binary) << cut.bytes;
+    const Outcome swapped = runner(shim + " XOL_SWAP_FROM=" + quoted(here / "cut.so") + " XOL_SWAP_TO=" +
+                                   quoted(here / "libxol.so"),
+                               "--library " + quoted(here / "libxol.so") + " " + kScript);
+    EXPECT_EQ(swapped.rc, 0) << swapped.out;
+    EXPECT_EQ(swapped.out, reference.out);
+    EXPECT_EQ(bytesOf(here / "libxol.so").size(), 4096u) << "the shim renamed nothing";
+
+    // Rewritten in place as it loads: refused, since what was checked is gone.
+    std::ofstream(here / "libxol.so", std::ios::binary | std::ios::trunc) << built.bytes;
+    const Outcome touched = runner(shim + " XOL_TOUCH=" + quoted(here / "libxol.so"),
+                               "--library " + quoted(here / "libxol.so") + " " + kScript);
+    EXPECT_EQ(touched.rc, 2) << touched.out;
+    EXPECT_NE(touched.out.find("cannot load the game library " + (here / "libxol.so").string() +
+                               ": the file changed while it was checked and loaded"),
+              std::string::npos)
+        << touched.out;
+
+    // A name without a slash is the working folder's file, wherever the loader would search.
+    const Outcome local = runner("cd " + quoted(here) + " && LD_LIBRARY_PATH=" + quoted(elsewhere),
+                             "--library libxol.so " + kScript);
+    EXPECT_EQ(local.rc, 0) << local.out;
+    EXPECT_EQ(local.out, reference.out);
+    const Outcome damaged = runner("cd " + quoted(elsewhere) + " && LD_LIBRARY_PATH=" + quoted(here),
+                               "--library libxol.so " + kScript);
+    EXPECT_EQ(damaged.rc, 2) << damaged.out;
+    EXPECT_NE(damaged.out.find("cannot load the game library libxol.so: the file (4096 bytes) does not hold its "
+                               "segment 0 ("),
+              std::string::npos)
+        << damaged.out;
+    fs::remove_all(dir);
+}
+
+// The loader finds a library by its name before it opens anything: a library
+// that cannot be unloaded keeps the name of the descriptor it came from, and
+// must not stand in for the next library opened at that number.
+TEST(LibraryFile, ALibraryThatStaysLoadedDoesNotStandInForTheNextOne) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The probe plays one scene of the data's: refused once loaded.
+        const std::string kept = startError(XOL_DATA_DIR, XOL_PROBE_KEPT);
+        EXPECT_NE(kept.find("the game library has no scene"), std::string::npos) << kept;
+        // The game library plays its first frame: its events name the window.
+        const fs::path work = freshDir("kept");
+        {
+            host::Settings s = bare(work);
+            s.library = XOL_GAME_LIBRARY;
+            host::Game game(s);
+            game.start("");
+            game.step();
+            bool titled = false;
+            for (const auto& line : game.trace()) titled = titled || line.text.find("window title") != std::string::npos;
+            EXPECT_TRUE(titled) << game.trace().size() << (game.trace().size() ? game.trace().begin()->text : "");
+            EXPECT_EQ(game.errors, std::vector<std::string>{});
+        }
+        fs::remove_all(work);
+    }
 }
 
 }  // namespace

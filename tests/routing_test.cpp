@@ -148,7 +148,7 @@ protected:
                 }
             }
             if (before) before(ctx);
-            auto entry = reinterpret_cast<Entry>(game->symbol(host::Game::entryName(name)));
+            auto entry = reinterpret_cast<Entry>(game->symbol(host::entryName(name)));
             ASSERT_NE(entry, nullptr) << name;
             EXPECT_EQ(entry(&ctx), 0);
         });

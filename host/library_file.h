@@ -1,0 +1,102 @@
+// The game library's file: opened once, its ELF headers read and checked
+// through that descriptor before the loader maps that same file, the scenes,
+// runtime interface and declared variables it carries, and the names of its
+// scenes' entry functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/files.h"
+
+namespace host {
+
+// A variable the game library reads at a declared position, from the table
+// its file carries (the section ".xol.declared"). Names are Windows-1252.
+struct DeclaredVariable {
+    enum class Kind { Game, Scene, Type };
+    Kind kind = Kind::Game;
+    std::string scene;  // of a scene variable; of a type, empty for a shared one
+    std::string type;   // of a type's variable
+    std::size_t index = 0;
+    std::string name;
+};
+constexpr std::size_t kDeclaredMaxBytes = 1u << 20;
+
+class ElfFile;
+
+// The library's file, open for reading from its construction to its end:
+// every check reads that one descriptor, and load() maps the same file
+// (through /proc/self/fd), whatever the path names by then. A path without a
+// slash is a file of the working folder, as everywhere else. Errors name the
+// library as it was given and the fault: "cannot load the game library FILE:
+// ..." (or "cannot load the game library: FILE: ..." when it cannot be opened
+// or is no regular file).
+class LibraryFile {
+public:
+    // Opens the file without blocking; refuses what cannot be opened or is
+    // no regular file (a FIFO would block the loader).
+    explicit LibraryFile(const std::string& path);
+    ~LibraryFile();
+    LibraryFile(const LibraryFile&) = delete;
+    LibraryFile& operator=(const LibraryFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Refuses a 64-bit ELF file that the loader, or the host reading its
+    // sections, cannot trust: a segment the file does not hold (the loader
+    // would map pages past its end, which kill the process when touched);
+    // load segments out of address order, sharing a page, misaligned, with
+    // more file bytes than memory, or mapping more than kMostMapped; a
+    // dynamic segment other than one, or one that the load segments do not
+    // map from the file, without its end, or with entries pointing outside
+    // what is mapped; another segment the loader reads from memory lying
+    // outside what is mapped; sections the load segments do not map where
+    // the section headers place them, or with fewer rights than they need;
+    // section headers, or their names' table, missing, outside the file or
+    // unreadable. A file of another kind is left to the loader.
+    void check() const;
+
+    // The scenes the library plays, from the names of its exported entry
+    // functions; empty when the file is not a 64-bit ELF library.
+    std::vector<std::string> scenes() const;
+    // The versions of the runtime interface whose markers the library refers
+    // to (runtime/Interface.h); nullopt when the file is not a 64-bit ELF file.
+    std::optional<std::vector<std::string>> interfaces() const;
+    // Refuses a library built for another runtime interface than the host's.
+    void checkInterface() const;
+    // The library's table of declared variables; nullopt when the file is
+    // not a 64-bit ELF file or its intact section headers name no such
+    // section. Any other fault is an error naming the library: headers the
+    // file does not hold (check()), the section without bytes in the file,
+    // past its end, larger than kDeclaredMaxBytes, or malformed.
+    std::optional<std::vector<DeclaredVariable>> declared() const;
+
+    // dlopen of the open file (RTLD_NOW | RTLD_LOCAL): the handle, or an
+    // error with the loader's words; refused too when the file changed while
+    // it was loaded. The descriptor stays open as long as this object lives,
+    // so keep it beside the handle.
+    void* load();
+
+    static constexpr std::uint64_t kMostMapped = std::uint64_t{1} << 30;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    FileId id_;
+    std::unique_ptr<ElfFile> elf_;
+};
+
+// The same, for a library at a path (opened, read and closed).
+std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library);
+std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library);
+
+// The name of a scene's entry function ("GDSceneEvents" and the name, a '-'
+// as "_45"); LibraryFile::scenes reads the names back.
+std::string entryName(const std::string& scene);
+
+}  // namespace host
