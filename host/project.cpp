@@ -2,7 +2,6 @@
 // it refuses, and the checks of the project against the game library.
 #include "host/project.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
