@@ -3,26 +3,18 @@
 #include "host/game.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "host/data_file.h"
-#include "host/files.h"
 #include "host/library_file.h"
 #include "host/objects.h"
 #include "host/scene.h"
