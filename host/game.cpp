@@ -585,6 +585,12 @@ SaveResult Game::save(FileEntry node, bool atEnd) {
                        outcome_.keptAs + written);
                 addError("cannot merge " + file + ": " + outcome_.unmerged + kept + utf8ToCp1252(outcome_.keptAs) +
                          written);
+            } else if (!outcome_.unkept.empty() && !reports.unkeptSaid) {
+                // Past the copies' bound: said once in a game.
+                reports.unkeptSaid = true;
+                const std::string unkept = "cannot merge " + file + ": " + outcome_.unmerged + "; " + outcome_.unkept;
+                record("error: " + cp1252ToUtf8(unkept));
+                addError(unkept);
             }
             if (error.syncing) {
                 saySaveError(file, reports, "cannot sync the folder of ", error.cause);

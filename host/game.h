@@ -205,6 +205,7 @@ private:
         std::vector<std::string> unread;  // the causes said
         long unsavedSince = 0;            // the frame of the first write not on the disk (0: none)
         long droppedWrites = 0;           // writes of the saves that failed since
+        bool unkeptSaid = false;          // a copy not kept past the bound, said
     };
     // Says a save error once, until a save of the file lands.
     void saySaveError(const std::string& file, FileReports& reports, std::string_view what, std::string_view cause);
