@@ -100,8 +100,8 @@ void SaveFolder::unlock() {
     ::flock(fd_, LOCK_UN);
 }
 
-std::string_view SaveFolder::nameOf(const std::string& path) const {
-    return fd_ >= 0 ? lastPart(path) : std::string_view(path);
+const char* SaveFolder::nameOf(const std::string& path) const {
+    return fd_ >= 0 ? lastPart(path).data() : path.c_str();
 }
 
 void SaveFolder::temporaryName(const std::string& path, std::string& out) {
@@ -206,8 +206,7 @@ int Replacement::install(bool& renaming) {
         ::unlinkat(folder_.at(), tmp_.c_str(), 0);
         return code;
     }
-    const std::string_view name = folder_.nameOf(path_);
-    if (::renameat(folder_.at(), tmp_.c_str(), folder_.at(), std::string(name).c_str()) != 0) {
+    if (::renameat(folder_.at(), tmp_.c_str(), folder_.at(), folder_.nameOf(path_)) != 0) {
         const int code = errno;
         ::unlinkat(folder_.at(), tmp_.c_str(), 0);
         renaming = true;
@@ -376,11 +375,11 @@ int keepAside(SaveFolder& folder, const std::string& path, std::string_view why,
 
 void giveBack(SaveFolder& folder, const std::string& path, const KeptAside& kept) {
     if (kept.path.empty()) return;
-    const std::string aside(folder.nameOf(kept.path));
+    const char* aside = folder.nameOf(kept.path);
     if (kept.how == KeptAside::How::Moved)
-        ::renameat2(folder.at(), aside.c_str(), folder.at(), std::string(folder.nameOf(path)).c_str(), RENAME_NOREPLACE);
+        ::renameat2(folder.at(), aside, folder.at(), folder.nameOf(path), RENAME_NOREPLACE);
     else
-        ::unlinkat(folder.at(), aside.c_str(), 0);
+        ::unlinkat(folder.at(), aside, 0);
 }
 
 bool removeLeftovers(const std::string& path, SaveFolder& folder) {

@@ -59,8 +59,9 @@ public:
     // The folder the names below are relative to: the one held open, or the
     // working folder when it could not be opened.
     int at() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
-    // The path's name relative to at(): its last part, or the whole path.
-    std::string_view nameOf(const std::string& path) const;
+    // The path's name relative to at(): its last part, or the whole path
+    // (the path's own characters, so ended as it is).
+    const char* nameOf(const std::string& path) const;
     // A new temporary name beside the path, relative to at():
     // "<name>.tmp.<pid>.<random>", the name cut so that it fits a folder
     // entry wherever the path's own name fits.
