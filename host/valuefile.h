@@ -110,8 +110,10 @@ struct ValueFile {
     // place, not finished. A file that cannot be merged (past the size or
     // nesting bound, no valid document past the settle time, or past the
     // size bound with the game's keys) is kept whole aside (SaveOutcome) and
-    // the save written without it; an empty one is replaced. Failed, the file
-    // left as it is, when it cannot be read or kept aside, or a write fails.
+    // the save written without it, or past the copies' bound written over
+    // it; an empty one is replaced. Failed, the file left as it is, when it
+    // cannot be read or kept aside, is no file (a folder, a FIFO, a socket, a
+    // device) or one made as it is read (/proc), or a write fails.
     SaveResult save(SaveFolder& folder, const SaveOptions& options, std::string& text, SaveOutcome& outcome);
     // Why the file, which a read since the opening looked at, reads as empty
     // though it is there; "" when it does not (or is empty).
