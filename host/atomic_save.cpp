@@ -34,6 +34,21 @@ std::string_view lastPart(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The longest folder entry the system takes.
+constexpr std::size_t kNameMax = 255;
+// Room kept after a name for the temporary files' tail ".tmp.<pid>.<random>",
+// and for a copy's ".<why>-<date>-<time>.<nanoseconds>-<n>".
+constexpr std::size_t kTemporaryTail = 32;
+constexpr std::size_t kAsideTail = 40;
+
+// The last part of a name cut so that `room` more bytes still make an entry
+// the system takes; what comes before it (a folder) as it is.
+std::string_view cutFor(std::string_view name, std::size_t room) {
+    const auto slash = name.rfind('/');
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    return name.substr(0, start + std::min(name.size() - start, kNameMax - room));
+}
+
 std::uint64_t mix(std::uint64_t& state) {
     // splitmix64
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -85,6 +100,10 @@ void SaveFolder::unlock() {
     ::flock(fd_, LOCK_UN);
 }
 
+const char* SaveFolder::nameOf(const std::string& path) const {
+    return fd_ >= 0 ? lastPart(path).data() : path.c_str();
+}
+
 void SaveFolder::temporaryName(const std::string& path, std::string& out) {
     if (pid_ == 0) {
         pid_ = static_cast<long>(::getpid());
@@ -94,7 +113,7 @@ void SaveFolder::temporaryName(const std::string& path, std::string& out) {
     char tail[48];
     const int n = std::snprintf(tail, sizeof tail, ".tmp.%ld.%016llx", pid_,
                                 static_cast<unsigned long long>(mix(random_)));
-    out.assign(path).append(tail, static_cast<std::size_t>(n));
+    out.assign(cutFor(nameOf(path), kTemporaryTail)).append(tail, static_cast<std::size_t>(n));
 }
 
 namespace {
@@ -125,7 +144,7 @@ int createTemporary(SaveFolder& folder, const std::string& path, std::string& tm
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
         folder.temporaryName(path, tmp);
-        fd = ::open(tmp.c_str(), kCreate, 0644);
+        fd = ::openat(folder.at(), tmp.c_str(), kCreate, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
     return fd;
@@ -163,6 +182,8 @@ Replacement::~Replacement() { drop(); }
 
 int Replacement::write(std::string_view text, const ReplaceOptions& options, FileId& id) {
     if (fd_ < 0) {
+        // A name no folder entry takes is never written.
+        if (lastPart(path_).size() > kNameMax) return ENAMETOOLONG;
         if ((fd_ = createTemporary(folder_, path_, tmp_)) < 0) return errno;
     } else if (::ftruncate(fd_, 0) != 0) {
         return errno;
@@ -174,7 +195,7 @@ void Replacement::drop() {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
-    ::unlink(tmp_.c_str());
+    ::unlinkat(folder_.at(), tmp_.c_str(), 0);
 }
 
 int Replacement::install(bool& renaming) {
@@ -182,12 +203,12 @@ int Replacement::install(bool& renaming) {
     fd_ = -1;
     if (closed != 0) {
         const int code = errno;
-        ::unlink(tmp_.c_str());
+        ::unlinkat(folder_.at(), tmp_.c_str(), 0);
         return code;
     }
-    if (::rename(tmp_.c_str(), path_.c_str()) != 0) {
+    if (::renameat(folder_.at(), tmp_.c_str(), folder_.at(), folder_.nameOf(path_)) != 0) {
         const int code = errno;
-        ::unlink(tmp_.c_str());
+        ::unlinkat(folder_.at(), tmp_.c_str(), 0);
         renaming = true;
         return code;
     }
@@ -200,40 +221,165 @@ int SaveFolder::sync() {
     return 0;
 }
 
-int keepAside(const std::string& path, std::string_view why, KeptAside& kept) {
+namespace {
+
+// The kinds of copy a save keeps aside, as their names say.
+constexpr std::string_view kAsideWhys[] = {"too-large", "too-deep", "invalid"};
+
+// Whether the copies kept aside beside the path ("<name>.<why>-<digit>...",
+// anything but a folder) reach the bound: kAsideMaxCopies of them, or
+// kAsideMaxBytes together. A folder one cannot list reaches none.
+bool asideBounded(SaveFolder& folder, std::string_view name) {
+    const std::string prefix = std::string(cutFor(lastPart(name), kAsideTail)) + ".";
+    const int scan = ::openat(folder.at(), std::string(folderOf(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = scan < 0 ? nullptr : ::fdopendir(scan);
+    if (!dir) {
+        if (scan >= 0) ::close(scan);
+        return false;
+    }
+    int copies = 0;
+    std::int64_t bytes = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view entry(e->d_name);
+        if (entry.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = entry.substr(prefix.size());
+        const bool copy = std::any_of(std::begin(kAsideWhys), std::end(kAsideWhys), [&](std::string_view why) {
+            return rest.size() > why.size() + 1 && rest.substr(0, why.size()) == why && rest[why.size()] == '-' &&
+                   rest[why.size() + 1] >= '0' && rest[why.size() + 1] <= '9';
+        });
+        struct stat st;
+        if (!copy || ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        ++copies;
+        bytes += st.st_size;
+    }
+    ::closedir(dir);
+    return copies >= kAsideMaxCopies || bytes >= kAsideMaxBytes;
+}
+
+// Writes all of `size` bytes; 0 or the error.
+int writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// A copy of the file `from` (a link copied as a link) made as `to`, a name
+// that must be free: a new file, created exclusively, filled and synced; a
+// copy cut short is removed. 0 or the error (EEXIST: the name is taken).
+int copyExclusively(int at, const char* from, const char* to) {
+    struct stat st;
+    if (::fstatat(at, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (S_ISLNK(st.st_mode)) {
+        std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        const ssize_t n = ::readlinkat(at, from, target.data(), target.size());
+        if (n < 0) return errno;
+        target.resize(static_cast<std::size_t>(n));
+        return ::symlinkat(target.c_str(), at, to) == 0 ? 0 : errno;
+    }
+    const int in = ::openat(at, from, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = ::openat(at, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        return code;
+    }
+    int code = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) code = errno;
+        if (n <= 0) break;
+        if ((code = writeAll(out, buffer, static_cast<std::size_t>(n))) != 0) break;
+    }
+    if (code == 0 && ::fsync(out) != 0) code = errno;
+    if (::close(out) != 0 && code == 0) code = errno;
+    ::close(in);
+    if (code != 0) ::unlinkat(at, to, 0);
+    return code;
+}
+
+}  // namespace
+
+int keepAside(SaveFolder& folder, const std::string& path, std::string_view why, KeptAside& kept) {
     kept = KeptAside{};
-    const std::time_t now = std::time(nullptr);
+    const std::string name(folder.nameOf(path));
+    struct stat st;
+    if (::fstatat(folder.at(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;  // no file there any more: nothing to keep
+    if (asideBounded(folder, name)) {
+        kept.bounded = true;
+        return 0;
+    }
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
     std::tm utc{};
-    ::gmtime_r(&now, &utc);
+    ::gmtime_r(&now.tv_sec, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::string base = path + "." + std::string(why) + "-" + stamp;
-    bool linking = true;
-    for (int n = 1; n <= 100;) {
-        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-        const int done = linking ? ::link(path.c_str(), name.c_str())
-                                 : ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+    const std::string base = std::string(cutFor(name, kAsideTail)) + "." + std::string(why) + "-" + stamp;
+    auto how = KeptAside::How::Linked;
+    std::string aside;
+    // The second's name and "-2" ... "-100" after it, then names to the
+    // nanosecond, each read anew.
+    constexpr int kTries = 200;
+    for (int n = 1; n <= kTries;) {
+        if (n <= 100) {
+            aside = n == 1 ? base : base + "-" + std::to_string(n);
+        } else {
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            char fine[16];
+            std::snprintf(fine, sizeof fine, ".%09ld", static_cast<long>(now.tv_nsec));
+            aside = base + fine;
+        }
+        int done = -1;
+        switch (how) {
+            case KeptAside::How::Linked: done = ::linkat(folder.at(), name.c_str(), folder.at(), aside.c_str(), 0); break;
+            case KeptAside::How::Moved:
+                done = ::renameat2(folder.at(), name.c_str(), folder.at(), aside.c_str(), RENAME_NOREPLACE);
+                break;
+            case KeptAside::How::Copied:
+                errno = copyExclusively(folder.at(), name.c_str(), aside.c_str());
+                done = errno == 0 ? 0 : -1;
+                break;
+        }
         if (done == 0) {
-            kept.path = std::move(name);
-            kept.moved = !linking;
+            kept.path = folder.fd() >= 0 ? std::string(folderOf(path)) + "/" + aside : aside;
+            kept.how = how;
             return 0;
         }
-        if (errno == ENOENT) return 0;  // no file there any more: nothing to keep
-        if (errno == EEXIST) {
+        const int code = errno;
+        if (code == ENOENT) return 0;  // no file there any more: nothing to keep
+        if (code == EEXIST) {
             ++n;
-        } else if (linking && (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV)) {
-            linking = false;  // no second name here: the same name, by a move
-        } else {
-            return errno;
+            continue;
         }
+        // Failures that say the file system has no second name, or no move
+        // that refuses a name that is taken; anything else is the error.
+        const bool unsupported = code == EPERM || code == EOPNOTSUPP || code == ENOSYS || code == EINVAL ||
+                                 code == EMLINK || code == EXDEV;
+        if (!unsupported || how == KeptAside::How::Copied) return code;
+        how = how == KeptAside::How::Linked ? KeptAside::How::Moved : KeptAside::How::Copied;
     }
+    kept.taken = kTries;
     return EEXIST;
 }
 
-void giveBack(const std::string& path, const KeptAside& kept) {
+void giveBack(SaveFolder& folder, const std::string& path, const KeptAside& kept) {
     if (kept.path.empty()) return;
-    if (kept.moved) ::renameat2(AT_FDCWD, kept.path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    else ::unlink(kept.path.c_str());
+    const char* aside = folder.nameOf(kept.path);
+    if (kept.how == KeptAside::How::Moved)
+        ::renameat2(folder.at(), aside, folder.at(), folder.nameOf(path), RENAME_NOREPLACE);
+    else
+        ::unlinkat(folder.at(), aside, 0);
 }
 
 bool removeLeftovers(const std::string& path, SaveFolder& folder) {
@@ -241,7 +387,7 @@ bool removeLeftovers(const std::string& path, SaveFolder& folder) {
     // Another process is saving there: what it writes is not a leftover.
     if (lock.state() == SaveFolder::Lock::Busy) return false;
     if (folder.fd() < 0) return true;  // a folder one cannot list
-    const std::string prefix = std::string(lastPart(path)) + ".tmp";
+    const std::string prefix = std::string(cutFor(lastPart(path), kTemporaryTail)) + ".tmp";
     const int scan = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = scan < 0 ? nullptr : ::fdopendir(scan);
     if (!dir && scan >= 0) ::close(scan);

@@ -4,6 +4,8 @@
 // the temporary files an interrupted save left.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,7 +56,15 @@ public:
     // its file system has no locks (the save goes on unlocked).
     [[nodiscard]] Guard lock(const std::string& path);
     int fd() const { return fd_; }
-    // A new temporary name beside the path: "<path>.tmp.<pid>.<random>".
+    // The folder the names below are relative to: the one held open, or the
+    // working folder when it could not be opened.
+    int at() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+    // The path's name relative to at(): its last part, or the whole path
+    // (the path's own characters, so ended as it is).
+    const char* nameOf(const std::string& path) const;
+    // A new temporary name beside the path, relative to at():
+    // "<name>.tmp.<pid>.<random>", the name cut so that it fits a folder
+    // entry wherever the path's own name fits.
     void temporaryName(const std::string& path, std::string& out);
     // Syncs the folder (a rename in it is on the disk then); 0 or the error.
     // A folder that could not be opened, and a file system that cannot sync
@@ -74,13 +84,15 @@ private:
 };
 
 // The replacement of the file at a path by a temporary file of the save's
-// own beside it, "<path>.tmp.<pid>.<random>": created exclusively (another
+// own beside it, "<path>.tmp.<pid>.<random>", in the folder the lock holds
+// open (so that a path near the system's bound still has one): created exclusively (another
 // process's file is never opened, truncated or removed; a name that is taken
 // is skipped for another), written whole and synced, then renamed over the
 // file. One not installed is removed when it ends.
 class Replacement {
 public:
-    // `tmp` holds the temporary file's name (its storage the caller's).
+    // `tmp` holds the temporary file's name relative to the folder (its
+    // storage the caller's). Used under `folder`'s lock of the path.
     Replacement(SaveFolder& folder, const std::string& path, std::string& tmp);
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -104,19 +116,32 @@ private:
     int fd_ = -1;
 };
 
+// At most this many copies kept aside per file, and none more once those
+// there hold this many bytes together.
+constexpr int kAsideMaxCopies = 10;
+constexpr std::int64_t kAsideMaxBytes = std::int64_t{10} << 20;
+
 // A file kept whole under a name of its own beside its path.
 struct KeptAside {
-    std::string path;    // its new path; empty when there was no file to keep
-    bool moved = false;  // moved there, where no second name could be made
+    enum class How { Linked, Moved, Copied };
+    std::string path;  // its new path; empty when nothing was kept
+    How how = How::Linked;
+    // Nothing kept: the copies there reach their bound (kAsideMax*).
+    bool bounded = false;
+    // Every name tried was taken (the error is EEXIST then): how many.
+    int taken = 0;
 };
 // Keeps the file at the path aside, "<path>.<why>-<YYYYMMDD>-<HHMMSS>" (the
-// time in UTC; "-2", "-3", ... after a name that is taken: never over another
-// file), as a second name of the file (a hard link), or moved there on a file
-// system without hard links. 0 or the error.
-int keepAside(const std::string& path, std::string_view why, KeptAside& kept);
+// time in UTC; "-2" ... "-100" after a name that is taken, then the time to
+// the nanosecond: never over another file), as a second name of the file (a
+// hard link); where no second name can be made, moved there, and where no
+// move can refuse a name that is taken, copied into a new file made there
+// exclusively and synced. Nothing is kept past the bound (`bounded`). Works
+// in the folder the lock of `folder` holds open. 0 or the error.
+int keepAside(SaveFolder& folder, const std::string& path, std::string_view why, KeptAside& kept);
 // Undoes keepAside for a save that could not be installed: the file stays, or
 // goes back, at its path.
-void giveBack(const std::string& path, const KeptAside& kept);
+void giveBack(SaveFolder& folder, const std::string& path, const KeptAside& kept);
 
 // Removes the temporary files an interrupted save left beside the path
 // ("<path>.tmp" and "<path>.tmp.*", anything but a folder): all of them under

@@ -160,6 +160,12 @@ SaveResult ValueFiles::save(FileEntry node, bool atEnd) {
                                 outcome_.keptAs + written);
                 reports_.addError("cannot merge " + file + ": " + outcome_.unmerged + kept +
                                   utf8ToCp1252(outcome_.keptAs) + written);
+            } else if (!outcome_.unkept.empty() && !reports.unkeptSaid) {
+                // Past the copies' bound: said once in a game.
+                reports.unkeptSaid = true;
+                const std::string unkept = "cannot merge " + file + ": " + outcome_.unmerged + "; " + outcome_.unkept;
+                reports_.record("error: " + cp1252ToUtf8(unkept));
+                reports_.addError(unkept);
             }
             if (error.syncing) {
                 saySaveError(file, reports, SaveError::SyncFolder, error.cause);

@@ -89,6 +89,7 @@ private:
         std::vector<std::string> unread;  // the causes said
         long unsavedSince = 0;            // the frame of the first write not on the disk (0: none)
         long droppedWrites = 0;           // writes of the saves that failed since
+        bool unkeptSaid = false;          // a copy not kept past the bound, said
     };
     // The kinds of save error: the file could not be written, could not be
     // renamed over the old one, or was, but its folder's sync failed.

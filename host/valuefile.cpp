@@ -2,7 +2,9 @@
 // and their saves merged over the file as it is.
 #include "host/valuefile.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -107,6 +109,46 @@ bool isLink(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// What is at the path when it is no regular file, in words ("" for a
+// regular file or nothing).
+std::string notAFile(const std::string& path) {
+    struct stat st, own;
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO (a named pipe)"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                       : S_ISCHR(st.st_mode)  ? "a character device"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                                              : "something that is no file";
+    const bool linked = ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    return std::string(linked ? "the path is a symbolic link to " : "the path holds ") + what +
+           ", not a file";
+}
+
+// Why a regular file that read `bytes` though its size reads 0 is no save: a
+// file of a pseudo file system (/proc, /sys, ...), whose text is made as it
+// is read ("" for any other file: one rewritten in place as it was read, say).
+std::string pseudoFile(const std::string& path, std::size_t bytes) {
+    struct stat st;
+    struct statfs fs;
+    if (bytes == 0 || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 ||
+        ::statfs(path.c_str(), &fs) != 0)
+        return {};
+    const char* where = nullptr;
+    switch (fs.f_type) {
+        case PROC_SUPER_MAGIC: where = "/proc"; break;
+        case SYSFS_MAGIC: where = "/sys"; break;
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC: where = "a pseudo file system"; break;
+        default: return {};
+    }
+    return std::string("the file is one of ") + where +
+           ", made as it is read (its size reads 0 though it holds bytes)";
+}
+
 const ValueNode* find(const ValueNode& doc, std::string_view path) {
     const ValueNode* node = &doc;
     eachPart(path, [&](std::string_view part) {
@@ -132,15 +174,32 @@ void ValueFile::load() {
     kept_ = false;
     disk_ = ValueNode{};
     switch (readRegularFile(path, kValueFileMaxBytes, text_, &diskId_, &diskError_)) {
-        case FileRead::Absent: return;
-        case FileRead::TooLarge: fault_ = Fault::TooLarge; return;
+        case FileRead::Absent:
         case FileRead::Unreadable:
+            // What holds no bytes (a folder, a FIFO, a socket, a device) is
+            // no save, and no save replaces it.
+            if (std::string what = notAFile(path); !what.empty()) {
+                fault_ = Fault::NotAFile;
+                notFile_ = std::move(what);
+                return;
+            }
+            if (diskError_ == 0) return;  // nothing there
             // A link that leads round in a loop holds nothing: no file, which
             // a save replaces as it does a link to nothing.
             if (diskError_ == ELOOP && isLink(path)) return;
             fault_ = Fault::Unreadable;
             return;
+        case FileRead::TooLarge: fault_ = Fault::TooLarge; return;
         case FileRead::Read: break;
+    }
+    // A text read whose identity is unknown may be one that changed as it
+    // was read, or a file that is made as it is read.
+    if (diskId_.size < 0) {
+        if (std::string pseudo = pseudoFile(path, text_.size()); !pseudo.empty()) {
+            fault_ = Fault::Pseudo;
+            notFile_ = std::move(pseudo);
+            return;
+        }
     }
     if (text_.empty()) {
         fault_ = Fault::Empty;
@@ -162,6 +221,8 @@ std::string ValueFile::faultText() const {
             return "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) + " levels";
         case Fault::Invalid: return "the file is not a valid JSON object";
         case Fault::Unreadable: return "the file cannot be read (" + std::string(std::strerror(diskError_)) + ")";
+        case Fault::NotAFile:
+        case Fault::Pseudo: return notFile_;
         case Fault::None:
         case Fault::Empty: break;
     }
@@ -320,6 +381,7 @@ SaveResult ValueFile::save(SaveFolder& folder, const SaveOptions& options, std::
     error = ReplaceError{};
     outcome.keptAs.clear();
     outcome.unmerged.clear();
+    outcome.unkept.clear();
     text.clear();
     const SaveFolder::Guard lock = folder.lock(path);
     if (lock.state() == SaveFolder::Lock::Busy) return SaveResult::Locked;
@@ -347,6 +409,10 @@ SaveResult ValueFile::save(SaveFolder& folder, const SaveOptions& options, std::
             case Fault::None: break;
             case Fault::Unreadable:
                 error.cause = faultText() + ", and a save would lose what it holds; it is left as it is";
+                return discard(0);
+            case Fault::NotAFile:
+            case Fault::Pseudo:
+                error.cause = faultText() + "; it is left as it is";
                 return discard(0);
             case Fault::Empty:
             case Fault::Invalid:
@@ -394,19 +460,28 @@ SaveResult ValueFile::save(SaveFolder& folder, const SaveOptions& options, std::
     }
     KeptAside kept;
     if (aside) {
-        if (const int code = keepAside(path, aside, kept); code != 0) {
-            error.cause = outcome.unmerged + ", and it cannot be kept aside (" + std::strerror(code) +
-                          "); it is left as it is";
+        if (const int code = keepAside(folder, path, aside, kept); code != 0) {
+            const std::string why = kept.taken > 0 ? "every one of " + std::to_string(kept.taken) +
+                                                         " names tried for the copy is taken"
+                                                   : std::string(std::strerror(code));
+            error.cause = outcome.unmerged + ", and it cannot be kept aside (" + why + "); it is left as it is";
             outcome.unmerged.clear();
             return discard(0);
         }
     }
     if (const int code = replacement.install(error.renaming); code != 0) {
-        giveBack(path, kept);
+        giveBack(folder, path, kept);
         return fail(code);
     }
-    if (kept.path.empty()) outcome.unmerged.clear();  // gone meanwhile: nothing was kept
-    else outcome.keptAs.assign(kept.path, kept.path.rfind('/') + 1);
+    if (kept.bounded) {
+        outcome.unkept = "the copies kept beside it reach their bound (" + std::to_string(kAsideMaxCopies) +
+                         " files or " + std::to_string(kAsideMaxBytes >> 20) +
+                         " MiB), so it is not kept and the save is written over it";
+    } else if (kept.path.empty()) {
+        outcome.unmerged.clear();  // gone meanwhile: nothing was kept
+    } else {
+        outcome.keptAs.assign(kept.path, kept.path.rfind('/') + 1);
+    }
     kept_ = true;
     diskId_ = id;
     keptPath_.assign(path);

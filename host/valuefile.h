@@ -31,12 +31,13 @@ struct SaveOptions {
 };
 
 // What a save did besides its result: why it failed (`error`), or under which
-// name (the last part of its path) it kept the old file aside, and why it
-// could not merge it.
+// name (the last part of its path) it kept the old file aside, or why it did
+// not (`unkept`: past the copies' bound), and why it could not merge it.
 struct SaveOutcome {
     ReplaceError error;
     std::string keptAs;
     std::string unmerged;
+    std::string unkept;
 };
 
 // An open value file. Writes go into a document of their own, which closing
@@ -70,12 +71,14 @@ struct ValueFile {
     // place, not finished. A file that cannot be merged (past the size or
     // nesting bound, no valid document past the settle time, or past the
     // size bound with the game's keys) is kept whole aside (SaveOutcome) and
-    // the save written without it; an empty one is replaced. Failed, the file
-    // left as it is, when it cannot be read or kept aside, or a write fails.
+    // the save written without it, or past the copies' bound written over
+    // it; an empty one is replaced. Failed, the file left as it is, when it
+    // cannot be read or kept aside, is no file (a folder, a FIFO, a socket, a
+    // device) or one made as it is read (/proc), or a write fails.
     SaveResult save(SaveFolder& folder, const SaveOptions& options, std::string& text, SaveOutcome& outcome);
     // Why the file, which a read since the opening looked at, reads as empty
     // though it is there; "" when it does not (or is empty).
-    std::string unreadCause() const { return looked_ ? faultText() : std::string(); }
+    std::string unreadCause() const { return looked_ && fault_ != Fault::NotAFile ? faultText() : std::string(); }
     // Open anew at a path: nothing written or read, the storage kept.
     void reopen(std::string path);
     // Open again with the writes of a save still pending: they stay, the
@@ -91,7 +94,10 @@ struct ValueFile {
 
 private:
     // Why the file as last read reads as empty, though it is there.
-    enum class Fault { None, TooLarge, TooDeep, Invalid, Empty, Unreadable };
+    // NotAFile: a folder, a FIFO, a socket or a device, which holds no bytes
+    // (the read says nothing of it, as of no file); Pseudo: a file made as it
+    // is read (/proc).
+    enum class Fault { None, TooLarge, TooDeep, Invalid, Empty, Unreadable, NotAFile, Pseudo };
     std::string faultText() const;
     // Whether the version of the file last read (empty or no valid document)
     // has stayed so for the settle time; a version unknown (it changed as it
@@ -104,6 +110,7 @@ private:
     ValueNode disk_;
     Fault fault_ = Fault::None;
     int diskError_ = 0;  // why the file could not be read (Unreadable)
+    std::string notFile_;  // what is there instead of a save (NotAFile, Pseudo)
     // The version of the file a save last found unsettled, and since when.
     FileId unsettledId_;
     std::optional<std::chrono::steady_clock::time_point> unsettledSince_;

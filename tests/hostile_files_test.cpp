@@ -2,6 +2,7 @@
 // outcome, without a crash or a hang, and leaves the file as it is where it should.
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -550,25 +551,67 @@ TEST_F(HostileFilesTest, ASecondOpeningSavesOnlyItsOwnWritesAndReadsNoneOfTheFir
               "    \"\xc3\xa9\": {\n      \"@value\": 999999999999999.0\n    }\n  }\n}\n");
 }
 
-TEST_F(HostileFilesTest, ANonRegularSaveCountsAsAbsentAndNeverBlocks) {
-    // A FIFO: opening it for reading would wait for a writer.
-    ASSERT_EQ(::mkfifo((work / "Sauvegarde.cfg").c_str(), 0644), 0);
-    EXPECT_FALSE(titleFindsSave());
-    EXPECT_TRUE(fs::is_fifo(work / "Sauvegarde.cfg"));
-    autosave();  // the save replaces the FIFO with a file
-    ASSERT_TRUE(saved());
-    expectCleanSave();
+// Makes a socket at the path.
+void bindSocket(const fs::path& file) {
+    const std::string path = file.string();
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof at.sun_path);
+    std::memcpy(at.sun_path, path.c_str(), path.size() + 1);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    ::close(s);
+}
 
-    // A folder: nothing to read, and a save cannot replace it.
-    fresh();
-    fs::create_directory(work / "Sauvegarde.cfg");
-    EXPECT_FALSE(titleFindsSave());
-    autosave();
-    EXPECT_FALSE(saved());
-    EXPECT_FALSE(game->errors.empty());
-    EXPECT_TRUE(traced("error: cannot replace Sauvegarde.cfg"));
-    EXPECT_TRUE(fs::is_directory(work / "Sauvegarde.cfg"));
-    EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+// What holds no bytes at the save's path (or where a link there leads) reads
+// as no save, never blocks, and is never replaced: every save is refused with
+// one error that names what is there.
+TEST_F(HostileFilesTest, ANonRegularSaveReadsAsAbsentNeverBlocksAndIsLeftAsItIs) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& save);
+        fs::file_type type;  // what stays at the path, links followed
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& save) { ASSERT_EQ(::mkfifo(save.c_str(), 0644), 0); }, fs::file_type::fifo,
+         "cannot write Sauvegarde.cfg: the path holds a FIFO (a named pipe), not a file; it is left as it is"},
+        {"a socket", [](const fs::path& save) { bindSocket(save); }, fs::file_type::socket,
+         "cannot write Sauvegarde.cfg: the path holds a socket, not a file; it is left as it is"},
+        {"a folder", [](const fs::path& save) { fs::create_directory(save); }, fs::file_type::directory,
+         "cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is"},
+        {"a device", [](const fs::path& save) { ASSERT_EQ(::mknod(save.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0); },
+         fs::file_type::character,
+         "cannot write Sauvegarde.cfg: the path holds a character device, not a file; it is left as it is"},
+        {"a link to a device", [](const fs::path& save) { fs::create_symlink("/dev/null", save); },
+         fs::file_type::character,
+         "cannot write Sauvegarde.cfg: the path is a symbolic link to a character device, not a file; it is left "
+         "as it is"},
+        {"a link to a folder", [](const fs::path& save) {
+             fs::create_directory(save.parent_path() / "elsewhere");
+             fs::create_symlink("elsewhere", save);
+         }, fs::file_type::directory,
+         "cannot write Sauvegarde.cfg: the path is a symbolic link to a folder, not a file; it is left as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const std::string before = c.what;
+        if (before == "a device" && ::geteuid() != 0) continue;  // only root makes a device
+        c.make(work / "Sauvegarde.cfg");
+        EXPECT_FALSE(titleFindsSave());
+        autosave();
+        autosave();
+        EXPECT_FALSE(saved());
+        EXPECT_EQ(game->errors, std::vector<std::string>{c.error});
+        std::vector<std::string> lines;
+        for (const auto& l : game->trace())
+            if (l.text.rfind("error: ", 0) == 0) lines.push_back(l.text.substr(7));
+        EXPECT_EQ(lines, std::vector<std::string>{c.error});
+        EXPECT_EQ(fs::status(work / "Sauvegarde.cfg").type(), c.type);
+        for (const std::string& name : beside()) EXPECT_TRUE(name == "elsewhere") << name;
+    }
 }
 
 TEST_F(HostileFilesTest, ANonRegularDurationsFileIsIgnoredAndNeverBlocks) {

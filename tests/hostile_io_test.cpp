@@ -43,7 +43,8 @@ TEST(HostileIo, AFailedSaveNamesItsCauseInTheTraceAndTheErrors) {
          "cannot write Sauvegarde.cfg: No space left on device"},
         {"a folder in place of the save", [](const fs::path& work, host::Settings&, std::string&) {
              fs::create_directory(work / "Sauvegarde.cfg");
-         }, "error: cannot replace Sauvegarde.cfg: Is a directory", "cannot replace Sauvegarde.cfg: Is a directory"},
+         }, "error: cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is",
+         "cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is"},
         {"a read-only folder", [](const fs::path& work, host::Settings& s, std::string&) {
              fs::create_directory(work / "ro");
              fs::permissions(work / "ro", fs::perms::owner_read | fs::perms::owner_exec);

@@ -125,7 +125,7 @@ TEST(RunnerSaves, ASignalWithAWorkingFolderFinishesThePendingSaveFirst) {
 TEST(RunnerSaves, ASaveWrittenAfterAFailedOneEndsTheRunWithStatus0) {
     const fs::path base = freshDir("runner-recovered"), work = base / "work";
     fs::create_directory(work);
-    // A folder in the save's place: the first save cannot replace it.
+    // A folder in the save's place: the first save leaves it as it is.
     fs::create_directory(work / "Sauvegarde.cfg");
 #if defined(__SANITIZE_ADDRESS__)
     const char* gap = "2000";  // frames in which the test clears the way, a second or more
@@ -136,7 +136,7 @@ TEST(RunnerSaves, ASaveWrittenAfterAFailedOneEndsTheRunWithStatus0) {
                                                gap + "\nset piecesAllerA 40\nscene Pieces1\nwait 60\n");
     Played p = play({"--workdir", work.string(), script.string()});
     ASSERT_GT(p.pid, 0) << "no terminal";
-    EXPECT_TRUE(readUntil(p, "error: cannot replace Sauvegarde.cfg: Is a directory\n")) << p.out;
+    EXPECT_TRUE(readUntil(p, "error: cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is\n")) << p.out;
     fs::remove(work / "Sauvegarde.cfg");
     const int status = finish(p);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << p.out;

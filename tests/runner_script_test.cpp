@@ -548,10 +548,10 @@ TEST_F(RunnerProcess, AFailedSaveNamesItsFrameAndTheWorkingFolder) {
     Outcome r = runScript("set piecesAllerA 30\nscene Pieces1\nwait 60\n", work / "play");
     EXPECT_EQ(r.rc, 1) << r.out;
     // The room's autosave, in its first frames.
-    EXPECT_NE(r.out.find("[    26] Pieces1                  error: cannot replace Sauvegarde.cfg: Is a directory\n"),
+    EXPECT_NE(r.out.find("[    26] Pieces1                  error: cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find(".xol: frame 26: cannot replace Sauvegarde.cfg: Is a directory (in the working folder " +
+    EXPECT_NE(r.out.find(".xol: frame 26: cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is (in the working folder " +
                          (work / "play").string() + ")\n"),
               std::string::npos)
         << r.out;

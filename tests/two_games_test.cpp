@@ -927,7 +927,7 @@ TEST(SharedFolder, OnlyASaveThatFailedMakesTheNextOneSayWrittenAfterAll) {
          "cannot sync the folder of Sauvegarde.cfg: Input/output error", "save Sauvegarde.cfg: 1 keys"},
         {"a folder in place of the save", [](const fs::path& work) { fs::create_directory(work / kSave); },
          [](const fs::path& work) { fs::remove(work / kSave); },
-         "cannot replace Sauvegarde.cfg: Is a directory", "save Sauvegarde.cfg: 1 keys, written after all"},
+         "cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is", "save Sauvegarde.cfg: 1 keys, written after all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
