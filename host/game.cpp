@@ -313,7 +313,7 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
         // Not 0: an exception stopped the frame's events inside the library.
         if (entry(&ctx) != 0) {
             record("error: the events of " + cp1252ToUtf8(scene_->def.name) + " stopped on an exception");
-            errors.push_back("events stopped in " + scene_->def.name);
+            addError("events stopped in " + scene_->def.name);
         }
     }
     scene_->firstFrame = false;
