@@ -689,5 +689,65 @@ TEST_F(CloudsTest, NoBarNoClouds) {
     EXPECT_EQ(num("nbreNuagesVoulu"), 3);  // carried over to the next place
 }
 
+// ---------------------------------------------------------------- debug text
+
+// At a debug level above 0, a Debug text (no scene places one: a test puts
+// it there) shows the global volume's setting at each step of the ramp and
+// each sound effect played; at level 0 it stays empty.
+TEST_F(AmbienceTest, ADebugTextShowsTheVolumeSettingAtEachStepAndTheSoundsPlayed) {
+    enterAtRest();  // setting 50, global volume 100
+    game->step([](RuntimeContext& ctx) {
+        RuntimeObjList made;
+        ObjectListsMap m{{"Debug", &made}};
+        CreateObjectOnScene(*ctx.scene, m, 10, 10, "");
+    });
+    auto debug = [&] {
+        const RuntimeObjList texts = game->objects("Debug");
+        return texts.size() == 1 ? dynamic_cast<RuntimeTextObject&>(*texts[0]).GetString() : "(no text)";
+    };
+    game->run(3);
+    ASSERT_LT(game->globalVolume(), 100);
+    EXPECT_EQ(debug(), "");
+    game->var("effetSonore") = 3;
+    game->step();
+    EXPECT_EQ(debug(), "");
+    struct Case {
+        double level, setting;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 50, "Volume Global : 50 - "},
+        {2, 50, "Volume Global : 50 - "},
+        {1, 0.07, "Volume Global : 0.07 - "},
+        {1, 12.5, "Volume Global : 12.5 - "},
+        {1, 33.333333333333336, "Volume Global : 33.3333333333333 - "},
+        {1, 1.0 / 3, "Volume Global : 0.333333333333333 - "},
+        {0.5, 2e-7, "Volume Global : 2e-07 - "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        game->var("niveauDebug") = c.level;
+        game->var("volumeSonore") = c.setting;
+        game->step();
+        EXPECT_EQ(debug(), c.text);
+    }
+    // At the setting the ramp leaves the text; a sound effect played is
+    // added to it.
+    const double at = game->globalVolume();
+    game->var("volumeSonore") = at;
+    game->step();
+    EXPECT_EQ(debug(), "Volume Global : 2e-07 - ");
+    game->var("effetSonore") = 3;
+    game->step();
+    EXPECT_EQ(debug(), "Volume Global : 2e-07 - EffetSonore 3 jou\xE9 - ");
+    // Back at level 0 the text stays as it was.
+    game->var("niveauDebug") = 0;
+    game->var("volumeSonore") = at + 5;
+    game->var("effetSonore") = 4;
+    game->run(3);
+    ASSERT_EQ(game->globalVolume(), at + 3);
+    EXPECT_EQ(debug(), "Volume Global : 2e-07 - EffetSonore 3 jou\xE9 - ");
+}
+
 }  // namespace
 }  // namespace xoltest

@@ -448,5 +448,53 @@ TEST_F(DoorTest, HoveringTheIconsSpreadsTheFoundDocuments) {
     EXPECT_EQ(count("IndiceCache"), 3u);
 }
 
+// Each letter counts as right at its own places in "florestine" alone: f
+// (piece 8) at 1, l (5) at 2, o (6) at 3, r (3) at 4, s (2) at 6, t (1) at
+// 7, i (4) at 8, n (10) at 9, and either e (7 and 9) at 5 or 10. Ten orders
+// put every piece at every place once; the count of right letters after
+// each of the first nine, then the verdict, then the erase for the next.
+TEST_F(DoorTest, EveryLetterIsRightAtItsOwnPlacesOnly) {
+    auto rightAt = [](int piece, int place) {
+        switch (piece) {
+            case 8: return place == 1;
+            case 5: return place == 2;
+            case 6: return place == 3;
+            case 3: return place == 4;
+            case 2: return place == 6;
+            case 1: return place == 7;
+            case 4: return place == 8;
+            case 10: return place == 9;
+            case 7:
+            case 9: return place == 5 || place == 10;
+        }
+        return false;
+    };
+    const int base[] = {8, 5, 6, 3, 7, 2, 1, 4, 10, 9};
+    toNaming();
+    for (int shift = 1; shift <= 10; ++shift) {
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        int expected = 0;
+        for (int place = 1; place <= 10; ++place) {
+            const int k = base[(place - 1 + shift) % 10];
+            SCOPED_TRACE(testing::Message() << "piece " << k << " at " << place);
+            clickPiece(k);
+            ASSERT_EQ(letters(), place == 10 && shift < 10 ? 11 : place);
+            expected += rightAt(k, place);
+            if (place < 10) {
+                EXPECT_EQ(right(), expected);
+            }
+            game->run(kClickWait);
+        }
+        if (shift == 10) break;
+        EXPECT_EQ(right(), 0);
+        EXPECT_EQ(num("porteSousSolOuverte"), 0);
+        clickSlot(11);
+        ASSERT_EQ(letters(), 0);
+        game->run(kClickWait);
+    }
+    EXPECT_EQ(num("porteSousSolOuverte"), 1);
+    EXPECT_EQ(str("prenomTrouve"), "florestine");
+}
+
 }  // namespace
 }  // namespace xoltest

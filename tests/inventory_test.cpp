@@ -574,4 +574,24 @@ TEST_F(InventoryTest, AfterTheFindTheMapFollowsThePanelAndGivesWayToViews) {
     EXPECT_EQ(count("PlanEtages"), 0u);
 }
 
+// A panel that opens again while its icons and pen are still there (its bar
+// shown closed by another rule, which play never does) builds them only once.
+TEST_F(InventoryTest, ThePanelsIconsAndPenAreBuiltOnlyOnce) {
+    room(80, {{"indicesCaches/Deborah", 1}, {"indicesCaches/Wikipedia", 1}, {"stylo", 1}});
+    openPanel();
+    ASSERT_EQ(obj("Interface")->GetCurrentAnimation(), 1);
+    ASSERT_EQ(count("InventaireIndice"), 2u);
+    ASSERT_EQ(count("StyloInterface"), 1u);
+    const int before = plays(kPanelSound);
+    frameWith([&](RuntimeContext&) { obj("Interface")->SetCurrentAnimation(0); });
+    mouse(kOnBag);
+    check();
+    EXPECT_EQ(plays(kPanelSound), before + 1);  // it opened again
+    EXPECT_EQ(obj("Interface")->GetCurrentAnimation(), 1);
+    EXPECT_EQ(count("InventaireIndice"), 2u);
+    EXPECT_EQ(count("StyloInterface"), 1u);
+    EXPECT_DOUBLE_EQ(obj("InventaireIndice", 0)->GetX(), 675);
+    EXPECT_DOUBLE_EQ(obj("InventaireIndice", 1)->GetX(), 715);
+}
+
 }  // namespace
