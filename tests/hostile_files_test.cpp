@@ -762,15 +762,7 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
          }, "Pieces1.json", "not a regular file"},
         {"a socket in place of project.json", [](const fs::path& d) {
              fs::remove(d / "project.json");
-             const std::string path = (d / "project.json").string();
-             sockaddr_un at{};
-             at.sun_family = AF_UNIX;
-             ASSERT_LT(path.size(), sizeof at.sun_path);
-             std::memcpy(at.sun_path, path.c_str(), path.size() + 1);
-             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             ASSERT_GE(s, 0);
-             EXPECT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
-             ::close(s);
+             bindSocket(d / "project.json");
          }, "project.json", "project.json: not a regular file"},
         {"a missing scene file", [](const fs::path& d) { fs::remove(d / "scenes" / "Pieces2.json"); },
          "scenes", "no scene \"Pieces2\", which the game library plays"},
