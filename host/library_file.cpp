@@ -1,3 +1,5 @@
+// The game library's file: opened once, its ELF headers and sections read and
+// checked for what the loader relies on, then loaded from that same file.
 #include "host/library_file.h"
 
 #include <dlfcn.h>
