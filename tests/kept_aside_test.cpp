@@ -56,8 +56,7 @@ const std::string kInvalid = "{\"Root\": {\"IdJoueur\": {\"@value\": 4711}}, x";
 const std::string kUnmerged = "cannot merge Sauvegarde.cfg: the file is not a valid JSON object; ";
 
 // "Sauvegarde.cfg.invalid-YYYYMMDD-HHMMSS" for a time `ahead` seconds from now.
-std::string asideName(int ahead) {
-    const std::time_t t = std::time(nullptr) + ahead;
+std::string asideName(std::time_t t) {
     std::tm utc{};
     ::gmtime_r(&t, &utc);
     char stamp[32];
@@ -94,12 +93,12 @@ protected:
         enter("Pieces1");
         game->run(30);
     }
-    bool saved() const { return traced("save Sauvegarde.cfg: 53 keys"); }
-    // The autosave's file: the game's 53 keys, the room it was made in.
+    bool saved() const { return traced(saveLine()); }
+    // The autosave's file: the game's keys, the room it was made in.
     void expectSave(const fs::path& file) {
         const nlohmann::json doc = nlohmann::json::parse(bytesOf(file), nullptr, false);
         ASSERT_TRUE(doc.is_object());
-        EXPECT_EQ(doc.at("Root").at("IdJoueur").size(), 53u);  // "@value" and the 52 keys
+        EXPECT_EQ(doc.at("Root").at("IdJoueur").size(), kSaveKeys + 1);  // "@value" and the keys
         EXPECT_EQ(doc.at("Root").at("IdJoueur").at("Action").at("@value"), 30);
     }
     // The names in the folder besides the save, sorted.
@@ -137,17 +136,24 @@ TEST_F(KeptAsideTest, AFileIsKeptWholeOnAFileSystemWithoutLinksOrAMoveThatRefuse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh();
-        touch("Sauvegarde.cfg", kInvalid);
         std::vector<std::string> others;
-        if (c.taken)
-            for (int ahead = 0; ahead < 2; ++ahead) {
-                others.push_back(asideName(ahead));
-                touch(others.back(), "another file");
-            }
-        gFaults = c.faults;
-        autosave();
-        gFaults = FileSystemFaults{};
+        // The names of the second the save starts in and the next; played
+        // again while a loaded machine lets the save fall past them.
+        for (int attempt = 0;; ++attempt) {
+            fresh();
+            touch("Sauvegarde.cfg", kInvalid);
+            others.clear();
+            const std::time_t from = std::time(nullptr);
+            if (c.taken)
+                for (int ahead = 0; ahead < 2; ++ahead) {
+                    others.push_back(asideName(from + ahead));
+                    touch(others.back(), "another file");
+                }
+            gFaults = c.faults;
+            autosave();
+            gFaults = FileSystemFaults{};
+            if (!c.taken || std::time(nullptr) <= from + 1 || attempt == 4) break;
+        }
         ASSERT_TRUE(saved());
         expectSave(work / "Sauvegarde.cfg");
         std::vector<std::string> names = beside(work);
@@ -168,17 +174,24 @@ TEST_F(KeptAsideTest, AFileIsKeptWholeOnAFileSystemWithoutLinksOrAMoveThatRefuse
 // With every name of the second taken ("-2" ... "-100" too), the copy takes a
 // name to the nanosecond; where no name at all can be had, the save says so.
 TEST_F(KeptAsideTest, WithTheNamesOfTheSecondTakenTheCopyTakesAFinerNameAndNeverOnlyFileExists) {
-    touch("Sauvegarde.cfg", kInvalid);
-    // Folders, so that they are no copies the bound would count: two seconds'
-    // worth, whatever second the save falls in.
+    // Folders, so that they are no copies the bound would count: the names of
+    // the second the save starts in and the next; played again while a
+    // loaded machine lets the save fall past them.
     std::vector<std::string> taken;
-    for (int ahead = 0; ahead < 2; ++ahead)
-        for (int n = 1; n <= 100; ++n) {
-            taken.push_back(asideName(ahead) + (n == 1 ? "" : "-" + std::to_string(n)));
-            fs::create_directory(work / taken.back());
-        }
+    for (int attempt = 0;; ++attempt) {
+        this->fresh();
+        touch("Sauvegarde.cfg", kInvalid);
+        taken.clear();
+        const std::time_t from = std::time(nullptr);
+        for (int ahead = 0; ahead < 2; ++ahead)
+            for (int n = 1; n <= 100; ++n) {
+                taken.push_back(asideName(from + ahead) + (n == 1 ? "" : "-" + std::to_string(n)));
+                fs::create_directory(work / taken.back());
+            }
+        autosave();
+        if (std::time(nullptr) <= from + 1 || attempt == 4) break;
+    }
     std::sort(taken.begin(), taken.end());
-    autosave();
     ASSERT_TRUE(saved());
     expectSave(work / "Sauvegarde.cfg");
     std::vector<std::string> names = beside(work), fresh;

@@ -136,7 +136,7 @@ TEST(RunnerSignals, AClosedTerminalFinishesTheSaveKeptBackAndKeepsTheWholeTrace)
     EXPECT_EQ(out.rfind("[     1] Pieces1                  scene Pieces1\n", 0), 0u) << out.substr(0, 200);
     EXPECT_NE(out.find("[    61] Langage                  scene Langage\n"), std::string::npos);
     // The save kept back landed at the end, after the frames, its line the last.
-    const std::string landed = "] Langage                  save Sauvegarde.cfg: 53 keys\n";
+    const std::string landed = "] Langage                  " + saveLine() + "\n";
     EXPECT_TRUE(out.size() > landed.size() && out.compare(out.size() - landed.size(), landed.size(), landed) == 0)
         << out.substr(out.size() > 300 ? out.size() - 300 : 0);
     fs::remove_all(base);
