@@ -208,7 +208,7 @@ TEST_F(UpperRoomsTest, Room133LaysOutTheFoundBooksThenTheCover) {
     build(133, four);
     EXPECT_EQ(num("interfaceVisible"), 0);
     EXPECT_EQ(flamme(), 0);  // not written: the scene's start value
-    EXPECT_EQ(first("Decor")->GetSprite(), 13);
+    expectDecor(9, 13, 8);   // the adult section, the room that holds piece 8
     EXPECT_EQ(count("IndiceCouche"), 0u);
     std::vector<std::tuple<double, double, int>> books;
     for (RuntimeObject* o : game->objects("LivresAdultePoses"))
