@@ -251,5 +251,31 @@ TEST_F(LazyGroupsTest, MembersFollowTheNearestEnclosingListElseTheLiveInstances)
     });
 }
 
+TEST_F(LazyGroupsTest, AnEventNamingTwoGroupsTakesTheSecondsMembersFromTheEnclosingLists) {
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        Model model(ctx);
+        {
+            Event seed(ctx);
+            for (double x : {0.0, 10.0, 20.0}) seed.create("Direction", x, 0, "");
+        }
+        // A narrows the arrows (clickables only) to those from x 10.
+        Event a(ctx);
+        Model::Ev ma;
+        List& arrows = a.objects("Direction");
+        model.take(ma, "Direction");
+        a.pick<xol::obj::Direction>().keep([](RuntimeObject& o) { return o.GetX() >= 10; });
+        std::erase_if(ma.lists["Direction"], [](RuntimeObject* o) { return o->GetX() < 10; });
+        ASSERT_EQ(arrows.size(), 2u);
+        // B, below A, names the interface group, then the clickables: the
+        // arrows, no member of the first, are A's two.
+        Event b(a);
+        Model::Ev mb{&ma, {}};
+        nameGroup(model, b, mb, "ObjetsInterface", "B, the interface");
+        nameGroup(model, b, mb, "ObjetsCliquables", "B, then the clickables");
+        EXPECT_EQ(mb.lists["Direction"].size(), 2u);
+    });
+}
+
 }  // namespace
 }  // namespace xoltest
