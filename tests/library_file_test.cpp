@@ -124,6 +124,32 @@ TEST(LibraryFile, ALibraryCutShortIsRefusedBeforeTheLoaderMapsIt) {
     expectRefused(cases, XOL_DATA_DIR);
 }
 
+// A file that is no 64-bit ELF file is left to the loader, which says why in
+// its own words.
+TEST(LibraryFile, AFileThatIsNoElfLibraryIsRefusedInTheLoadersWords) {
+    std::string elf32 = Library().bytes;
+    elf32[EI_CLASS] = ELFCLASS32;
+    std::string noise(5000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"a short text", "hello world, no library", "file too short"},
+        {"5,000 bytes of noise", noise, "invalid ELF header"},
+        {"a 32-bit ELF file", elf32, "wrong ELF class: ELFCLASS32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = freshDir("library");
+        std::ofstream(dir / "libxol.so", std::ios::binary) << c.bytes;
+        EXPECT_EQ(startError(XOL_DATA_DIR, dir / "libxol.so"),
+                  "cannot load the game library: " + (dir / "libxol.so").string() + ": " + c.said);
+        fs::remove_all(dir);
+    }
+}
+
 // Section headers the host cannot read must not count as a library without
 // the table: every case runs on data with a variable out of place, which only
 // the table's check stops.
