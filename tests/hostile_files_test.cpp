@@ -33,6 +33,9 @@ std::string nested(int depth, const std::string& inner = "{\"@value\": 1}") {
     return s;
 }
 
+// Arrays in arrays, as deep as that, around a number.
+std::string nestedArrays(int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); }
+
 // Members "k<n>": {"@value": n} from n down to 1, each after one of the same name.
 std::string manyKeys(int n) {
     std::string s;
@@ -329,6 +332,8 @@ TEST_F(HostileFilesTest, AFileTheSaveCannotMergeIsKeptWholeAsideAndTheProgressIs
          "the file is nested deeper than 64 levels", "too-deep"},
         {"nested one level past the bound", save("\"Deep\": " + nested(62)), "the file is nested deeper than 64 levels",
          "the file is nested deeper than 64 levels", "too-deep"},
+        {"arrays nested past the bound", save("\"Deep\": " + nestedArrays(100000)),
+         "the file is nested deeper than 64 levels", "the file is nested deeper than 64 levels", "too-deep"},
         {"compact, 2 bytes under the bound, without the game's keys", full, nullptr,
          "with the game's keys the file would be larger than 1 MiB, even compact", "too-large"},
     };
