@@ -346,6 +346,27 @@ TEST_F(FallingBooksTest, CheckNeedsEveryBookShelved) {
     EXPECT_EQ(obj("Decor")->GetCurrentAnimation(), 0);
 }
 
+TEST_F(FallingBooksTest, TheShelvesAreCheckedEveryTwoSecondsOnly) {
+    settle();
+    // Every book but one shelved; the next check counts them.
+    std::size_t hidden = 0;
+    frameWith([&](RuntimeContext& ctx) {
+        bool kept = false;
+        for (const char* k : kBooks)
+            for (RuntimeObject* o : ctx.GetObjectsRawPointers(k)) {
+                if (kept) xol::setOpacity(o, 0), ++hidden;
+                kept = true;
+            }
+    });
+    ASSERT_TRUE(until([&] { return sceneNum("nbreLivresRanges") == double(hidden); }, 140));
+    // The last one shelved the frame after that check: the next check comes
+    // 2 s (128 frames) after it, not before.
+    hideEveryBook();
+    game->run(100);
+    EXPECT_EQ(sceneNum(kAllShelved), 0);
+    EXPECT_GE(books().size(), 10u);
+}
+
 TEST_F(FallingBooksTest, SolvedRewardGivesPieceSixAndLeadsBackToRoom112) {
     settle();
     // Before the solved state the hidden object gives nothing.
