@@ -334,6 +334,19 @@ TEST_F(CrossfadeTest, ANewRequestDuringSilenceIsNeverRaised) {
     for (unsigned int ch = 0; ch <= 6; ++ch) EXPECT_EQ(volume(ch), 0) << ch;
 }
 
+TEST_F(CrossfadeTest, SilenceTurnsEveryMusicChannelDownFromItsFirstFrame) {
+    start();
+    game->run(59);
+    // Channels no track of the game plays on, raised by something else.
+    game->step([](RuntimeContext& ctx) {
+        for (unsigned int ch : {4u, 6u}) SetMusicVolumeOnChannel(*ctx.scene, ch, 40);
+    });
+    ASSERT_EQ(volume(6), 40);
+    game->var("musiqueDemandee") = 9;
+    game->step();
+    for (unsigned int ch = 0; ch <= 6; ++ch) EXPECT_EQ(volume(ch), 0) << ch;
+}
+
 TEST_F(CrossfadeTest, AChangeInterruptedByASceneChangeStartsOverInTheNextScene) {
     start();
     game->run(59);
