@@ -550,5 +550,47 @@ TEST(ProjectData, TheRepositoryDataDeclaresTheGameVariablesAndGroups) {
     EXPECT_EQ(p.scenes.size(), 18u);
 }
 
+// A press over draggable instances that overlap takes the top-most: the one
+// on the layer drawn last, and within a layer the one of the highest Z-order;
+// it follows the mouse while the button stays down, the others stay.
+TEST_F(HostTest, APressDragsTheTopMostOfTheDraggableInstancesUnderTheMouse) {
+    // Pieces1's layers from the bottom: Decor, Interaction, ...
+    RuntimeObject *upperLow = nullptr, *lower = nullptr, *upperHigh = nullptr;
+    auto place = [](RuntimeContext& ctx, const char* layer, int z) {
+        RuntimeObject* o = Event(ctx).create("bb03", 100, 100, layer);
+        o->SetZOrder(z);
+        return o;
+    };
+    struct Case {
+        const char* what;
+        bool third;  // a third one, above upperLow in its layer
+    };
+    for (Case c : {Case{"a lower layer's high Z-order under an upper layer's low one", false},
+                   {"and a higher Z-order in the upper layer", true}}) {
+        SCOPED_TRACE(c.what);
+        enter("Pieces1");
+        game->step([&](RuntimeContext& ctx) {
+            upperLow = place(ctx, "Interaction", 1);
+            lower = place(ctx, "Decor", 50);
+            upperHigh = c.third ? place(ctx, "Interaction", 5) : nullptr;
+        });
+        game->setMouse(150, 150);
+        game->setButton(true);
+        game->step();
+        game->setMouse(180, 170);
+        game->step();
+        game->setButton(false);
+        game->step();
+        RuntimeObject* dragged = c.third ? upperHigh : upperLow;
+        EXPECT_EQ(dragged->GetX(), 130);
+        EXPECT_EQ(dragged->GetY(), 120);
+        for (RuntimeObject* other : {upperLow, lower})
+            if (other != dragged) {
+                EXPECT_EQ(other->GetX(), 100);
+                EXPECT_EQ(other->GetY(), 100);
+            }
+    }
+}
+
 }  // namespace
 }  // namespace xoltest
