@@ -277,5 +277,30 @@ TEST_F(LazyGroupsTest, AnEventNamingTwoGroupsTakesTheSecondsMembersFromTheEnclos
     });
 }
 
+TEST_F(LazyGroupsTest, AMemberEveryInstanceOfWhichIsGoneIsTheEnclosingEventsList) {
+    enter("Pieces1");
+    game->step([&](RuntimeContext& ctx) {
+        Model model(ctx);
+        {
+            Event seed(ctx);
+            seed.create("ZoneAction", 0, 0, "");
+            seed.create("ZoneAction", 10, 0, "");
+        }
+        // A takes the zones first, then deletes every one: its list keeps them.
+        Event a(ctx);
+        Model::Ev ma;
+        List& zones = a.objects("ZoneAction");
+        model.take(ma, "ZoneAction");
+        for (RuntimeObject* z : ctx.GetObjectsRawPointers("ZoneAction")) z->DeleteFromScene(*ctx.scene);
+        ASSERT_TRUE(ctx.GetObjectsRawPointers("ZoneAction").empty());
+        ASSERT_FALSE(zones.empty());
+        // B, below A, names the clickables: its zones are A's list.
+        Event b(a);
+        Model::Ev mb{&ma, {}};
+        nameGroup(model, b, mb, "ObjetsCliquables", "B");
+        EXPECT_EQ(mb.lists["ZoneAction"].size(), zones.size());
+    });
+}
+
 }  // namespace
 }  // namespace xoltest
