@@ -525,6 +525,25 @@ TEST(ProjectData, MalformedFilesNameTheFileThePlaceAndTheFault) {
     }
 }
 
+// A group may list an object of the whole project or of one scene only; a
+// name no scene can have stops the start.
+TEST(ProjectData, AGroupListsObjectsOfAnySceneAndNoOther) {
+    fs::path dir = smallData("data");
+    std::ofstream(dir / "scenes" / "B.json") << R"({"name": "B", "objects": {"Only": {}}})";
+    std::ofstream(dir / "project.json") << R"({"firstScene": "A", "variables": [], "groups": {"G": ["X", "Only"]}})";
+    const host::Project p = host::loadProject(dir.string());
+    EXPECT_EQ(p.groups.at("G"), (std::vector<std::string>{"X", "Only"}));
+    std::ofstream(dir / "project.json") << R"({"firstScene": "A", "variables": [], "groups": {"G": ["X", "Nobody"]}})";
+    try {
+        host::loadProject(dir.string());
+        ADD_FAILURE() << "no error";
+    } catch (const host::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("project.json: groups.G[1]: unknown object \"Nobody\""), std::string::npos)
+            << e.what();
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Variables, AssigningAVariableOneOfItsOwnChildrenCopiesTheChild) {
     gd::Variable v;
     v.GetChild("a").GetChild("b") = 3;
