@@ -544,6 +544,32 @@ TEST(ProjectData, AGroupListsObjectsOfAnySceneAndNoOther) {
     fs::remove_all(dir);
 }
 
+// A runtime's copy of a container, made or assigned, holds its declared
+// variables and those made later by name, at their places, apart from it.
+TEST(Variables, ACopiedContainerHoldsTheSameVariablesApartFromTheOriginal) {
+    RuntimeVariablesContainer a;
+    a.Declare("first", gd::Variable()) = 1;
+    a.Declare("second", gd::Variable()) = 2;
+    a.Get("later") = 3;
+    RuntimeVariablesContainer made(a);
+    RuntimeVariablesContainer assigned;
+    assigned.Get("gone") = 9;
+    assigned = a;
+    for (const RuntimeVariablesContainer* c : {&made, &assigned}) {
+        RuntimeVariablesContainer copy = *c;
+        EXPECT_EQ(copy.Count(), 3u);
+        EXPECT_EQ(copy.NameAt(0), "first");
+        EXPECT_EQ(copy.Get(1u).GetValue(), 2);
+        EXPECT_EQ(copy.Get("later").GetValue(), 3);
+        EXPECT_FALSE(copy.Has("gone"));
+    }
+    RuntimeVariablesContainer copy(a);
+    copy.Get("later") = 4;
+    copy.Get(0u) = 5;
+    EXPECT_EQ(a.Get("later").GetValue(), 3);
+    EXPECT_EQ(a.Get(0u).GetValue(), 1);
+}
+
 TEST(Variables, AssigningAVariableOneOfItsOwnChildrenCopiesTheChild) {
     gd::Variable v;
     v.GetChild("a").GetChild("b") = 3;
