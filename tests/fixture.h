@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,6 +137,21 @@ protected:
     void touch(const std::string& file, const std::string& content = "") {
         std::ofstream(work / file, std::ios::binary) << content;
     }
+    // Enters room 30 and runs until its autosave is written.
+    void autosave() {
+        game->var("piecesAllerA") = 30;
+        enter("Pieces1");
+        game->run(30);
+    }
+    // The names in the folder (the working one by default) beside the save, sorted.
+    std::vector<std::string> beside(const fs::path& dir) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != "Sauvegarde.cfg") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> beside() const { return beside(work); }
     bool traced(const std::string& text) const {
         for (const auto& l : game->trace())
             if (l.text.find(text) != std::string::npos) return true;

@@ -79,24 +79,10 @@ protected:
         auto loads = game->objects("Load");
         return !loads.empty() && loads.front()->GetX() == 630;
     }
-    // Enters room 30 and runs until its autosave is written.
-    void autosave() {
-        game->var("piecesAllerA") = 30;
-        enter("Pieces1");
-        game->run(30);
-    }
     bool saved() const {
         for (const auto& l : game->trace())
             if (l.text == saveLine()) return true;
         return false;
-    }
-    // The files beside the save, by name.
-    std::vector<std::string> beside() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(work))
-            if (e.path().filename() != "Sauvegarde.cfg") names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
     // The trace lines that name the save file.
     std::vector<std::string> saveLines() const {

@@ -87,12 +87,6 @@ protected:
         gFaults = FileSystemFaults{};
         GameTest::TearDown();
     }
-    // Enters room 30 and runs until its autosave is written.
-    void autosave() {
-        game->var("piecesAllerA") = 30;
-        enter("Pieces1");
-        game->run(30);
-    }
     bool saved() const { return traced(saveLine()); }
     // The autosave's file: the game's keys, the room it was made in.
     void expectSave(const fs::path& file) {
@@ -100,14 +94,6 @@ protected:
         ASSERT_TRUE(doc.is_object());
         EXPECT_EQ(doc.at("Root").at("IdJoueur").size(), kSaveKeys + 1);  // "@value" and the keys
         EXPECT_EQ(doc.at("Root").at("IdJoueur").at("Action").at("@value"), 30);
-    }
-    // The names in the folder besides the save, sorted.
-    std::vector<std::string> beside(const fs::path& dir) const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename() != "Sauvegarde.cfg") names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
     std::vector<std::string> errorLines() const {
         std::vector<std::string> lines;
