@@ -51,9 +51,7 @@ void ValueFiles::close(std::string file) {
         // Why a file that is there reads as empty, said once in a game.
         std::vector<std::string>& unread = fileReports_[file].unread;
         if (std::find(unread.begin(), unread.end(), cause) == unread.end()) {
-            const std::string empty = "; it reads as empty";
-            reports_.record("error: cannot read " + cp1252ToUtf8(file) + ": " + cause + empty);
-            reports_.addError("cannot read " + file + ": " + cause + empty);
+            sayError("cannot read " + file + ": " + cause + "; it reads as empty");
             unread.push_back(cause);
         }
     }
@@ -91,29 +89,24 @@ std::string_view keptBack(SaveResult result) {
 
 }  // namespace
 
+std::optional<std::size_t> ValueFiles::sayError(const std::string& text) {
+    reports_.record("error: " + cp1252ToUtf8(text));
+    return reports_.addError(text);
+}
+
 void ValueFiles::saySaveError(const std::string& file, FileReports& reports, SaveError kind,
                               std::string_view cause) {
     // A save that lands after any but a sync error says so.
     if (kind != SaveError::SyncFolder) reports.failed = true;
-    // The words, with the file's name as the game gives it (the errors) or
-    // in UTF-8 (the trace).
-    const auto words = [&](std::string_view name) {
-        std::string_view what = "cannot write ";
-        switch (kind) {
-            case SaveError::Write: break;
-            case SaveError::Replace: what = "cannot replace "; break;
-            case SaveError::SyncFolder: what = "cannot sync the folder of "; break;
-        }
-        std::string text(what);
-        text += name;
-        text += ": ";
-        text += cause;
-        return text;
-    };
-    std::string text = words(file);
+    std::string_view what = "cannot write ";
+    switch (kind) {
+        case SaveError::Write: break;
+        case SaveError::Replace: what = "cannot replace "; break;
+        case SaveError::SyncFolder: what = "cannot sync the folder of "; break;
+    }
+    std::string text = std::string(what) + file + ": " + std::string(cause);
     if (std::find(reports.said.begin(), reports.said.end(), text) != reports.said.end()) return;
-    reports_.record("error: " + words(cp1252ToUtf8(file)));
-    if (const auto at = reports_.addError(text)) reports.at.push_back(*at);
+    if (const auto at = sayError(text)) reports.at.push_back(*at);
     reports.said.push_back(std::move(text));
 }
 
@@ -155,17 +148,12 @@ SaveResult ValueFiles::save(FileEntry node, bool atEnd) {
             reports.unsavedSince = reports.droppedWrites = 0;
             if (!outcome_.keptAs.empty()) {
                 // What the save did, said each time: no failure a later save makes good.
-                const std::string kept = "; it is kept whole as ", written = " and the save is written without it";
-                reports_.record("error: cannot merge " + cp1252ToUtf8(file) + ": " + outcome_.unmerged + kept +
-                                outcome_.keptAs + written);
-                reports_.addError("cannot merge " + file + ": " + outcome_.unmerged + kept +
-                                  utf8ToCp1252(outcome_.keptAs) + written);
+                sayError("cannot merge " + file + ": " + outcome_.unmerged + "; it is kept whole as " +
+                         utf8ToCp1252(outcome_.keptAs) + " and the save is written without it");
             } else if (!outcome_.unkept.empty() && !reports.unkeptSaid) {
                 // Past the copies' bound: said once in a game.
                 reports.unkeptSaid = true;
-                const std::string unkept = "cannot merge " + file + ": " + outcome_.unmerged + "; " + outcome_.unkept;
-                reports_.record("error: " + cp1252ToUtf8(unkept));
-                reports_.addError(unkept);
+                sayError("cannot merge " + file + ": " + outcome_.unmerged + "; " + outcome_.unkept);
             }
             if (error.syncing) {
                 saySaveError(file, reports, SaveError::SyncFolder, error.cause);

@@ -94,6 +94,9 @@ private:
     // The kinds of save error: the file could not be written, could not be
     // renamed over the old one, or was, but its folder's sync failed.
     enum class SaveError { Write, Replace, SyncFolder };
+    // An error (its text as the game gives names, Windows-1252) traced and
+    // added to the game's: its place there, when kept.
+    std::optional<std::size_t> sayError(const std::string& text);
     // Says a save error once, until a save of the file lands.
     void saySaveError(const std::string& file, FileReports& reports, SaveError kind, std::string_view cause);
     std::string path(const std::string& file) const;
