@@ -177,6 +177,11 @@ std::string show(const gd::Variable& v) {
     return GDpriv::CommonInstructions::ToString(v.GetValue());
 }
 
+// A line of the trace, as the runner prints it: frame, scene, text.
+void printLine(long frame, const std::string& scene, const std::string& text) {
+    std::printf("[%6ld] %-24s %s\n", frame, scene.c_str(), text.c_str());
+}
+
 class Runner {
 public:
     Runner(host::Game& game, bool quiet) : game_(game), quiet_(quiet) {}
@@ -284,7 +289,7 @@ private:
     void showClickables() {
         const std::string scene = game_.hasScene() ? host::cp1252ToUtf8(game_.sceneName()) : "-";
         auto say = [&](const std::string& text) {
-            std::printf("[%6ld] %-24s %s\n", game_.frame(), scene.c_str(), text.c_str());
+            printLine(game_.frame(), scene, text);
         };
         if (!game_.hasScene()) {
             say("clickables: none, no frame has run");
@@ -533,7 +538,7 @@ int main(int argc, char** argv) {
         host::Game game(settings);
         game.onTrace = [&](const host::TraceLine& l) {
             if (quiet || (l.detail && !verbose)) return;
-            std::printf("[%6ld] %-24s %s\n", l.frame, l.scene.c_str(), l.text.c_str());
+            printLine(l.frame, l.scene, l.text);
         };
         // Names are checked against the project before the first frame.
         std::vector<runner::ScriptError> faults = checked.faults;
