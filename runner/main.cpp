@@ -172,6 +172,13 @@ const char* signalName(int signal) {
 // A message as printed: control bytes escaped, and cut if huge.
 std::string shown(std::string_view text) { return host::printable(text, 4000); }
 
+// Where the stop signal stopped the run: the script line (0: after the last
+// one played) and the frame.
+std::string stoppedAt(const std::string& script, int line, long frame) {
+    return shown(script) + (line ? ":" + std::to_string(line) : "") + ": frame " + std::to_string(frame) +
+           ": stopped by " + signalName(g_stop) + (line ? "" : " at the end of the run");
+}
+
 std::string show(const gd::Variable& v) {
     if (v.IsText()) return "\"" + host::cp1252ToUtf8(v.GetString()) + "\"";
     return GDpriv::CommonInstructions::ToString(v.GetValue());
@@ -560,9 +567,7 @@ int main(int argc, char** argv) {
         auto sayStop = [&](int line) {
             if (stopSaid || !g_stop) return;
             stopSaid = true;
-            std::string said = shown(script) + (line ? ":" + std::to_string(line) : "") + ": frame " +
-                               std::to_string(game.frame()) + ": stopped by " + signalName(g_stop) +
-                               (line ? "" : " at the end of the run");
+            std::string said = stoppedAt(script, line, game.frame());
             if (game.savePending() && !g_again) {
                 char bound[32];
                 std::snprintf(bound, sizeof bound, "%g", static_cast<double>(game.settings().saveLockMillis) / 1000);
@@ -634,8 +639,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: stopped by %s before the first frame\n", shown(script).c_str(),
                          signalName(g_stop));
         else
-            std::fprintf(stderr, "%s: frame %ld: stopped by %s at the end of the run\n", shown(script).c_str(),
-                         played, signalName(g_stop));
+            std::fprintf(stderr, "%s\n", stoppedAt(script, 0, played).c_str());
     }
     if (g_stop) {
         // Ended as the signal would have ended it, with every line printed.
