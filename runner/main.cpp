@@ -464,8 +464,12 @@ std::string newTempFolder(std::string& why) {
             from = name;
             break;
         }
+    if (base.empty()) {
+        why = "cannot make a working folder: " + from + " is empty";
+        return "";
+    }
     const std::string place = "in the temporary folder " + shown(base) + (from.empty() ? "" : " (" + from + ")");
-    if (const std::string fault = base.empty() ? "it is empty" : folderFault(base); !fault.empty()) {
+    if (const std::string fault = folderFault(base); !fault.empty()) {
         why = "cannot make a working folder " + place + ": " + fault;
         return "";
     }
