@@ -114,16 +114,24 @@ std::string usage(const Defaults& d) {
            "  script played through.\n"
            "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
            "  or the game reported an error (a failed save that a later save of the file\n"
-           "  made good does not count); 2 a bad option or script line, or the game\n"
-           "  could not start (nothing was played).\n"
+           "  made good does not count; the errors that stand are said at the end, after\n"
+           "  a failure too), or the trace could not be written (said once); 2 a bad\n"
+           "  option or script line (a line over 1 MiB among them), a script that cannot\n"
+           "  be read, a temporary folder (TMPDIR) that cannot be used, or a game that\n"
+           "  could not start (nothing was played; --version too, when it cannot load\n"
+           "  the game library). What is said on the standard error comes after the\n"
+           "  trace printed before it.\n"
            "Signals: SIGINT, SIGTERM and SIGHUP stop the run before the next frame; the\n"
            "  runner finishes the saves (one another process's lock keeps back waits for\n"
            "  it up to 5 s; a second signal gives it up at once), says on the standard\n"
-           "  error where it stopped (script line, frame) and the errors that stand (the\n"
-           "  saves given up among them), even with --quiet, and ends by the signal. One\n"
-           "  ignored when the runner starts (nohup) stays ignored. SIGQUIT is the hard\n"
-           "  stop: the runner ends at once, a save kept back or under way is lost (the\n"
-           "  file keeps the last save that landed).\n";
+           "  error where it stopped (script line, frame; or the line of the check) and\n"
+           "  the errors that stand (the saves given up among them), even with --quiet,\n"
+           "  and ends by the signal; a script refused stays refused (exit 2). One\n"
+           "  ignored when the runner starts (nohup) stays ignored. A closed output (the\n"
+           "  trace's reader went away, as in | head) stops the run the same way, without\n"
+           "  a word, and the runner ends by SIGPIPE. SIGQUIT is the hard stop: the\n"
+           "  runner ends at once, a save kept back or under way is lost (the file keeps\n"
+           "  the last save that landed).\n";
 }
 
 // A bad option or argument: said, with where to read the usage.

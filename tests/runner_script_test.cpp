@@ -396,7 +396,8 @@ TEST_F(RunnerProcess, HelpGivesTheExitStatusQuotingLimitsAndDefaults) {
     for (const char* part : {"Exit status: 0 ", "; 1 ", "; 2 ", "\"...\" quotes", "\\\" a quote", "# outside quotes",
                              "0 to 1000000 frames", "+-100000", "at most 3600 frames", "122 frames",
                              "starts at 0 0", "at the next frame", "written for 60",
-                             "scripts/main.xol", XOL_GAME_LIBRARY, "teleport/rdc"})
+                             "scripts/main.xol", XOL_GAME_LIBRARY, "teleport/rdc", "1 MiB", "TMPDIR",
+                             "ends by SIGPIPE"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 
