@@ -53,6 +53,7 @@ pid_t start(const fs::path& base, const std::vector<std::string>& args, const Ho
         for (const auto& [name, value] : how.env) ::setenv(name.c_str(), value.c_str(), 1);
         if (how.faults) {
             ::setenv("LD_PRELOAD", XOL_RUNNER_FAULTS, 1);
+            ::setenv("XOL_FAULT_PID", std::to_string(::getpid()).c_str(), 1);
             // A preloaded shim comes before the sanitizer's runtime, which must be told.
             const char* asan = std::getenv("ASAN_OPTIONS");
             ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan ? ":" : "") + "verify_asan_link_order=0").c_str(), 1);

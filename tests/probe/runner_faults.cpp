@@ -1,5 +1,6 @@
 // Preloaded into the runner: faults of its environment that a test cannot
-// make otherwise, each asked for by a variable.
+// make otherwise, each asked for by a variable, in the process XOL_FAULT_PID
+// alone (not in a process it starts).
 //   XOL_FAULT_SCRIPT=PATH          the file the read faults act on
 //   XOL_FAULT_READ_EIO=N           its Nth read fails with EIO
 //   XOL_FAULT_READ_SIGNAL=N:SIG    the signal is raised at its Nth read
@@ -35,6 +36,11 @@ bool isScript(int fd) {
     return strcmp(target, script) == 0;
 }
 
+bool mine() {
+    const char* pid = getenv("XOL_FAULT_PID");
+    return pid && strtol(pid, nullptr, 10) == static_cast<long>(getpid());
+}
+
 long g_reads = 0;
 long g_outBytes = 0;
 bool g_errSignalled = false;
@@ -44,7 +50,7 @@ bool g_errSignalled = false;
 extern "C" ssize_t read(int fd, void* buf, size_t count) {
     using Read = ssize_t (*)(int, void*, size_t);
     static const Read next = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
-    if (isScript(fd)) {
+    if (mine() && isScript(fd)) {
         ++g_reads;
         if (g_reads == number("XOL_FAULT_READ_EIO", 0)) {
             errno = EIO;
@@ -62,7 +68,7 @@ extern "C" ssize_t read(int fd, void* buf, size_t count) {
 extern "C" ssize_t write(int fd, const void* buf, size_t count) {
     using Write = ssize_t (*)(int, const void*, size_t);
     static const Write next = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
-    if (fd == 1 && getenv("XOL_FAULT_OUT_BYTES")) {
+    if (fd == 1 && getenv("XOL_FAULT_OUT_BYTES") && mine()) {
         const long room = number("XOL_FAULT_OUT_BYTES", 0) - g_outBytes;
         if (room <= 0) {
             errno = ENOSPC;
@@ -73,7 +79,7 @@ extern "C" ssize_t write(int fd, const void* buf, size_t count) {
         if (n > 0) g_outBytes += n;
         return n;
     }
-    if (fd == 2 && !g_errSignalled && getenv("XOL_FAULT_ERR_SIGNAL")) {
+    if (fd == 2 && !g_errSignalled && getenv("XOL_FAULT_ERR_SIGNAL") && mine()) {
         g_errSignalled = true;
         raise(static_cast<int>(number("XOL_FAULT_ERR_SIGNAL", 0)));
     }
@@ -83,7 +89,7 @@ extern "C" ssize_t write(int fd, const void* buf, size_t count) {
 extern "C" void* dlopen(const char* file, int mode) {
     using Open = void* (*)(const char*, int);
     static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "dlopen"));
-    if (getenv("XOL_FAULT_DLOPEN_SIGNAL")) {
+    if (getenv("XOL_FAULT_DLOPEN_SIGNAL") && mine()) {
         const int sig = static_cast<int>(number("XOL_FAULT_DLOPEN_SIGNAL", 0));
         unsetenv("XOL_FAULT_DLOPEN_SIGNAL");
         raise(sig);
