@@ -24,6 +24,7 @@
 #include "host/scene.h"
 #include "host/text.h"
 #include "runner/files.h"
+#include "runner/output.h"
 #include "runner/script.h"
 #include "runtime/Interface.h"
 #include "xol_revision.h"
@@ -113,21 +114,29 @@ std::string usage(const Defaults& d) {
            "  script played through.\n"
            "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
            "  or the game reported an error (a failed save that a later save of the file\n"
-           "  made good does not count); 2 a bad option or script line, or the game\n"
-           "  could not start (nothing was played).\n"
+           "  made good does not count; the errors that stand are said at the end, after\n"
+           "  a failure too), or the trace could not be written (said once); 2 a bad\n"
+           "  option or script line (a line over 1 MiB among them), a script that cannot\n"
+           "  be read, a temporary folder (TMPDIR) that cannot be used, or a game that\n"
+           "  could not start (nothing was played; --version too, when it cannot load\n"
+           "  the game library). What is said on the standard error comes after the\n"
+           "  trace printed before it.\n"
            "Signals: SIGINT, SIGTERM and SIGHUP stop the run before the next frame; the\n"
            "  runner finishes the saves (one another process's lock keeps back waits for\n"
            "  it up to 5 s; a second signal gives it up at once), says on the standard\n"
-           "  error where it stopped (script line, frame) and the errors that stand (the\n"
-           "  saves given up among them), even with --quiet, and ends by the signal. One\n"
-           "  ignored when the runner starts (nohup) stays ignored. SIGQUIT is the hard\n"
-           "  stop: the runner ends at once, a save kept back or under way is lost (the\n"
-           "  file keeps the last save that landed).\n";
+           "  error where it stopped (script line, frame; or the line of the check) and\n"
+           "  the errors that stand (the saves given up among them), even with --quiet,\n"
+           "  and ends by the signal; a script refused stays refused (exit 2). One\n"
+           "  ignored when the runner starts (nohup) stays ignored. A closed output (the\n"
+           "  trace's reader went away, as in | head) stops the run the same way, without\n"
+           "  a word, and the runner ends by SIGPIPE. SIGQUIT is the hard stop: the\n"
+           "  runner ends at once, a save kept back or under way is lost (the file keeps\n"
+           "  the last save that landed).\n";
 }
 
 // A bad option or argument: said, with where to read the usage.
 [[noreturn]] void badOption(const std::string& message) {
-    std::cerr << message << "\ntry 'xol-runner --help'\n";
+    runner::say(message + "\ntry 'xol-runner --help'");
     std::exit(2);
 }
 
@@ -135,7 +144,9 @@ std::string usage(const Defaults& d) {
 // finishes the saves, removes its own working folder (if it made one) and
 // ends by the signal; a second one ends the wait for the saves kept back.
 // A stop signal ignored when the runner starts (nohup, a background job)
-// stays ignored. SIGQUIT keeps its default: the hard stop.
+// stays ignored. SIGQUIT keeps its default: the hard stop. A closed output
+// (the trace's reader went away: EPIPE) is a stop too, said by SIGPIPE,
+// which ends the runner once it has finished, without a word.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_stop = 0;   // the first stop signal
 volatile std::sig_atomic_t g_again = 0;  // another came after it
@@ -144,6 +155,10 @@ void onStop(int signal) {
     else g_again = 1;
 }
 struct Stopped {};
+
+void outputClosed() {
+    if (g_stop == 0) g_stop = SIGPIPE;
+}
 
 void catchStops() {
     struct sigaction sa {};
@@ -158,6 +173,15 @@ void catchStops() {
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         ::sigaction(signal, &sa, nullptr);
     }
+    ::signal(SIGPIPE, SIG_IGN);
+    runner::onClosedOutput(outputClosed);
+}
+
+// Ends the runner by the stop signal, as it would have ended it.
+[[noreturn]] void endBy(int signal) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    std::_Exit(128 + signal);
 }
 
 const char* signalName(int signal) {
@@ -165,6 +189,7 @@ const char* signalName(int signal) {
         case SIGINT: return "SIGINT";
         case SIGTERM: return "SIGTERM";
         case SIGHUP: return "SIGHUP";
+        case SIGPIPE: return "SIGPIPE";
         default: return "a signal";
     }
 }
@@ -186,7 +211,19 @@ std::string show(const gd::Variable& v) {
 
 // A line of the trace, as the runner prints it: frame, scene, text.
 void printLine(long frame, const std::string& scene, const std::string& text) {
-    std::printf("[%6ld] %-24s %s\n", frame, scene.c_str(), text.c_str());
+    // As printf's "[%6ld] %-24s %s\n" writes it.
+    const std::string number = std::to_string(frame);
+    const std::string_view name(scene.c_str());
+    std::string line = "[";
+    if (number.size() < 6) line.append(6 - number.size(), ' ');
+    line += number;
+    line += "] ";
+    line += name;
+    if (name.size() < 24) line.append(24 - name.size(), ' ');
+    line += ' ';
+    line += std::string_view(text.c_str());
+    line += '\n';
+    runner::out(line);
 }
 
 class Runner {
@@ -403,21 +440,67 @@ void sayBadLines(const std::string& script, std::vector<runner::ScriptError> fau
                      [](const runner::ScriptError& a, const runner::ScriptError& b) { return a.line < b.line; });
     if (faults.size() > kMostBadLines) faults.erase(faults.begin() + kMostBadLines, faults.end());
     for (const runner::ScriptError& e : faults)
-        std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), e.line, shown(e.what()).c_str());
+        runner::say(shown(script) + ":" + std::to_string(e.line) + ": " + shown(e.what()));
     if (bad > faults.size())
-        std::fprintf(stderr, "%s: %zu bad lines in all, the first %zu said\n", shown(script).c_str(), bad,
-                     faults.size());
+        runner::say(shown(script) + ": " + std::to_string(bad) + " bad lines in all, the first " +
+                    std::to_string(faults.size()) + " said");
+}
+
+// The fault of a path given as a folder, or "".
+std::string folderFault(const std::string& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return "";
+    if (const std::string link = host::linkFault(dir, true); !link.empty()) return shown(link);
+    if (fs::exists(dir, ec)) return "not a folder";
+    return "no such folder";
+}
+
+// The fault of a folder option's value, or "".
+std::string notAFolder(const char* option, const std::string& dir) {
+    const std::string fault = folderFault(dir);
+    return fault.empty() ? "" : std::string(option) + " " + shown(dir) + ": " + fault;
+}
+
+// A new folder of the runner's own in the temporary folder: the first of
+// TMPDIR, TMP, TEMP and TEMPDIR that is set, else /tmp (as the standard
+// library takes it). "" when it cannot be made, and `why` says why.
+std::string newTempFolder(std::string& why) {
+    std::string base = "/tmp", from;
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* value = std::getenv(name)) {
+            base = value;
+            from = name;
+            break;
+        }
+    if (base.empty()) {
+        why = "cannot make a working folder: " + from + " is empty";
+        return "";
+    }
+    const std::string place = "in the temporary folder " + shown(base) + (from.empty() ? "" : " (" + from + ")");
+    if (const std::string fault = folderFault(base); !fault.empty()) {
+        why = "cannot make a working folder " + place + ": " + fault;
+        return "";
+    }
+    std::string tmpl = (fs::path(base) / "xol-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        why = "cannot make a working folder " + place + ": " + std::strerror(errno);
+        return "";
+    }
+    return tmpl;
 }
 
 // The game's version and date as its first frame sets them, the runtime
-// interface's version and the source revision of this build.
-void printVersion(host::Settings settings) {
-    std::string game = "unknown";
-    std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        game += std::string(" (cannot make a working folder: ") + std::strerror(errno) + ")";
+// interface's version and the source revision of this build: 0, or 2 when
+// the game could not start (the reason in the version line).
+int printVersion(host::Settings settings) {
+    std::string game = "unknown", why;
+    int rc = 0;
+    const std::string folder = newTempFolder(why);
+    if (folder.empty()) {
+        game += " (" + why + ")";
+        rc = 2;
     } else {
-        settings.workDir = tmpl;
+        settings.workDir = folder;
         settings.traceWindow = 0;
         try {
             host::Game g(settings);
@@ -428,22 +511,46 @@ void printVersion(host::Settings settings) {
             if (!version.empty()) game = shown(version) + (date.empty() ? "" : " (" + shown(date) + ")");
         } catch (const std::exception& e) {
             game += " (" + shown(e.what()) + ")";
+            rc = 2;
         }
         std::error_code ec;
-        fs::remove_all(tmpl, ec);
+        fs::remove_all(folder, ec);
     }
-    std::printf("game version %s, from %s\nruntime interface %d\nsource revision %s\n", game.c_str(),
-                shown(settings.library).c_str(), XOL_RUNTIME_INTERFACE, XOL_SOURCE_REVISION);
+    if (g_stop) {
+        runner::say(std::string("--version: stopped by ") + signalName(g_stop));
+        endBy(g_stop);
+    }
+    runner::out("game version " + game + ", from " + shown(settings.library) + "\nruntime interface " +
+                std::to_string(XOL_RUNTIME_INTERFACE) + "\nsource revision " + XOL_SOURCE_REVISION + "\n");
+    return rc;
 }
 
-// The fault of a folder option's value, or "".
-std::string notAFolder(const char* option, const std::string& dir) {
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return "";
-    if (const std::string link = host::linkFault(dir, true); !link.empty())
-        return std::string(option) + " " + shown(dir) + ": " + shown(link);
-    if (fs::exists(dir, ec)) return std::string(option) + " " + shown(dir) + ": not a folder";
-    return std::string(option) + " " + shown(dir) + ": no such folder";
+// The run's exit status once the trace is written out: `rc`, or 1 when a
+// write of the trace failed (said); a closed output is a stop.
+int flushedStatus(int rc) {
+    runner::flushOut();
+    const int failure = runner::outFailure();
+    return failure && failure != EPIPE && rc == 0 ? 1 : rc;
+}
+
+// A stop not said: a closed output (the reader went away), or one that came
+// while a refused script was said (the refusal stands).
+bool quietStop(int rc) { return g_stop == SIGPIPE || rc == 2; }
+
+// The exit status of a check that could not go through the script, said: a
+// read that failed, a stop signal (which ends the runner); else 0.
+int checkEnded(const std::string& script, const runner::Checked& checked) {
+    if (!checked.readError.empty()) {
+        runner::say("cannot read the script " + shown(script) + ": " + shown(checked.readError) + " (after line " +
+                    std::to_string(checked.readAfter) + ")");
+        return 2;
+    }
+    if (checked.stoppedAt > 0) {
+        runner::say(shown(script) + ":" + std::to_string(checked.stoppedAt) + ": stopped by " + signalName(g_stop) +
+                    " while the script was checked, before the first frame");
+        endBy(g_stop);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -482,7 +589,7 @@ int main(int argc, char** argv) {
         else if (a == "--quiet") quiet = true;
         else if (a == "--verbose") verbose = true;
         else if (a == "--version") version = true;
-        else if (a == "--help" || a == "-h") { std::cout << usage(found); return 0; }
+        else if (a == "--help" || a == "-h") { runner::out(usage(found)); return flushedStatus(0); }
         else if (a == "-") badOption("unknown option - (a script named - is ./-)");
         else if (!a.empty() && a[0] == '-') badOption("unknown option " + shown(a));
         else if (scriptGiven) {
@@ -492,16 +599,19 @@ int main(int argc, char** argv) {
             scriptGiven = true;
         }
     }
+    // From here on a stop signal ends the runner once it has cleaned up.
+    catchStops();
     if (version) {
-        printVersion(settings);
-        return 0;
+        const int rc = flushedStatus(printVersion(settings));
+        if (g_stop) endBy(g_stop);
+        return rc;
     }
     for (auto [option, dir] : {std::pair<const char*, const std::string*>{"--data", &settings.dataDir},
                                {"--workdir", ownWorkDir ? nullptr : &settings.workDir},
                                {"--assets", settings.assetDir.empty() ? nullptr : &settings.assetDir}}) {
         std::string fault = dir ? notAFolder(option, *dir) : "";
         if (!fault.empty()) {
-            std::cerr << fault << "\n";
+            runner::say(fault);
             return 2;
         }
     }
@@ -509,11 +619,11 @@ int main(int argc, char** argv) {
         // Only a regular file is read: a folder plays nothing, a FIFO would block.
         std::error_code ec;
         if (fs::is_directory(script, ec)) {
-            std::cerr << "the script " << shown(script) << " is a folder\n";
+            runner::say("the script " + shown(script) + " is a folder");
             return 2;
         }
         if (host::checkRegular(script).kind == host::RegularCheck::Kind::Other) {
-            std::cerr << "the script " << shown(script) << " is not a regular file\n";
+            runner::say("the script " + shown(script) + " is not a regular file");
             return 2;
         }
     }
@@ -521,20 +631,23 @@ int main(int argc, char** argv) {
     std::ifstream in(script);
     if (!in) {
         const int cause = errno;
-        std::cerr << "cannot read the script " << shown(script) << ": "
-                  << (cause ? std::strerror(cause) : "it cannot be opened") << "\n";
+        runner::say("cannot read the script " + shown(script) + ": " +
+                    (cause ? std::strerror(cause) : "it cannot be opened"));
         return 2;
     }
     // The whole script is checked before the first frame runs: its lines
     // here, the names they give once the project is read.
-    runner::Checked checked = runner::checkScript(in, kMostBadLines);
+    runner::Checked checked = runner::checkScript(in, kMostBadLines, [] { return g_stop != 0; });
+    if (const int rc = checkEnded(script, checked)) return rc;
     const std::vector<runner::Command>& commands = checked.commands;
     bool badLinesSaid = false;
-    catchStops();
     if (ownWorkDir) {
-        std::string tmpl = (fs::temp_directory_path() / "xol-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) { std::perror("mkdtemp"); return 2; }
-        settings.workDir = tmpl;
+        std::string why;
+        settings.workDir = newTempFolder(why);
+        if (settings.workDir.empty()) {
+            runner::say(why + "; --workdir DIR gives the game another");
+            return 2;
+        }
     }
     int rc = 0;
     bool stopSaid = false;
@@ -565,7 +678,7 @@ int main(int argc, char** argv) {
         // it stopped at (0: after the last one played) and the frame, and
         // the wait for the saves kept back.
         auto sayStop = [&](int line) {
-            if (stopSaid || !g_stop) return;
+            if (stopSaid || !g_stop || quietStop(rc)) return;
             stopSaid = true;
             std::string said = stoppedAt(script, line, game.frame());
             if (game.savePending() && !g_again) {
@@ -574,11 +687,11 @@ int main(int argc, char** argv) {
                 said += std::string("; waiting up to ") + bound +
                         " s for the saves kept back (another signal gives them up)";
             }
-            std::fprintf(stderr, "%s\n", said.c_str());
+            runner::say(said);
         };
         Runner player(game, quiet);
         for (const runner::Command& c : commands) {
-            if (rc != 0) break;
+            if (rc != 0 || g_stop == SIGPIPE) break;
             try {
                 player.runLine(c);
             } catch (const Stopped&) {
@@ -586,17 +699,17 @@ int main(int argc, char** argv) {
                 rc = 1;
                 break;
             } catch (const Failure& f) {
-                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", shown(script).c_str(), c.line, game.frame(),
-                             shown(f.message).c_str());
+                runner::say(shown(script) + ":" + std::to_string(c.line) + ": frame " + std::to_string(game.frame()) +
+                            ": " + shown(f.message));
                 rc = 1;
                 break;
             } catch (const runner::FileError& f) {
-                std::fprintf(stderr, "%s:%d: frame %ld: %s\n", shown(script).c_str(), c.line, game.frame(),
-                             shown(f.what()).c_str());
+                runner::say(shown(script) + ":" + std::to_string(c.line) + ": frame " + std::to_string(game.frame()) +
+                            ": " + shown(f.what()));
                 rc = 1;
                 break;
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s:%d: %s\n", shown(script).c_str(), c.line, shown(e.what()).c_str());
+                runner::say(shown(script) + ":" + std::to_string(c.line) + ": " + shown(e.what()));
                 rc = 1;
                 break;
             }
@@ -610,42 +723,34 @@ int main(int argc, char** argv) {
         sayStop(0);
         played = game.frame();
         // The errors that stand at the end (a failed save that a later save
-        // of the file made good is over), when the script played through or
-        // a signal stopped it: the saves given up among them.
-        if (rc == 0 || g_stop) {
+        // of the file made good is over), after a failure too, and when a
+        // signal stopped the run: the saves given up among them.
+        if (rc != 2 && g_stop != SIGPIPE) {
             for (std::size_t i = 0; i < game.errors.size(); ++i) {
                 if (game.madeGood(i)) continue;
                 // (A value file is one of the working folder's.)
                 std::string error = host::cp1252ToUtf8(game.errors[i]);
                 if (game.aboutValueFile(i)) error += " (in the working folder " + settings.workDir + ")";
-                std::fprintf(stderr, "%s: frame %ld: %s\n", shown(script).c_str(), game.errorFrame(i),
-                             shown(error).c_str());
+                runner::say(shown(script) + ": frame " + std::to_string(game.errorFrame(i)) + ": " + shown(error));
                 if (rc == 0) rc = 1;
             }
         }
-        if (rc == 0 && !quiet) std::printf("%s: %ld frames played\n", script.c_str(), game.frame());
+        if (rc == 0 && !quiet) runner::out(script + ": " + std::to_string(game.frame()) + " frames played\n");
     } catch (const std::exception& e) {
         // A game that cannot start: the bad lines first, if any.
         if (!badLinesSaid && checked.badLines > 0) sayBadLines(script, checked.faults, checked.badLines);
-        std::fprintf(stderr, "%s\n", shown(e.what()).c_str());
+        runner::say(shown(e.what()));
         rc = 2;
     }
     if (ownWorkDir) {
         std::error_code ec;
         fs::remove_all(settings.workDir, ec);
     }
-    if (g_stop && !stopSaid) {
-        if (played < 0)
-            std::fprintf(stderr, "%s: stopped by %s before the first frame\n", shown(script).c_str(),
-                         signalName(g_stop));
-        else
-            std::fprintf(stderr, "%s\n", stoppedAt(script, 0, played).c_str());
-    }
-    if (g_stop) {
-        // Ended as the signal would have ended it, with every line printed.
-        std::fflush(stdout);
-        ::signal(g_stop, SIG_DFL);
-        ::raise(g_stop);
-    }
+    // (A game that could not start is a refusal: rc 2.)
+    if (g_stop && !stopSaid && !quietStop(rc)) runner::say(stoppedAt(script, 0, played));
+    rc = flushedStatus(rc);
+    // Ended as the signal would have ended it, with every line printed; a
+    // script refused stays refused.
+    if (g_stop && rc != 2) endBy(g_stop);
     return rc;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ios>
 
 #include "host/text.h"
 
@@ -188,13 +189,60 @@ bool insideWorkDir(const std::string& path) {
     return p.has_filename();
 }
 
-Checked checkScript(std::istream& in, std::size_t most) {
+namespace {
+
+enum class Read { Line, End, Stopped };
+
+// One line into `line`, its '\n' dropped. Of a line longer than kMaxLineBytes
+// the first kMaxLineBytes are kept and the rest is skipped (`stop` asked at
+// each further MiB), `tooLong` set. A read that fails throws ios_base::failure.
+Read readLine(std::streambuf& in, std::string& line, bool& tooLong, const std::function<bool()>& stop) {
+    using Traits = std::streambuf::traits_type;
+    line.clear();
+    tooLong = false;
+    int c = in.sbumpc();
+    if (c == Traits::eof()) return Read::End;
+    std::size_t skipped = 0;
+    for (; c != Traits::eof() && c != '\n'; c = in.sbumpc()) {
+        if (line.size() < kMaxLineBytes) {
+            line += static_cast<char>(c);
+            continue;
+        }
+        tooLong = true;
+        if (++skipped % kMaxLineBytes == 0 && stop && stop()) return Read::Stopped;
+    }
+    return Read::Line;
+}
+
+}  // namespace
+
+Checked checkScript(std::istream& in, std::size_t most, const std::function<bool()>& stop) {
     Checked out;
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        if (stop && stop()) {
+            out.stoppedAt = number + 1;
+            break;
+        }
+        bool tooLong = false;
+        Read read = Read::End;
+        try {
+            if (in.rdbuf()) read = readLine(*in.rdbuf(), line, tooLong, stop);
+        } catch (const std::ios_base::failure& e) {
+            out.readError = e.code().message();
+            out.readAfter = number;
+            break;
+        }
+        if (read == Read::End) break;
+        if (read == Read::Stopped) {
+            out.stoppedAt = number + 1;
+            break;
+        }
         ++number;
         try {
+            if (tooLong)
+                throw ScriptError(number, "a line longer than " + std::to_string(kMaxLineBytes) + " bytes (1 MiB)");
             // A byte-order mark may start the script (editors write one); one
             // anywhere else is refused for what it is.
             const bool bom = line.rfind("\xEF\xBB\xBF", 0) == 0;

@@ -1,6 +1,7 @@
 // Runner scripts: read and checked whole before the first frame runs.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -40,14 +41,23 @@ bool decimalNumber(const std::string& text, double& out);
 // A relative path that stays inside the working directory.
 bool insideWorkDir(const std::string& path);
 
+// The longest line a script may have, in bytes.
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+
 // Every line checked: the commands of the good lines, and the faults of the
-// bad ones in line order (the first `most` of them, and how many in all).
+// bad ones in line order (the first `most` of them, and how many in all). A
+// read that fails ends the check: `readError` says why, `readAfter` is the
+// last line read whole. `stop`, asked before each line, ends it too:
+// `stoppedAt` is the line it stopped at (not checked).
 struct Checked {
     std::vector<Command> commands;
     std::vector<ScriptError> faults;
     std::size_t badLines = 0;
+    std::string readError;
+    int readAfter = 0;
+    int stoppedAt = 0;
 };
-Checked checkScript(std::istream& in, std::size_t most);
+Checked checkScript(std::istream& in, std::size_t most, const std::function<bool()>& stop = {});
 
 // Every line checked; the first fault throws ScriptError.
 std::vector<Command> parseScript(std::istream& in);

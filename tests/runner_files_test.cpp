@@ -193,7 +193,8 @@ TEST_F(RunnerFiles, MessagesShowControlBytesEscapedAndCutLongWords) {
     const std::vector<Case> cases = {
         {std::string("scene S00-Titre\0\n", 17), "script.xol:1: unknown scene 'S00-Titre\\x00'", 2},
         {"scene \"S00\tTitre\x1b[2J\"\n", "unknown scene 'S00\\x09Titre\\x1b[2J'", 2},
-        {"wait 1\nwait " + std::string(10 << 20, '7') + "x\n", "script.xol:2: '" + std::string(80, '7') + "... (10485761 bytes)' is not a number of frames", 2},
+        // (The longest line a script may have: 1 MiB.)
+        {"wait 1\nwait " + std::string((1 << 20) - 6, '7') + "x\n", "script.xol:2: '" + std::string(80, '7') + "... (1048571 bytes)' is not a number of frames", 2},
         {"frob\x7f\n", "unknown command 'frob\\x7f'", 2},
         // A long word of bytes that start no character is cut before them all.
         {"wait " + std::string(100, '\x80') + "\n", "script.xol:1: '... (100 bytes)' is not a number of frames", 2},

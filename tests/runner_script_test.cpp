@@ -396,7 +396,8 @@ TEST_F(RunnerProcess, HelpGivesTheExitStatusQuotingLimitsAndDefaults) {
     for (const char* part : {"Exit status: 0 ", "; 1 ", "; 2 ", "\"...\" quotes", "\\\" a quote", "# outside quotes",
                              "0 to 1000000 frames", "+-100000", "at most 3600 frames", "122 frames",
                              "starts at 0 0", "at the next frame", "written for 60",
-                             "scripts/main.xol", XOL_GAME_LIBRARY, "teleport/rdc"})
+                             "scripts/main.xol", XOL_GAME_LIBRARY, "teleport/rdc", "1 MiB", "TMPDIR",
+                             "ends by SIGPIPE"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 
@@ -632,7 +633,8 @@ TEST_F(RunnerProcess, AnOptionErrorPointsToHelp) {
 
 // --version: the game's version as the game library sets it, the runtime
 // interface's and the build's source revision; a library that is not the
-// game's leaves the game's version unknown, with the reason.
+// game's leaves the game's version unknown, with the reason, and exit
+// status 2, as every refusal of the library.
 TEST_F(RunnerProcess, VersionNamesTheGameTheInterfaceAndTheRevision) {
     Outcome r = runRunner("--version");
     EXPECT_EQ(r.rc, 0) << r.out;
@@ -646,7 +648,7 @@ TEST_F(RunnerProcess, VersionNamesTheGameTheInterfaceAndTheRevision) {
 
     const std::string host = (fs::path(XOL_RUNNER).parent_path() / "libxolhost.so").string();
     r = runRunner("--library '" + host + "' --version");
-    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.rc, 2) << r.out;
     EXPECT_EQ(r.out.rfind("game version unknown (" + host + ": not a game library", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("), from " + host + "\nruntime interface 1\nsource revision "), std::string::npos) << r.out;
 }
