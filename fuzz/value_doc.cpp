@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz/common.h"
+#include "host/value_document.h"
 #include "host/value_json.h"
-#include "host/valuefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static host::ValueNode first, second;

@@ -20,8 +20,8 @@
 #include "host/pools.h"
 #include "host/project.h"
 #include "host/trace.h"
+#include "host/value_document.h"
 #include "host/value_files.h"
-#include "host/valuefile.h"
 #include "runtime/RuntimeContext.h"
 
 namespace host {
