@@ -16,12 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/names.h"
 #include "host/objects.h"
 #include "host/pools.h"
 #include "host/project.h"
 #include "host/trace.h"
+#include "host/value_document.h"
 #include "host/value_files.h"
-#include "host/valuefile.h"
 #include "runtime/RuntimeContext.h"
 
 namespace host {
@@ -155,18 +156,13 @@ public:
     // The game whose frame runs on the calling thread, or nullptr.
     static Game* current();
 
-    // Names by handle: every object and group of the project has one from the
-    // start; another name gets the next one when first asked for.
-    ObjectHandle handle(std::string_view name, std::uint64_t hash) {
-        const RecentName& r = recentName(name);
-        if (r.text == name.data() && r.hash == hash && r.size == name.size() && r.text) return r.handle;
-        return findHandle(name, hash);
-    }
-    ObjectHandle handle(std::string_view name) { return handle(name, ObjectNameHash(name)); }
+    // Names by handle (host/names.h).
+    ObjectHandle handle(std::string_view name, std::uint64_t hash) { return names_.handle(name, hash); }
+    ObjectHandle handle(std::string_view name) { return names_.handle(name); }
     std::size_t handleCount() const { return names_.size(); }
-    std::string_view nameOf(ObjectHandle h) const;
-    std::span<const ObjectHandle> groupMembers(ObjectHandle group) const;
-    int groupPosition(ObjectHandle group, ObjectHandle member) const;
+    std::string_view nameOf(ObjectHandle h) const { return names_.nameOf(h); }
+    std::span<const ObjectHandle> groupMembers(ObjectHandle group) const { return names_.groupMembers(group); }
+    int groupPosition(ObjectHandle group, ObjectHandle member) const { return names_.groupPosition(group, member); }
     // The type an object has in a scene, or nullptr.
     const ObjectType* typeOf(const SceneDef& scene, ObjectHandle object) const;
 
@@ -237,37 +233,8 @@ private:
     using Entry = int (*)(RuntimeContext*);
     std::map<std::string, Entry> entries_;
 
-    struct Named {
-        std::string text;
-        std::vector<ObjectHandle> members;  // of a group
-        std::vector<int> positions;         // a member's position, by handle; -1 otherwise
-    };
-    std::vector<std::unique_ptr<Named>> names_;
+    NameTable names_;
     std::map<const SceneDef*, std::vector<const ObjectType*>> types_;  // by handle, per scene
-    struct HashSlot {
-        std::uint64_t hash;
-        std::string_view text;  // the name's, kept in names_
-        ObjectHandle handle;    // kNoHandle: free
-        // The caller's copy of the text last found equal to it (a declared
-        // name's constant): the same text again is known without comparing.
-        const char* seen = nullptr;
-    };
-    static constexpr ObjectHandle kNoHandle = ~ObjectHandle{0};
-    std::vector<HashSlot> byHash_;  // open addressing, a power of two long
-    // The names found last, by where the caller's text lies: the same text
-    // there with the same hash and size is the same name, as for `seen`.
-    struct RecentName {
-        const char* text = nullptr;
-        std::size_t size = 0;
-        std::uint64_t hash = 0;
-        ObjectHandle handle = 0;
-    };
-    RecentName recentNames_[64];
-    RecentName& recentName(std::string_view name) {
-        return recentNames_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % std::size(recentNames_)];
-    }
-    ObjectHandle findHandle(std::string_view name, std::uint64_t hash);
-    void rehash(std::size_t size);
     RuntimeWorkingLists lists_;
     Scratch scratch_;
     InstancePools pools_;  // freed after the scene, whose instances go back to them

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "host/atomic_save.h"
-#include "host/valuefile.h"
+#include "host/value_document.h"
 
 namespace host {
 

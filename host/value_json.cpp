@@ -4,6 +4,7 @@
 #include "host/value_json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -345,38 +346,36 @@ bool parseValueDocument(std::string_view text, ValueNode& out, bool* tooDeep) {
 
 namespace {
 
+// How each byte of a text is written between quotes: its escape, or as it
+// is where the entry is empty. The quote, the backslash and the control
+// bytes are escaped (JSON's short escapes where it has one, \u00xx for the
+// others); every other byte, 0x7f and UTF-8's included, is written as it is.
+struct Escape {
+    char text[7];  // ends with a NUL; "" for a byte written as it is
+};
+constexpr std::array<Escape, 256> kEscapes = [] {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::array<Escape, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = {{'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF], '\0'}};
+    const char shortForms[][2] = {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'},
+                                  {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+    for (const auto& [c, e] : shortForms) table[static_cast<unsigned char>(c)] = {{'\\', e, '\0'}};
+    return table;
+}();
+
+// The text between quotes: the runs of bytes written as they are appended
+// whole (a text of them alone in one append), each other byte as its escape.
 void quoted(std::string& out, std::string_view s) {
-    static const char kHex[] = "0123456789abcdef";
     out += '"';
-    auto plain = [](char ch) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        return c >= 0x20 && c != '"' && c != '\\';
-    };
-    if (std::all_of(s.begin(), s.end(), plain)) {
-        out.append(s);
-        out += '"';
-        return;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char* escape = kEscapes[static_cast<unsigned char>(s[i])].text;
+        if (*escape == '\0') continue;
+        out.append(s, run, i - run);
+        out += escape;
+        run = i + 1;
     }
-    for (char ch : s) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += ch;
-                }
-        }
-    }
+    out.append(s, run);
     out += '"';
 }
 

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/value_document.h"
 #include "host/value_json.h"
-#include "host/valuefile.h"
 #include "tests/fixture.h"
 
 namespace xoltest {

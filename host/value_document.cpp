@@ -1,6 +1,6 @@
 // Value files: the nodes of their documents, their reads under slash paths,
 // and their saves merged over the file as it is.
-#include "host/valuefile.h"
+#include "host/value_document.h"
 
 #include <linux/magic.h>
 #include <sys/stat.h>
