@@ -1,12 +1,41 @@
 # Installs the build into a fresh folder, then plays a script with the
 # installed runner from another working directory: it must find the
 # installed data and library by itself and print what the built runner
-# prints.
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+# prints. Last, the README's uninstall leaves the folder empty.
+#
+# It installs as `cmake --install BUILD --prefix PREFIX` does, but the list of
+# the installed files goes to WORK/build/install_manifest.txt: the install
+# script writes it into the build folder, where it would replace the list of
+# the user's own install, which the README's uninstall reads.
+file(REMOVE_RECURSE ${PREFIX} ${WORK})
+file(MAKE_DIRECTORY ${WORK}/build)
+set(user_manifest ${BUILD}/install_manifest.txt)
+if(EXISTS ${user_manifest})
+  file(SHA256 ${user_manifest} user_manifest_before)
+else()
+  set(user_manifest_before none)
+endif()
+file(READ ${BUILD}/cmake_install.cmake install_script)
+set(manifest_write "file(WRITE \"${BUILD}/\${CMAKE_INSTALL_MANIFEST}\"")
+string(FIND "${install_script}" "${manifest_write}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${BUILD}/cmake_install.cmake does not write its manifest as ${manifest_write}")
+endif()
+string(REPLACE "${manifest_write}" "file(WRITE \"${WORK}/build/\${CMAKE_INSTALL_MANIFEST}\""
+       install_script "${install_script}")
+file(WRITE ${WORK}/cmake_install.cmake "${install_script}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${PREFIX} -P ${WORK}/cmake_install.cmake
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed:\n${err}")
+  message(FATAL_ERROR "the install failed:\n${err}")
+endif()
+if(EXISTS ${user_manifest})
+  file(SHA256 ${user_manifest} user_manifest_after)
+else()
+  set(user_manifest_after none)
+endif()
+if(NOT EXISTS ${WORK}/build/install_manifest.txt OR NOT user_manifest_after STREQUAL user_manifest_before)
+  message(FATAL_ERROR "the test's install did not keep its list of files apart from ${user_manifest}")
 endif()
 foreach(f bin/xol-runner lib/libxol.so lib/libxolhost.so include/xol/runtime/RuntimeContext.h
           include/xol/runtime/Interface.h include/xol/runtime/Objects.h include/xol/runtime/Variable.h
@@ -82,4 +111,36 @@ execute_process(COMMAND ${PREFIX}/bin/xol-runner --quiet ${SCRIPT} RESULT_VARIAB
 if(rc EQUAL 0 OR NOT err MATCHES "${PREFIX}/lib/libxol.so")
   message(FATAL_ERROR "the installed runner did not load the installed library (${rc}):\n${err}")
 endif()
-file(REMOVE_RECURSE ${PREFIX})
+
+# The README's uninstall, run as written there from a folder whose
+# build/install_manifest.txt is this install's, removes every installed file
+# and the folders that held them, and leaves PREFIX itself, empty.
+file(REMOVE_RECURSE ${PREFIX}/consumer-build)  # this test's, not installed
+file(STRINGS ${SOURCE}/README.md readme)
+set(uninstall "")
+set(state before)
+foreach(line IN LISTS readme)
+  if(state STREQUAL before AND line MATCHES "To uninstall")
+    set(state heading)
+  elseif(state STREQUAL heading AND line MATCHES "^    ")
+    set(state block)
+  endif()
+  if(state STREQUAL block)
+    if(NOT line MATCHES "^    ")
+      break()
+    endif()
+    string(SUBSTRING "${line}" 4 -1 line)
+    string(APPEND uninstall "${line}\n")
+  endif()
+endforeach()
+if(uninstall STREQUAL "")
+  message(FATAL_ERROR "no indented command after \"To uninstall\" in README.md")
+endif()
+execute_process(COMMAND bash -euc "${uninstall}" WORKING_DIRECTORY ${WORK}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(GLOB_RECURSE left LIST_DIRECTORIES true ${PREFIX}/*)
+if(NOT rc EQUAL 0 OR NOT IS_DIRECTORY ${PREFIX} OR left)
+  list(JOIN left "\n" left)
+  message(FATAL_ERROR "the README's uninstall (${rc}):\n${uninstall}${out}${err}\nleft in ${PREFIX}:\n${left}")
+endif()
+file(REMOVE_RECURSE ${PREFIX} ${WORK})

@@ -2,18 +2,20 @@
 # Builds the libFuzzer targets with clang (ASan and UBSan) in build-fuzz/ and
 # runs each for the given time.
 #   bash tools/fuzz.sh TARGET|all [SECONDS]   (default 60 s per target)
-# Targets: value_file, value_ops, project, value_doc (the value-file reader
-# and writer alone, a round trip). FUZZ_JOBS (default 2) fuzzing processes each.
+# The targets are XOL_FUZZ_TARGETS in CMakeLists.txt (the usage lists them).
+# FUZZ_JOBS (default 2) fuzzing processes each.
 # New crashing inputs land in build-fuzz/artifacts/TARGET/; copy them into
 # fuzz/crashes/TARGET/ so that ctest replays them in every build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=(value_file value_ops project value_doc)
+# The one list of the targets, which CMake also builds as fuzz-all.
+read -ra targets < <(sed -n 's/^set(XOL_FUZZ_TARGETS \(.*\))$/\1/p' "$root/CMakeLists.txt")
+[ ${#targets[@]} -gt 0 ] || { echo "tools/fuzz.sh: no set(XOL_FUZZ_TARGETS ...) line in CMakeLists.txt" >&2; exit 2; }
 what=${1:-}
 seconds=${2:-60}
 jobs=${FUZZ_JOBS:-2}
 if [ -z "$what" ] || { [ "$what" != all ] && [[ ! " ${targets[*]} " == *" $what "* ]]; }; then
-  echo "usage: tools/fuzz.sh ${targets[*]// /|}|all [SECONDS]" >&2
+  echo "usage: tools/fuzz.sh $(IFS="|"; echo "${targets[*]}")|all [SECONDS]" >&2
   exit 2
 fi
 [ "$what" = all ] || targets=("$what")
@@ -45,7 +47,11 @@ cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXOL_BENCHMAR
 cmake --build "$out/game" -j4 --target xol
 cmake -S "$root" -B "$out/clang" -DCMAKE_CXX_COMPILER="$(command -v "$clangxx")" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DXOL_SANITIZE=ON -DXOL_FUZZ=ON -DXOL_BENCHMARKS=OFF -DXOL_FUZZ_GAME_LIBRARY="$out/game/libxol.so" >/dev/null
-cmake --build "$out/clang" -j4 --target "${targets[@]/#/fuzz-}"
+if [ "$what" = all ]; then
+  cmake --build "$out/clang" -j4 --target fuzz-all
+else
+  cmake --build "$out/clang" -j4 --target "fuzz-$what"
+fi
 
 # Seeds too big to keep in the repository.
 seeds="$out/seeds"
