@@ -186,9 +186,7 @@ public:
     // Working storage of the services, kept with its capacity; a call leaves
     // nothing in it that a later call reads.
     struct Scratch {
-        struct Box {
-            double x, y, w, h;
-        };
+        using Box = HitBox;
         struct Boxed {
             RuntimeObject* o;
             Box b;
