@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -49,6 +50,10 @@ struct Settings {
     // keeps its save pending, read again at every frame, before the save
     // takes it as it is (another program's write in place may be under way).
     std::int64_t saveSettleMillis = 100;
+    // Tests only: the clock those two bounds are measured by (empty: the
+    // steady clock), so that a test moves the time a save waits, not the
+    // machine's load.
+    std::function<std::chrono::steady_clock::time_point()> saveClock;
 };
 
 struct Channel {
@@ -177,9 +182,7 @@ public:
     // Working storage of the services, kept with its capacity; a call leaves
     // nothing in it that a later call reads.
     struct Scratch {
-        struct Box {
-            double x, y, w, h;
-        };
+        using Box = HitBox;
         struct Boxed {
             RuntimeObject* o;
             Box b;

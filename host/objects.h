@@ -20,6 +20,18 @@
 
 namespace host {
 
+// A hit box in scene coordinates, its sizes never negative.
+struct HitBox {
+    double x, y, w, h;
+};
+// The hit box the collisions compare: a sprite's or a text's as its type
+// gives it, another object's drawable box; a negative size is turned around.
+HitBox hitBoxOf(RuntimeObject* o);
+// Whether two hit boxes overlap: boxes that only share an edge do not.
+inline bool overlap(const HitBox& p, const HitBox& q) {
+    return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+}
+
 // What every kind of instance keeps.
 class Object : public virtual RuntimeObject {
 public:

@@ -21,9 +21,13 @@ bool alive(const RuntimeObject* o) { return o && !o->IsDeleted(); }
 using Box = host::Game::Scratch::Box;
 using Boxed = host::Game::Scratch::Boxed;
 
+}  // namespace
+
+namespace host {
+
 // Every instance the services are given is one the host made (a sprite is
 // a host::Sprite, a text a host::Text), so that its box is read in one call.
-Box box(RuntimeObject* o) {
+HitBox hitBoxOf(RuntimeObject* o) {
     double x, y, w, h;
     if (RuntimeSpriteObject* s = o->AsSprite()) static_cast<const host::Sprite*>(s)->hitBox(x, y, w, h);
     else if (RuntimeTextObject* t = o->AsText()) static_cast<const host::Text*>(t)->hitBox(x, y, w, h);
@@ -33,8 +37,7 @@ Box box(RuntimeObject* o) {
     return {x, y, w, h};
 }
 
-
-}  // namespace
+}  // namespace host
 
 // --- context ---
 
@@ -232,15 +235,13 @@ void narrow(RuntimeObjList& list, Keep keep) {
     list.resize(out);
 }
 
-bool overlap(const Box& p, const Box& q) {
-    return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
-}
+using host::overlap;
 
 void collectLive(const ObjectListsMap& objects, std::vector<Boxed>& out) {
     out.clear();
     for (auto& [name, list] : objects)
         for (auto* o : *list)
-            if (alive(o)) out.push_back({o, box(o)});
+            if (alive(o)) out.push_back({o, host::hitBoxOf(o)});
 }
 
 bool touches(RuntimeObject* o, const Box& b, const std::vector<Boxed>& others) {
@@ -270,7 +271,7 @@ void narrowSide(const ObjectListsMap& side, const std::vector<Boxed>& mine, cons
     std::size_t k = 0;
     for (auto& [name, list] : side)
         narrow(*list, [&](RuntimeObject* o) {
-            const Box b = reuse ? mine[k++].b : box(o);
+            const Box b = reuse ? mine[k++].b : host::hitBoxOf(o);
             return touches(o, b, others) != inverted;
         });
 }

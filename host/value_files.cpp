@@ -119,7 +119,7 @@ SaveResult ValueFiles::save(FileEntry node, bool atEnd) {
     // over the old one.
     SaveOptions options;
     options.replace.failAfter = options_.failAfter;
-    options.now = std::chrono::steady_clock::now();
+    options.now = now();
     options.settle = std::chrono::milliseconds(options_.settleMillis);
     const SaveResult result = vf.save(saveFolder_, options, saveText_, outcome_);
     const ReplaceError& error = outcome_.error;
@@ -177,14 +177,14 @@ void ValueFiles::finishSaves(const std::function<bool()>& cutShort) {
     // No frame is left to try in: every pending save is tried again until it
     // is written or, still kept back once the lock's bound has passed from
     // here, given up and said so, with what is not saved.
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = now();
     std::vector<std::pair<std::string, SaveResult>> waiting;
     while (!pending_.empty()) {
         waiting.clear();
         for (const auto& entry : pending_) waiting.emplace_back(entry.first, SaveResult::Locked);
         for (auto& [file, result] : waiting) result = save(pending_.extract(file), true);
         const bool cut = !pending_.empty() && cutShort && cutShort();
-        if (cut || std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(options_.lockMillis)) {
+        if (cut || now() - start >= std::chrono::milliseconds(options_.lockMillis)) {
             for (const auto& [file, result] : waiting) {
                 const auto node = pending_.extract(file);
                 if (!node) continue;

@@ -36,19 +36,29 @@ std::vector<std::string> parts(const std::string& relative) {
     return out;
 }
 
+// Why the folder that holds a path's last part cannot be opened: a part on
+// the way is a symbolic link, never followed (the command is refused), or is
+// missing, no folder or cannot be opened (the path names no file); `text`
+// says it.
+struct Blocked {
+    enum class Kind { Link, NoFolder };
+    Kind kind = Kind::NoFolder;
+    std::string text;
+};
+
 // The folder that holds the path's last part, opened from the working
 // folder one folder at a time without following a link; `name` is that part.
 // -1 (and `why` set) when a part on the way is missing, a link or no folder.
-int openParent(const std::string& workDir, const std::string& relative, std::string& name, std::string& why) {
+int openParent(const std::string& workDir, const std::string& relative, std::string& name, Blocked& why) {
     std::vector<std::string> p = parts(relative);
     if (p.empty()) {
-        why = "no file name";
+        why = {Blocked::Kind::NoFolder, "no file name"};
         return -1;
     }
     name = p.back();
     int fd = ::open(workDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        why = std::string("the working folder: ") + std::strerror(errno);
+        why = {Blocked::Kind::NoFolder, std::string("the working folder: ") + std::strerror(errno)};
         return -1;
     }
     for (std::size_t i = 0; i + 1 < p.size(); ++i) {
@@ -57,9 +67,9 @@ int openParent(const std::string& workDir, const std::string& relative, std::str
             const int code = errno;
             struct stat st;
             if (::fstatat(fd, p[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-                why = p[i] + " is a symbolic link, which is not followed";
+                why = {Blocked::Kind::Link, p[i] + " is a symbolic link, which is not followed"};
             else
-                why = p[i] + ": " + std::strerror(code);
+                why = {Blocked::Kind::NoFolder, p[i] + ": " + std::strerror(code)};
             ::close(fd);
             return -1;
         }
@@ -83,9 +93,10 @@ namespace {
 // The regular file, opened for writing (created when missing); refused when
 // it has another name (a hard link), which the write would reach too.
 int openForWrite(const std::string& workDir, const std::string& relative, const std::string& fail) {
-    std::string name, why;
+    std::string name;
+    Blocked why;
     Fd parent(openParent(workDir, relative, name, why));
-    if (parent.fd < 0) throw FileError(fail + why);
+    if (parent.fd < 0) throw FileError(fail + why.text);
     struct stat st;
     if (::fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
         throw FileError(fail + kind(st.st_mode));
@@ -141,9 +152,10 @@ void touchFile(const std::string& workDir, const std::string& relative) {
 }
 
 void removeFile(const std::string& workDir, const std::string& relative) {
-    std::string name, why;
+    std::string name;
+    Blocked why;
     Fd parent(openParent(workDir, relative, name, why));
-    if (parent.fd < 0) throw FileError("cannot remove the file " + relative + ": " + why);
+    if (parent.fd < 0) throw FileError("cannot remove the file " + relative + ": " + why.text);
     struct stat st;
     if (::fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) throw FileError("there is no file " + relative + " to remove");
@@ -155,10 +167,11 @@ void removeFile(const std::string& workDir, const std::string& relative) {
 }
 
 bool fileThere(const std::string& workDir, const std::string& relative) {
-    std::string name, why;
+    std::string name;
+    Blocked why;
     Fd parent(openParent(workDir, relative, name, why));
     if (parent.fd < 0) {
-        if (why.find("symbolic link") != std::string::npos) throw FileError("cannot look for " + relative + ": " + why);
+        if (why.kind == Blocked::Kind::Link) throw FileError("cannot look for " + relative + ": " + why.text);
         return false;
     }
     struct stat st;

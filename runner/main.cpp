@@ -299,13 +299,6 @@ private:
         return nullptr;
     }
 
-    static bool overlaps(RuntimeObject* a, RuntimeObject* b) {
-        return a->GetDrawableX() < b->GetDrawableX() + b->GetWidth() &&
-               b->GetDrawableX() < a->GetDrawableX() + a->GetWidth() &&
-               a->GetDrawableY() < b->GetDrawableY() + b->GetHeight() &&
-               b->GetDrawableY() < a->GetDrawableY() + a->GetHeight();
-    }
-
     void click(const std::string& name, const double* code) {
         std::string what = host::cp1252ToUtf8(name);
         if (code) what += " with Action " + GDpriv::CommonInstructions::ToString(*code);
@@ -319,7 +312,7 @@ private:
             RuntimeObject* cursor = firstLive("Curseur");
             target = firstLive(name, code);
             if (!target) throw Failure{what + " vanished before the click"};
-            if (!cursor || overlaps(cursor, target)) break;
+            if (!cursor || host::overlap(host::hitBoxOf(cursor), host::hitBoxOf(target))) break;
             if (i > 120) throw Failure{"the cursor never reached " + what};
         }
         game_.setButton(true);

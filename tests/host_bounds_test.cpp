@@ -184,6 +184,37 @@ TEST_F(HostBoundsTest, ATextsHitBoxIsItsSizeCentredOnItsPosition) {
     });
 }
 
+// A hit box under a pixel wide and high (the zone at 1/128: 0.390625 x
+// 0.390625) is no negative one: it is not turned around, so across each edge
+// of "Help" (740..800 by 5..35) it overlaps, just past it it does not.
+TEST_F(HostBoundsTest, AHitBoxUnderOnePixelIsNotTurnedAround) {
+    struct Case {
+        double x, y;  // the probe's top-left corner
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {769, 34.75, true}, {769, 35.25, false},   // across the bottom edge, below it
+        {769, 4.75, true},  {769, 4.5, false},     // across the top edge, above it
+        {799.75, 19, true}, {800.25, 19, false},   // across the right edge, past it
+        {739.75, 19, true}, {739.5, 19, false},    // across the left edge, before it
+    };
+    host::Game game(settings);
+    game.start("SceneNoire");
+    game.step([&](RuntimeContext& ctx) {
+        Event make(ctx);
+        ASSERT_NE(make.create("Help", 770, 20, ""), nullptr);
+        RuntimeObject* probe = make.create("ZoneAction", 0, 0, "");  // 50 x 50
+        ASSERT_NE(probe, nullptr);
+        xol::setScale(*probe, 1.0 / 128);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+            probe->SetXY(c.x, c.y);
+            Event e(ctx);
+            EXPECT_EQ(e.collide("ZoneAction", "Help"), c.overlaps);
+        }
+    });
+}
+
 // --- collisions with a group ---
 
 // A collision with a group judges every member that has live instances,

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fixture.h"
+#include "tests/wall_clock.h"
 
 // The file system the saves meet, as the tests make it: `link` missing
 // (ENOSYS, a user-space file system), `renameat2` without RENAME_NOREPLACE
@@ -55,7 +56,7 @@ namespace {
 const std::string kInvalid = "{\"Root\": {\"IdJoueur\": {\"@value\": 4711}}, x";
 const std::string kUnmerged = "cannot merge Sauvegarde.cfg: the file is not a valid JSON object; ";
 
-// "Sauvegarde.cfg.invalid-YYYYMMDD-HHMMSS" for a time `ahead` seconds from now.
+// "Sauvegarde.cfg.invalid-YYYYMMDD-HHMMSS" for the second t.
 std::string asideName(std::time_t t) {
     std::tm utc{};
     ::gmtime_r(&t, &utc);
@@ -85,6 +86,7 @@ protected:
     }
     void TearDown() override {
         gFaults = FileSystemFaults{};
+        releaseWallClock();
         GameTest::TearDown();
     }
     bool saved() const { return traced(saveLine()); }
@@ -110,7 +112,7 @@ TEST_F(KeptAsideTest, AFileIsKeptWholeOnAFileSystemWithoutLinksOrAMoveThatRefuse
     struct Case {
         const char* what;
         FileSystemFaults faults;
-        bool taken;  // the names of this second and the next are taken by other files
+        bool taken;  // the names of the save's second are taken by other files
     };
     const Case cases[] = {
         {"no hard links (ENOSYS): moved", {ENOSYS, 0}, false},
@@ -123,23 +125,20 @@ TEST_F(KeptAsideTest, AFileIsKeptWholeOnAFileSystemWithoutLinksOrAMoveThatRefuse
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> others;
-        // The names of the second the save starts in and the next; played
-        // again while a loaded machine lets the save fall past them.
-        for (int attempt = 0;; ++attempt) {
-            fresh();
-            touch("Sauvegarde.cfg", kInvalid);
-            others.clear();
-            const std::time_t from = std::time(nullptr);
-            if (c.taken)
-                for (int ahead = 0; ahead < 2; ++ahead) {
-                    others.push_back(asideName(from + ahead));
-                    touch(others.back(), "another file");
-                }
-            gFaults = c.faults;
-            autosave();
-            gFaults = FileSystemFaults{};
-            if (!c.taken || std::time(nullptr) <= from + 1 || attempt == 4) break;
+        fresh();
+        touch("Sauvegarde.cfg", kInvalid);
+        // The save's second, held: a loaded machine cannot let it fall past
+        // the names taken.
+        const std::time_t second = std::time(nullptr);
+        holdWallClock(second);
+        if (c.taken) {
+            others.push_back(asideName(second));
+            touch(others.back(), "another file");
         }
+        gFaults = c.faults;
+        autosave();
+        gFaults = FileSystemFaults{};
+        releaseWallClock();
         ASSERT_TRUE(saved());
         expectSave(work / "Sauvegarde.cfg");
         std::vector<std::string> names = beside(work);
@@ -160,23 +159,19 @@ TEST_F(KeptAsideTest, AFileIsKeptWholeOnAFileSystemWithoutLinksOrAMoveThatRefuse
 // With every name of the second taken ("-2" ... "-100" too), the copy takes a
 // name to the nanosecond; where no name at all can be had, the save says so.
 TEST_F(KeptAsideTest, WithTheNamesOfTheSecondTakenTheCopyTakesAFinerNameAndNeverOnlyFileExists) {
-    // Folders, so that they are no copies the bound would count: the names of
-    // the second the save starts in and the next; played again while a
-    // loaded machine lets the save fall past them.
+    // Folders, so that they are no copies the bound would count: the names
+    // of the save's second, which the test holds.
     std::vector<std::string> taken;
-    for (int attempt = 0;; ++attempt) {
-        this->fresh();
-        touch("Sauvegarde.cfg", kInvalid);
-        taken.clear();
-        const std::time_t from = std::time(nullptr);
-        for (int ahead = 0; ahead < 2; ++ahead)
-            for (int n = 1; n <= 100; ++n) {
-                taken.push_back(asideName(from + ahead) + (n == 1 ? "" : "-" + std::to_string(n)));
-                fs::create_directory(work / taken.back());
-            }
-        autosave();
-        if (std::time(nullptr) <= from + 1 || attempt == 4) break;
+    this->fresh();
+    touch("Sauvegarde.cfg", kInvalid);
+    const std::time_t second = std::time(nullptr);
+    holdWallClock(second);
+    for (int n = 1; n <= 100; ++n) {
+        taken.push_back(asideName(second) + (n == 1 ? "" : "-" + std::to_string(n)));
+        fs::create_directory(work / taken.back());
     }
+    autosave();
+    releaseWallClock();
     std::sort(taken.begin(), taken.end());
     ASSERT_TRUE(saved());
     expectSave(work / "Sauvegarde.cfg");

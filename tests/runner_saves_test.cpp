@@ -109,7 +109,8 @@ TEST(RunnerSaves, ASignalWithAWorkingFolderFinishesThePendingSaveFirst) {
         // The room's save was tried (and kept back) before the next scene began.
         EXPECT_TRUE(readUntil(p, "scene Langage")) << p.out;
         ::kill(p.pid, sig);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // It took the signal, and waits for the lock.
+        EXPECT_TRUE(readUntil(p, "(another signal gives them up)\n")) << p.out;
         EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg"));
         letGo(holder);
         const int status = finish(p);
@@ -121,26 +122,44 @@ TEST(RunnerSaves, ASignalWithAWorkingFolderFinishesThePendingSaveFirst) {
 }
 
 // A save that failed, followed by one of the same file that is written: the
-// runner ends with 0, as the file holds the latest progress.
+// runner ends with 0, as the file holds the latest progress. The runner
+// prints into a pipe of one page, and the scenes it goes through between the
+// two saves print far more than that: once the test stops reading, the
+// runner waits in its write before the second save, however slow the test.
 TEST(RunnerSaves, ASaveWrittenAfterAFailedOneEndsTheRunWithStatus0) {
     const fs::path base = freshDir("runner-recovered"), work = base / "work";
     fs::create_directory(work);
     // A folder in the save's place: the first save leaves it as it is.
     fs::create_directory(work / "Sauvegarde.cfg");
-#if defined(__SANITIZE_ADDRESS__)
-    const char* gap = "2000";  // frames in which the test clears the way, a second or more
-#else
-    const char* gap = "50000";
-#endif
-    const fs::path script = scriptIn(base, std::string("set piecesAllerA 30\nscene Pieces1\nwait 60\nscene Langage\nwait ") +
-                                               gap + "\nset piecesAllerA 40\nscene Pieces1\nwait 60\n");
-    Played p = play({"--workdir", work.string(), script.string()});
-    ASSERT_GT(p.pid, 0) << "no terminal";
-    EXPECT_TRUE(readUntil(p, "error: cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is\n")) << p.out;
+    std::string script = "set piecesAllerA 30\nscene Pieces1\nwait 60\n";
+    for (int i = 0; i < 3000; ++i) script += "scene Langage\nwait 2\nscene S00-Titre\nwait 2\n";
+    script += "set piecesAllerA 40\nscene Pieces1\nwait 60\n";
+    const fs::path file = scriptIn(base, script);
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ASSERT_GT(::fcntl(out[1], F_SETPIPE_SZ, 4096), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::dup2(out[1], 1) < 0 || ::dup2(out[1], 2) < 0) ::_exit(126);
+        ::execl(XOL_RUNNER, XOL_RUNNER, "--workdir", work.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string printed;
+    char buf[4096];
+    const std::string failed =
+        "error: cannot write Sauvegarde.cfg: the path holds a folder, not a file; it is left as it is\n";
+    for (ssize_t n; printed.find(failed) == std::string::npos && (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        printed.append(buf, static_cast<std::size_t>(n));
+    ASSERT_NE(printed.find(failed), std::string::npos) << printed.substr(0, 2000);
     fs::remove(work / "Sauvegarde.cfg");
-    const int status = finish(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << p.out;
-    EXPECT_NE(p.out.find(saveLine() + ", written after all\n"), std::string::npos) << p.out;
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << printed.substr(0, 2000);
+    EXPECT_NE(printed.find(saveLine() + ", written after all\n"), std::string::npos)
+        << printed.substr(printed.size() > 2000 ? printed.size() - 2000 : 0);
     EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 40);
     fs::remove_all(base);
 }

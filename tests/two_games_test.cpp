@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,12 +26,24 @@
 
 #include "tests/fixture.h"
 #include "tests/lock_holder.h"
+#include "tests/wall_clock.h"
 
 // Seams: flock and the sync of a folder fail on demand with that error (0:
 // the system's own call), as on file systems without them, the sync of a
 // file runs what a test sets (once), as another program would at that moment,
 // and the folder synced last is kept. Forked children inherit them.
+// `g_saveSteps`, when set, counts the syncs of temporary files ('S') and the
+// renames ('R') of this process, the kind of each kept in `g_saveStepKinds`
+// (index: the count after it): a save's last stretch, its last look at the
+// file and the rename, lies between an 'S' and the 'R' right after it.
 namespace {
+std::atomic<long>* g_saveSteps = nullptr;
+std::vector<char> g_saveStepKinds;
+void saveStep(char kind) {
+    if (!g_saveSteps) return;
+    g_saveStepKinds.push_back(kind);
+    ++*g_saveSteps;
+}
 std::atomic<int> g_flockError{0};
 std::atomic<int> g_folderSyncError{0};
 std::function<void()> g_onFileSync;
@@ -55,6 +68,7 @@ extern "C" int fsync(int fd) {
         errno = e;
         return -1;
     }
+    if (!folder) saveStep('S');
     if (g_onFileSync && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const std::function<void()> now = std::move(g_onFileSync);
         g_onFileSync = nullptr;
@@ -63,6 +77,14 @@ extern "C" int fsync(int fd) {
     using Fn = int (*)(int);
     static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
+}
+
+extern "C" int renameat(int from, const char* old, int to, const char* name) noexcept {
+    using Fn = int (*)(int, const char*, int, const char*);
+    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "renameat"));
+    const int r = real(from, old, to, name);
+    saveStep('R');
+    return r;
 }
 
 namespace xoltest {
@@ -88,6 +110,31 @@ host::Settings gameIn(const fs::path& work) {
 }
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The clock a game's saves measure their bounds by, as the test moves it:
+// each read gives `at`, then moves it on by `tick` (0: only the test moves
+// it), and runs `onRead` if set. However slow the machine, a save waits as
+// long as the test says.
+struct SaveClock {
+    struct State {
+        Clock::time_point at{};
+        Clock::duration tick{0};
+        std::function<void(Clock::duration)> onRead;  // given the time since the start
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    std::function<Clock::time_point()> reader() const {
+        return [s = state] {
+            const Clock::time_point t = s->at;
+            s->at += s->tick;
+            if (s->onRead) s->onRead(t - Clock::time_point{});
+            return t;
+        };
+    }
+    void advance(Clock::duration d) const { state->at += d; }
+    Clock::duration elapsed() const { return state->at - Clock::time_point{}; }
+};
 
 // What a game saw of its saves, counted from its trace, and its slowest
 // frame (microseconds).
@@ -354,8 +401,13 @@ TEST(TwoGames, AThirdPartyAddingKeysUnderTheLockWhileTwoGamesSaveLosesNone) {
 
 // Another program rewriting the save in place without the lock (the file
 // truncated, then written, as most editors do), adding one key "Foreign/k<n>"
-// at a time. It starts once the game's first save is there.
-Counts rewriteInPlace(const fs::path& work, long keys) {
+// at a time. It starts once the game's first save is there. Around each
+// rewrite it notes the game's count of save steps (g_saveSteps).
+struct Rewrite {
+    std::atomic<long> before{0}, after{0};
+};
+
+Counts rewriteInPlace(const fs::path& work, long keys, const std::atomic<long>& steps, Rewrite* rewrites) {
     Counts c;
     while (!fs::exists(work / kSave)) ::usleep(100);
     for (long i = 0; i < keys; ++i) {
@@ -364,23 +416,50 @@ Counts rewriteInPlace(const fs::path& work, long keys) {
         json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
         if (!doc.is_object()) std::abort();
         doc["Foreign"]["k" + std::to_string(i)]["@value"] = i;
+        rewrites[i].before = steps.load();
         std::ofstream(work / kSave, std::ios::trunc) << doc.dump(1);
+        rewrites[i].after = steps.load();
         ++c.saves;
         ::usleep(200);
     }
     return c;
 }
 
-TEST(TwoGames, AProgramRewritingTheSaveInPlaceBesideASavingGameLosesAtMostAWritePerSave) {
+// Whether a save's last stretch (an 'S' and the 'R' right after it) may have
+// overlapped a rewrite: one that began at step `j` in [before, after].
+bool duringALastStretch(const Rewrite& r) {
+    for (long j = std::max(1L, r.before.load()); j <= r.after.load(); ++j)
+        if (j + 1 < static_cast<long>(g_saveStepKinds.size()) && g_saveStepKinds[j] == 'S' &&
+            g_saveStepKinds[j + 1] == 'R')
+            return true;
+    return false;
+}
+
+TEST(TwoGames, AProgramRewritingTheSaveInPlaceBesideASavingGameLosesOnlyWritesMadeDuringASavesLastStretch) {
     const fs::path work = freshDir("in-place");
     const long keys = std::max(100L, savesPerGame());
+    // Shared with the writer: the count of save steps, and where each rewrite fell.
+    const std::size_t shared = sizeof(std::atomic<long>) + std::size_t(keys) * sizeof(Rewrite);
+    void* memory = ::mmap(nullptr, shared, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* steps = new (memory) std::atomic<long>(0);
+    auto* rewrites = reinterpret_cast<Rewrite*>(static_cast<char*>(memory) + sizeof(std::atomic<long>));
+    for (long i = 0; i < keys; ++i) new (&rewrites[i]) Rewrite;
+    // The saves' clock stands still: a file caught half written is never
+    // taken as it is, and no save is reported kept back, however long the
+    // writer is kept off the processor in the middle of its rewrite.
+    SaveClock clock;
+    host::Settings settings = gameIn(work);
+    settings.saveClock = clock.reader();
     Counts game;
     long frames = 0;
     {
-        host::Game g(gameIn(work));
+        host::Game g(settings);
         count(g, game);
         g.start("SceneNoire");
-        Child writer = spawn([&] { return rewriteInPlace(work, keys); });
+        g_saveStepKinds.assign(1, '-');  // index 0: before any step
+        g_saveSteps = steps;
+        Child writer = spawn([&] { return rewriteInPlace(work, keys, *steps, rewrites); });
         Counts written;
         do {
             g.step([&](RuntimeContext& ctx) {
@@ -392,24 +471,35 @@ TEST(TwoGames, AProgramRewritingTheSaveInPlaceBesideASavingGameLosesAtMostAWrite
         } while (!finished(writer, written));
         EXPECT_EQ(written.saves, keys);
         g.step([](RuntimeContext& ctx) { WriteValueInFile(kSave, "Root/IdJoueur", 1, *ctx.scene); });
+        g_saveSteps = nullptr;
+        EXPECT_FALSE(g.savePending());
+        clock.state->tick = std::chrono::hours(1);  // whatever is left is given up at once
     }
     bool there = false;
     const json doc = json::parse(bytesOf(work / kSave, there), nullptr, false);
     ASSERT_TRUE(doc.is_object());
-    long lost = 0;
-    for (long i = 0; i < keys; ++i)
-        if (!doc.contains("Foreign") || !doc["Foreign"].contains("k" + std::to_string(i))) ++lost;
-    std::printf("a program rewriting the save in place, a game saving in every frame: %ld keys written, %ld lost; "
-                "%ld frames, %ld saves, %ld failed\n",
-                keys, lost, frames, game.saves, game.failed);
+    long lost = 0, exposed = 0;
+    std::vector<long> lostOutside;
+    for (long i = 0; i < keys; ++i) {
+        const bool during = duringALastStretch(rewrites[i]);
+        exposed += during;
+        if (doc.contains("Foreign") && doc["Foreign"].contains("k" + std::to_string(i))) continue;
+        ++lost;
+        if (!during) lostOutside.push_back(i);
+    }
+    std::printf("a program rewriting the save in place, a game saving in every frame: %ld keys written, %ld lost, "
+                "%ld written during a save's last stretch; %ld frames, %ld saves, %ld failed\n",
+                keys, lost, exposed, frames, game.saves, game.failed);
     // A half-written file is read again, one that changes through three
-    // merges keeps the save pending: the only write the program can lose is
-    // one whose truncation falls between a save's last look and its rename
-    // (two system calls), at most one per save.
-    EXPECT_LE(lost, game.saves);
+    // merges keeps the save pending: the only writes the program can lose are
+    // those whose truncation falls between a save's last look and its rename
+    // (two system calls; on a loaded machine the writer may fit more than one
+    // rewrite there).
+    EXPECT_EQ(lostOutside, std::vector<long>{});
     EXPECT_EQ(game.failed, 0);
     EXPECT_EQ(doc["Root"]["IdJoueur"]["K0"]["@value"], frames - 1);
     expectOnlyTheSave(work);
+    ::munmap(memory, shared);
     fs::remove_all(work);
 }
 
@@ -436,8 +526,12 @@ TEST(TwoGames, WithoutWorkingLocksAGameStartingOverRemovesNoSaveInFlight) {
         EXPECT_EQ(o.a.saves, saves);  // never kept back: there is no lock to wait for
         EXPECT_EQ(o.bad, 0);
         expectOnlyTheSave(work);
-        // Leftovers: only those whose writer is not running and that are a minute old go.
-        const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+        // Leftovers: only those whose writer is not running and that are a
+        // minute old go. The clock is held: one just made stays recent
+        // however long the machine takes to reach the clean-up.
+        const std::time_t now = std::time(nullptr);
+        holdWallClock(now);
+        const struct timespec old[2] = {{now - 120, 0}, {now - 120, 0}};
         const std::string dead = std::to_string(deadPid()), mine = std::to_string(::getpid());
         struct Leftover {
             std::string name;
@@ -453,11 +547,14 @@ TEST(TwoGames, WithoutWorkingLocksAGameStartingOverRemovesNoSaveInFlight) {
         for (const Leftover& l : leftovers) {
             SCOPED_TRACE(l.name + (l.aged ? " aged" : " recent"));
             std::ofstream(work / l.name) << "{\"Root\": ";
-            if (l.aged) fs::last_write_time(work / l.name, old);
+            if (l.aged) {
+                EXPECT_EQ(::utimensat(AT_FDCWD, (work / l.name).c_str(), old, 0), 0);
+            }
             openInNewGames(work, 1);
             EXPECT_EQ(fs::exists(work / l.name), !l.removed);
             fs::remove(work / l.name);
         }
+        releaseWallClock();
         g_flockError = 0;
         fs::remove_all(work);
     }
@@ -561,10 +658,11 @@ TEST(SharedFolder, APendingSaveThatLandsCountsTheKeysItWroteOnce) {
 }
 
 // A game in the folder whose first save is written, and whose saves kept
-// back are said after 40 ms.
-std::unique_ptr<host::Game> savedOnceIn(const fs::path& work) {
+// back are said after 40 ms of the clock.
+std::unique_ptr<host::Game> savedOnceIn(const fs::path& work, const SaveClock& clock) {
     host::Settings s = tracedGameIn(work);
     s.saveLockMillis = 40;
+    s.saveClock = clock.reader();
     auto game = std::make_unique<host::Game>(s);
     game->start("SceneNoire");
     writeId(*game, 1);
@@ -573,14 +671,15 @@ std::unique_ptr<host::Game> savedOnceIn(const fs::path& work) {
 
 TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLockGoes) {
     const fs::path work = freshDir("locked-long");
-    const std::unique_ptr<host::Game> game = savedOnceIn(work);
+    const SaveClock clock;
+    const std::unique_ptr<host::Game> game = savedOnceIn(work, clock);
     Holder holder = holdLock(work);
-    const auto start = Clock::now();
-    for (int i = 2; Clock::now() - start < std::chrono::milliseconds(150); ++i) {
-        writeId(*game, i);
-        ::usleep(2000);
-    }
+    // Kept back from 0 ms, a frame every 2 ms: said at the frame of 40 ms, once.
     const std::string error = "cannot write Sauvegarde.cfg: the folder is locked by another process";
+    for (int i = 2; clock.elapsed() <= milliseconds(150); ++i, clock.advance(milliseconds(2))) {
+        writeId(*game, i);
+        EXPECT_EQ(game->errors.size(), clock.elapsed() < milliseconds(40) ? 0u : 1u) << i;
+    }
     EXPECT_EQ(game->errors, std::vector<std::string>{error});
     int lines = 0;
     for (const auto& l : game->trace()) lines += l.text == "error: " + error;
@@ -593,17 +692,38 @@ TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLock
     EXPECT_TRUE(game->madeGood(0));
     EXPECT_EQ(savedId(work), 7);
     // At the game's end a pending save waits for the lock up to its bound,
-    // then it is reported and given up.
+    // then it is reported and given up: tried while the clock, a millisecond
+    // a try, goes to 40 ms.
     holder = holdLock(work);
     writeId(*game, 8);
     EXPECT_TRUE(game->savePending());
+    clock.state->tick = milliseconds(1);
+    const Clock::duration finishing = clock.elapsed();
     game->finishSaves();
+    EXPECT_GE(clock.elapsed() - finishing, milliseconds(40));
     EXPECT_FALSE(game->savePending());
     EXPECT_EQ(game->errors, (std::vector<std::string>{error, error + "; given up at the end: 1 writes since frame " +
                                                                  std::to_string(game->frame()) + " are not saved"}));
     EXPECT_FALSE(game->madeGood(1));
     EXPECT_EQ(savedId(work), 7);
     letGo(holder);
+    // A lock that goes within that wait: the save lands then, nothing said.
+    holder = holdLock(work);
+    writeId(*game, 9);
+    EXPECT_TRUE(game->savePending());
+    const Clock::duration waiting = clock.elapsed();
+    clock.state->onRead = [&](Clock::duration at) {
+        if (at - waiting >= milliseconds(30) && holder.pid > 0) {
+            letGo(holder);
+            holder.pid = -1;
+        }
+    };
+    game->finishSaves();
+    clock.state->onRead = nullptr;
+    EXPECT_EQ(holder.pid, -1);
+    EXPECT_FALSE(game->savePending());
+    EXPECT_EQ(savedId(work), 9);
+    EXPECT_EQ(game->errors.size(), 2u);
     fs::remove_all(work);
 }
 
@@ -612,24 +732,24 @@ TEST(SharedFolder, ASaveLockedOutPastItsBoundIsReportedOnceAndWrittenOnceTheLock
 // what is not saved, to a listener too.
 TEST(SharedFolder, APendingSaveGivenUpAtTheEndSaysThenWhatIsNotSaved) {
     const fs::path work = freshDir("given-up");
-    const std::unique_ptr<host::Game> game = savedOnceIn(work);
+    const SaveClock clock;
+    const std::unique_ptr<host::Game> game = savedOnceIn(work, clock);
     Holder holder = holdLock(work);
     const long first = game->frame() + 1;
     long writes = 0;
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::milliseconds(100)) {
+    for (; clock.elapsed() < milliseconds(100); clock.advance(milliseconds(2))) {
         writeId(*game, 2);
         ++writes;
-        ::usleep(2000);
     }
     const std::string locked = "cannot write Sauvegarde.cfg: the folder is locked by another process";
     EXPECT_EQ(game->errors, std::vector<std::string>{locked});
     for (int i = 0; i < 50; ++i, ++writes) writeId(*game, 3);
     std::vector<std::string> atEnd;
     game->onTrace = [&](const host::TraceLine& l) { atEnd.push_back(l.text); };
-    const auto finishing = Clock::now();
+    clock.state->tick = milliseconds(1);
+    const Clock::duration finishing = clock.elapsed();
     game->finishSaves();
-    EXPECT_GE(Clock::now() - finishing, std::chrono::milliseconds(40));
+    EXPECT_GE(clock.elapsed() - finishing, milliseconds(40));
     const std::string report = locked + "; given up at the end: " + std::to_string(writes) + " writes since frame " +
                                std::to_string(first) + " are not saved";
     EXPECT_EQ(atEnd, std::vector<std::string>{"error: " + report});
@@ -646,7 +766,8 @@ TEST(SharedFolder, APendingSaveGivenUpAtTheEndSaysThenWhatIsNotSaved) {
 TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
     const fs::path work = freshDir("half-written");
     host::Settings patient = tracedGameIn(work);
-    patient.saveSettleMillis = 3600 * 1000;  // first, however slow the frames: the file is never taken as it is
+    const SaveClock still;  // first, the saves' clock stands: the file is never taken as it is
+    patient.saveClock = still.reader();
     auto game = std::make_unique<host::Game>(patient);
     game->start("SceneNoire");
     const std::string whole = R"({"Other": {"@value": 1}, "Root": {"IdJoueur": {"@value": 1}}})";
@@ -684,25 +805,28 @@ TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
     EXPECT_TRUE(game->errors.empty());
     expectOnlyTheSave(work);
     // An empty file that stays empty holds nothing to keep: it is replaced
-    // once the time is up (within a generous bound).
-    game = std::make_unique<host::Game>(tracedGameIn(work));
+    // once it has stayed so for 100 ms of the saves' clock, not before.
+    const SaveClock clock;
+    host::Settings timed = tracedGameIn(work);
+    timed.saveClock = clock.reader();
+    game = std::make_unique<host::Game>(timed);
     game->start("SceneNoire");
-    auto untilSaved = [&](double id) {
-        const auto start = Clock::now();
-        do {
+    auto savedAt = [&](double id) {
+        const Clock::duration start = clock.elapsed();
+        for (;; clock.advance(milliseconds(1))) {
             writeId(*game, id);
-            ::usleep(1000);
-        } while (!savedIn(*game, game->frame()) && Clock::now() - start < std::chrono::seconds(5));
-        return Clock::now() - start;
+            if (savedIn(*game, game->frame()) || clock.elapsed() - start > milliseconds(1000)) break;
+        }
+        return clock.elapsed() - start;
     };
     std::ofstream(work / kSave) << "";
-    EXPECT_GE(untilSaved(8), std::chrono::milliseconds(100));
+    EXPECT_EQ(savedAt(8), milliseconds(100));
     EXPECT_EQ(savedId(work), 8);
     EXPECT_TRUE(game->errors.empty());
     expectOnlyTheSave(work);
     // One that stays invalid is kept whole aside, and said so once.
     std::ofstream(work / kSave) << "{\"Root\": ";
-    EXPECT_GE(untilSaved(9), std::chrono::milliseconds(100));
+    EXPECT_EQ(savedAt(9), milliseconds(100));
     EXPECT_EQ(savedId(work), 9);
     std::vector<fs::path> aside;
     for (const auto& e : fs::directory_iterator(work))
@@ -721,7 +845,8 @@ TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
 // the bound that is said once, and the save that lands says so.
 TEST(SharedFolder, AFileChangingThroughThreeMergesKeepsTheSavePendingUntilItIsStill) {
     const fs::path work = freshDir("changing");
-    const std::unique_ptr<host::Game> game = savedOnceIn(work);
+    const SaveClock clock;
+    const std::unique_ptr<host::Game> game = savedOnceIn(work, clock);
     // At every sync of a temporary file, one key more, the file replaced whole.
     int changes = 0;
     bool changing = true;
@@ -738,10 +863,10 @@ TEST(SharedFolder, AFileChangingThroughThreeMergesKeepsTheSavePendingUntilItIsSt
     EXPECT_EQ(changes, 3);
     EXPECT_FALSE(savedIn(*game, game->frame()));
     EXPECT_TRUE(game->savePending());
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::milliseconds(100)) {
+    // Still changing at every try, a frame every 2 ms: said at 40 ms, once.
+    for (; clock.elapsed() < milliseconds(100); clock.advance(milliseconds(2))) {
         writeId(*game, 3);
-        ::usleep(2000);
+        EXPECT_EQ(game->errors.size(), clock.elapsed() < milliseconds(40) ? 0u : 1u);
     }
     const std::string error = "cannot write Sauvegarde.cfg: the file keeps changing as the save reads it";
     EXPECT_EQ(game->errors, std::vector<std::string>{error});
