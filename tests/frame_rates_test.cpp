@@ -76,6 +76,40 @@ TEST_F(FrameRatesTest, TheFogTurnsItsDegreesASecondInEachScene) {
     }
 }
 
+// However long the game has run, the fog keeps turning: an angle far past a
+// turn, either way (a day of play at 240 frames a second leaves a float's
+// step above a frame's turn), comes back within one turn, the same picture,
+// and turns on from there.
+TEST_F(FrameRatesTest, TheFogKeepsTurningFromAnAngleManyTurnsAway) {
+    struct Fog {
+        const char* name;
+        double degreesPerSecond;
+    };
+    constexpr Fog kFog[] = {{"Brouillard1", 10}, {"Brouillard2", -5}, {"BrouillardFond", 2}};
+    constexpr double kFrom[] = {-10000000, -300000, -720.5, 300000, 10000000};
+    for (const char* scene : {"S00-Titre", "S9999-Credits", "Langage"}) {
+        SCOPED_TRACE(scene);
+        at(kRates[2]);
+        game->setMouse(790, 20);
+        enter(scene);
+        for (const Fog& f : kFog) {
+            for (double from : kFrom) {
+                SCOPED_TRACE(std::string(f.name) + " from " + std::to_string(from));
+                xol::sprite(one(f.name))->SetDirection(from);
+                game->step();
+                const double wrapped = angle(f.name);
+                EXPECT_GT(wrapped, -360);
+                EXPECT_LT(wrapped, 360);
+                // The same picture: a whole number of turns from where it was.
+                const double turns = (from + f.degreesPerSecond * dt() - wrapped) / 360;
+                EXPECT_NEAR(turns, std::round(turns), 0.01);
+                const double seconds = play(1);
+                EXPECT_NEAR(angle(f.name) - wrapped, f.degreesPerSecond * seconds, 0.01);
+            }
+        }
+    }
+}
+
 // ---- the title's captions and credits line ----
 
 TEST_F(FrameRatesTest, TheTitlesCaptionsRiseAndFallTheirOpacityASecond) {
