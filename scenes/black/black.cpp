@@ -21,5 +21,5 @@ XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) try {
     }
     return 0;
 } catch (...) {
-    return xol::kEventsStopped;
+    return xol::eventsStopped(ctx);
 }

@@ -231,5 +231,5 @@ XOL_EXPORT int GDSceneEventsLangage(RuntimeContext* ctx) try {
     ambience::volumeRamp(*ctx);
     return 0;
 } catch (...) {
-    return xol::kEventsStopped;
+    return xol::eventsStopped(ctx);
 }

@@ -217,5 +217,5 @@ XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) try {
     routing::titleSheet(*ctx);
     return 0;
 } catch (...) {
-    return xol::kEventsStopped;
+    return xol::eventsStopped(ctx);
 }
