@@ -233,9 +233,11 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
     }
     if (entry && !events) {
         RuntimeContext ctx(scene_.get());
+        stopReason_.clear();
         // Not 0: an exception stopped the frame's events inside the library.
         if (entry(&ctx) != 0) {
-            record("error: the events of " + cp1252ToUtf8(scene_->def.name) + " stopped on an exception");
+            record("error: the events of " + cp1252ToUtf8(scene_->def.name) + " stopped on an exception" +
+                   (stopReason_.empty() ? "" : ": " + stopReason_));
             addError("events stopped in " + scene_->def.name);
         }
     }
@@ -284,6 +286,17 @@ const std::string& Game::sceneName() const {
 
 RuntimeObjList Game::objects(const std::string& name) {
     return scene_ ? scene_->live(name) : RuntimeObjList{};
+}
+
+void Game::eventsStopped(std::string_view reason) noexcept {
+    try {
+        stopReason_.clear();
+        for (char c : reason.substr(0, kMaxStopReason))
+            stopReason_ += c >= 0x20 && c < 0x7f ? c : '?';
+        if (reason.size() > kMaxStopReason) stopReason_ += "...";
+    } catch (...) {
+        stopReason_.clear();
+    }
 }
 
 void Game::record(std::string_view text, bool detail) {

@@ -132,6 +132,10 @@ public:
 
     // --- used by the runtime services ---
     void record(std::string_view text, bool detail = false);
+    // Keeps why the running call's events stopped, for its trace line: at
+    // most kMaxStopReason bytes, each outside the printable ASCII range as ?.
+    void eventsStopped(std::string_view reason) noexcept;
+    static constexpr std::size_t kMaxStopReason = 200;
     // Adds to `errors`, within its bound: whether it was kept.
     bool addError(std::string text, bool valueFile = false);
     // A buffer to put a trace line together in, kept with its capacity.
@@ -211,6 +215,7 @@ private:
     double mouseX_ = 0, mouseY_ = 0;
     bool button_ = false;
     std::string windowTitle_;
+    std::string stopReason_;  // of the running call, "" if none was told
     Trace trace_;
     std::map<unsigned int, Channel> sounds_, musics_;
     float globalVolume_ = 100;

@@ -171,6 +171,8 @@ void SetCameraZoom(RuntimeScene& scene, double zoom, std::string_view layer, uns
 double GetCameraZoom(RuntimeScene& scene, std::string_view layer, unsigned int camera) {
     return scene.zoom(layer, camera);
 }
+void EventsStopped(RuntimeScene& scene, std::string_view reason) { game(scene).eventsStopped(reason); }
+
 double GetElapsedTimeInSeconds(RuntimeScene& scene) {
     return static_cast<double>(game(scene).frameMicros()) / 1e6;
 }

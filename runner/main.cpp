@@ -24,6 +24,7 @@
 #include "host/scene.h"
 #include "host/text.h"
 #include "runner/files.h"
+#include "runner/frame_rate.h"
 #include "runner/output.h"
 #include "runner/script.h"
 #include "runtime/Interface.h"
@@ -566,10 +567,9 @@ int main(int argc, char** argv) {
         else if (a == "--workdir") { settings.workDir = value(); ownWorkDir = false; }
         else if (a == "--assets") settings.assetDir = value();
         else if (a == "--fps") {
-            double fps = 0;
-            if (!runner::decimalNumber(value(), fps) || !(fps >= 1 && fps <= 1000))
-                badOption("--fps takes a number from 1 to 1000 (a decimal, such as 60 or 29.97)");
-            settings.frameMicros = static_cast<std::int64_t>(std::llround(1e6 / fps));
+            const std::optional<std::int64_t> micros = runner::frameMicrosOfFps(value());
+            if (!micros) badOption("--fps takes a number from 1 to 1000 (a decimal, such as 60 or 29.97)");
+            settings.frameMicros = *micros;
         }
         else if (a == "--seed") {
             const std::string text = value();

@@ -9,7 +9,7 @@
 //     extern "C" const unsigned int XOL_RUNTIME_INTERFACE_MARKER = XOL_RUNTIME_INTERFACE;
 #pragma once
 
-#define XOL_RUNTIME_INTERFACE 1
-#define XOL_RUNTIME_INTERFACE_MARKER XolRuntimeInterface1
+#define XOL_RUNTIME_INTERFACE 2
+#define XOL_RUNTIME_INTERFACE_MARKER XolRuntimeInterface2
 
 extern "C" const unsigned int XOL_RUNTIME_INTERFACE_MARKER;

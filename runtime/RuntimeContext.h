@@ -88,6 +88,10 @@ double GetCursorXPosition(RuntimeScene& scene, std::string_view layer, unsigned 
 double GetCursorYPosition(RuntimeScene& scene, std::string_view layer, unsigned int camera);
 bool MouseButtonPressed(RuntimeScene& scene, std::string_view button);
 
+// Why the events of the running call stopped: the text of the exception an
+// entry function caught, told just before it answers 1.
+void EventsStopped(RuntimeScene& scene, std::string_view reason);
+
 // Named timers of the running scene.
 void ResetTimer(RuntimeScene& scene, std::string_view name);
 bool TimerElapsedTime(RuntimeScene& scene, double seconds, std::string_view name);

@@ -554,7 +554,7 @@ TEST_F(AmbienceTest, ARoomsTitleReachesTheWindowInThe17thFrameOfItsFadeIn) {
 
 // ---------------------------------------------------------------- fog (title screen)
 
-TEST_F(AmbienceTest, FogTurnsByTheFrameTimeAndWrapsOnlyOnTheRisingSide) {
+TEST_F(AmbienceTest, FogTurnsByTheFrameTimeAndWrapsPastATurn) {
     enter("S00-Titre");
     auto fog = [&](const char* name) { return xol::sprite(game->objects(name).at(0)); };
     EXPECT_FLOAT_EQ(static_cast<float>(fog("Brouillard1")->GetCurrentDirectionOrAngle()), 10.0f / 64);

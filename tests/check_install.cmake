@@ -68,7 +68,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "a program cannot be built through the installed package:\n${out}${err}")
 endif()
 execute_process(COMMAND ${PREFIX}/consumer-build/consumer RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-if(NOT rc EQUAL 0 OR NOT out STREQUAL "interface 1, game library ${PREFIX}/lib/libxol.so\n")
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "interface 2, game library ${PREFIX}/lib/libxol.so\n")
   message(FATAL_ERROR "the program built through the installed package (${rc}): ${out}")
 endif()
 

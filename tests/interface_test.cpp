@@ -30,8 +30,8 @@ TEST(Interface, ALibraryForAnotherInterfaceIsRefusedWithBothVersions) {
 TEST(Interface, TheGameLibraryRefersToTheHostsMarkerOnly) {
     const auto wanted = host::libraryInterfaces(XOL_GAME_LIBRARY);
     ASSERT_TRUE(wanted.has_value());
-    EXPECT_EQ(*wanted, std::vector<std::string>{"1"});
-    EXPECT_EQ(XOL_RUNTIME_INTERFACE, 1);
+    EXPECT_EQ(*wanted, std::vector<std::string>{"2"});
+    EXPECT_EQ(XOL_RUNTIME_INTERFACE, 2);
     EXPECT_EQ(refusal(XOL_GAME_LIBRARY), "");
     // A file that is no library is left to the loader, which names it.
     const std::string missing = refusal("/nonexistent/libxol.so");

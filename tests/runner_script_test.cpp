@@ -641,7 +641,7 @@ TEST_F(RunnerProcess, VersionNamesTheGameTheInterfaceAndTheRevision) {
     const std::vector<std::string> lines = linesOf(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     EXPECT_EQ(lines[0], std::string("game version 1.3.3.3 (2013-10-26), from ") + XOL_GAME_LIBRARY);
-    EXPECT_EQ(lines[1], "runtime interface 1");
+    EXPECT_EQ(lines[1], "runtime interface 2");
     EXPECT_EQ(lines[2].rfind("source revision ", 0), 0u) << lines[2];
     EXPECT_GT(lines[2].size(), std::string("source revision ").size()) << lines[2];
     EXPECT_EQ(lines[2].find(' ', 16), std::string::npos) << lines[2];
@@ -650,7 +650,7 @@ TEST_F(RunnerProcess, VersionNamesTheGameTheInterfaceAndTheRevision) {
     r = runRunner("--library '" + host + "' --version");
     EXPECT_EQ(r.rc, 2) << r.out;
     EXPECT_EQ(r.out.rfind("game version unknown (" + host + ": not a game library", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("), from " + host + "\nruntime interface 1\nsource revision "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("), from " + host + "\nruntime interface 2\nsource revision "), std::string::npos) << r.out;
 }
 
 }  // namespace

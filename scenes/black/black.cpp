@@ -2,22 +2,24 @@
 #include "frame/events.h"
 #include "frame/export.h"
 #include "sheets/catalogue/scenes.h"
+#include "sheets/routing/routing.h"
 #include "sheets/variables/variables.h"
 
 XOL_EXPORT int GDSceneEventsSceneNoire(RuntimeContext* ctx) try {
     ctx->StartNewFrame();
     xol::Event e(*ctx);
     if (SceneJustBegins(e.scene())) {
+        const double upperFrom = xol::routing::firstUpperRoom();
         {
             xol::Event sub(e);
-            if (sub.game(xol::gv::piecesAllerA).GetValue() < 110) ChangeScene(sub.scene(), xol::scenes::kRoomsGround);
+            if (sub.game(xol::gv::piecesAllerA).GetValue() < upperFrom) ChangeScene(sub.scene(), xol::scenes::kRoomsGround);
         }
         {
             xol::Event sub(e);
-            if (sub.game(xol::gv::piecesAllerA).GetValue() >= 110) ChangeScene(sub.scene(), xol::scenes::kRoomsUpper);
+            if (sub.game(xol::gv::piecesAllerA).GetValue() >= upperFrom) ChangeScene(sub.scene(), xol::scenes::kRoomsUpper);
         }
     }
     return 0;
 } catch (...) {
-    return xol::kEventsStopped;
+    return xol::eventsStopped(ctx);
 }

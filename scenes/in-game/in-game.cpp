@@ -24,7 +24,7 @@ int runInGame(RuntimeContext* ctx, Sheet ownEvents) try {
     ambience::audio(*ctx);
     return 0;
 } catch (...) {
-    return kEventsStopped;
+    return eventsStopped(ctx);
 }
 
 }  // namespace xol

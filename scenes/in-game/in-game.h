@@ -10,7 +10,7 @@ namespace xol {
 using Sheet = void (*)(RuntimeContext&);
 
 // One frame of an in-game scene; an exception stops its events, and it
-// answers kEventsStopped (frame/export.h).
+// tells the runtime its text and answers kEventsStopped (frame/export.h).
 int runInGame(RuntimeContext* ctx, Sheet ownEvents);
 
 }  // namespace xol

@@ -197,22 +197,7 @@ void titleGlow(Within parent) {
     }
     {
         Event e(parent);
-        gd::Variable& rate = sceneVar(e, vitesseLueur);
-        changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
-        // It turns once it reaches or passes a bound in the way it goes, so
-        // no frame time can jump a bound or hold it at the clamp.
-        {
-            Event low(e);
-            if (rate.GetValue() < 0 &&
-                low.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) < 150; }))
-                rate *= -1;
-        }
-        {
-            Event high(e);
-            if (rate.GetValue() > 0 &&
-                high.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) > 254; }))
-                rate *= -1;
-        }
+        ambience::haloGlow(e, vitesseLueur);
     }
 }
 
@@ -246,5 +231,5 @@ XOL_EXPORT int GDSceneEventsLangage(RuntimeContext* ctx) try {
     ambience::volumeRamp(*ctx);
     return 0;
 } catch (...) {
-    return xol::kEventsStopped;
+    return xol::eventsStopped(ctx);
 }

@@ -2,6 +2,8 @@
 // tiles flip between blanks and words naming good and bad uses of a
 // computer; ten good choices open the door, five bad ones fail, and either
 // way a sign shows before the way back to room 60.
+#include <iterator>
+
 #include "frame/events.h"
 #include "sheets/routing/routing.h"
 #include "frame/verbs.h"
@@ -44,6 +46,9 @@ constexpr Use kUses[] = {
     {"REDACTION", nullptr},
 };
 constexpr double kLastBadUse = 5;
+// The draw's bound: a word number of the table, all of them (Random's bound
+// is taken).
+constexpr double kLastUse = static_cast<double>(std::size(kUses) - 1);
 
 template <class T, class Owner>
 double num(Obj<T> o, const ObjectVar<Owner>& v) {
@@ -59,7 +64,7 @@ void setText(const Pick<T>& texts, const std::string& s) {
 
 // Gives a tile whose value was just set to -1 a word of the table.
 void drawWord(Event& e, Obj<obj::Tile> tile) {
-    const double w = GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(16));
+    const double w = GDpriv::MathematicalTools::floor(GDpriv::CommonInstructions::Random(kLastUse));
     var(tile, obj::Tile::compteARebours) = w;
     if (w > kLastBadUse) var(tile, obj::Tile::valeurMot) = 1;
     const Use& use = kUses[toInt(w)];

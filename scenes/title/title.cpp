@@ -168,22 +168,7 @@ void hoverTexts(RuntimeContext& ctx) {
 // The halo behind the title picture swings between 150 and 254.
 void glow(RuntimeContext& ctx) {
     Event e(ctx);
-    gd::Variable& rate = sceneVar(ctx, vitesseLueurTitre);
-    changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * dt(e));
-    // It turns once it reaches or passes a bound in the way it goes, so no
-    // frame time can hold it at the clamp or below its range.
-    {
-        Event low(e);
-        if (rate.GetValue() < 0 &&
-            low.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) < 150; }))
-            rate *= -1;
-    }
-    {
-        Event high(e);
-        if (rate.GetValue() > 0 &&
-            high.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) > 254; }))
-            rate *= -1;
-    }
+    ambience::haloGlow(e, vitesseLueurTitre);
 }
 
 // Help lights up, with a sound, while the cursor is on it.
@@ -232,5 +217,5 @@ XOL_EXPORT int GDSceneEventsS00_45Titre(RuntimeContext* ctx) try {
     routing::titleSheet(*ctx);
     return 0;
 } catch (...) {
-    return xol::kEventsStopped;
+    return xol::eventsStopped(ctx);
 }

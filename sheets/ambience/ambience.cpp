@@ -80,6 +80,7 @@ constexpr FogRow fogSprites[] = {
 };
 constexpr double fogDamping = 0.5, fogSwell = 0.01, fogWrapAbove = 359, fogTurn = 360;
 constexpr double fadeStep = 10;
+constexpr double haloLow = 150, haloHigh = 254;
 constexpr ObjectName creditsFaded[] = {obj::Titre::name, obj::Start::name};
 constexpr ObjectName titleFaded[] = {obj::Titre::name, obj::Start::name, obj::Load::name, obj::Version::name,
                                      obj::Help::name};
@@ -390,13 +391,20 @@ void fogRotation(RuntimeContext& ctx) {
         });
 }
 
+// An angle left to grow in a float would lose the turn of a frame to its
+// precision after a day or so of play: past a turn either way it comes back
+// within one, the same picture, rising ones to [0, 360), falling ones to
+// [-360, 0).
 void fogWrap(RuntimeContext& ctx) {
     Event e(ctx);
+    using GDpriv::MathematicalTools::mod;
     for (const auto& row : fogSprites)
         e.pickAny(row.name).each([&](RuntimeObject& o) {
             auto* s = sprite(&o);
-            if (s && s->GetCurrentDirectionOrAngle() > fogWrapAbove)
-                s->SetDirection(single(GDpriv::MathematicalTools::mod(s->GetCurrentDirectionOrAngle(), fogTurn)));
+            if (!s) return;
+            const double angle = s->GetCurrentDirectionOrAngle();
+            if (angle > fogWrapAbove) s->SetDirection(single(mod(angle, fogTurn)));
+            else if (angle < -fogTurn) s->SetDirection(single(mod(angle, fogTurn) - fogTurn));
         });
 }
 
@@ -424,6 +432,25 @@ void fogDrift(RuntimeContext& ctx, FogScene which) {
     if (which == FogScene::credits) fade(creditsFaded);
     else fade(titleFaded);
     push(fogSprites[2]);
+}
+
+// ---- Halo ----
+
+void haloGlow(Event& e, SceneVar rateVar) {
+    gd::Variable& rate = sceneVar(e, rateVar);
+    changeOpacity(e.objects(obj::TitreFond::name), rate.GetValue() * GetElapsedTimeInSeconds(e.scene()));
+    {
+        Event low(e);
+        if (rate.GetValue() < 0 &&
+            low.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) < haloLow; }))
+            rate *= -1;
+    }
+    {
+        Event high(e);
+        if (rate.GetValue() > 0 &&
+            high.pick<obj::TitreFond>().keep([](RuntimeObject& o) { return opacity(o) > haloHigh; }))
+            rate *= -1;
+    }
 }
 
 // ---- Compositions ----

@@ -69,11 +69,20 @@ enum class FogScene { credits, title };
 // Turns Brouillard1 (+10/s), Brouillard2 (-5/s), BrouillardFond (+2/s) by the
 // frame time.
 void fogRotation(RuntimeContext& ctx);
-// Brings any fog angle above 359 back within one turn.
+// Brings any fog angle above 359, or below -360, back within one turn.
 void fogWrap(RuntimeContext& ctx);
 // While phaseTransition > 0: pushes and swells the fog sprites and fades the
 // scene's title picture and buttons by 10 per frame (credits: Titre, Start;
 // title: Titre, Start, Load, Version, Help). The language scene has none.
 void fogDrift(RuntimeContext& ctx, FogScene scene);
+
+// ---- Halo (title, language) ----
+
+// The halo behind the title picture (TitreFond) changes its opacity by the
+// scene variable `rate` (units per second) times the frame time, and turns
+// back (rate *= -1) once it reaches or passes a bound in the way it goes:
+// below 150 falling, above 254 rising, so no frame time can jump a bound or
+// hold it at the clamp. Runs inside the caller's event.
+void haloGlow(Event& e, SceneVar rate);
 
 }  // namespace xol::ambience

@@ -62,6 +62,24 @@ bool drawnByRoomScene(const Place& p) {
     return std::string_view(p.scene) == scenes::kRoomsGround || std::string_view(p.scene) == scenes::kRoomsUpper;
 }
 
+// The rooms split between the two room scenes at one number: the upper
+// floor's first; every room below it is drawn by the ground floor's scene.
+constexpr double upperRoomsFrom() {
+    double from = 1e9;
+    for (const Place& p : kPlaces)
+        if (std::string_view(p.scene) == scenes::kRoomsUpper && p.number < from) from = p.number;
+    return from;
+}
+constexpr double kUpperRoomsFrom = upperRoomsFrom();
+constexpr bool roomsSplitAt(double from) {
+    for (const Place& p : kPlaces) {
+        if (std::string_view(p.scene) == scenes::kRoomsGround && p.number >= from) return false;
+        if (std::string_view(p.scene) == scenes::kRoomsUpper && p.number < from) return false;
+    }
+    return true;
+}
+static_assert(roomsSplitAt(kUpperRoomsFrom), "a ground-floor room at or above the upper floor's first");
+
 bool isRoom(double number) {
     for (const Place& p : kPlaces)
         if (p.number == number && drawnByRoomScene(p)) return true;
@@ -423,6 +441,8 @@ void run(RuntimeContext& ctx, const Form& form) {
 }
 
 }  // namespace
+
+double firstUpperRoom() { return kUpperRoomsFrom; }
 
 void sheet(RuntimeContext& ctx) { run(ctx, kInGame); }
 void titleSheet(RuntimeContext& ctx) { run(ctx, kTitle); }

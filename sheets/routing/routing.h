@@ -9,6 +9,11 @@ namespace xol::routing {
 constexpr const char* kSaveFile = "Sauvegarde.cfg";
 constexpr const char* kSaveGroup = "Root/IdJoueur";
 
+// The upper floor's first room in the place table: the rooms below it are
+// drawn by the ground floor's scene, the others by the upper floor's (the
+// table is checked to split so when the library is built).
+double firstUpperRoom();
+
 // Starts the move to a destination (a place or a fixed code): the dispatcher
 // takes it once the veil is down.
 inline void moveTo(Event& e, double destination) {

@@ -11,7 +11,7 @@ extern "C" const unsigned int XOL_RUNTIME_INTERFACE_MARKER = XOL_RUNTIME_INTERFA
 
 int main() {
     void* self = dlopen(nullptr, RTLD_NOW);
-    const void* marker = self ? dlsym(self, "XolRuntimeInterface1") : nullptr;
+    const void* marker = self ? dlsym(self, "XolRuntimeInterface2") : nullptr;
     if (!marker) {
         std::printf("the marker is not among the program's dynamic symbols\n");
         return 1;

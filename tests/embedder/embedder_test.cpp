@@ -128,8 +128,8 @@ TEST_F(Embedder, TheTitleLoadsASaveAndKeepsItsIdentifierAsText) {
 }
 
 // An exception a service throws stops that frame's events inside the library:
-// the entry answers 1, nothing crosses into the runtime, and the next frames
-// play on.
+// the entry tells the runtime its text and answers 1, nothing crosses into
+// the runtime, and the next frames play on.
 TEST_F(Embedder, AnExceptionStopsTheFrameAndStaysInTheLibrary) {
     game.start("Langage");
     game.mouseX = 400;
@@ -139,12 +139,13 @@ TEST_F(Embedder, AnExceptionStopsTheFrameAndStaysInTheLibrary) {
     int answer = -1;
     EXPECT_NO_THROW(answer = game.frame());
     EXPECT_EQ(answer, 1);
+    EXPECT_EQ(game.stopReason, "the clock is gone");
     run(20);
     EXPECT_EQ(objects("Langage").size(), 2u);
 }
 
 TEST(EmbedderInterface, TheRuntimeProvidesTheMarkerTheLibraryNeeds) {
-    EXPECT_EQ(XOL_RUNTIME_INTERFACE_MARKER, 1u);
+    EXPECT_EQ(XOL_RUNTIME_INTERFACE_MARKER, 2u);
 }
 
 }  // namespace

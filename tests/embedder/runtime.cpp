@@ -531,6 +531,7 @@ void SetWindowTitle(RuntimeScene& scene, std::string_view title) { game(scene).t
 void SetCameraZoom(RuntimeScene& scene, double zoom, std::string_view layer, unsigned int camera) {
     scene.zooms[{std::string(layer), camera}] = zoom;
 }
+void EventsStopped(RuntimeScene& scene, std::string_view reason) { game(scene).stopReason.assign(reason); }
 double GetElapsedTimeInSeconds(RuntimeScene& scene) {
     if (game(scene).throwAtFrame == game(scene).frames) throw std::runtime_error("the clock is gone");
     return game(scene).frameSeconds;

@@ -242,6 +242,7 @@ public:
     long frames = 0;
     long throwAtFrame = -1;  // GetElapsedTimeInSeconds throws in that frame
     std::string title;
+    std::string stopReason;  // the last EventsStopped text
     std::vector<std::string> requested, launched;
     std::map<unsigned int, Channel> sounds, musics;
     float volume = 100;
