@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "runner/files.h"
 #include "runner/script.h"
 #include "runtime/Interface.h"
+#include "sheets/clicks/debounce.h"
 #include "xol_revision.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +40,9 @@ const char* const kClickables = "ObjetsCliquables";
 
 // Frames a waituntil waits at most.
 constexpr int kMaxWaitUntil = 3600;
+
+// Frames a click runs at most for the cursor to reach its object.
+constexpr int kMostReachFrames = 122;
 
 struct Failure {
     std::string message;
@@ -233,7 +239,26 @@ private:
     // One frame, unless a signal asked the runner to stop.
     void step() {
         if (g_stop) throw Stopped{};
+        const RuntimeScene* visit = game_.hasScene() ? &game_.scene() : nullptr;
+        if (visit) timersBefore_ = visit->timers();
         game_.step();
+        if (visit == &game_.scene()) watchTimers();
+    }
+
+    // The timers the frame made or reset (or paused, or resumed): those that
+    // change without a press are learnt, so that at a press the others tell
+    // that one of the scene's own click rules (which test the button first,
+    // then their own timer) saw it.
+    void watchTimers() {
+        pressTimers_.clear();
+        for (const auto& [name, t] : game_.scene().timers()) {
+            const auto was = timersBefore_.find(name);
+            if (was != timersBefore_.end() &&
+                t.micros == was->second.micros + (was->second.paused ? 0 : game_.frameMicros()))
+                continue;
+            if (!game_.button()) unpressedTimers_.insert(name);
+            else if (!unpressedTimers_.count(name)) pressTimers_.push_back(name);
+        }
     }
 
     void waitUntil(const std::vector<std::string>& w) {
@@ -275,19 +300,116 @@ private:
         RuntimeObject* target = firstLive(name, code);
         // (A name the project lacks is refused before the first frame.)
         if (!target) throw Failure{"no live instance of " + what + " to click"};
-        game_.setMouse(target->GetDrawableX() + target->GetWidth() / 2,
-                       target->GetDrawableY() + target->GetHeight() / 2);
-        for (int i = 0;; ++i) {
+        const double x = target->GetDrawableX() + target->GetWidth() / 2,
+                     y = target->GetDrawableY() + target->GetHeight() / 2;
+        game_.setMouse(x, y);
+        for (int i = 1;; ++i) {
             step();
             RuntimeObject* cursor = firstLive("Curseur");
             target = firstLive(name, code);
             if (!target) throw Failure{what + " vanished before the click"};
             if (!cursor || overlaps(cursor, target)) break;
-            if (i > 120) throw Failure{"the cursor never reached " + what};
+            if (i >= kMostReachFrames)
+                throw Failure{"the cursor never reached " + what + " in " + std::to_string(kMostReachFrames) +
+                              " frames" + outsideWindow(x, y)};
         }
+        const PressState before = pressState();
         game_.setButton(true);
         step();
         game_.setButton(false);
+        if (inGroup(name)) sayUntaken(what, before);
+    }
+
+    // Where the mouse cannot go: ", its centre (x y) lies outside the window
+    // (800×600)", or "".
+    std::string outsideWindow(double x, double y) {
+        const host::Project& p = game_.project();
+        if (x >= 0 && x < p.windowWidth && y >= 0 && y < p.windowHeight) return "";
+        using GDpriv::CommonInstructions::ToString;
+        return ": its centre (" + ToString(x) + " " + ToString(y) + ") lies outside the window (" +
+               ToString(p.windowWidth) + "\u00d7" + ToString(p.windowHeight) + ")";
+    }
+
+    bool inGroup(const std::string& name) {
+        const auto group = game_.project().groups.find(kClickables);
+        return group != game_.project().groups.end() &&
+               std::find(group->second.begin(), group->second.end(), name) != group->second.end();
+    }
+
+    // What the scene's click event looks at before it takes a press, read
+    // without changing anything: it takes one while the cursor is active, no
+    // transition runs and its debounce timer holds kDebounceSeconds (made at
+    // 0 the first frame the two others hold, reset by each press taken).
+    struct PressState {
+        const RuntimeScene* scene = nullptr;
+        double mode = 0, phase = 0;
+        bool cursor = false, timer = false;
+        std::int64_t micros = 0;
+        long frame = 0;  // the frame before the press
+    };
+    PressState pressState() {
+        PressState s;
+        s.scene = &game_.scene();
+        s.frame = game_.frame();
+        s.mode = game_.var("modeCurseur").GetValue();
+        s.phase = game_.var("phaseTransition").GetValue();
+        s.cursor = firstLive("Curseur") != nullptr;
+        if (const RuntimeScene::Timer* t = game_.scene().findTimer(xol::clicks::kDebounceTimer)) {
+            s.timer = true;
+            s.micros = t->micros;
+        }
+        return s;
+    }
+
+    static std::string seconds(double s) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3g s", s);
+        return text;
+    }
+
+    // Why a press at the next frame would be lost, from the state before it,
+    // or "" when it would be taken.
+    std::string whyNot(const PressState& s) {
+        using GDpriv::CommonInstructions::ToString;
+        if (!s.cursor || s.mode != 1)
+            return "the cursor is not active (modeCurseur " + ToString(s.mode) + (s.cursor ? "" : ", no cursor") + ")";
+        if (s.phase != 0)
+            return "a transition runs (phaseTransition " + ToString(s.phase) + "); the scene takes a click " +
+                   seconds(xol::clicks::kDebounceSeconds) + " after it ends";
+        const std::int64_t micros = s.timer ? s.micros + game_.frameMicros() : 0;
+        if (static_cast<double>(micros) / 1e6 >= xol::clicks::kDebounceSeconds) return "";
+        return "the scene takes a click " + seconds(xol::clicks::kDebounceSeconds) +
+               " after it shows the cursor with no transition running and " +
+               seconds(xol::clicks::kDebounceSeconds) + " after the last click it took; " +
+               seconds(static_cast<double>(micros) / 1e6) + " had passed (the first it takes is at frame " +
+               std::to_string(firstTaken(s)) + ")";
+    }
+
+    // The frame of the first press the scene takes, while the cursor is
+    // active and no transition runs.
+    long firstTaken(const PressState& s) {
+        // No timer yet: the next frame makes it at 0.
+        std::int64_t micros = s.timer ? s.micros : -game_.frameMicros();
+        long frame = s.frame;
+        do {
+            micros += game_.frameMicros();
+            ++frame;
+        } while (static_cast<double>(micros) / 1e6 < xol::clicks::kDebounceSeconds);
+        return frame;
+    }
+
+    // A press on a clickable object that the scene's click event did not
+    // take (a press it takes resets the debounce timer) is said in the trace,
+    // even with --quiet: the script goes on as if it had missed.
+    void sayUntaken(const std::string& what, const PressState& before) {
+        if (&game_.scene() != before.scene) return;  // a new visit began: nothing to compare
+        const RuntimeScene::Timer* t = game_.scene().findTimer(xol::clicks::kDebounceTimer);
+        if (before.timer && t && t->micros == 0) return;
+        for (const std::string& name : pressTimers_)
+            if (name != xol::clicks::kDebounceTimer) return;  // a rule of the scene's own saw it
+        const std::string why = whyNot(before);
+        if (why.empty()) return;  // taken by the scene's own events before the click event ran
+        printLine(game_.frame(), host::cp1252ToUtf8(game_.sceneName()), "click " + what + ": not taken, " + why);
     }
 
     // The running scene's clickable objects, as the game made them: the
@@ -311,17 +433,19 @@ private:
                     std::string row = "clickable " + host::cp1252ToUtf8(name);
                     auto& vars = o->GetVariables();
                     if (vars.Has("Action")) row += " Action " + show(vars.Get("Action"));
-                    row += " centre " + ToString(o->GetDrawableX() + o->GetWidth() / 2) + " " +
-                           ToString(o->GetDrawableY() + o->GetHeight() / 2);
+                    const double x = o->GetDrawableX() + o->GetWidth() / 2, y = o->GetDrawableY() + o->GetHeight() / 2;
+                    row += " centre " + ToString(x) + " " + ToString(y);
                     if (vars.Has("Verrouille")) {
                         const double lock = vars.Get("Verrouille").GetValue();
                         if (lock == 1) row += " locked";
                         if (lock == 2) row += " inert";
                     }
+                    if (!outsideWindow(x, y).empty()) row += " outside the window";
                     rows.push_back(std::move(row));
                 }
         say("clickables: lieuActuel " + show(game_.var("lieuActuel")) + ", piecesAllerA " +
             show(game_.var("piecesAllerA")) + ", " + std::to_string(rows.size()) + " objects");
+        if (const std::string why = whyNot(pressState()); !why.empty()) say("clicks: none taken yet: " + why);
         for (const std::string& row : rows) say(row);
     }
 
@@ -362,6 +486,9 @@ private:
 
     host::Game& game_;
     bool quiet_;
+    std::map<std::string, RuntimeScene::Timer, std::less<>> timersBefore_;
+    std::set<std::string, std::less<>> unpressedTimers_;
+    std::vector<std::string> pressTimers_;  // at the last frame, if pressed
 };
 
 // The fault of a name a command gives that the project lacks, or "": scenes,
