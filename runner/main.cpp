@@ -101,8 +101,9 @@ std::string usage(const Defaults& d) {
            "  show clickables\n"
            "  Blanks separate words; \"...\" quotes a word with blanks (\\\" a quote, \\\\ a\n"
            "  backslash, \\n a line break); # outside quotes starts a comment. Numbers are\n"
-           "  plain decimals: wait takes 0 to 1000000 frames, mouse coordinates lie within\n"
-           "  +-100000. Scene, object and game variable names must be the project's (VAR\n"
+           "  plain decimals: wait takes 0 to " + std::to_string(runner::kMaxWait) +
+           " frames, mouse coordinates lie within\n"
+           "  +-" + std::to_string(static_cast<long>(runner::kMaxCoordinate)) + ". Scene, object and game variable names must be the project's (VAR\n"
            "  may be a child, as in teleport/rdc). Every bad line is reported, in line\n"
            "  order (the first 20), and then nothing is played.\n"
            "  The mouse starts at 0 0. scene NAME after the first frame changes the scene\n"
@@ -110,8 +111,9 @@ std::string usage(const Defaults& d) {
            "  choice and plays in French (langue 0). click moves the mouse to the centre\n"
            "  of the first NAME's hit box, runs frames (one at least) until the cursor's\n"
            "  hit box overlaps it, then presses for one frame; it fails when the cursor is\n"
-           "  still not over it after 122 frames. waituntil tests before each frame (true\n"
-           "  at once: no frame), runs at most 3600 frames, and fails when it was false\n"
+           "  still not over it after " + std::to_string(kMostReachFrames) +
+           " frames. waituntil tests before each frame (true\n"
+           "  at once: no frame), runs at most " + std::to_string(kMaxWaitUntil) + " frames, and fails when it was false\n"
            "  before every one of them. show clickables runs no frame and prints, even\n"
            "  with --quiet, lieuActuel, piecesAllerA and the running scene's clickable\n"
            "  objects: name, Action, centre of the hit box (where click moves to), and\n"
@@ -363,7 +365,7 @@ private:
 
     static std::string seconds(double s) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.3g s", s);
+        std::snprintf(text, sizeof text, "%.6g s", s);  // whole microseconds
         return text;
     }
 
@@ -582,12 +584,40 @@ int main(int argc, char** argv) {
     settings.library = found.library;
     std::string script = found.script;
     bool quiet = false, verbose = false, ownWorkDir = true, scriptGiven = false, version = false;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        // --name=value is --name value; -- ends the options.
+        std::string inline_;
+        bool hasInline = false;
+        if (!optionsEnded && a.rfind("--", 0) == 0) {
+            if (const std::size_t eq = a.find('='); eq != std::string::npos) {
+                inline_ = a.substr(eq + 1);
+                a.erase(eq);
+                hasInline = true;
+            }
+        }
         auto value = [&]() -> std::string {
+            if (hasInline) {
+                hasInline = false;
+                return inline_;
+            }
             if (i + 1 >= argc) badOption(shown(a) + " needs a value");
             return argv[++i];
         };
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || a.empty() || a[0] != '-') {
+            if (scriptGiven)
+                badOption("two scripts given, " + shown(script) + " and " + shown(a) + ": the runner plays one");
+            script = a;
+            scriptGiven = true;
+            continue;
+        }
+        if (hasInline && (a == "--quiet" || a == "--verbose" || a == "--version" || a == "--help"))
+            badOption(shown(a) + " takes no value");
         if (a == "--data") settings.dataDir = value();
         else if (a == "--library") settings.library = value();
         else if (a == "--workdir") { settings.workDir = value(); ownWorkDir = false; }
@@ -611,14 +641,9 @@ int main(int argc, char** argv) {
         else if (a == "--version") version = true;
         else if (a == "--help" || a == "-h") { std::cout << usage(found); return 0; }
         else if (a == "-") badOption("unknown option - (a script named - is ./-)");
-        else if (!a.empty() && a[0] == '-') badOption("unknown option " + shown(a));
-        else if (scriptGiven) {
-            badOption("two scripts given, " + shown(script) + " and " + shown(a) + ": the runner plays one");
-        } else {
-            script = a;
-            scriptGiven = true;
-        }
+        else badOption("unknown option " + shown(argv[i]));
     }
+    if (quiet && verbose) badOption("--quiet and --verbose contradict each other: give one");
     if (version) {
         printVersion(settings);
         return 0;
