@@ -371,7 +371,7 @@ private:
 
     // Why a press at the next frame would be lost, from the state before it,
     // or "" when it would be taken.
-    std::string whyNot(const PressState& s) {
+    std::string whyNot(const PressState& s, const char* passed = "had passed at the press") {
         using GDpriv::CommonInstructions::ToString;
         if (!s.cursor || s.mode != 1)
             return "the cursor is not active (modeCurseur " + ToString(s.mode) + (s.cursor ? "" : ", no cursor") + ")";
@@ -383,7 +383,7 @@ private:
         return "the scene takes a click " + seconds(xol::clicks::kDebounceSeconds) +
                " after it shows the cursor with no transition running and " +
                seconds(xol::clicks::kDebounceSeconds) + " after the last click it took; " +
-               seconds(static_cast<double>(micros) / 1e6) + " had passed (the first it takes is at frame " +
+               seconds(static_cast<double>(micros) / 1e6) + " " + passed + " (the first it takes is at frame " +
                std::to_string(firstTaken(s)) + ")";
     }
 
@@ -447,7 +447,9 @@ private:
                 }
         say("clickables: lieuActuel " + show(game_.var("lieuActuel")) + ", piecesAllerA " +
             show(game_.var("piecesAllerA")) + ", " + std::to_string(rows.size()) + " objects");
-        if (const std::string why = whyNot(pressState()); !why.empty()) say("clicks: none taken yet: " + why);
+        if (const std::string why = whyNot(pressState(), "will have passed at the next frame");
+            !why.empty())
+            say("clicks: none taken yet: " + why);
         for (const std::string& row : rows) say(row);
     }
 
@@ -493,6 +495,46 @@ private:
     std::vector<std::string> pressTimers_;  // at the last frame, if pressed
 };
 
+// The edit distance of two names, letter case aside.
+std::size_t distance(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// ": did you mean 'X'?" with the nearest of the names (CP1252) to a
+// misspelt one (UTF-8), or "" when none is near.
+template <class Names>
+std::string nearest(const std::string& typed, const Names& names) {
+    if (typed.size() > 200) return "";
+    const std::string word = host::utf8ToCp1252(typed);
+    const std::string* best = nullptr;
+    std::size_t bestDistance = std::max<std::size_t>(1, word.size() / 3) + 1;
+    for (const std::string& name : names)
+        if (const std::size_t d = distance(word, name); d < bestDistance) {
+            best = &name;
+            bestDistance = d;
+        }
+    return best ? ": did you mean '" + host::printable(host::cp1252ToUtf8(*best), 80) + "'?" : "";
+}
+
+template <class Map>
+std::vector<std::string> keysOf(const Map& map) {
+    std::vector<std::string> keys;
+    for (const auto& entry : map) keys.push_back(entry.first);
+    return keys;
+}
+
 // The fault of a name a command gives that the project lacks, or "": scenes,
 // game variables (a child such as teleport/rdc by its top-level name) and
 // the objects clicked or counted.
@@ -502,7 +544,8 @@ std::string unknownName(const host::Project& project, const runner::Command& c) 
     const bool kinded = op == "waituntil" || op == "expect";
     if (op == "scene" || (kinded && w[1] == "scene")) {
         const std::string& name = w[op == "scene" ? 1 : 2];
-        if (!project.scenes.count(host::utf8ToCp1252(name))) return "unknown scene '" + host::printable(name, 80) + "'";
+        if (!project.scenes.count(host::utf8ToCp1252(name)))
+            return "unknown scene '" + host::printable(name, 80) + "'" + nearest(name, keysOf(project.scenes));
     } else if (op == "set" || (kinded && w[1] == "var")) {
         const std::string& path = w[op == "set" ? 1 : 2];
         const std::string head = host::utf8ToCp1252(path.substr(0, path.find('/')));
@@ -510,14 +553,20 @@ std::string unknownName(const host::Project& project, const runner::Command& c) 
             if (name == head) return "";
         std::string top = host::cp1252ToUtf8(head);
         return "unknown game variable '" + host::printable(top, 80) + "'" +
-               (top == path ? "" : " in '" + host::printable(path, 80) + "'");
+               (top == path ? "" : " in '" + host::printable(path, 80) + "'") +
+               nearest(top, keysOf(project.gameVariables));
     } else if (op == "click" || (op == "expect" && w[1] == "count")) {
         const std::string& name = w[op == "click" ? 1 : 2];
         const std::string object = host::utf8ToCp1252(name);
         if (project.objects.count(object)) return "";
         for (const auto& [scene, def] : project.scenes)
             if (def.objects.count(object)) return "";
-        return "unknown object '" + host::printable(name, 80) + "': no scene of the project has it";
+        std::vector<std::string> objects = keysOf(project.objects);
+        for (const auto& [scene, def] : project.scenes)
+            for (const auto& [own, type] : def.objects) objects.push_back(own);
+        std::string near = nearest(name, objects);
+        return "unknown object '" + host::printable(name, 80) + "': no scene of the project has it" +
+               (near.empty() ? "" : ";" + near.substr(1));
     }
     return "";
 }
@@ -536,6 +585,7 @@ void sayBadLines(const std::string& script, std::vector<runner::ScriptError> fau
     if (bad > faults.size())
         std::fprintf(stderr, "%s: %zu bad lines in all, the first %zu said\n", shown(script).c_str(), bad,
                      faults.size());
+    std::fprintf(stderr, "%s: nothing was played\n", shown(script).c_str());
 }
 
 // The game's version and date as its first frame sets them, the runtime
