@@ -69,6 +69,8 @@ Defaults defaults() {
 
 // The usage, with the defaults in force.
 std::string usage(const Defaults& d) {
+    char debounce[32];
+    std::snprintf(debounce, sizeof debounce, "%g s", xol::clicks::kDebounceSeconds);
     return "usage: xol-runner [options] [script]\n"
            "Plays one script (default: " + d.script + ")\n"
            "and prints the trace.\n"
@@ -87,11 +89,13 @@ std::string usage(const Defaults& d) {
            "                    frames and are written for 60: at other rates some fail\n"
            "  --seed N          seed of the random generator, a whole number (default 1);\n"
            "                    main.xol and title.xol pass only at some seeds\n"
-           "  --quiet           print only failures (and what show asks for)\n"
-           "  --verbose         also print frequent changes (volumes, zoom)\n"
+           "  --quiet           print only failures (and what show asks for, and presses\n"
+           "                    the scene did not take)\n"
+           "  --verbose         also print frequent changes (volumes, zoom); not with --quiet\n"
            "  --version         print the game's version, the runtime interface's and the\n"
            "                    source revision of the build\n"
            "  --help            print this\n"
+           "  An option's value follows it or an = (--seed=3); -- ends the options.\n"
            "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME [ACTION] |\n"
            "  set VAR VALUE | touch FILE | remove FILE | write FILE TEXT |\n"
            "  waituntil scene NAME | waituntil var VAR VALUE |\n"
@@ -112,12 +116,17 @@ std::string usage(const Defaults& d) {
            "  of the first NAME's hit box, runs frames (one at least) until the cursor's\n"
            "  hit box overlaps it, then presses for one frame; it fails when the cursor is\n"
            "  still not over it after " + std::to_string(kMostReachFrames) +
-           " frames. waituntil tests before each frame (true\n"
+           " frames (saying so when its centre lies outside\n"
+           "  the window, where the mouse cannot go). A press on a clickable object that\n"
+           "  the scene does not take (none while a transition runs, nor within " + debounce + "\n"
+           "  of the first frame without one or of the last click taken) is said in the\n"
+           "  trace, and the script goes on. waituntil tests before each frame (true\n"
            "  at once: no frame), runs at most " + std::to_string(kMaxWaitUntil) + " frames, and fails when it was false\n"
            "  before every one of them. show clickables runs no frame and prints, even\n"
            "  with --quiet, lieuActuel, piecesAllerA and the running scene's clickable\n"
            "  objects: name, Action, centre of the hit box (where click moves to), and\n"
-           "  whether it is locked or inert. The frame count is printed only when the\n"
+           "  whether it is locked, inert or outside the window; and why the scene takes\n"
+           "  no click yet, when it does not. The frame count is printed only when the\n"
            "  script played through.\n"
            "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
            "  or the game reported an error (a failed save that a later save of the file\n"

@@ -111,6 +111,14 @@ TEST_F(RunnerClicks, APressTheSceneDoesNotTakeIsSaid) {
          {"[    39] Pieces1                  click Direction with Action 20: not taken, " + kDebounce +
           "0.183337 s had passed at the press (the first it takes is at frame 40)"}},
         {room + "waituntil var phaseTransition 0\nwait 11\nclick Direction 20\nwaituntil var lieuActuel 20\n", {}},
+        // The listening terminal's first press only starts its own timer,
+        // and its second is taken by its own rule: the close-up's answer.
+        {"set phonoAlbums/BloodySerenade 1\nset phonoAlbums/CommentCasDanse 1\nset phonoAlbums/LoveIsBlue 1\n"
+         "set phonoAlbums/MaitreDesMysteres 1\nset phonoAlbums/PiccoloSaxo 1\nset piecesAllerA 152\n"
+         "scene SceneNoire\nwaituntil var lieuActuel 152\nwait 45\nclick Direction 153\n"
+         "waituntil scene S153-PhonothequeEcoute\nwait 30\nclick ZoneAction\nwait 61\nclick ZoneAction\n"
+         "expect count NumPiste 1\n",
+         {}},
         // Two presses 0.2 s apart: the second is taken only from then.
         {"scene S00-Titre\nwait 11\nclick Help\nclick Help\n",
          {"[    15] S00-Titre                click Help: not taken, " + kDebounce +
