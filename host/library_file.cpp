@@ -545,8 +545,10 @@ LibraryFile::LibraryFile(const std::string& path) : path_(path) {
         std::string why = std::strerror(cause);
         // A name without a folder is not looked for on the loader's path,
         // but in the working directory, as any relative name.
-        if (cause == ENOENT && !path.empty() && path[0] != '/')
-            why += " (looked for " + printable((path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0 ? "" : "./") + path) + ")";
+        if (cause == ENOENT && !path.empty() && path[0] != '/') {
+            const bool dotted = path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
+            why += " (looked for " + printable((dotted ? "" : "./") + path) + ")";
+        }
         throw refused(why);
     }
     struct stat st;

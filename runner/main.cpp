@@ -107,7 +107,8 @@ std::string usage(const Defaults& d) {
            "  backslash, \\n a line break); # outside quotes starts a comment. Numbers are\n"
            "  plain decimals: wait takes 0 to " + std::to_string(runner::kMaxWait) +
            " frames, mouse coordinates lie within\n"
-           "  +-" + std::to_string(static_cast<long>(runner::kMaxCoordinate)) + ". Scene, object and game variable names must be the project's (VAR\n"
+           "  +-" + std::to_string(static_cast<long>(runner::kMaxCoordinate)) +
+           ". Scene, object and game variable names must be the project's (VAR\n"
            "  may be a child, as in teleport/rdc). Every bad line is reported, in line\n"
            "  order (the first 20), and then nothing is played.\n"
            "  The mouse starts at 0 0. scene NAME after the first frame changes the scene\n"
@@ -121,7 +122,8 @@ std::string usage(const Defaults& d) {
            "  the scene does not take (none while a transition runs, nor within " + debounce + "\n"
            "  of the first frame without one or of the last click taken) is said in the\n"
            "  trace, and the script goes on. waituntil tests before each frame (true\n"
-           "  at once: no frame), runs at most " + std::to_string(kMaxWaitUntil) + " frames, and fails when it was false\n"
+           "  at once: no frame), runs at most " + std::to_string(kMaxWaitUntil) +
+           " frames, and fails when it was false\n"
            "  before every one of them. show clickables runs no frame and prints, even\n"
            "  with --quiet, lieuActuel, piecesAllerA and the running scene's clickable\n"
            "  objects: name, Action, centre of the hit box (where click moves to), and\n"
@@ -383,7 +385,8 @@ private:
     std::string whyNot(const PressState& s, const char* passed = "had passed at the press") {
         using GDpriv::CommonInstructions::ToString;
         if (!s.cursor || s.mode != 1)
-            return "the cursor is not active (modeCurseur " + ToString(s.mode) + (s.cursor ? "" : ", no cursor") + ")";
+            return "the cursor is not active (modeCurseur " + ToString(s.mode) + (s.cursor ? "" : ", no cursor") +
+                   ")";
         if (s.phase != 0)
             return "a transition runs (phaseTransition " + ToString(s.phase) + "); the scene takes a click " +
                    seconds(xol::clicks::kDebounceSeconds) + " after it ends";
@@ -664,7 +667,7 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) badOption(shown(a) + " needs a value");
             return argv[++i];
         };
-        if (!optionsEnded && a == "--") {
+        if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
             optionsEnded = true;
             continue;
         }

@@ -159,15 +159,17 @@ TEST_F(RunnerClicks, OptionsTakeTheirGnuForms) {
     struct Case {
         std::string arguments;
         int rc;
-        std::string out;  // the whole output; "" for any
+        std::string out;  // the whole output
     };
     const std::vector<Case> cases = {
-        {"--quiet --verbose " + s, 2, "--quiet and --verbose contradict each other: give one\ntry 'xol-runner --help'\n"},
+        {"--quiet --verbose " + s, 2,
+         "--quiet and --verbose contradict each other: give one\ntry 'xol-runner --help'\n"},
         {"--verbose " + s + " --quiet", 2,
          "--quiet and --verbose contradict each other: give one\ntry 'xol-runner --help'\n"},
         {"--quiet=1 " + s, 2, "--quiet takes no value\ntry 'xol-runner --help'\n"},
         {"--seed=x " + s, 2, "--seed takes a whole number from 0 to 18446744073709551615\ntry 'xol-runner --help'\n"},
-        {"--fps= " + s, 2, "--fps takes a number from 1 to 1000 (a decimal, such as 60 or 29.97)\ntry 'xol-runner --help'\n"},
+        {"--fps= " + s, 2,
+         "--fps takes a number from 1 to 1000 (a decimal, such as 60 or 29.97)\ntry 'xol-runner --help'\n"},
         {"--frobnicate=3 " + s, 2, "unknown option --frobnicate=3\ntry 'xol-runner --help'\n"},
         {"--seed=3 --fps=64 --quiet " + s, 0, ""},
         {"--quiet --workdir=" + (work / "game").string() + " -- " + s, 0, ""},
