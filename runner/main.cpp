@@ -330,7 +330,10 @@ private:
         game_.setButton(true);
         step();
         game_.setButton(false);
-        if (inGroup(name)) sayUntaken(what, before);
+        // A target the press deleted (a book picked up) was taken by a rule
+        // of the scene's own.
+        const auto& live = game_.objects(name);
+        if (inGroup(name) && std::find(live.begin(), live.end(), target) != live.end()) sayUntaken(what, before);
     }
 
     // Where the mouse cannot go: ", its centre (x y) lies outside the window

@@ -119,6 +119,11 @@ TEST_F(RunnerClicks, APressTheSceneDoesNotTakeIsSaid) {
          "waituntil scene S153-PhonothequeEcoute\nwait 30\nclick ZoneAction\nwait 61\nclick ZoneAction\n"
          "expect count NumPiste 1\n",
          {}},
+        // A youth book lying upstairs is picked up whatever the veil: the
+        // room's own rule took the press.
+        {"set piecesAllerA 113\nscene Pieces2\nwaituntil var lieuActuel 113\nwait 2\nclick RomanCouche\n"
+         "expect count RomanCouche 0\nexpect var jeunesseLivres/Roman 1\n",
+         {}},
         // Two presses 0.2 s apart: the second is taken only from then.
         {"scene S00-Titre\nwait 11\nclick Help\nclick Help\n",
          {"[    15] S00-Titre                click Help: not taken, " + kDebounce +
