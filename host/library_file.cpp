@@ -540,7 +540,17 @@ LibraryFile::LibraryFile(const std::string& path) : path_(path) {
     };
     // Non-blocking, so that a FIFO never stalls the open.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) throw refused(std::strerror(errno));
+    if (fd_ < 0) {
+        const int cause = errno;
+        std::string why = std::strerror(cause);
+        // A name without a folder is not looked for on the loader's path,
+        // but in the working directory, as any relative name.
+        if (cause == ENOENT && !path.empty() && path[0] != '/') {
+            const bool dotted = path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
+            why += " (looked for " + printable((dotted ? "" : "./") + path) + ")";
+        }
+        throw refused(why);
+    }
     struct stat st;
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);

@@ -332,7 +332,7 @@ Project loadProject(const std::string& folder) {
     for (const auto& [path, isFolder] : {std::pair{root, true}, {main, false}})
         if (const std::string link = linkFault(path.string(), isFolder); !link.empty())
             throw DataError(path.string() + ": " + link);
-    if (!fs::exists(main, ec)) throw DataError(main.string() + ": missing");
+    if (!fs::exists(main, ec)) throw DataError(root.string() + " holds no project (" + main.string() + " missing)");
     std::map<std::string, std::string> origin;
     std::size_t animationsLeft = kMaxAllAnimations;
     {

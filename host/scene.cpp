@@ -51,6 +51,11 @@ RuntimeScene::Timer& RuntimeScene::timer(std::string_view name) {
     return it->second;
 }
 
+const RuntimeScene::Timer* RuntimeScene::findTimer(std::string_view name) const {
+    const auto it = timers_.find(name);
+    return it == timers_.end() ? nullptr : &it->second;
+}
+
 void RuntimeScene::advanceTimers(std::int64_t micros) {
     for (auto& [name, t] : timers_)
         if (!t.paused) t.micros += micros;

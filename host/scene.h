@@ -34,6 +34,9 @@ public:
         bool paused = false;
     };
     Timer& timer(std::string_view name);
+    // The named timer, or nullptr; unlike timer(), it never makes one.
+    const Timer* findTimer(std::string_view name) const;
+    const std::map<std::string, Timer, std::less<>>& timers() const { return timers_; }
     void advanceTimers(std::int64_t micros);
 
     // Creates an instance, or returns nullptr for an object the scene lacks.

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "runner/output.h"
 #include "runner/script.h"
 #include "runtime/Interface.h"
+#include "sheets/clicks/debounce.h"
 #include "xol_revision.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +42,9 @@ const char* const kClickables = "ObjetsCliquables";
 
 // Frames a waituntil waits at most.
 constexpr int kMaxWaitUntil = 3600;
+
+// Frames a click runs at most for the cursor to reach its object.
+constexpr int kMostReachFrames = 122;
 
 struct Failure {
     std::string message;
@@ -65,6 +71,8 @@ Defaults defaults() {
 
 // The usage, with the defaults in force.
 std::string usage(const Defaults& d) {
+    char debounce[32];
+    std::snprintf(debounce, sizeof debounce, "%g s", xol::clicks::kDebounceSeconds);
     return "usage: xol-runner [options] [script]\n"
            "Plays one script (default: " + d.script + ")\n"
            "and prints the trace.\n"
@@ -83,11 +91,13 @@ std::string usage(const Defaults& d) {
            "                    frames and are written for 60: at other rates some fail\n"
            "  --seed N          seed of the random generator, a whole number (default 1);\n"
            "                    main.xol and title.xol pass only at some seeds\n"
-           "  --quiet           print only failures (and what show asks for)\n"
-           "  --verbose         also print frequent changes (volumes, zoom)\n"
+           "  --quiet           print only failures (and what show asks for, and presses\n"
+           "                    the scene did not take)\n"
+           "  --verbose         also print frequent changes (volumes, zoom); not with --quiet\n"
            "  --version         print the game's version, the runtime interface's and the\n"
            "                    source revision of the build\n"
            "  --help            print this\n"
+           "  An option's value follows it or an = (--seed=3); -- ends the options.\n"
            "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME [ACTION] |\n"
            "  set VAR VALUE | touch FILE | remove FILE | write FILE TEXT |\n"
            "  waituntil scene NAME | waituntil var VAR VALUE |\n"
@@ -97,8 +107,10 @@ std::string usage(const Defaults& d) {
            "  show clickables\n"
            "  Blanks separate words; \"...\" quotes a word with blanks (\\\" a quote, \\\\ a\n"
            "  backslash, \\n a line break); # outside quotes starts a comment. Numbers are\n"
-           "  plain decimals: wait takes 0 to 1000000 frames, mouse coordinates lie within\n"
-           "  +-100000. Scene, object and game variable names must be the project's (VAR\n"
+           "  plain decimals: wait takes 0 to " + std::to_string(runner::kMaxWait) +
+           " frames, mouse coordinates lie within\n"
+           "  +-" + std::to_string(static_cast<long>(runner::kMaxCoordinate)) +
+           ". Scene, object and game variable names must be the project's (VAR\n"
            "  may be a child, as in teleport/rdc). Every bad line is reported, in line\n"
            "  order (the first 20), and then nothing is played.\n"
            "  The mouse starts at 0 0. scene NAME after the first frame changes the scene\n"
@@ -106,12 +118,19 @@ std::string usage(const Defaults& d) {
            "  choice and plays in French (langue 0). click moves the mouse to the centre\n"
            "  of the first NAME's hit box, runs frames (one at least) until the cursor's\n"
            "  hit box overlaps it, then presses for one frame; it fails when the cursor is\n"
-           "  still not over it after 122 frames. waituntil tests before each frame (true\n"
-           "  at once: no frame), runs at most 3600 frames, and fails when it was false\n"
+           "  still not over it after " + std::to_string(kMostReachFrames) +
+           " frames (saying so when its centre lies outside\n"
+           "  the window, where the mouse cannot go). A press on a clickable object that\n"
+           "  the scene does not take (none while a transition runs, nor within " + debounce + "\n"
+           "  of the first frame without one or of the last click taken) is said in the\n"
+           "  trace, and the script goes on. waituntil tests before each frame (true\n"
+           "  at once: no frame), runs at most " + std::to_string(kMaxWaitUntil) +
+           " frames, and fails when it was false\n"
            "  before every one of them. show clickables runs no frame and prints, even\n"
            "  with --quiet, lieuActuel, piecesAllerA and the running scene's clickable\n"
            "  objects: name, Action, centre of the hit box (where click moves to), and\n"
-           "  whether it is locked or inert. The frame count is printed only when the\n"
+           "  whether it is locked, inert or outside the window; and why the scene takes\n"
+           "  no click yet, when it does not. The frame count is printed only when the\n"
            "  script played through.\n"
            "Exit status: 0 the script played through; 1 an expectation or command failed,\n"
            "  or the game reported an error (a failed save that a later save of the file\n"
@@ -271,7 +290,26 @@ private:
     // One frame, unless a signal asked the runner to stop.
     void step() {
         if (g_stop) throw Stopped{};
+        const RuntimeScene* visit = game_.hasScene() ? &game_.scene() : nullptr;
+        if (visit) timersBefore_ = visit->timers();
         game_.step();
+        if (visit == &game_.scene()) watchTimers();
+    }
+
+    // The timers the frame made or reset (or paused, or resumed): those that
+    // change without a press are learnt, so that at a press the others tell
+    // that one of the scene's own click rules (which test the button first,
+    // then their own timer) saw it.
+    void watchTimers() {
+        pressTimers_.clear();
+        for (const auto& [name, t] : game_.scene().timers()) {
+            const auto was = timersBefore_.find(name);
+            if (was != timersBefore_.end() &&
+                t.micros == was->second.micros + (was->second.paused ? 0 : game_.frameMicros()))
+                continue;
+            if (!game_.button()) unpressedTimers_.insert(name);
+            else if (!unpressedTimers_.count(name)) pressTimers_.push_back(name);
+        }
     }
 
     void waitUntil(const std::vector<std::string>& w) {
@@ -306,19 +344,120 @@ private:
         RuntimeObject* target = firstLive(name, code);
         // (A name the project lacks is refused before the first frame.)
         if (!target) throw Failure{"no live instance of " + what + " to click"};
-        game_.setMouse(target->GetDrawableX() + target->GetWidth() / 2,
-                       target->GetDrawableY() + target->GetHeight() / 2);
-        for (int i = 0;; ++i) {
+        const double x = target->GetDrawableX() + target->GetWidth() / 2,
+                     y = target->GetDrawableY() + target->GetHeight() / 2;
+        game_.setMouse(x, y);
+        for (int i = 1;; ++i) {
             step();
             RuntimeObject* cursor = firstLive("Curseur");
             target = firstLive(name, code);
             if (!target) throw Failure{what + " vanished before the click"};
             if (!cursor || host::overlap(host::hitBoxOf(cursor), host::hitBoxOf(target))) break;
-            if (i > 120) throw Failure{"the cursor never reached " + what};
+            if (i >= kMostReachFrames)
+                throw Failure{"the cursor never reached " + what + " in " + std::to_string(kMostReachFrames) +
+                              " frames" + outsideWindow(x, y)};
         }
+        const PressState before = pressState();
         game_.setButton(true);
         step();
         game_.setButton(false);
+        // A target the press deleted (a book picked up) was taken by a rule
+        // of the scene's own.
+        const auto& live = game_.objects(name);
+        if (inGroup(name) && std::find(live.begin(), live.end(), target) != live.end()) sayUntaken(what, before);
+    }
+
+    // Where the mouse cannot go: ", its centre (x y) lies outside the window
+    // (800×600)", or "".
+    std::string outsideWindow(double x, double y) {
+        const host::Project& p = game_.project();
+        if (x >= 0 && x < p.windowWidth && y >= 0 && y < p.windowHeight) return "";
+        using GDpriv::CommonInstructions::ToString;
+        return ": its centre (" + ToString(x) + " " + ToString(y) + ") lies outside the window (" +
+               ToString(p.windowWidth) + "\u00d7" + ToString(p.windowHeight) + ")";
+    }
+
+    bool inGroup(const std::string& name) {
+        const auto group = game_.project().groups.find(kClickables);
+        return group != game_.project().groups.end() &&
+               std::find(group->second.begin(), group->second.end(), name) != group->second.end();
+    }
+
+    // What the scene's click event looks at before it takes a press, read
+    // without changing anything: it takes one while the cursor is active, no
+    // transition runs and its debounce timer holds kDebounceSeconds (made at
+    // 0 the first frame the two others hold, reset by each press taken).
+    struct PressState {
+        const RuntimeScene* scene = nullptr;
+        double mode = 0, phase = 0;
+        bool cursor = false, timer = false;
+        std::int64_t micros = 0;
+        long frame = 0;  // the frame before the press
+    };
+    PressState pressState() {
+        PressState s;
+        s.scene = &game_.scene();
+        s.frame = game_.frame();
+        s.mode = game_.var("modeCurseur").GetValue();
+        s.phase = game_.var("phaseTransition").GetValue();
+        s.cursor = firstLive("Curseur") != nullptr;
+        if (const RuntimeScene::Timer* t = game_.scene().findTimer(xol::clicks::kDebounceTimer)) {
+            s.timer = true;
+            s.micros = t->micros;
+        }
+        return s;
+    }
+
+    static std::string seconds(double s) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g s", s);  // whole microseconds
+        return text;
+    }
+
+    // Why a press at the next frame would be lost, from the state before it,
+    // or "" when it would be taken.
+    std::string whyNot(const PressState& s, const char* passed = "had passed at the press") {
+        using GDpriv::CommonInstructions::ToString;
+        if (!s.cursor || s.mode != 1)
+            return "the cursor is not active (modeCurseur " + ToString(s.mode) + (s.cursor ? "" : ", no cursor") +
+                   ")";
+        if (s.phase != 0)
+            return "a transition runs (phaseTransition " + ToString(s.phase) + "); the scene takes a click " +
+                   seconds(xol::clicks::kDebounceSeconds) + " after it ends";
+        const std::int64_t micros = s.timer ? s.micros + game_.frameMicros() : 0;
+        if (static_cast<double>(micros) / 1e6 >= xol::clicks::kDebounceSeconds) return "";
+        return "the scene takes a click " + seconds(xol::clicks::kDebounceSeconds) +
+               " after it shows the cursor with no transition running and " +
+               seconds(xol::clicks::kDebounceSeconds) + " after the last click it took; " +
+               seconds(static_cast<double>(micros) / 1e6) + " " + passed + " (the first it takes is at frame " +
+               std::to_string(firstTaken(s)) + ")";
+    }
+
+    // The frame of the first press the scene takes, while the cursor is
+    // active and no transition runs.
+    long firstTaken(const PressState& s) {
+        // No timer yet: the next frame makes it at 0.
+        std::int64_t micros = s.timer ? s.micros : -game_.frameMicros();
+        long frame = s.frame;
+        do {
+            micros += game_.frameMicros();
+            ++frame;
+        } while (static_cast<double>(micros) / 1e6 < xol::clicks::kDebounceSeconds);
+        return frame;
+    }
+
+    // A press on a clickable object that the scene's click event did not
+    // take (a press it takes resets the debounce timer) is said in the trace,
+    // even with --quiet: the script goes on as if it had missed.
+    void sayUntaken(const std::string& what, const PressState& before) {
+        if (&game_.scene() != before.scene) return;  // a new visit began: nothing to compare
+        const RuntimeScene::Timer* t = game_.scene().findTimer(xol::clicks::kDebounceTimer);
+        if (before.timer && t && t->micros == 0) return;
+        for (const std::string& name : pressTimers_)
+            if (name != xol::clicks::kDebounceTimer) return;  // a rule of the scene's own saw it
+        const std::string why = whyNot(before);
+        if (why.empty()) return;  // taken by the scene's own events before the click event ran
+        printLine(game_.frame(), host::cp1252ToUtf8(game_.sceneName()), "click " + what + ": not taken, " + why);
     }
 
     // The running scene's clickable objects, as the game made them: the
@@ -342,17 +481,21 @@ private:
                     std::string row = "clickable " + host::cp1252ToUtf8(name);
                     auto& vars = o->GetVariables();
                     if (vars.Has("Action")) row += " Action " + show(vars.Get("Action"));
-                    row += " centre " + ToString(o->GetDrawableX() + o->GetWidth() / 2) + " " +
-                           ToString(o->GetDrawableY() + o->GetHeight() / 2);
+                    const double x = o->GetDrawableX() + o->GetWidth() / 2, y = o->GetDrawableY() + o->GetHeight() / 2;
+                    row += " centre " + ToString(x) + " " + ToString(y);
                     if (vars.Has("Verrouille")) {
                         const double lock = vars.Get("Verrouille").GetValue();
                         if (lock == 1) row += " locked";
                         if (lock == 2) row += " inert";
                     }
+                    if (!outsideWindow(x, y).empty()) row += " outside the window";
                     rows.push_back(std::move(row));
                 }
         say("clickables: lieuActuel " + show(game_.var("lieuActuel")) + ", piecesAllerA " +
             show(game_.var("piecesAllerA")) + ", " + std::to_string(rows.size()) + " objects");
+        if (const std::string why = whyNot(pressState(), "will have passed at the next frame");
+            !why.empty())
+            say("clicks: none taken yet: " + why);
         for (const std::string& row : rows) say(row);
     }
 
@@ -393,7 +536,50 @@ private:
 
     host::Game& game_;
     bool quiet_;
+    std::map<std::string, RuntimeScene::Timer, std::less<>> timersBefore_;
+    std::set<std::string, std::less<>> unpressedTimers_;
+    std::vector<std::string> pressTimers_;  // at the last frame, if pressed
 };
+
+// The edit distance of two names, letter case aside.
+std::size_t distance(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// ": did you mean 'X'?" with the nearest of the names (CP1252) to a
+// misspelt one (UTF-8), or "" when none is near.
+template <class Names>
+std::string nearest(const std::string& typed, const Names& names) {
+    if (typed.size() > 200) return "";
+    const std::string word = host::utf8ToCp1252(typed);
+    const std::string* best = nullptr;
+    std::size_t bestDistance = std::max<std::size_t>(1, word.size() / 3) + 1;
+    for (const std::string& name : names)
+        if (const std::size_t d = distance(word, name); d < bestDistance) {
+            best = &name;
+            bestDistance = d;
+        }
+    return best ? ": did you mean '" + host::printable(host::cp1252ToUtf8(*best), 80) + "'?" : "";
+}
+
+template <class Map>
+std::vector<std::string> keysOf(const Map& map) {
+    std::vector<std::string> keys;
+    for (const auto& entry : map) keys.push_back(entry.first);
+    return keys;
+}
 
 // The fault of a name a command gives that the project lacks, or "": scenes,
 // game variables (a child such as teleport/rdc by its top-level name) and
@@ -404,7 +590,8 @@ std::string unknownName(const host::Project& project, const runner::Command& c) 
     const bool kinded = op == "waituntil" || op == "expect";
     if (op == "scene" || (kinded && w[1] == "scene")) {
         const std::string& name = w[op == "scene" ? 1 : 2];
-        if (!project.scenes.count(host::utf8ToCp1252(name))) return "unknown scene '" + host::printable(name, 80) + "'";
+        if (!project.scenes.count(host::utf8ToCp1252(name)))
+            return "unknown scene '" + host::printable(name, 80) + "'" + nearest(name, keysOf(project.scenes));
     } else if (op == "set" || (kinded && w[1] == "var")) {
         const std::string& path = w[op == "set" ? 1 : 2];
         const std::string head = host::utf8ToCp1252(path.substr(0, path.find('/')));
@@ -412,14 +599,20 @@ std::string unknownName(const host::Project& project, const runner::Command& c) 
             if (name == head) return "";
         std::string top = host::cp1252ToUtf8(head);
         return "unknown game variable '" + host::printable(top, 80) + "'" +
-               (top == path ? "" : " in '" + host::printable(path, 80) + "'");
+               (top == path ? "" : " in '" + host::printable(path, 80) + "'") +
+               nearest(top, keysOf(project.gameVariables));
     } else if (op == "click" || (op == "expect" && w[1] == "count")) {
         const std::string& name = w[op == "click" ? 1 : 2];
         const std::string object = host::utf8ToCp1252(name);
         if (project.objects.count(object)) return "";
         for (const auto& [scene, def] : project.scenes)
             if (def.objects.count(object)) return "";
-        return "unknown object '" + host::printable(name, 80) + "': no scene of the project has it";
+        std::vector<std::string> objects = keysOf(project.objects);
+        for (const auto& [scene, def] : project.scenes)
+            for (const auto& [own, type] : def.objects) objects.push_back(own);
+        std::string near = nearest(name, objects);
+        return "unknown object '" + host::printable(name, 80) + "': no scene of the project has it" +
+               (near.empty() ? "" : ";" + near.substr(1));
     }
     return "";
 }
@@ -438,6 +631,7 @@ void sayBadLines(const std::string& script, std::vector<runner::ScriptError> fau
     if (bad > faults.size())
         runner::say(shown(script) + ": " + std::to_string(bad) + " bad lines in all, the first " +
                     std::to_string(faults.size()) + " said");
+    runner::say(shown(script) + ": nothing was played");
 }
 
 // The fault of a path given as a folder, or "".
@@ -556,12 +750,40 @@ int main(int argc, char** argv) {
     settings.library = found.library;
     std::string script = found.script;
     bool quiet = false, verbose = false, ownWorkDir = true, scriptGiven = false, version = false;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        // --name=value is --name value; -- ends the options.
+        std::string inline_;
+        bool hasInline = false;
+        if (!optionsEnded && a.rfind("--", 0) == 0) {
+            if (const std::size_t eq = a.find('='); eq != std::string::npos) {
+                inline_ = a.substr(eq + 1);
+                a.erase(eq);
+                hasInline = true;
+            }
+        }
         auto value = [&]() -> std::string {
+            if (hasInline) {
+                hasInline = false;
+                return inline_;
+            }
             if (i + 1 >= argc) badOption(shown(a) + " needs a value");
             return argv[++i];
         };
+        if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || a.empty() || a[0] != '-') {
+            if (scriptGiven)
+                badOption("two scripts given, " + shown(script) + " and " + shown(a) + ": the runner plays one");
+            script = a;
+            scriptGiven = true;
+            continue;
+        }
+        if (hasInline && (a == "--quiet" || a == "--verbose" || a == "--version" || a == "--help"))
+            badOption(shown(a) + " takes no value");
         if (a == "--data") settings.dataDir = value();
         else if (a == "--library") settings.library = value();
         else if (a == "--workdir") { settings.workDir = value(); ownWorkDir = false; }
@@ -584,14 +806,9 @@ int main(int argc, char** argv) {
         else if (a == "--version") version = true;
         else if (a == "--help" || a == "-h") { runner::out(usage(found)); return flushedStatus(0); }
         else if (a == "-") badOption("unknown option - (a script named - is ./-)");
-        else if (!a.empty() && a[0] == '-') badOption("unknown option " + shown(a));
-        else if (scriptGiven) {
-            badOption("two scripts given, " + shown(script) + " and " + shown(a) + ": the runner plays one");
-        } else {
-            script = a;
-            scriptGiven = true;
-        }
+        else badOption("unknown option " + shown(argv[i]));
     }
+    if (quiet && verbose) badOption("--quiet and --verbose contradict each other: give one");
     // From here on a stop signal ends the runner once it has cleaned up.
     catchStops();
     if (version) {

@@ -101,7 +101,9 @@ private:
     void coordinate(std::size_t i) {
         double v;
         if (!decimalNumber(c_.words[i], v) || std::fabs(v) > kMaxCoordinate)
-            fail("'" + shown(c_.words[i]) + "' is not a coordinate (a decimal number from -100000 to 100000)");
+            fail("'" + shown(c_.words[i]) + "' is not a coordinate (a decimal number from " +
+                 std::to_string(-static_cast<long>(kMaxCoordinate)) + " to " +
+                 std::to_string(static_cast<long>(kMaxCoordinate)) + ")");
         c_.numbers.push_back(v);
     }
     void file(std::size_t i) const {

@@ -200,6 +200,7 @@ TEST(RunnerEdges, ALineLongerThanAMebibyteIsABadLine) {
     const std::string over = "# " + std::string(mib - 1, 'x') + "\n";
     const std::string huge = "wait " + std::string(20 * mib, '7') + "\n";
     const std::string tooLong = ": a line longer than 1048576 bytes (1 MiB)\n";
+    const std::string refused = "script.xol: nothing was played\n";
     struct Case {
         std::string script;
         int rc;
@@ -209,9 +210,9 @@ TEST(RunnerEdges, ALineLongerThanAMebibyteIsABadLine) {
         {"scene Langage\n" + fits + "wait 1\nexpect scene Langage\n", 0, ""},
         {"scene Langage\nfrob\n" + fits + over + "wait 1\n" + huge + "waitx\n", 2,
          "script.xol:2: unknown command 'frob'\nscript.xol:4" + tooLong + "script.xol:6" + tooLong +
-             "script.xol:7: unknown command 'waitx'\n"},
+             "script.xol:7: unknown command 'waitx'\n" + refused},
         // The line after a long one is read from its start.
-        {over + "wait 1\nexpect scene Langage\n", 2, "script.xol:1" + tooLong},
+        {over + "wait 1\nexpect scene Langage\n", 2, "script.xol:1" + tooLong + refused},
     };
     for (const Case& c : cases) {
         const Ran r = run(base, {"--quiet", scriptIn(base, c.script)});
@@ -363,7 +364,9 @@ TEST(RunnerEdges, AStopAtTheStartSaysWhereAndARefusalStands) {
     refused.env = {tmp, {"XOL_FAULT_ERR_SIGNAL", std::to_string(SIGTERM)}};
     const Ran r = run(base, {scriptIn(base, "wait 1\nfrob\nscene Nowhere\n")}, refused);
     EXPECT_TRUE(exited(r.status, 2)) << r.status;
-    EXPECT_EQ(r.err, "script.xol:2: unknown command 'frob'\nscript.xol:3: unknown scene 'Nowhere'\n");
+    EXPECT_EQ(r.err,
+              "script.xol:2: unknown command 'frob'\nscript.xol:3: unknown scene 'Nowhere'\n"
+              "script.xol: nothing was played\n");
     EXPECT_TRUE(fs::is_empty(base / "tmp"));
     fs::remove_all(base);
 }

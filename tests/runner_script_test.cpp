@@ -465,6 +465,7 @@ TEST_F(RunnerProcess, EveryBadLineIsSaidInLineOrder) {
         name + ":5: unknown kind 'expect colour': expect var|scene|count|title|launched|music|sound|file|nofile ...",
         name + ":6: unknown object 'Nope': no scene of the project has it",
         name + ":8: unterminated quote",
+        name + ": nothing was played",
     };
     const std::vector<std::string> got = linesOf(r.out);
     ASSERT_EQ(got.size(), want.size()) << r.out;
@@ -478,13 +479,14 @@ TEST_F(RunnerProcess, EveryBadLineIsSaidInLineOrder) {
     r = runScript(many + "wait 1\n", work);
     EXPECT_EQ(r.rc, 2) << r.out;
     const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 21u) << r.out;
+    ASSERT_EQ(lines.size(), 22u) << r.out;
     for (int line = 1; line <= 20; ++line)
         EXPECT_NE(lines[line - 1].find(name + ":" + std::to_string(line) + ": " +
                                        (line % 2 ? "'x' is not a number" : "unknown scene 'Nowhere'")),
                   std::string::npos)
             << lines[line - 1];
     EXPECT_TRUE(lines[20].ends_with(name + ": 25 bad lines in all, the first 20 said")) << lines[20];
+    EXPECT_TRUE(lines[21].ends_with(name + ": nothing was played")) << lines[21];
 }
 
 // Bad lines beside a game that cannot start: both are said.
@@ -569,6 +571,9 @@ TEST_F(RunnerProcess, ShowClickablesListsTheRunningScenesClickableObjects) {
     const std::vector<std::string> want = {
         "[     0] -                        clickables: none, no frame has run",
         "[    30] Pieces1                  clickables: lieuActuel 30, piecesAllerA 30, 9 objects",
+        "[    30] Pieces1                  clicks: none taken yet: the scene takes a click 0.2 s after it shows the "
+        "cursor with no transition running and 0.2 s after the last click it took; 0.066668 s will have passed at "
+        "the next frame (the first it takes is at frame 39)",
         "[    30] Pieces1                  clickable TasPrets Action 39 centre 330 410",
         "[    30] Pieces1                  clickable HorlogeFond Action 31 centre 555 29",
         "[    30] Pieces1                  clickable ZoneAction Action 1030 centre 612.5 307.5",
@@ -592,8 +597,11 @@ TEST_F(RunnerProcess, ShowClickablesListsTheRunningScenesClickableObjects) {
              "[    80] S00-Titre                clickable Help Action 2 centre 770 20\n"
              "[    80] S00-Titre                clickable Titre Action 9999 centre 300 125\n"
              "[    80] S00-Titre                clickable Start Action 10 centre 675 490\n"
-             "[    80] S00-Titre                clickable Load Action 997 centre 952.5 258\n",
+             "[    80] S00-Titre                clickable Load Action 997 centre 952.5 258 outside the window\n",
              "[    81] Langage                  clickables: lieuActuel 0, piecesAllerA 0, 2 objects\n"
+             "[    81] Langage                  clicks: none taken yet: the scene takes a click 0.2 s after it shows "
+             "the cursor with no transition running and 0.2 s after the last click it took; 0.016667 s will have "
+             "passed at the next frame (the first it takes is at frame 93)\n"
              "[    81] Langage                  clickable Langage Action 1999 centre 280 335\n"
              "[    81] Langage                  clickable Langage Action 1999 centre 520 335\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;

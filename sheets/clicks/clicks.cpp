@@ -1,4 +1,5 @@
 #include "sheets/clicks/clicks.h"
+#include "sheets/clicks/debounce.h"
 #include "sheets/routing/routing.h"
 #include "frame/verbs.h"
 
@@ -17,8 +18,7 @@ namespace xol::clicks {
 
 namespace {
 
-const char* const kDebounce = "SourisClicGauche";
-constexpr double kDebounceSeconds = 0.2;
+const char* const kDebounce = kDebounceTimer;
 
 using obj::code;
 using obj::lock;
