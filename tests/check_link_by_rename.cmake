@@ -6,18 +6,18 @@ set(build ${WORK}/build)
 set(old ${WORK}/old)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${old})
-set(files libpiece.so libpiece-module.so piece-program)
+set(files liblinked.so liblinked-module.so linked-program)
 
 function(configure_and_build value)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/tests/link -B ${build} -DCMAKE_CXX_COMPILER=${CXX}
-                          -DXOL_SOURCE_DIR=${SOURCE} -DPIECE_VALUE=${value} ${ARGN}
+                          -DXOL_SOURCE_DIR=${SOURCE} -DLINKED_VALUE=${value} ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc EQUAL 0)
     execute_process(COMMAND ${CMAKE_COMMAND} --build ${build}
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   endif()
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "the build with PIECE_VALUE=${value} failed:\n${out}${err}")
+    message(FATAL_ERROR "the build with LINKED_VALUE=${value} failed:\n${out}${err}")
   endif()
 endfunction()
 
