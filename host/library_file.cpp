@@ -418,6 +418,9 @@ private:
                 ended = true;
                 break;
             }
+            if (d.d_tag < 0 || (d.d_tag >= DT_NUM && d.d_tag < DT_LOOS) || d.d_tag > DT_HIPROC)
+                return "its dynamic entry " + std::to_string(k / sizeof(Elf64_Dyn)) + " has the tag " +
+                       hex(static_cast<std::uint64_t>(d.d_tag)) + ", which the loader does not know";
             if (d.d_tag == DT_NEEDED) needed_.push_back(d.d_un.d_val);
             if (d.d_tag == DT_NEEDED || d.d_tag == DT_SONAME || d.d_tag == DT_RPATH || d.d_tag == DT_RUNPATH)
                 names.push_back(d.d_un.d_val);
@@ -455,7 +458,11 @@ private:
             return "its dynamic section has no symbol hash table (DT_HASH or DT_GNU_HASH), which the loader reads";
         for (const Table& t : kTables) {
             const auto found = entries.find(t.tag);
-            if (found == entries.end()) continue;
+            if (found == entries.end()) {
+                if (t.sizeTag && entries.count(t.sizeTag))
+                    return std::string("its dynamic section gives ") + t.sizeName + " without " + t.name;
+                continue;
+            }
             const std::uint64_t address = found->second;
             std::uint64_t size = 1;
             std::string what = t.name;
