@@ -8,7 +8,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${err}")
 endif()
-foreach(f bin/xol-runner lib/libxol.so lib/libxolhost.so include/xol/runtime/RuntimeContext.h
+foreach(f bin/xol-runner libexec/xol-library-check lib/libxol.so lib/libxolhost.so include/xol/runtime/RuntimeContext.h
           include/xol/runtime/Interface.h include/xol/runtime/Objects.h include/xol/runtime/Variable.h
           include/xol/runtime/NameHash.h share/xol/data/project.json share/xol/data/scenes/Langage.json
           share/xol/data/assets share/xol/scripts/main.xol share/doc/xol/README.md share/doc/xol/docs/abi.md
