@@ -577,8 +577,8 @@ private:
                        std::to_string(type) + ")";
         }
 
-        // The entry functions where the full symbol table, when the library
-        // keeps one, places them too.
+        // The symbols defined (the entry functions among them) where the full
+        // symbol table, when the library keeps one, places them too.
         std::map<std::string, std::uint64_t> placedEntries;
         std::set<std::string> wanted;  // the undefined symbols' names
         for (std::size_t k = 0; k < eh_.e_shnum; ++k) {
@@ -591,9 +591,8 @@ private:
                 Elf64_Sym e;
                 std::memcpy(&e, table.data() + at, sizeof e);
                 const std::string name = stringAt(names, e.st_name);
-                if (e.st_shndx != SHN_UNDEF && ELF64_ST_BIND(e.st_info) != STB_LOCAL &&
-                    name.rfind("GDSceneEvents", 0) == 0)
-                    placedEntries[name] = e.st_value;
+                if (e.st_shndx != SHN_UNDEF && ELF64_ST_BIND(e.st_info) != STB_LOCAL)
+                    placedEntries[name.substr(0, name.find('@'))] = e.st_value;
                 // (A versioned one as "name@version".)
                 if (e.st_shndx == SHN_UNDEF && e.st_name != 0) wanted.insert(name.substr(0, name.find('@')));
             }
@@ -603,12 +602,12 @@ private:
                 if (e.st_shndx == SHN_UNDEF && !wanted.count(name))
                     return "its " + symbolLabel(i) + " is undefined, and its full symbol table (" +
                            sectionLabel(k, sh) + ") wants no such symbol";
-                if (e.st_shndx == SHN_UNDEF || name.rfind("GDSceneEvents", 0) != 0) continue;
+                if (e.st_shndx == SHN_UNDEF || e.st_shndx >= SHN_LORESERVE) continue;
                 const auto found = placedEntries.find(name);
                 if (found == placedEntries.end() || found->second != e.st_value)
                     return "its " + symbolLabel(i) + " is at " + hex(e.st_value) + ", where its full symbol table (" +
                            sectionLabel(k, sh) + ") places " +
-                           (found == placedEntries.end() ? std::string("no such function") : hex(found->second));
+                           (found == placedEntries.end() ? std::string("no such symbol") : hex(found->second));
             }
         }
 
