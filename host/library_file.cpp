@@ -894,6 +894,18 @@ private:
                 }
             }
         }
+        // Each undefined symbol is there for a relocation that names it: one
+        // left without any had its relocation turned to another symbol.
+        std::vector<bool> named(count, false);
+        for (const Relocations& t : tables)
+            for (std::size_t k = 0; k < t.table.size() / sizeof(Elf64_Rela); ++k) {
+                Elf64_Rela r;
+                std::memcpy(&r, t.table.data() + k * sizeof r, sizeof r);
+                named[ELF64_R_SYM(r.r_info)] = true;
+            }
+        for (std::size_t i = 1; i < count; ++i)
+            if (symbol(i).st_shndx == SHN_UNDEF && !named[i])
+                return "its " + symbolLabel(i) + " is undefined, and none of its relocations names it";
         if (has(DT_RELR)) {
             std::string table;
             if (!memory(value(DT_RELR), value(DT_RELRSZ), table)) return "its relative relocations cannot be read";
