@@ -894,9 +894,14 @@ private:
                 }
             }
         }
-        // Each undefined symbol is there for a relocation that names it: one
-        // left without any had its relocation turned to another symbol.
-        std::vector<bool> named(count, false);
+        // In a game library (one with entry functions, linked as the build
+        // links it) each undefined symbol is there for a relocation that
+        // names it: one left without any had its relocation turned to another
+        // symbol. (Other libraries may keep some unnamed.)
+        bool game = false;
+        for (std::size_t i = 1; i < count && !game; ++i)
+            game = symbol(i).st_shndx != SHN_UNDEF && symbolName(i).rfind("GDSceneEvents", 0) == 0;
+        std::vector<bool> named(count, !game);
         for (const Relocations& t : tables)
             for (std::size_t k = 0; k < t.table.size() / sizeof(Elf64_Rela); ++k) {
                 Elf64_Rela r;
