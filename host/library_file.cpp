@@ -508,7 +508,17 @@ private:
     bool memory(std::uint64_t address, std::uint64_t size, std::string& into) const {
         const Elf64_Phdr* in = mapping(address, size, 0, true);
         if (!in || address - in->p_vaddr + size > in->p_filesz) return false;
-        return part(in->p_offset + (address - in->p_vaddr), size, into);
+        // Each segment read once while the tables are checked (a read per
+        // relocation would cost more than the load).
+        auto read = loaded_.find(in);
+        if (read == loaded_.end()) {
+            std::string bytes;
+            if (!part(in->p_offset, in->p_filesz, bytes))
+                return part(in->p_offset + (address - in->p_vaddr), size, into);
+            read = loaded_.emplace(in, std::move(bytes)).first;
+        }
+        into.assign(read->second, static_cast<std::size_t>(address - in->p_vaddr), static_cast<std::size_t>(size));
+        return true;
     }
     // Whether a load segment with these rights maps [address, address + size).
     bool mappedWith(std::uint64_t address, std::uint64_t size, std::uint32_t rights) const {
@@ -537,6 +547,11 @@ private:
     // tables, the relocations. The loader takes them all on trust, and one
     // changed byte in any of them kills the process inside it.
     std::string tablesFault() {
+        std::string fault = tablesFaultRead();
+        loaded_.clear();
+        return fault;
+    }
+    std::string tablesFaultRead() {
         const auto has = [&](std::int64_t tag) { return dynamic_.count(tag) != 0; };
         const auto value = [&](std::int64_t tag) { return has(tag) ? dynamic_.at(tag) : 0; };
         if (!memory(strings_, stringsSize_, dynamicStrings_)) return "its dynamic strings cannot be read";
@@ -963,6 +978,7 @@ private:
     std::map<std::int64_t, std::uint64_t> dynamic_;   // the dynamic entries but names
     std::vector<std::uint64_t> needed_;               // the libraries needed, as string offsets
     std::string dynamicStrings_, symbols_;            // the dynamic strings and symbols, read
+    mutable std::map<const Elf64_Phdr*, std::string> loaded_;  // segments' file bytes, as the tables are checked
     std::string sections_, names_;
     bool elf_ = false;
     std::string fault_;
