@@ -842,7 +842,7 @@ private:
         // Each place is relocated once, each symbol has one slot in the
         // global offset table, and the procedure linkage table's slots follow
         // its three reserved ones.
-        std::map<std::uint64_t, std::size_t> places;
+        std::vector<std::uint64_t> places;
         std::vector<bool> slotted(count, false), linked(count, false);
         std::uint64_t gotFrom = 0, gotTo = 0;  // the procedure linkage table's slots
         if (const auto got = has(DT_PLTGOT) ? sectionAt(value(DT_PLTGOT), SHT_PROGBITS) : std::nullopt) {
@@ -854,7 +854,7 @@ private:
             for (std::size_t k = 0; k < t.table.size() / sizeof(Elf64_Rela); ++k) {
                 Elf64_Rela r;
                 std::memcpy(&r, t.table.data() + k * sizeof r, sizeof r);
-                const std::string its = what + ": entry " + std::to_string(k);
+                const auto entry = [&] { return what + ": entry " + std::to_string(k); };
                 const std::uint32_t type = ELF64_R_TYPE(r.r_info);
                 const std::uint64_t sym = ELF64_R_SYM(r.r_info);
                 std::uint64_t width = 8;
@@ -873,41 +873,69 @@ private:
                     case R_X86_64_IRELATIVE:
                     case R_X86_64_RELATIVE64: break;
                     default:
-                        return its + " is of type " + std::to_string(type) + ", which the loader does not take";
+                        return entry() + " is of type " + std::to_string(type) + ", which the loader does not take";
                 }
                 if (sym >= count)
-                    return its + " names symbol " + std::to_string(sym) + ", past its " + std::to_string(count) +
+                    return entry() + " names symbol " + std::to_string(sym) + ", past its " + std::to_string(count) +
                            " dynamic symbols";
                 if (width && !mappedWith(r.r_offset, width, writable))
-                    return its + " writes " + std::to_string(width) + " bytes at " + hex(r.r_offset) +
+                    return entry() + " writes " + std::to_string(width) + " bytes at " + hex(r.r_offset) +
                            ", outside its writable segments";
                 if (type == R_X86_64_IRELATIVE && !mappedWith(static_cast<std::uint64_t>(r.r_addend), 1, PF_X))
-                    return its + " calls " + hex(static_cast<std::uint64_t>(r.r_addend)) +
+                    return entry() + " calls " + hex(static_cast<std::uint64_t>(r.r_addend)) +
                            ", outside its executable segments";
                 if (type == R_X86_64_NONE) continue;
-                if (!places.emplace(r.r_offset, k).second)
-                    return its + " relocates " + hex(r.r_offset) + " again";
+                places.push_back(r.r_offset);
                 std::uint64_t held = 0;
                 if (addendsInPlace && (type == R_X86_64_RELATIVE || type == R_X86_64_64) && placed(r, held) &&
                     held != (type == R_X86_64_RELATIVE ? static_cast<std::uint64_t>(r.r_addend) : 0))
-                    return its + " adds " + hex(static_cast<std::uint64_t>(r.r_addend)) + " at " + hex(r.r_offset) +
+                    return entry() + " adds " + hex(static_cast<std::uint64_t>(r.r_addend)) + " at " + hex(r.r_offset) +
                            ", where the file holds " + hex(held);
                 if (type == R_X86_64_GLOB_DAT || type == R_X86_64_JUMP_SLOT) {
                     if (r.r_addend != 0)
-                        return its + " gives an addend (" + std::to_string(r.r_addend) + ") to a symbol's slot";
+                        return entry() + " gives an addend (" + std::to_string(r.r_addend) + ") to a symbol's slot";
                     std::vector<bool>& taken = type == R_X86_64_GLOB_DAT ? slotted : linked;
-                    if (taken[sym]) return its + " gives its " + symbolLabel(sym) + " a second slot";
+                    if (taken[sym]) return entry() + " gives its " + symbolLabel(sym) + " a second slot";
                     taken[sym] = true;
                 }
                 if (type == R_X86_64_JUMP_SLOT) {
                     const unsigned kind = ELF64_ST_TYPE(symbol(sym).st_info);
                     if (sym == 0 || (kind != STT_FUNC && kind != STT_NOTYPE && kind != STT_GNU_IFUNC))
-                        return its + " links a call to its " + symbolLabel(sym) + ", which is no function";
+                        return entry() + " links a call to its " + symbolLabel(sym) + ", which is no function";
                     if (r.r_offset < gotFrom || r.r_offset + 8 > gotTo || (r.r_offset - gotFrom) % 8 != 0)
-                        return its + " writes at " + hex(r.r_offset) +
+                        return entry() + " writes at " + hex(r.r_offset) +
                                ", which is no slot of its procedure linkage table (DT_PLTGOT)";
                 }
             }
+        }
+        // A bit per byte of the span relocated (a library may hold 10^5
+        // relocations, which a sort takes long over in a build without
+        // optimization); a sort past 64 MiB.
+        if (!places.empty()) {
+            std::uint64_t low = places.front(), high = low;
+            for (const std::uint64_t at : places) {
+                low = std::min(low, at);
+                high = std::max(high, at);
+            }
+            std::uint64_t twice = 0;
+            bool found = false;
+            if (high - low < (std::uint64_t{64} << 20)) {
+                std::vector<std::uint8_t> seen(static_cast<std::size_t>((high - low) / 8 + 1), 0);
+                std::uint8_t* const bits = seen.data();
+                const std::uint64_t* at = places.data();
+                for (const std::uint64_t* const end = at + places.size(); at != end && !found; ++at) {
+                    const std::uint64_t bit = *at - low;
+                    std::uint8_t& byte = bits[bit / 8];
+                    const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+                    if (byte & mask) found = true, twice = *at;
+                    byte = static_cast<std::uint8_t>(byte | mask);
+                }
+            } else {
+                std::sort(places.begin(), places.end());
+                if (const auto same = std::adjacent_find(places.begin(), places.end()); same != places.end())
+                    found = true, twice = *same;
+            }
+            if (found) return "its relocations relocate " + hex(twice) + " twice";
         }
         // In a game library (one with entry functions, linked as the build
         // links it) each undefined symbol is there for a relocation that
