@@ -64,14 +64,13 @@ Game::Game(Settings settings)
         // built for this host's interface.
         libraryFile_ = std::make_unique<LibraryFile>(settings_.library);
         libraryFile_->check();
-        // A library without entry functions is no game library, whatever it imports.
+        // A library without entry functions is no game library, whatever it
+        // imports; only functions are entries (check() refuses any other
+        // symbol of an entry's name).
         std::vector<std::string> played = libraryFile_->scenes();
         if (!played.empty()) libraryFile_->checkInterface();
         library_ = libraryFile_->load();
         // The data and the library agree on the scenes, or the game does not start.
-        if (played.empty())
-            for (const auto& [name, def] : project_.scenes)
-                if (symbol(entryName(name))) played.push_back(name);
         if (played.empty()) {
             dlclose(library_);
             library_ = nullptr;

@@ -6,12 +6,18 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <map>
+#include <set>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -77,6 +83,7 @@ public:
         fault_ = segmentsFault();
         if (fault_.empty()) fault_ = sectionsFault();
         if (fault_.empty()) fault_ = loadFault();
+        if (fault_.empty()) fault_ = tablesFault();
     }
     // False when the file is no 64-bit ELF file (its first bytes say so).
     bool elf() const { return elf_; }
@@ -110,6 +117,16 @@ public:
                (label.empty() ? "" : label + ", ") + std::to_string(size) + " bytes from byte " +
                std::to_string(offset) + "): it is cut short or damaged";
     }
+
+    // The dynamic symbols, as the section at DT_SYMTAB holds them; only for
+    // a file whose headers and tables hold.
+    std::size_t symbolCount() const { return symbols_.size() / sizeof(Elf64_Sym); }
+    Elf64_Sym symbol(std::size_t i) const {
+        Elf64_Sym s;
+        std::memcpy(&s, symbols_.data() + i * sizeof s, sizeof s);
+        return s;
+    }
+    std::string symbolName(std::size_t i) const { return stringAt(dynamicStrings_, symbol(i).st_name); }
 
     // Whether the object the loader gave back is this file: its program
     // headers and its dynamic strings, as mapped, are the file's. Only for a
@@ -401,6 +418,10 @@ private:
                 ended = true;
                 break;
             }
+            if (d.d_tag < 0 || (d.d_tag >= DT_NUM && d.d_tag < DT_LOOS) || d.d_tag > DT_HIPROC)
+                return "its dynamic entry " + std::to_string(k / sizeof(Elf64_Dyn)) + " has the tag " +
+                       hex(static_cast<std::uint64_t>(d.d_tag)) + ", which the loader does not know";
+            if (d.d_tag == DT_NEEDED) needed_.push_back(d.d_un.d_val);
             if (d.d_tag == DT_NEEDED || d.d_tag == DT_SONAME || d.d_tag == DT_RPATH || d.d_tag == DT_RUNPATH)
                 names.push_back(d.d_un.d_val);
             else
@@ -437,7 +458,11 @@ private:
             return "its dynamic section has no symbol hash table (DT_HASH or DT_GNU_HASH), which the loader reads";
         for (const Table& t : kTables) {
             const auto found = entries.find(t.tag);
-            if (found == entries.end()) continue;
+            if (found == entries.end()) {
+                if (t.sizeTag && entries.count(t.sizeTag))
+                    return std::string("its dynamic section gives ") + t.sizeName + " without " + t.name;
+                continue;
+            }
             const std::uint64_t address = found->second;
             std::uint64_t size = 1;
             std::string what = t.name;
@@ -470,10 +495,487 @@ private:
         const std::uint64_t strings = entries.count(DT_STRSZ) ? entries.at(DT_STRSZ) : 0;
         strings_ = entries.at(DT_STRTAB);
         stringsSize_ = strings;
+        dynamic_ = entries;
         for (const std::uint64_t name : names)
             if (name >= strings)
                 return "its dynamic section names a library or path at byte " + std::to_string(name) +
                        " of its " + std::to_string(strings) + "-byte string table (DT_STRSZ)";
+        return "";
+    }
+
+    // The file's bytes the load segments map at [address, address + size);
+    // false when they do not map them all from the file.
+    bool memory(std::uint64_t address, std::uint64_t size, std::string& into) const {
+        const Elf64_Phdr* in = mapping(address, size, 0, true);
+        if (!in || address - in->p_vaddr + size > in->p_filesz) return false;
+        // Each segment read once while the tables are checked (a read per
+        // relocation would cost more than the load).
+        auto read = loaded_.find(in);
+        if (read == loaded_.end()) {
+            std::string bytes;
+            if (!part(in->p_offset, in->p_filesz, bytes))
+                return part(in->p_offset + (address - in->p_vaddr), size, into);
+            read = loaded_.emplace(in, std::move(bytes)).first;
+        }
+        into.assign(read->second, static_cast<std::size_t>(address - in->p_vaddr), static_cast<std::size_t>(size));
+        return true;
+    }
+    // Whether a load segment with these rights maps [address, address + size).
+    bool mappedWith(std::uint64_t address, std::uint64_t size, std::uint32_t rights) const {
+        const Elf64_Phdr* in = mapping(address, size, 0, true);
+        return in && (in->p_flags & rights) == rights;
+    }
+    // The allocated section of that type at that address, or nullopt.
+    std::optional<Elf64_Shdr> sectionAt(std::uint64_t address, std::uint32_t type) const {
+        for (std::size_t i = 0; i < eh_.e_shnum; ++i) {
+            const Elf64_Shdr sh = section(i);
+            if (sh.sh_type == type && (sh.sh_flags & SHF_ALLOC) && sh.sh_addr == address) return sh;
+        }
+        return std::nullopt;
+    }
+    std::string symbolLabel(std::size_t i) const {
+        return "dynamic symbol " + std::to_string(i) + " (" + printable(symbolName(i), 64) + ")";
+    }
+    static std::uint32_t gnuHash(const std::string& name) {
+        std::uint32_t h = 5381;
+        for (const unsigned char c : name) h = h * 33 + c;
+        return h;
+    }
+
+    // The tables the loader walks, each against the others and within
+    // itself: the symbols and their names, the version tables, the hash
+    // tables, the relocations. The loader takes them all on trust, and one
+    // changed byte in any of them kills the process inside it.
+    std::string tablesFault() {
+        std::string fault = tablesFaultRead();
+        loaded_.clear();
+        return fault;
+    }
+    std::string tablesFaultRead() {
+        const auto has = [&](std::int64_t tag) { return dynamic_.count(tag) != 0; };
+        const auto value = [&](std::int64_t tag) { return has(tag) ? dynamic_.at(tag) : 0; };
+        if (!memory(strings_, stringsSize_, dynamicStrings_)) return "its dynamic strings cannot be read";
+        if (dynamicStrings_.empty() || dynamicStrings_.back() != '\0')
+            return "its dynamic string table (" + std::to_string(stringsSize_) + " bytes) does not end in a NUL byte";
+        for (const std::int64_t tag : {DT_INIT, DT_FINI})
+            if (has(tag) && !mappedWith(value(tag), 1, PF_X))
+                return std::string("its dynamic entry ") + (tag == DT_INIT ? "DT_INIT" : "DT_FINI") + " points at " +
+                       hex(value(tag)) + ", outside its executable segments";
+
+        // The symbols: as many as the section at DT_SYMTAB holds.
+        const std::optional<Elf64_Shdr> dynsym = sectionAt(value(DT_SYMTAB), SHT_DYNSYM);
+        if (!dynsym)
+            return "its dynamic entry DT_SYMTAB points at " + hex(value(DT_SYMTAB)) +
+                   ", where its section headers place no dynamic symbol table";
+        if (dynsym->sh_entsize != sizeof(Elf64_Sym) || dynsym->sh_size % sizeof(Elf64_Sym) != 0 ||
+            !contents(*dynsym, symbols_))
+            return "its dynamic symbol table (" + std::to_string(dynsym->sh_size) + " bytes) is no whole number of " +
+                   std::to_string(sizeof(Elf64_Sym)) + "-byte entries";
+        const std::size_t count = symbolCount();
+        for (std::size_t i = 1; i < count; ++i) {
+            const Elf64_Sym s = symbol(i);
+            if (s.st_name >= stringsSize_)
+                return "its dynamic symbol " + std::to_string(i) + " names byte " + std::to_string(s.st_name) +
+                       " of its " + std::to_string(stringsSize_) + "-byte string table";
+            // An undefined symbol of another visibility than the default can
+            // bind to nothing: the loader leaves it at 0.
+            if (s.st_shndx == SHN_UNDEF && ELF64_ST_VISIBILITY(s.st_other) != STV_DEFAULT)
+                return "its " + symbolLabel(i) + " is undefined with visibility " +
+                       std::to_string(ELF64_ST_VISIBILITY(s.st_other)) + ", which no other library can give it";
+            if (s.st_shndx == SHN_UNDEF || s.st_shndx >= SHN_LORESERVE) continue;
+            const unsigned type = ELF64_ST_TYPE(s.st_info);
+            if ((type == STT_FUNC || type == STT_GNU_IFUNC) && !mappedWith(s.st_value, 1, PF_X))
+                return "its " + symbolLabel(i) + " is a function at " + hex(s.st_value) +
+                       ", outside its executable segments";
+            if (type != STT_FUNC && symbolName(i).rfind("GDSceneEvents", 0) == 0)
+                return "its " + symbolLabel(i) + ", named as a scene's entry function, is no function (symbol type " +
+                       std::to_string(type) + ")";
+        }
+
+        // The symbols defined (the entry functions among them) where the full
+        // symbol table, when the library keeps one, places them too.
+        std::map<std::string, std::uint64_t> placedEntries;
+        std::set<std::string> wanted;  // the undefined symbols' names
+        for (std::size_t k = 0; k < eh_.e_shnum; ++k) {
+            const Elf64_Shdr sh = section(k);
+            std::string table, names;
+            if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= eh_.e_shnum || !contents(sh, table) ||
+                !contents(section(sh.sh_link), names))
+                continue;
+            for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= table.size(); at += sizeof(Elf64_Sym)) {
+                Elf64_Sym e;
+                std::memcpy(&e, table.data() + at, sizeof e);
+                const std::string name = stringAt(names, e.st_name);
+                if (e.st_shndx != SHN_UNDEF && ELF64_ST_BIND(e.st_info) != STB_LOCAL)
+                    placedEntries[name.substr(0, name.find('@'))] = e.st_value;
+                // (A versioned one as "name@version".)
+                if (e.st_shndx == SHN_UNDEF && e.st_name != 0) wanted.insert(name.substr(0, name.find('@')));
+            }
+            for (std::size_t i = 1; i < count; ++i) {
+                const Elf64_Sym e = symbol(i);
+                const std::string name = symbolName(i);
+                if (e.st_shndx == SHN_UNDEF && !wanted.count(name))
+                    return "its " + symbolLabel(i) + " is undefined, and its full symbol table (" +
+                           sectionLabel(k, sh) + ") wants no such symbol";
+                if (e.st_shndx == SHN_UNDEF || e.st_shndx >= SHN_LORESERVE) continue;
+                const auto found = placedEntries.find(name);
+                if (found == placedEntries.end() || found->second != e.st_value)
+                    return "its " + symbolLabel(i) + " is at " + hex(e.st_value) + ", where its full symbol table (" +
+                           sectionLabel(k, sh) + ") places " +
+                           (found == placedEntries.end() ? std::string("no such symbol") : hex(found->second));
+            }
+        }
+
+        // The versions: the indexes the version entries define, each needed
+        // one from a library it needs, and a version for every symbol.
+        std::vector<bool> defined(2, true);  // 0: local, 1: global
+        const auto define = [&](std::uint16_t index) {
+            index &= 0x7fff;
+            if (index >= defined.size()) defined.resize(index + 1u, false);
+            defined[index] = true;
+        };
+        if (has(DT_VERNEED)) {
+            const std::optional<Elf64_Shdr> sh = sectionAt(value(DT_VERNEED), SHT_GNU_verneed);
+            std::string table;
+            if (!sh || !contents(*sh, table))
+                return "its dynamic entry DT_VERNEED points at " + hex(value(DT_VERNEED)) +
+                       ", where its section headers place no table of needed versions";
+            const std::string what = "its table of needed versions (" + std::to_string(table.size()) + " bytes)";
+            std::uint64_t at = 0, entries = 0;
+            for (;;) {
+                Elf64_Verneed vn;
+                if (at + sizeof vn > table.size()) return what + " runs past its end at byte " + std::to_string(at);
+                std::memcpy(&vn, table.data() + at, sizeof vn);
+                ++entries;
+                if (vn.vn_version != 1)
+                    return what + " has an entry of version " + std::to_string(vn.vn_version) + ", not 1";
+                if (vn.vn_file >= stringsSize_)
+                    return what + " names a library at byte " + std::to_string(vn.vn_file) + " of its " +
+                           std::to_string(stringsSize_) + "-byte string table";
+                const std::string file = stringAt(dynamicStrings_, vn.vn_file);
+                if (std::none_of(needed_.begin(), needed_.end(),
+                                 [&](std::uint64_t n) { return stringAt(dynamicStrings_, n) == file; }))
+                    return what + " names " + printable(file, 64) + ", which is none of the libraries it needs";
+                std::uint64_t aux = at + vn.vn_aux;
+                for (std::uint32_t k = 0;; ++k) {
+                    Elf64_Vernaux va;
+                    if (aux < at || aux + sizeof va > table.size())
+                        return what + " runs past its end at byte " + std::to_string(aux);
+                    std::memcpy(&va, table.data() + aux, sizeof va);
+                    if (va.vna_name >= stringsSize_)
+                        return what + " names a version at byte " + std::to_string(va.vna_name) + " of its " +
+                               std::to_string(stringsSize_) + "-byte string table";
+                    if ((va.vna_other & 0x7fff) < 2)
+                        return what + " gives a needed version the index " + std::to_string(va.vna_other & 0x7fff) +
+                               ", which stands for no version";
+                    define(va.vna_other);
+                    if (va.vna_next == 0 || k + 1 >= vn.vn_cnt) {
+                        if (va.vna_next != 0 || k + 1 != vn.vn_cnt)
+                            return what + " counts " + std::to_string(vn.vn_cnt) + " versions of " +
+                                   printable(file, 64) + " where its chain holds " + std::to_string(k + 1);
+                        break;
+                    }
+                    aux += va.vna_next;
+                }
+                if (vn.vn_next == 0) break;
+                at += vn.vn_next;
+            }
+            if (entries != value(DT_VERNEEDNUM))
+                return what + " holds " + std::to_string(entries) + " entries, and its dynamic entry DT_VERNEEDNUM says " +
+                       std::to_string(value(DT_VERNEEDNUM));
+        }
+        if (has(DT_VERDEF)) {
+            const std::optional<Elf64_Shdr> sh = sectionAt(value(DT_VERDEF), SHT_GNU_verdef);
+            std::string table;
+            if (!sh || !contents(*sh, table))
+                return "its dynamic entry DT_VERDEF points at " + hex(value(DT_VERDEF)) +
+                       ", where its section headers place no table of defined versions";
+            const std::string what = "its table of defined versions (" + std::to_string(table.size()) + " bytes)";
+            for (std::uint64_t at = 0;;) {
+                Elf64_Verdef vd;
+                Elf64_Verdaux va;
+                if (at + sizeof vd > table.size()) return what + " runs past its end at byte " + std::to_string(at);
+                std::memcpy(&vd, table.data() + at, sizeof vd);
+                if (vd.vd_version != 1)
+                    return what + " has an entry of version " + std::to_string(vd.vd_version) + ", not 1";
+                const std::uint64_t aux = at + vd.vd_aux;
+                if (vd.vd_cnt == 0 || aux < at || aux + sizeof va > table.size())
+                    return what + " runs past its end at byte " + std::to_string(aux);
+                std::memcpy(&va, table.data() + aux, sizeof va);
+                if (va.vda_name >= stringsSize_)
+                    return what + " names a version at byte " + std::to_string(va.vda_name) + " of its " +
+                           std::to_string(stringsSize_) + "-byte string table";
+                define(vd.vd_ndx);
+                if (vd.vd_next == 0) break;
+                at += vd.vd_next;
+            }
+        }
+        if (has(DT_VERSYM)) {
+            std::string versions;
+            if (!memory(value(DT_VERSYM), 2 * std::uint64_t{count}, versions))
+                return "its version table (DT_VERSYM, at " + hex(value(DT_VERSYM)) +
+                       ") does not hold a version for each of its " + std::to_string(count) + " dynamic symbols";
+            for (std::size_t i = 0; i < count; ++i) {
+                std::uint16_t v;
+                std::memcpy(&v, versions.data() + 2 * i, sizeof v);
+                const std::uint16_t index = v & 0x7fff;
+                if (index >= defined.size() || !defined[index])
+                    return "its " + symbolLabel(i) + " has the version index " + std::to_string(index) +
+                           ", which its version tables do not define";
+            }
+        }
+
+        // The hash tables: every bucket and chain within the symbols, and
+        // every symbol hashed found where a lookup of its name looks.
+        if (has(DT_GNU_HASH)) {
+            const std::optional<Elf64_Shdr> sh = sectionAt(value(DT_GNU_HASH), SHT_GNU_HASH);
+            std::string table;
+            if (!sh || !contents(*sh, table))
+                return "its dynamic entry DT_GNU_HASH points at " + hex(value(DT_GNU_HASH)) +
+                       ", where its section headers place no hash table";
+            const std::string what = "its hash table (" + std::to_string(table.size()) + " bytes)";
+            std::uint32_t head[4];
+            if (table.size() < sizeof head) return what + " is shorter than its header";
+            std::memcpy(head, table.data(), sizeof head);
+            const std::uint64_t buckets = head[0], first = head[1], bloom = head[2], shift = head[3];
+            if (buckets == 0) return what + " has no buckets";
+            if (bloom == 0 || (bloom & (bloom - 1)) != 0 || shift >= 64)
+                return what + " has a filter of " + std::to_string(bloom) + " words shifted by " +
+                       std::to_string(shift) + ": not a power of two shifted by less than 64";
+            const std::uint64_t bucketsAt = 16 + 8 * bloom, chainsAt = bucketsAt + 4 * buckets;
+            if (chainsAt > table.size())
+                return what + " does not hold its " + std::to_string(bloom) + "-word filter and " +
+                       std::to_string(buckets) + " buckets";
+            if (first > count)
+                return what + " starts its hashed symbols at " + std::to_string(first) + ", past its " +
+                       std::to_string(count) + " dynamic symbols";
+            const auto word = [&](std::uint64_t at) {
+                std::uint32_t w;
+                std::memcpy(&w, table.data() + at, sizeof w);
+                return w;
+            };
+            std::vector<bool> found(count, false);
+            for (std::uint64_t b = 0; b < buckets; ++b) {
+                std::uint64_t i = word(bucketsAt + 4 * b);
+                if (i == 0) continue;
+                if (i < first || i >= count)
+                    return what + " starts bucket " + std::to_string(b) + " at symbol " + std::to_string(i) +
+                           ", outside its hashed symbols (" + std::to_string(first) + " to " +
+                           std::to_string(count - 1) + ")";
+                for (;; ++i) {
+                    if (i >= count || chainsAt + 4 * (i - first) + 4 > table.size())
+                        return what + " runs the chain of bucket " + std::to_string(b) + " past its " +
+                               std::to_string(count) + " dynamic symbols";
+                    if (found[i]) return what + " holds its " + symbolLabel(i) + " in two chains";
+                    found[i] = true;
+                    const std::uint32_t h = gnuHash(symbolName(i)), chain = word(chainsAt + 4 * (i - first));
+                    std::uint64_t filter;
+                    std::memcpy(&filter, table.data() + 16 + 8 * ((h / 64) & (bloom - 1)), sizeof filter);
+                    if (h % buckets != b || (chain | 1) != (h | 1) || !((filter >> (h % 64)) & 1) ||
+                        !((filter >> ((h >> shift) % 64)) & 1))
+                        return what + " does not lead a lookup of its " + symbolLabel(i) + " to it";
+                    if (chain & 1) break;
+                }
+            }
+            for (std::size_t i = first; i < count; ++i)
+                if (!found[i]) return what + " leaves out its " + symbolLabel(i);
+        }
+        if (has(DT_HASH)) {
+            const std::optional<Elf64_Shdr> sh = sectionAt(value(DT_HASH), SHT_HASH);
+            std::string table;
+            if (!sh || !contents(*sh, table))
+                return "its dynamic entry DT_HASH points at " + hex(value(DT_HASH)) +
+                       ", where its section headers place no hash table";
+            const std::string what = "its hash table (DT_HASH, " + std::to_string(table.size()) + " bytes)";
+            std::uint32_t head[2] = {0, 0};
+            if (table.size() >= sizeof head) std::memcpy(head, table.data(), sizeof head);
+            if (head[0] == 0 || head[1] != count || (2 + std::uint64_t{head[0]} + head[1]) * 4 > table.size())
+                return what + " does not hold buckets and a chain for each of its " + std::to_string(count) +
+                       " dynamic symbols";
+            for (std::uint64_t k = 0; k < std::uint64_t{head[0]} + head[1]; ++k) {
+                std::uint32_t v;
+                std::memcpy(&v, table.data() + 8 + 4 * k, sizeof v);
+                if (v >= count)
+                    return what + " leads to symbol " + std::to_string(v) + ", past its " + std::to_string(count) +
+                           " dynamic symbols";
+            }
+        }
+
+        // The relocations: of kinds the loader takes, of its symbols, each
+        // writing into its writable memory.
+        if (has(DT_PLTREL) && value(DT_PLTREL) != DT_RELA)
+            return "its dynamic entry DT_PLTREL (" + std::to_string(value(DT_PLTREL)) + ") is not DT_RELA (7)";
+        if (has(DT_REL)) return "it has relocations without addends (DT_REL), which the loader does not take here";
+        const bool textRelocations = has(DT_TEXTREL) || (value(DT_FLAGS) & DF_TEXTREL);
+        const std::uint32_t writable = textRelocations ? 0 : PF_W;
+        struct Relocations {
+            std::int64_t tag, sizeTag;
+            const char* name;
+            std::string table;
+        };
+        Relocations tables[] = {{DT_RELA, DT_RELASZ, "DT_RELA", ""}, {DT_JMPREL, DT_PLTRELSZ, "DT_JMPREL", ""}};
+        // What the file holds where a relocation writes, when it holds it:
+        // the linker's convention is to write there what a relative
+        // relocation adds to the base, and zeros for the others.
+        const auto placed = [&](const Elf64_Rela& r, std::uint64_t& held) {
+            std::string bytes;
+            if (!memory(r.r_offset, 8, bytes)) return false;
+            std::memcpy(&held, bytes.data(), sizeof held);
+            return true;
+        };
+        std::size_t inPlace = 0, relative = 0;
+        for (Relocations& t : tables) {
+            if (!has(t.tag)) continue;
+            if (value(t.sizeTag) % sizeof(Elf64_Rela) != 0 || !memory(value(t.tag), value(t.sizeTag), t.table))
+                return std::string("its relocations (") + t.name + ") are no whole number of " +
+                       std::to_string(sizeof(Elf64_Rela)) + "-byte entries";
+            for (std::size_t k = 0; k < t.table.size() / sizeof(Elf64_Rela); ++k) {
+                Elf64_Rela r;
+                std::memcpy(&r, t.table.data() + k * sizeof r, sizeof r);
+                std::uint64_t held = 0;
+                if (ELF64_R_TYPE(r.r_info) != R_X86_64_RELATIVE) continue;
+                ++relative;
+                if (placed(r, held) && held == static_cast<std::uint64_t>(r.r_addend)) ++inPlace;
+            }
+        }
+        const bool addendsInPlace = relative > 0 && inPlace * 2 > relative;
+        // Each place is relocated once, each symbol has one slot in the
+        // global offset table, and the procedure linkage table's slots follow
+        // its three reserved ones.
+        std::vector<std::uint64_t> places;
+        std::vector<bool> slotted(count, false), linked(count, false);
+        std::uint64_t gotFrom = 0, gotTo = 0;  // the procedure linkage table's slots
+        if (const auto got = has(DT_PLTGOT) ? sectionAt(value(DT_PLTGOT), SHT_PROGBITS) : std::nullopt) {
+            gotFrom = got->sh_addr + 24;
+            gotTo = got->sh_addr + got->sh_size;
+        }
+        for (const Relocations& t : tables) {
+            const std::string what = std::string("its relocations (") + t.name + ")";
+            for (std::size_t k = 0; k < t.table.size() / sizeof(Elf64_Rela); ++k) {
+                Elf64_Rela r;
+                std::memcpy(&r, t.table.data() + k * sizeof r, sizeof r);
+                const auto entry = [&] { return what + ": entry " + std::to_string(k); };
+                const std::uint32_t type = ELF64_R_TYPE(r.r_info);
+                const std::uint64_t sym = ELF64_R_SYM(r.r_info);
+                std::uint64_t width = 8;
+                switch (type) {
+                    case R_X86_64_NONE: width = 0; break;
+                    case R_X86_64_32:
+                    case R_X86_64_PC32: width = 4; break;
+                    case R_X86_64_TLSDESC: width = 16; break;
+                    case R_X86_64_64:
+                    case R_X86_64_GLOB_DAT:
+                    case R_X86_64_JUMP_SLOT:
+                    case R_X86_64_RELATIVE:
+                    case R_X86_64_DTPMOD64:
+                    case R_X86_64_DTPOFF64:
+                    case R_X86_64_TPOFF64:
+                    case R_X86_64_IRELATIVE:
+                    case R_X86_64_RELATIVE64: break;
+                    default:
+                        return entry() + " is of type " + std::to_string(type) + ", which the loader does not take";
+                }
+                if (sym >= count)
+                    return entry() + " names symbol " + std::to_string(sym) + ", past its " + std::to_string(count) +
+                           " dynamic symbols";
+                if (width && !mappedWith(r.r_offset, width, writable))
+                    return entry() + " writes " + std::to_string(width) + " bytes at " + hex(r.r_offset) +
+                           ", outside its writable segments";
+                if (type == R_X86_64_IRELATIVE && !mappedWith(static_cast<std::uint64_t>(r.r_addend), 1, PF_X))
+                    return entry() + " calls " + hex(static_cast<std::uint64_t>(r.r_addend)) +
+                           ", outside its executable segments";
+                if (type == R_X86_64_NONE) continue;
+                places.push_back(r.r_offset);
+                std::uint64_t held = 0;
+                if (addendsInPlace && (type == R_X86_64_RELATIVE || type == R_X86_64_64) && placed(r, held) &&
+                    held != (type == R_X86_64_RELATIVE ? static_cast<std::uint64_t>(r.r_addend) : 0))
+                    return entry() + " adds " + hex(static_cast<std::uint64_t>(r.r_addend)) + " at " + hex(r.r_offset) +
+                           ", where the file holds " + hex(held);
+                if (type == R_X86_64_GLOB_DAT || type == R_X86_64_JUMP_SLOT) {
+                    if (r.r_addend != 0)
+                        return entry() + " gives an addend (" + std::to_string(r.r_addend) + ") to a symbol's slot";
+                    std::vector<bool>& taken = type == R_X86_64_GLOB_DAT ? slotted : linked;
+                    if (taken[sym]) return entry() + " gives its " + symbolLabel(sym) + " a second slot";
+                    taken[sym] = true;
+                }
+                if (type == R_X86_64_JUMP_SLOT) {
+                    const unsigned kind = ELF64_ST_TYPE(symbol(sym).st_info);
+                    if (sym == 0 || (kind != STT_FUNC && kind != STT_NOTYPE && kind != STT_GNU_IFUNC))
+                        return entry() + " links a call to its " + symbolLabel(sym) + ", which is no function";
+                    if (r.r_offset < gotFrom || r.r_offset + 8 > gotTo || (r.r_offset - gotFrom) % 8 != 0)
+                        return entry() + " writes at " + hex(r.r_offset) +
+                               ", which is no slot of its procedure linkage table (DT_PLTGOT)";
+                }
+            }
+        }
+        // A bit per byte of the span relocated (a library may hold 10^5
+        // relocations, which a sort takes long over in a build without
+        // optimization); a sort past 64 MiB.
+        if (!places.empty()) {
+            std::uint64_t low = places.front(), high = low;
+            for (const std::uint64_t at : places) {
+                low = std::min(low, at);
+                high = std::max(high, at);
+            }
+            std::uint64_t twice = 0;
+            bool found = false;
+            if (high - low < (std::uint64_t{64} << 20)) {
+                std::vector<std::uint8_t> seen(static_cast<std::size_t>((high - low) / 8 + 1), 0);
+                std::uint8_t* const bits = seen.data();
+                const std::uint64_t* at = places.data();
+                for (const std::uint64_t* const end = at + places.size(); at != end && !found; ++at) {
+                    const std::uint64_t bit = *at - low;
+                    std::uint8_t& byte = bits[bit / 8];
+                    const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+                    if (byte & mask) found = true, twice = *at;
+                    byte = static_cast<std::uint8_t>(byte | mask);
+                }
+            } else {
+                std::sort(places.begin(), places.end());
+                if (const auto same = std::adjacent_find(places.begin(), places.end()); same != places.end())
+                    found = true, twice = *same;
+            }
+            if (found) return "its relocations relocate " + hex(twice) + " twice";
+        }
+        // In a game library (one with entry functions, linked as the build
+        // links it) each undefined symbol is there for a relocation that
+        // names it: one left without any had its relocation turned to another
+        // symbol. (Other libraries may keep some unnamed.)
+        bool game = false;
+        for (std::size_t i = 1; i < count && !game; ++i)
+            game = symbol(i).st_shndx != SHN_UNDEF && symbolName(i).rfind("GDSceneEvents", 0) == 0;
+        std::vector<bool> named(count, !game);
+        for (const Relocations& t : tables)
+            for (std::size_t k = 0; k < t.table.size() / sizeof(Elf64_Rela); ++k) {
+                Elf64_Rela r;
+                std::memcpy(&r, t.table.data() + k * sizeof r, sizeof r);
+                named[ELF64_R_SYM(r.r_info)] = true;
+            }
+        for (std::size_t i = 1; i < count; ++i)
+            if (symbol(i).st_shndx == SHN_UNDEF && !named[i])
+                return "its " + symbolLabel(i) + " is undefined, and none of its relocations names it";
+        if (has(DT_RELR)) {
+            std::string table;
+            if (!memory(value(DT_RELR), value(DT_RELRSZ), table)) return "its relative relocations cannot be read";
+            std::uint64_t next = 0;
+            for (std::size_t k = 0; k + 8 <= table.size(); k += 8) {
+                std::uint64_t e;
+                std::memcpy(&e, table.data() + k, sizeof e);
+                std::vector<std::uint64_t> written;
+                if (!(e & 1)) {
+                    written.push_back(e);
+                    next = e + 8;
+                } else {
+                    for (unsigned bit = 1; bit < 64; ++bit)
+                        if ((e >> bit) & 1) written.push_back(next + 8 * (bit - 1));
+                    next += 8 * 63;
+                }
+                for (const std::uint64_t at : written)
+                    if (!mappedWith(at, 8, writable))
+                        return "its relative relocations (DT_RELR) write 8 bytes at " + hex(at) +
+                               ", outside its writable segments";
+            }
+        }
         return "";
     }
 
@@ -501,6 +1003,10 @@ private:
     Elf64_Ehdr eh_{};
     std::vector<Elf64_Phdr> segments_;
     std::uint64_t strings_ = 0, stringsSize_ = 0;  // the dynamic strings' address and size
+    std::map<std::int64_t, std::uint64_t> dynamic_;   // the dynamic entries but names
+    std::vector<std::uint64_t> needed_;               // the libraries needed, as string offsets
+    std::string dynamicStrings_, symbols_;            // the dynamic strings and symbols, read
+    mutable std::map<const Elf64_Phdr*, std::string> loaded_;  // segments' file bytes, as the tables are checked
     std::string sections_, names_;
     bool elf_ = false;
     std::string fault_;
@@ -532,12 +1038,14 @@ std::runtime_error refusal(const std::string& library, const std::string& why) {
     return std::runtime_error("cannot load the game library " + printable(library) + ": " + why);
 }
 
+// A library file that cannot be opened as one.
+std::runtime_error unopened(const std::string& library, const std::string& why) {
+    return std::runtime_error("cannot load the game library: " + printable(library) + ": " + why);
+}
+
 }  // namespace
 
 LibraryFile::LibraryFile(const std::string& path) : path_(path) {
-    const auto refused = [&](const std::string& why) {
-        return std::runtime_error("cannot load the game library: " + printable(path) + ": " + why);
-    };
     // Non-blocking, so that a FIFO never stalls the open.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
@@ -549,12 +1057,18 @@ LibraryFile::LibraryFile(const std::string& path) : path_(path) {
             const bool dotted = path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0;
             why += " (looked for " + printable((dotted ? "" : "./") + path) + ")";
         }
-        throw refused(why);
+        throw unopened(path, why);
     }
+    adopt();
+}
+
+LibraryFile::LibraryFile(int fd, const std::string& path) : path_(path), fd_(fd) { adopt(); }
+
+void LibraryFile::adopt() {
     struct stat st;
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);
-        throw refused("not a regular file");
+        throw unopened(path_, "not a regular file");
     }
     id_ = fileIdOf(st);
     try {
@@ -676,37 +1190,208 @@ std::optional<std::vector<DeclaredVariable>> LibraryFile::declared() const {
     return out;
 }
 
+namespace {
+
+// Whether the file at `name` is the one identified (its device and inode).
+bool sameFile(const std::string& name, const FileId& id) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return false;
+    const FileId there = fileIdOf(st);
+    return there.device == id.device && there.inode == id.inode;
+}
+
+// "SIGSEGV" and the like.
+std::string signalName(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+}
+
+}  // namespace
+
 void* LibraryFile::load() {
+    trialLoad();
+    return loadUntried();
+}
+
+void* LibraryFile::loadUntried() {
     // The loader opens the descriptor's file, not whatever the path names by
-    // now. But it first looks for a library loaded under that name: one that
-    // stays loaded (it cannot be unloaded) after the descriptor it came from
-    // was closed keeps the name, and comes back instead. Then another
-    // descriptor number gives another name.
+    // now. Without /proc (a chroot, some containers and build sandboxes) it
+    // is given the path, which must still name the file checked, before the
+    // load and after it. Either way it first looks for a library loaded under
+    // that name: one that stays loaded (it cannot be unloaded) after the
+    // descriptor it came from was closed keeps the name, and comes back
+    // instead. Then another descriptor number, or another spelling of the
+    // path, gives another name.
+    const bool byDescriptor = sameFile("/proc/self/fd/" + std::to_string(fd_), id_);
+    std::string byPath = path_.find('/') == std::string::npos ? "./" + path_ : path_;
+    const auto changed = [&] { return refusal(path_, "the file changed while it was checked and loaded"); };
     for (int tries = 0;; ++tries) {
-        const std::string name = "/proc/self/fd/" + std::to_string(fd_);
+        const std::string name = byDescriptor ? "/proc/self/fd/" + std::to_string(fd_) : byPath;
+        if (!byDescriptor && !sameFile(name, id_)) throw changed();
         void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             // The loader's words, with the library named as it was given.
             std::string why = dlerror();
-            for (std::size_t at; (at = why.find(name)) != std::string::npos;) why.replace(at, name.size(), path_);
+            for (std::size_t at = 0; byDescriptor && (at = why.find(name, at)) != std::string::npos;
+                 at += path_.size())
+                why.replace(at, name.size(), path_);
             throw std::runtime_error("cannot load the game library: " + printable(why));
         }
         // The loader takes no file that is no 64-bit ELF file whose headers hold.
         struct link_map* map = nullptr;
         if (elf_->ok() && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && elf_->loadedAs(*map)) {
             struct stat st;
-            if (::fstat(fd_, &st) != 0 || fileIdOf(st) != id_) {
+            if (::fstat(fd_, &st) != 0 || fileIdOf(st) != id_ || (!byDescriptor && !sameFile(name, id_))) {
                 dlclose(handle);
-                throw refusal(path_, "the file changed while it was checked and loaded");
+                throw changed();
+            }
+            // Each entry function is where the library's symbol table places
+            // it (in its executable segments, checked with the tables): a
+            // damaged hash or version table can hide one, or give another.
+            for (std::size_t i = 1; i < elf_->symbolCount(); ++i) {
+                const Elf64_Sym s = elf_->symbol(i);
+                const std::string entry = elf_->symbolName(i);
+                if (s.st_shndx == SHN_UNDEF || entry.rfind("GDSceneEvents", 0) != 0) continue;
+                const auto at = reinterpret_cast<std::uintptr_t>(dlsym(handle, entry.c_str()));
+                std::string fault;
+                if (!at)
+                    fault = "the loader does not find its entry function " + printable(entry, 64) +
+                            ", which its symbol table defines: its hash or version table hides it";
+                else if (at != map->l_addr + s.st_value)
+                    fault = "the loader gives its entry function " + printable(entry, 64) + " at " +
+                            hex(at - map->l_addr) + ", where its symbol table places it at " + hex(s.st_value);
+                if (!fault.empty()) {
+                    dlclose(handle);
+                    throw refusal(path_, fault);
+                }
             }
             return handle;
         }
         dlclose(handle);
-        const int other = tries < 100 ? ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1) : -1;
-        if (other < 0) throw refusal(path_, "the loader holds another library under the name " + name);
-        ::close(fd_);
-        fd_ = other;
+        if (tries >= 100) throw refusal(path_, "the loader holds another library under the name " + name);
+        if (byDescriptor) {
+            const int other = ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1);
+            if (other < 0) throw refusal(path_, "the loader holds another library under the name " + name);
+            ::close(fd_);
+            fd_ = other;
+        } else {
+            byPath = byPath[0] == '/' ? "/." + byPath : "./" + byPath;
+        }
     }
+}
+
+std::string LibraryFile::checker() {
+    // Beside the host's library (the build tree), or in ../libexec from it
+    // (the installed layout).
+    static const char here = 0;
+    Dl_info info;
+    if (!dladdr(&here, &info) || !info.dli_fname) return "";
+    const std::string library = info.dli_fname;
+    const std::size_t slash = library.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : library.substr(0, slash);
+    for (const std::string& candidate :
+         {folder + "/" + kCheckerName, folder + "/../libexec/" + kCheckerName})
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    return "";
+}
+
+void LibraryFile::trialLoad() const {
+    const std::string program = checker();
+    if (program.empty())
+        throw refusal(path_, std::string("the program that loads it first, apart (") + kCheckerName +
+                                 "), is neither beside the host's library nor in ../libexec from it");
+    const auto cannot = [&](const char* what, int error) {
+        return refusal(path_, std::string("its trial load cannot start (") + what + "): " + std::strerror(error));
+    };
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) throw cannot("pipe", errno);
+    // The child's descriptors: 1 and 2 the pipe, 3 the library's file.
+    const int library = ::fcntl(fd_, F_DUPFD_CLOEXEC, 10), written = ::fcntl(out[1], F_DUPFD_CLOEXEC, 10);
+    ::close(out[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_adddup2(&actions, written, 1);
+    posix_spawn_file_actions_adddup2(&actions, written, 2);
+    posix_spawn_file_actions_adddup2(&actions, library, 3);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+#endif
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    std::string fd = "3", shown = path_;
+    char* argv[] = {const_cast<char*>(program.c_str()), fd.data(), shown.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = (library < 0 || written < 0)
+                            ? EMFILE
+                            : posix_spawn(&child, program.c_str(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (library >= 0) ::close(library);
+    if (written >= 0) ::close(written);
+    if (spawned != 0) {
+        ::close(out[0]);
+        throw cannot(program.c_str(), spawned);
+    }
+    // What it says, up to a bound; a load that never ends is stopped.
+    std::string said;
+    bool late = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kTrialSeconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            late = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        struct pollfd p = {out[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (said.size() < 65536) said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) throw refusal(path_, std::string("its trial load cannot be awaited: ") + std::strerror(errno));
+    }
+    if (!late && WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < said.size();) {
+        const std::size_t end = std::min(said.find('\n', at), said.size());
+        if (end > at) lines.push_back(said.substr(at, end - at));
+        at = end + 1;
+    }
+    // Its own refusal, in the words the host would have said.
+    const std::string mine = "cannot load the game library";
+    if (!late && WIFEXITED(status) && WEXITSTATUS(status) == kRefused)
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (line->rfind(mine, 0) == 0) throw std::runtime_error(*line);
+    // What the loader said as it stopped, if anything.
+    std::string words;
+    for (const char* mark : {"Inconsistency detected", "ERROR:", ""})
+        for (const std::string& line : lines)
+            if (words.empty() && line.find(mark) != std::string::npos) words = line;
+    std::string how;
+    if (late) {
+        how = "its trial load, in a separate process, did not end within " + std::to_string(kTrialSeconds) + " s";
+    } else if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM ||
+                                        WTERMSIG(status) == SIGHUP)) {
+        how = "its trial load, in a separate process, was stopped by " + signalName(WTERMSIG(status));
+    } else {
+        how = "the loader " +
+              (WIFSIGNALED(status) ? "crashed on it (" + signalName(WTERMSIG(status)) + ")"
+                                   : "stopped on it (exit status " + std::to_string(WEXITSTATUS(status)) + ")") +
+              " in its trial load, in a separate process";
+    }
+    throw refusal(path_, how + (words.empty() ? "" : ": " + printable(words, 300)));
 }
 
 std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library) {

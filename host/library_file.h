@@ -41,6 +41,8 @@ public:
     // Opens the file without blocking; refuses what cannot be opened or is
     // no regular file (a FIFO would block the loader).
     explicit LibraryFile(const std::string& path);
+    // Takes `fd`, open on the library that `path` names (the checker's).
+    LibraryFile(int fd, const std::string& path);
     ~LibraryFile();
     LibraryFile(const LibraryFile&) = delete;
     LibraryFile& operator=(const LibraryFile&) = delete;
@@ -78,13 +80,30 @@ public:
 
     // dlopen of the open file (RTLD_NOW | RTLD_LOCAL): the handle, or an
     // error with the loader's words; refused too when the file changed while
-    // it was loaded. The descriptor stays open as long as this object lives,
-    // so keep it beside the handle.
+    // it was loaded, or when the loader does not give each entry function
+    // where the library's own symbol table places it. The loader first loads
+    // it in a separate process (the checker kCheckerName, found beside the
+    // host's library or in ../libexec from it, given this same descriptor),
+    // so that a library that kills the loader, or stops it on one of its own
+    // assertions, is refused with what happened instead of ending this
+    // process. The descriptor stays open as long as this object lives, so
+    // keep it beside the handle.
     void* load();
+    // The same without the trial load: the checker's own load.
+    void* loadUntried();
+    // The checker a trial load runs, "" when there is none where it is looked for.
+    static std::string checker();
+    static constexpr const char* kCheckerName = "xol-library-check";
+    // The checker's exit status when it refuses the library (its last line
+    // says why); a trial load that lasts longer than kTrialSeconds is stopped.
+    static constexpr int kRefused = 3;
+    static constexpr int kTrialSeconds = 60;
 
     static constexpr std::uint64_t kMostMapped = std::uint64_t{1} << 30;
 
 private:
+    void adopt();
+    void trialLoad() const;
     std::string path_;
     int fd_ = -1;
     FileId id_;

@@ -37,7 +37,7 @@ endif()
 if(NOT EXISTS ${WORK}/build/install_manifest.txt OR NOT user_manifest_after STREQUAL user_manifest_before)
   message(FATAL_ERROR "the test's install did not keep its list of files apart from ${user_manifest}")
 endif()
-foreach(f bin/xol-runner lib/libxol.so lib/libxolhost.so include/xol/runtime/RuntimeContext.h
+foreach(f bin/xol-runner libexec/xol-library-check lib/libxol.so lib/libxolhost.so include/xol/runtime/RuntimeContext.h
           include/xol/runtime/Interface.h include/xol/runtime/Objects.h include/xol/runtime/Variable.h
           include/xol/runtime/NameHash.h share/xol/data/project.json share/xol/data/scenes/Langage.json
           share/xol/data/assets share/xol/scripts/main.xol share/doc/xol/README.md share/doc/xol/docs/abi.md

@@ -5,7 +5,9 @@
 #include <elf.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -304,6 +306,106 @@ TEST(LibraryFile, ProgramHeadersTheLoaderCannotTakeAreRefusedBeforeItMapsThem) {
     expectRefused(cases, XOL_DATA_DIR);
 }
 
+// One changed byte of the tables the loader walks used to kill the host
+// inside it (or stop it on its own assertion, exit 127): each is checked
+// against the others before the loader maps anything, and what the checks
+// leave the loader meets in a process of its own.
+TEST(LibraryFile, DynamicTablesTheLoaderCannotTakeAreRefused) {
+    const Library built;
+    const auto hex = [](std::uint64_t v) {
+        std::ostringstream out;
+        out << "0x" << std::hex << v;
+        return out.str();
+    };
+    const Elf64_Shdr dynsym = built.section(built.sectionNamed(".dynsym"));
+    const std::size_t symbols = dynsym.sh_size / sizeof(Elf64_Sym);
+    const std::uint64_t strings = built.at<Elf64_Dyn>(built.dynamicEntryAt(DT_STRSZ)).d_un.d_val;
+    const auto nameOf = [&](std::size_t i) {
+        const Elf64_Sym sym = built.at<Elf64_Sym>(dynsym.sh_offset + i * sizeof(Elf64_Sym));
+        return std::string(built.bytes.data() + built.section(dynsym.sh_link).sh_offset + sym.st_name);
+    };
+    // The first entry function among the dynamic symbols.
+    std::size_t entry = 0;
+    for (std::size_t i = 1; i < symbols && !entry; ++i)
+        if (built.at<Elf64_Sym>(dynsym.sh_offset + i * sizeof(Elf64_Sym)).st_shndx != SHN_UNDEF &&
+            nameOf(i).rfind("GDSceneEvents", 0) == 0)
+            entry = i;
+    ASSERT_NE(entry, 0u);
+    const std::size_t entryAt = dynsym.sh_offset + entry * sizeof(Elf64_Sym);
+    const auto sectionAt = [&](const char* name) { return built.section(built.sectionNamed(name)).sh_offset; };
+    const std::vector<Case> cases = {
+        {"the high byte of .gnu.version's entry 1", [&](Library& l) { l.bytes[sectionAt(".gnu.version") + 3] = 0x41; },
+         "its dynamic symbol 1 (" + nameOf(1) + ") has the version index 16641, which its version tables do not define"},
+        {"the symbol index of .rela.plt's first entry", [&](Library& l) {
+             l.put(sectionAt(".rela.plt") + offsetof(Elf64_Rela, r_info) + 4, std::uint32_t{0x10000});
+         },
+         "its relocations (DT_JMPREL): entry 0 names symbol 65536, past its " + std::to_string(symbols) +
+             " dynamic symbols"},
+        {".rela.dyn's first offset", [&](Library& l) {
+             l.put(sectionAt(".rela.dyn") + offsetof(Elf64_Rela, r_offset), Elf64_Addr{0x10});
+         },
+         "its relocations (DT_RELA): entry 0 writes 8 bytes at 0x10, outside its writable segments"},
+        {".rela.dyn's first addend", [&](Library& l) {
+             l.bytes[sectionAt(".rela.dyn") + offsetof(Elf64_Rela, r_addend)] ^= 0x40;
+         },
+         "its relocations (DT_RELA): entry 0 adds "},
+        {".dynsym's fifth name", [&](Library& l) {
+             l.put(dynsym.sh_offset + 4 * sizeof(Elf64_Sym) + offsetof(Elf64_Sym, st_name), Elf64_Word{0xffffff});
+         },
+         "its dynamic symbol 4 names byte 16777215 of its " + std::to_string(strings) + "-byte string table"},
+        {"the hash table's filter emptied", [&](Library& l) {
+             const std::size_t at = sectionAt(".gnu.hash");
+             for (std::size_t k = 0; k < 8 * l.at<std::uint32_t>(at + 8); ++k) l.bytes[at + 16 + k] = 0;
+         },
+         ") does not lead a lookup of its dynamic symbol "},
+        {"an entry exported as data", [&](Library& l) {
+             l.bytes[entryAt + offsetof(Elf64_Sym, st_info)] = ELF64_ST_INFO(STB_GLOBAL, STT_OBJECT);
+         },
+         "its dynamic symbol " + std::to_string(entry) + " (" + nameOf(entry) +
+             "), named as a scene's entry function, is no function (symbol type 1)"},
+        {"an entry moved inside the code", [&](Library& l) {
+             l.put(entryAt + offsetof(Elf64_Sym, st_value), built.at<Elf64_Sym>(entryAt).st_value + 16);
+         },
+         "is at " + hex(built.at<Elf64_Sym>(entryAt).st_value + 16) + ", where its full symbol table (section " +
+             std::to_string(built.sectionNamed(".symtab")) + " (.symtab)) places " +
+             hex(built.at<Elf64_Sym>(entryAt).st_value)},
+        {"a dynamic entry of a tag no loader knows", [&](Library& l) {
+             l.bytes[l.dynamicEntryAt(DT_FINI_ARRAY) + 5] = 0x6b;
+         },
+         "its dynamic entry " +
+             std::to_string((built.dynamicEntryAt(DT_FINI_ARRAY) - sectionAt(".dynamic")) / sizeof(Elf64_Dyn)) +
+             " has the tag 0x6b000000001a, which the loader does not know"},
+        // Through every check, and fatal in the loader: the initializer is the
+        // lazy binder's stub, which jumps to 0 in a library bound at once.
+        {"an initializer that kills the loader", [&](Library& l) {
+             l.put(l.dynamicEntryAt(DT_INIT) + offsetof(Elf64_Dyn, d_un), built.section(built.sectionNamed(".plt")).sh_addr);
+         },
+         "in its trial load, in a separate process"},
+    };
+    expectRefused(cases, XOL_DATA_DIR);
+}
+
+// The bound on what a library maps, at its edge: up to 1 GiB loads.
+TEST(LibraryFile, ALibraryMappingExactlyTheBoundLoads) {
+    using P = Elf64_Phdr;
+    Library edge;
+    const std::size_t last = 3;
+    ASSERT_EQ(edge.segment(0).p_vaddr, 0u);
+    ASSERT_EQ(edge.segment(last + 1).p_type == PT_LOAD, false);
+    const std::uint64_t from = edge.segment(last).p_vaddr;
+    Library over = edge;
+    edge.putSegment(last, offsetof(P, p_memsz), (std::uint64_t{1} << 30) - from);
+    over.putSegment(last, offsetof(P, p_memsz), (std::uint64_t{1} << 30) - from + 1);
+    const fs::path dir = freshDir("edge");
+    std::ofstream(dir / "edge.so", std::ios::binary) << edge.bytes;
+    std::ofstream(dir / "over.so", std::ios::binary) << over.bytes;
+    EXPECT_EQ(startError(XOL_DATA_DIR, dir / "edge.so"), "");
+    EXPECT_EQ(startError(XOL_DATA_DIR, dir / "over.so"),
+              "cannot load the game library " + (dir / "over.so").string() +
+                  ": its load segments span 1073745920 bytes, more than the 1 GiB the host loads");
+    fs::remove_all(dir);
+}
+
 // The built runner, after the shell words `before` (a folder to go to, the
 // environment), with the arguments: its exit status and everything it said.
 struct Outcome {
@@ -365,6 +467,99 @@ TEST(LibraryFile, RandomChangesToTheProgramHeadersNeverCrashTheHost) {
     // The sweep meets both: changes the loader ignores, and faults.
     EXPECT_GT(played, 0);
     EXPECT_GT(refused, 0);
+    fs::remove_all(dir);
+}
+
+// Copies with 1 to 8 random bytes changed inside one of the tables the
+// loader walks: each either plays as the built library does, or is refused
+// with exit status 2 naming the library; none kills the host, none stops
+// with the loader's own status (127). One test per table, to run side by
+// side; XOL_LIBRARY_SWEEP sets the copies per table (a longer sweep by hand).
+class DynamicTableSweep : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DynamicTableSweep, RandomChangesNeverCrashTheHost) {
+    const Library built;
+    const Outcome reference = runner("", "--library '" XOL_GAME_LIBRARY "' " + kScript);
+    ASSERT_EQ(reference.rc, 0) << reference.out;
+    const Elf64_Shdr table = built.section(built.sectionNamed(GetParam()));
+    const fs::path dir = freshDir("sweep");
+    const fs::path library = dir / "libxol.so";
+    const char* copies = std::getenv("XOL_LIBRARY_SWEEP");
+    const int count = copies ? std::atoi(copies) : XOL_LIBRARY_SWEEP_COPIES;
+    std::mt19937 random(20261229 + static_cast<unsigned>(table.sh_offset));
+    int played = 0, refused = 0;
+    for (int copy = 0; copy < count; ++copy) {
+        Library changed = built;
+        std::string what = "copy " + std::to_string(copy) + ":";
+        for (int k = 0, changes = 1 + static_cast<int>(random() % 8); k < changes; ++k) {
+            const std::size_t at = table.sh_offset + random() % table.sh_size;
+            changed.bytes[at] = static_cast<char>(random() % 256);
+            what += " byte " + std::to_string(at) + " = " + std::to_string(static_cast<unsigned char>(changed.bytes[at]));
+        }
+        SCOPED_TRACE(what);
+        std::ofstream(library, std::ios::binary | std::ios::trunc) << changed.bytes;
+        const Outcome r = runner("", "--library " + quoted(library) + " " + kScript);
+        if (r.rc == 0 && r.out == reference.out) {
+            ++played;
+        } else {
+            EXPECT_EQ(r.rc, 2) << r.out;
+            // (The loader's own words name it too: "cannot load the game library: ...".)
+            EXPECT_EQ(r.out.rfind("cannot load the game library", 0), 0u) << r.out;
+            EXPECT_NE(r.out.find(library.string()), std::string::npos) << r.out;
+            ++refused;
+        }
+    }
+    std::printf("%s: %d copies played, %d refused\n", GetParam(), played, refused);
+    EXPECT_GT(refused, 0);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(LibraryFile, DynamicTableSweep,
+                         ::testing::Values(".gnu.version", ".rela.plt", ".gnu.version_r", ".rela.dyn", ".dynsym",
+                                           ".gnu.hash", ".dynamic"),
+                         [](const ::testing::TestParamInfo<const char*>& table) {
+                             std::string name;
+                             for (const char* c = table.param; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+// Without /proc (a chroot, a container, a build sandbox) the library is
+// loaded by its path, which must still name the file checked.
+TEST(LibraryFile, WithoutProcTheLibraryIsLoadedByItsPath) {
+    const Outcome reference = runner("", "--library '" XOL_GAME_LIBRARY "' " + kScript);
+    ASSERT_EQ(reference.rc, 0) << reference.out;
+    const std::string shim = "LD_PRELOAD='" XOL_NO_PROC "'";
+    const Outcome shimmed = runner(shim, "--library '" XOL_GAME_LIBRARY "' " + kScript);
+    EXPECT_EQ(shimmed.rc, 0) << shimmed.out;
+    EXPECT_EQ(shimmed.out, reference.out);
+    // A name without a slash is still the working folder's file.
+    const fs::path dir = freshDir("no-proc");
+    fs::copy_file(XOL_GAME_LIBRARY, dir / "libxol.so");
+    const Outcome local = runner("cd " + quoted(dir) + " && LD_LIBRARY_PATH=/nonexistent " + shim,
+                                 "--library libxol.so " + kScript);
+    EXPECT_EQ(local.rc, 0) << local.out;
+    EXPECT_EQ(local.out, reference.out);
+    // A damaged copy is refused by the same checks.
+    Library cut;
+    cut.bytes.resize(4096);
+    std::ofstream(dir / "cut.so", std::ios::binary) << cut.bytes;
+    const Outcome refused = runner(shim, "--library " + quoted(dir / "cut.so") + " " + kScript);
+    EXPECT_EQ(refused.rc, 2) << refused.out;
+    EXPECT_NE(refused.out.find("cannot load the game library " + (dir / "cut.so").string() +
+                               ": the file (4096 bytes) does not hold its segment 0 ("),
+              std::string::npos)
+        << refused.out;
+#if !defined(__SANITIZE_ADDRESS__)
+    // A real one, where an unprivileged namespace can hide /proc (the
+    // sanitizers' runtime cannot start without it).
+    if (std::system("unshare -rm true >/dev/null 2>&1") == 0) {
+        const Outcome hidden = runner("unshare -rm sh -c 'mount -t tmpfs none /proc && exec env \"$@\"' sh",
+                                      "--library '" XOL_GAME_LIBRARY "' " + kScript);
+        EXPECT_EQ(hidden.rc, 0) << hidden.out;
+        EXPECT_EQ(hidden.out, reference.out);
+    }
+#endif
     fs::remove_all(dir);
 }
 
