@@ -443,12 +443,17 @@ std::string notAFolder(const char* option, const std::string& dir) {
     if (const std::string link = host::linkFault(dir, true); !link.empty())
         return std::string(option) + " " + shown(dir) + ": " + shown(link);
     if (fs::exists(dir, ec)) return std::string(option) + " " + shown(dir) + ": not a folder";
+    if (ec == std::errc::filename_too_long)
+        return std::string(option) + " " + shown(dir) + ": the path, or a name in it, is longer than the system takes (" + ec.message() + ")";
     return std::string(option) + " " + shown(dir) + ": no such folder";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit (ulimit -f) fails with "File too
+    // large", said where it happens, instead of ending the run.
+    ::signal(SIGXFSZ, SIG_IGN);
     host::Settings settings;
     Defaults found = defaults();
     settings.dataDir = found.data;
