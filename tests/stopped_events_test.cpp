@@ -3,7 +3,10 @@
 // within their bound however long the game runs.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
+#include <sys/wait.h>
 
 #include "tests/fixture.h"
 
@@ -32,6 +35,26 @@ TEST(StoppedEvents, EveryFrameIsReportedWithinTheBoundAndTheGamePlaysOn) {
     EXPECT_EQ(game.errors[1000], "more errors, not kept");
     // The trace still says it at every frame.
     EXPECT_EQ(game.trace().back().text, "error: the events of A stopped on an exception");
+    fs::remove_all(work);
+    fs::remove_all(data);
+}
+
+// The runner says the errors that stand at the end; only those about a value
+// file name the working folder (tests/runner_script_test.cpp), not these.
+TEST(StoppedEvents, TheRunnerNamesTheWorkingFolderOnlyForErrorsAboutAValueFile) {
+    const fs::path data = smallData("stopping-runner");
+    const fs::path work = freshDir("stopping-runner-work");
+    std::ofstream(data / "play.xol") << "wait 2\n";
+    const std::string cmd = "'" XOL_RUNNER "' --data '" + data.string() + "' --library '" XOL_PROBE_STOPPING "' --workdir '" +
+                            work.string() + "' '" + (data / "play.xol").string() + "' 2>&1 >/dev/null";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << out;
+    const std::string script = (data / "play.xol").string();
+    EXPECT_EQ(out, script + ": frame 1: events stopped in A\n" + script + ": frame 2: events stopped in A\n") << out;
     fs::remove_all(work);
     fs::remove_all(data);
 }
