@@ -2,6 +2,9 @@
 #include "fixture.h"
 
 #include <cmath>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "frame/events.h"
 #include "frame/verbs.h"
@@ -526,6 +529,34 @@ TEST_F(HostTest, ValueFilesReadBackExactlyAndWriteOnlyWhenWritten) {
     EXPECT_EQ(after, before);  // a read never rewrites the file
     EXPECT_EQ(fs::last_write_time(work / "Sauvegarde.cfg"), stamp);
     EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
+}
+
+// A path of three names and more keeps each name whole, whatever path was
+// written before it (one of a parent that is a prefix of another's too).
+TEST_F(HostTest, AValuePathKeepsEveryNameWhole) {
+    enter("Pieces1");
+    const std::pair<const char*, double> writes[] = {
+        {"teleport/rd/y", 1}, {"teleport/rdc/x", 2}, {"teleport/rdc/z", 3}, {"a/b", 4},
+        {"teleport/rd/w", 5}, {"teleport/rx/u", 8},  {"teleport/r/v", 6}, {"a/bb/ccc/dddd", 7},
+    };
+    game->step([&](RuntimeContext& ctx) {
+        for (const auto& [path, value] : writes) WriteValueInFile("Paths.cfg", path, value, *ctx.scene);
+    });
+    const nlohmann::json expected = nlohmann::json::parse(R"({
+        "a": {"b": {"@value": 4}, "bb": {"ccc": {"dddd": {"@value": 7}}}},
+        "teleport": {"r": {"v": {"@value": 6}},
+                     "rd": {"w": {"@value": 5}, "y": {"@value": 1}},
+                     "rx": {"u": {"@value": 8}},
+                     "rdc": {"x": {"@value": 2}, "z": {"@value": 3}}}})");
+    EXPECT_EQ(nlohmann::json::parse(bytesOf(work / "Paths.cfg"), nullptr, false), expected) << bytesOf(work / "Paths.cfg");
+    game->step([&](RuntimeContext& ctx) {
+        for (const auto& [path, value] : writes) {
+            gd::Variable v;
+            ReadValueFromFile("Paths.cfg", path, *ctx.scene, v);
+            EXPECT_EQ(v.GetValue(), value) << path;
+        }
+        EXPECT_FALSE(GroupExists("Paths.cfg", "teleport/rd/x", *ctx.scene));
+    });
 }
 
 TEST_F(HostTest, MissingOrBrokenValueFilesReadAsEmpty) {

@@ -25,6 +25,15 @@ TEST(StoppedEvents, EveryFrameIsReportedWithinTheBoundAndTheGamePlaysOn) {
     EXPECT_EQ(game.errors[0], "events stopped in A");
     EXPECT_EQ(game.errors[2], "events stopped in A");
     EXPECT_EQ(game.trace().back().text, "error: the events of A stopped on an exception");
+    // Each in the frame it was said in, none about a value file; a place
+    // that holds no error has none.
+    EXPECT_EQ(game.errorFrame(0), 1);
+    EXPECT_EQ(game.errorFrame(2), 3);
+    for (const std::size_t none : {std::size_t{3}, std::size_t{4}, std::size_t{1} << 40}) {
+        EXPECT_EQ(game.errorFrame(none), 0) << none;
+        EXPECT_FALSE(game.aboutValueFile(none)) << none;
+    }
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(game.aboutValueFile(i)) << i;
     // A minute and a half at 64 frames a second: the first thousand are kept,
     // then one line says that more were not.
     game.run(6000);
@@ -33,6 +42,8 @@ TEST(StoppedEvents, EveryFrameIsReportedWithinTheBoundAndTheGamePlaysOn) {
     ASSERT_EQ(game.errors.size(), 1001u);
     EXPECT_EQ(game.errors[999], "events stopped in A");
     EXPECT_EQ(game.errors[1000], "more errors, not kept");
+    EXPECT_EQ(game.errorFrame(1000), 1001);
+    EXPECT_EQ(game.errorFrame(1001), 0);
     // The trace still says it at every frame.
     EXPECT_EQ(game.trace().back().text, "error: the events of A stopped on an exception");
     fs::remove_all(work);
