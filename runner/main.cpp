@@ -444,7 +444,8 @@ std::string notAFolder(const char* option, const std::string& dir) {
         return std::string(option) + " " + shown(dir) + ": " + shown(link);
     if (fs::exists(dir, ec)) return std::string(option) + " " + shown(dir) + ": not a folder";
     if (ec == std::errc::filename_too_long)
-        return std::string(option) + " " + shown(dir) + ": the path, or a name in it, is longer than the system takes (" + ec.message() + ")";
+        return std::string(option) + " " + shown(dir) + ": the path, or a name in it, is longer than the system takes (" +
+               ec.message() + ")";
     return std::string(option) + " " + shown(dir) + ": no such folder";
 }
 

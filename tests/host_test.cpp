@@ -46,7 +46,9 @@ TEST_F(HostTest, ANewTimerStartsAtZero) {
             EXPECT_FALSE(TimerElapsedTime(*ctx.scene, 1, "second"));
         });
         for (int frame = 1; frame <= 4; ++frame)
-            game->step([&](RuntimeContext& ctx) { EXPECT_EQ(TimerElapsedTime(*ctx.scene, 1, "second"), frame == 4) << frame; });
+            game->step([&](RuntimeContext& ctx) {
+                EXPECT_EQ(TimerElapsedTime(*ctx.scene, 1, "second"), frame == 4) << frame;
+            });
     }
 }
 
@@ -548,7 +550,8 @@ TEST_F(HostTest, AValuePathKeepsEveryNameWhole) {
                      "rd": {"w": {"@value": 5}, "y": {"@value": 1}},
                      "rx": {"u": {"@value": 8}},
                      "rdc": {"x": {"@value": 2}, "z": {"@value": 3}}}})");
-    EXPECT_EQ(nlohmann::json::parse(bytesOf(work / "Paths.cfg"), nullptr, false), expected) << bytesOf(work / "Paths.cfg");
+    const std::string saved = bytesOf(work / "Paths.cfg");
+    EXPECT_EQ(nlohmann::json::parse(saved, nullptr, false), expected) << saved;
     game->step([&](RuntimeContext& ctx) {
         for (const auto& [path, value] : writes) {
             gd::Variable v;

@@ -424,9 +424,9 @@ TEST_F(HostileFilesTest, AFileThatGrowsPastTheBoundAsItIsReadIsRefusedAsTooLarge
         EXPECT_FALSE(gGrowArmed.load()) << "the file was not read";
         gGrowArmed = false;
         EXPECT_EQ(bytes("Sauvegarde.cfg").size(), kBound + grows);
-        EXPECT_EQ(game->errors, grows ? std::vector<std::string>{"cannot read Sauvegarde.cfg: the file is larger than 1 "
-                                                                 "MiB; it reads as empty"}
-                                      : std::vector<std::string>{});
+        std::vector<std::string> errors;
+        if (grows) errors.push_back("cannot read Sauvegarde.cfg: the file is larger than 1 MiB; it reads as empty");
+        EXPECT_EQ(game->errors, errors);
     }
 }
 

@@ -344,9 +344,9 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
         // Past the system's bounds: the whole path, one name in it.
         {"--workdir " + w + "/" + std::string(5000, 'n') + " " + s,
          ": the path, or a name in it, is longer than the system takes (File name too long)"},
-        {"--data " + w + "/" + std::string(300, 'n') + " " + s, "--data " + work.string() + "/" + std::string(300, 'n') +
-                                                                    ": the path, or a name in it, is longer than the "
-                                                                    "system takes (File name too long)"},
+        {"--data " + w + "/" + std::string(300, 'n') + " " + s,
+         "--data " + work.string() + "/" + std::string(300, 'n') +
+             ": the path, or a name in it, is longer than the system takes (File name too long)"},
         {"--assets " + w + "/none " + s, "--assets " + work.string() + "/none: no such folder"},
         {"--data " + w + "/none " + s, "--data " + work.string() + "/none: no such folder"},
         {"--data " + w + "/current " + s, "--data " + work.string() + "/current: a symbolic link to data (" +

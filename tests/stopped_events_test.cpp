@@ -56,8 +56,8 @@ TEST(StoppedEvents, TheRunnerNamesTheWorkingFolderOnlyForErrorsAboutAValueFile) 
     const fs::path data = smallData("stopping-runner");
     const fs::path work = freshDir("stopping-runner-work");
     std::ofstream(data / "play.xol") << "wait 2\n";
-    const std::string cmd = "'" XOL_RUNNER "' --data '" + data.string() + "' --library '" XOL_PROBE_STOPPING "' --workdir '" +
-                            work.string() + "' '" + (data / "play.xol").string() + "' 2>&1 >/dev/null";
+    const std::string cmd = "'" XOL_RUNNER "' --data '" + data.string() + "' --library '" XOL_PROBE_STOPPING
+                            "' --workdir '" + work.string() + "' '" + (data / "play.xol").string() + "' 2>&1 >/dev/null";
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     std::array<char, 4096> buf;
