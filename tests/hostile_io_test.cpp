@@ -216,6 +216,9 @@ TEST(HostileIo, OutOfDescriptorsAReadAndASaveSaySoAndLeaveTheFile) {
         ::alarm(30);
         host::Game game(bare(work));
         game.start("SceneNoire");
+        // A save of another file first: what the game reports through is
+        // known to the sanitizers' checks, which need descriptors of their own.
+        saveOnce(game, "Other.cfg");
         // Every descriptor taken, within a low limit.
         struct rlimit limit;
         ::getrlimit(RLIMIT_NOFILE, &limit);
