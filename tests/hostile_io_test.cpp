@@ -287,6 +287,12 @@ TEST(HostileIo, TheErrorsStayBounded) {
     ASSERT_EQ(game.errors.size(), host::Game::kMaxErrors + 1);
     EXPECT_EQ(game.errors.front(), "cannot write f0: No such file or directory");
     EXPECT_EQ(game.errors.back(), "more errors, not kept");
+    // A save that lands makes good its own error, kept or not, and no other.
+    fs::create_directories(work / "gone");
+    saveOnce(game, "f5");
+    saveOnce(game, "f" + std::to_string(host::Game::kMaxErrors + 20));
+    EXPECT_EQ(game.trace().back().text, "save f" + std::to_string(host::Game::kMaxErrors + 20) + ": 1 keys, written after all");
+    for (std::size_t i = 0; i < game.errors.size(); ++i) EXPECT_EQ(game.madeGood(i), i == 5) << i;
     // A long error is cut.
     host::Game other(s);
     other.start("SceneNoire");
