@@ -796,6 +796,9 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
         {"a duplicate key", [](const fs::path& d) {
              std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"scale": 1, "scale": 2}}})";
          }, "zz.json", "objects.Zz.scale: key \"scale\" given twice"},
+        {"a duplicate key after nested elements", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"l": [[1], {}, {"a": 1, "a": 2}]}}})";
+         }, "zz.json", "objects.Zz.l[2].a: key \"a\" given twice"},
         {"a syntax error", [](const fs::path& d) {
              std::ofstream(d / "objects" / "zz.json") << "{\"objects\": {\n  \"Zz\": {,}}}";
          }, "zz.json", "line 2, column"},
