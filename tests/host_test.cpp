@@ -320,6 +320,18 @@ TEST_F(HostTest, CreatingFromAGroupAppendsToTheEntryOfItsName) {
             for (const RuntimeObject* o : zones) EXPECT_EQ(o->GetName(), "ZoneAction");
             for (const RuntimeObject* o : arrows) EXPECT_EQ(o->GetName(), "Direction");
         }
+        // A view given an entry of its own keeps the entries it viewed.
+        ObjectListsMap grown(entries, 2);
+        RuntimeObjList books;
+        grown["bb03"] = &books;
+        zones.clear();
+        arrows.clear();
+        for (const char* name : {"ZoneAction", "Direction", "bb03"})
+            CreateObjectFromGroupOnScene(*ctx.scene, grown, name, 10, 20, "");
+        EXPECT_EQ(grown.size(), 3u);
+        EXPECT_EQ(zones.size(), 1u);
+        EXPECT_EQ(arrows.size(), 1u);
+        EXPECT_EQ(books.size(), 1u);
     });
 }
 
