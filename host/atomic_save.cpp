@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -150,8 +151,18 @@ int createTemporary(SaveFolder& folder, const std::string& path, std::string& tm
     return fd;
 }
 
+// Whether a file of `size` bytes passes the process's file size limit
+// (RLIMIT_FSIZE): its write would fail with EFBIG and, where SIGXFSZ is not
+// ignored, end the process.
+bool pastSizeLimit(std::uint64_t size) {
+    struct rlimit limit;
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur;
+}
+
 // Writes the text from the start of the file and syncs it; 0 or the error.
 int writeSynced(int fd, std::string_view text, const ReplaceOptions& options, FileId& id) {
+    // A write past the limit fails as the system fails it, without its signal.
+    if (pastSizeLimit(text.size())) return EFBIG;
     std::size_t size = text.size();
     if (options.failAfter >= 0) size = std::min(size, static_cast<std::size_t>(options.failAfter));
     std::size_t done = 0;
@@ -227,9 +238,10 @@ namespace {
 constexpr std::string_view kAsideWhys[] = {"too-large", "too-deep", "invalid"};
 
 // Whether the copies kept aside beside the path ("<name>.<why>-<digit>...",
-// anything but a folder) reach the bound: kAsideMaxCopies of them, or
-// kAsideMaxBytes together. A folder one cannot list reaches none.
-bool asideBounded(SaveFolder& folder, std::string_view name) {
+// anything but a folder) leave no room for one more of `adding` bytes:
+// kAsideMaxCopies of them, or with it more than kAsideMaxBytes together. A
+// folder one cannot list holds none.
+bool asideBounded(SaveFolder& folder, std::string_view name, std::int64_t adding) {
     const std::string prefix = std::string(cutFor(lastPart(name), kAsideTail)) + ".";
     const int scan = ::openat(folder.at(), std::string(folderOf(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = scan < 0 ? nullptr : ::fdopendir(scan);
@@ -254,7 +266,7 @@ bool asideBounded(SaveFolder& folder, std::string_view name) {
         bytes += st.st_size;
     }
     ::closedir(dir);
-    return copies >= kAsideMaxCopies || bytes >= kAsideMaxBytes;
+    return copies >= kAsideMaxCopies || bytes + adding > kAsideMaxBytes;
 }
 
 // Writes all of `size` bytes; 0 or the error.
@@ -283,6 +295,7 @@ int copyExclusively(int at, const char* from, const char* to) {
         target.resize(static_cast<std::size_t>(n));
         return ::symlinkat(target.c_str(), at, to) == 0 ? 0 : errno;
     }
+    if (pastSizeLimit(static_cast<std::uint64_t>(st.st_size))) return EFBIG;
     const int in = ::openat(at, from, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return errno;
     const int out = ::openat(at, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
@@ -315,7 +328,7 @@ int keepAside(SaveFolder& folder, const std::string& path, std::string_view why,
     struct stat st;
     if (::fstatat(folder.at(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;  // no file there any more: nothing to keep
-    if (asideBounded(folder, name)) {
+    if (asideBounded(folder, name, static_cast<std::int64_t>(st.st_size))) {
         kept.bounded = true;
         return 0;
     }

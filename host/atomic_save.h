@@ -116,8 +116,8 @@ private:
     int fd_ = -1;
 };
 
-// At most this many copies kept aside per file, and none more once those
-// there hold this many bytes together.
+// At most this many copies kept aside per file, and none that would make
+// them hold more than this many bytes together.
 constexpr int kAsideMaxCopies = 10;
 constexpr std::int64_t kAsideMaxBytes = std::int64_t{10} << 20;
 

@@ -22,6 +22,16 @@ FileId fileIdOf(const struct stat& st) {
     return id;
 }
 
+bool outOfDescriptors(int code) { return code == EMFILE || code == ENFILE; }
+
+std::string errorText(int code) {
+    switch (code) {
+        case EMFILE: return "the process is out of file descriptors (" + std::string(std::strerror(code)) + ")";
+        case ENFILE: return "the system is out of file descriptors (" + std::string(std::strerror(code)) + ")";
+        default: return std::strerror(code);
+    }
+}
+
 bool unchangedSince(const std::string& path, const FileId& id, std::string_view text, std::size_t limit) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return id.size < 0;

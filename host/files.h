@@ -25,6 +25,13 @@ struct FileId {
 // The identity of the file a stat describes.
 FileId fileIdOf(const struct stat& st);
 
+// The system's text for an error of a file call, and for a lack of file
+// descriptors, whose lack it is (the process's or the system's): no fault
+// of the file.
+std::string errorText(int code);
+// Whether the error is a lack of file descriptors (EMFILE, ENFILE).
+bool outOfDescriptors(int code);
+
 enum class FileRead { Absent, TooLarge, Unreadable, Read };
 // Reads a regular file whole (at most `limit` bytes, else TooLarge); a path
 // that is missing (or cannot name a file) or no regular file counts as absent, one that cannot be

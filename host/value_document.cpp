@@ -220,7 +220,9 @@ std::string ValueFile::faultText() const {
         case Fault::TooDeep:
             return "the file is nested deeper than " + std::to_string(kValueFileMaxDepth) + " levels";
         case Fault::Invalid: return "the file is not a valid JSON object";
-        case Fault::Unreadable: return "the file cannot be read (" + std::string(std::strerror(diskError_)) + ")";
+        case Fault::Unreadable:
+            if (outOfDescriptors(diskError_)) return errorText(diskError_);
+            return "the file cannot be read (" + std::string(std::strerror(diskError_)) + ")";
         case Fault::NotAFile:
         case Fault::Pseudo: return notFile_;
         case Fault::None:
@@ -386,7 +388,7 @@ SaveResult ValueFile::save(SaveFolder& folder, const SaveOptions& options, std::
     const SaveFolder::Guard lock = folder.lock(path);
     if (lock.state() == SaveFolder::Lock::Busy) return SaveResult::Locked;
     auto fail = [&](int code) {
-        error.cause = std::strerror(code);
+        error.cause = errorText(code);
         return SaveResult::Failed;
     };
     static const std::string bound = std::to_string(kValueFileMaxBytes >> 20) + " MiB";
@@ -408,7 +410,8 @@ SaveResult ValueFile::save(SaveFolder& folder, const SaveOptions& options, std::
         switch (fault_) {
             case Fault::None: break;
             case Fault::Unreadable:
-                error.cause = faultText() + ", and a save would lose what it holds; it is left as it is";
+                error.cause = faultText() + (outOfDescriptors(diskError_) ? ", so the file cannot be read" : "") +
+                              ", and a save would lose what it holds; it is left as it is";
                 return discard(0);
             case Fault::NotAFile:
             case Fault::Pseudo:
@@ -463,7 +466,7 @@ SaveResult ValueFile::save(SaveFolder& folder, const SaveOptions& options, std::
         if (const int code = keepAside(folder, path, aside, kept); code != 0) {
             const std::string why = kept.taken > 0 ? "every one of " + std::to_string(kept.taken) +
                                                          " names tried for the copy is taken"
-                                                   : std::string(std::strerror(code));
+                                                   : errorText(code);
             error.cause = outcome.unmerged + ", and it cannot be kept aside (" + why + "); it is left as it is";
             outcome.unmerged.clear();
             return discard(0);
@@ -490,7 +493,7 @@ SaveResult ValueFile::save(SaveFolder& folder, const SaveOptions& options, std::
     // The rename is on the disk once the folder is synced.
     if (const int code = folder.sync(); code != 0) {
         error.syncing = true;
-        error.cause = std::strerror(code);
+        error.cause = errorText(code);
     }
     return SaveResult::Saved;
 }

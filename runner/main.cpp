@@ -640,6 +640,8 @@ std::string folderFault(const std::string& dir) {
     if (fs::is_directory(dir, ec)) return "";
     if (const std::string link = host::linkFault(dir, true); !link.empty()) return shown(link);
     if (fs::exists(dir, ec)) return "not a folder";
+    if (ec == std::errc::filename_too_long)
+        return "the path, or a name in it, is longer than the system takes (" + ec.message() + ")";
     return "no such folder";
 }
 
@@ -744,6 +746,9 @@ int checkEnded(const std::string& script, const runner::Checked& checked) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit (ulimit -f) fails with "File too
+    // large", said where it happens, instead of ending the run.
+    ::signal(SIGXFSZ, SIG_IGN);
     host::Settings settings;
     Defaults found = defaults();
     settings.dataDir = found.data;

@@ -2,6 +2,9 @@
 #include "fixture.h"
 
 #include <cmath>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "frame/events.h"
 #include "frame/verbs.h"
@@ -28,6 +31,25 @@ TEST_F(HostTest, TimersStartAtTheirFirstUseAndAdvanceFromTheNextFrame) {
         });
     enter("Pieces1");  // a new visit has new timers
     game->step([](RuntimeContext& ctx) { EXPECT_FALSE(TimerElapsedTime(*ctx.scene, 0.01, "t")); });
+}
+
+// A new timer starts at 0 µs, a first one and one of a visit's spare ones
+// alike: a 1 µs bound is not reached at its first use, and at 3 frames a
+// second a 1 s timer fires at the 4th later frame (3 frames are 999,999 µs).
+TEST_F(HostTest, ANewTimerStartsAtZero) {
+    game->setFrameMicros(333333);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        enter("Pieces1");
+        game->step([](RuntimeContext& ctx) {
+            EXPECT_FALSE(TimerElapsedTime(*ctx.scene, 0.000001, "first"));
+            EXPECT_FALSE(TimerElapsedTime(*ctx.scene, 1, "second"));
+        });
+        for (int frame = 1; frame <= 4; ++frame)
+            game->step([&](RuntimeContext& ctx) {
+                EXPECT_EQ(TimerElapsedTime(*ctx.scene, 1, "second"), frame == 4) << frame;
+            });
+    }
 }
 
 TEST_F(HostTest, ADeletedInstanceLeavesFetchesButStaysReadableUntilTheFrameEnds) {
@@ -226,6 +248,47 @@ TEST_F(HostTest, SpritesRefuseMissingAnimationsAndFramesAndEveryKindClampsOpacit
     });
 }
 
+// A change of animation starts the new one at its first frame; setting the
+// animation the sprite shows keeps its frame.
+TEST_F(HostTest, AChangeOfAnimationStartsAtItsFirstFrameAndTheSameAnimationKeepsIt) {
+    enter("Pieces1");
+    game->step([](RuntimeContext& ctx) {
+        auto* view = xol::sprite(Event(ctx).create("IndiceCache", 0, 0, ""));  // animations of several frames
+        ASSERT_NE(view, nullptr);
+        view->StopAnimation();
+        view->SetCurrentAnimation(5);
+        view->SetSprite(1);
+        view->SetCurrentAnimation(5);
+        EXPECT_EQ(view->GetCurrentAnimation(), 5);
+        EXPECT_EQ(view->GetSprite(), 1);
+        view->SetCurrentAnimation(4);
+        EXPECT_EQ(view->GetCurrentAnimation(), 4);
+        EXPECT_EQ(view->GetSprite(), 0);
+    });
+}
+
+// A sprite placed by a scene's layout has the layout's opacity, or its
+// type's where the layout gives none.
+TEST(LayoutOpacity, ASpriteOfTheLayoutHasTheLayoutsOpacityOrItsTypes) {
+    const fs::path data = copyOfData("layout-opacity");
+    const fs::path work = freshDir("layout-opacity-work");
+    host::Settings s = bare(work);
+    s.dataDir = data.string();
+    for (const double opacity : {255.0, 100.0}) {
+        SCOPED_TRACE(opacity);
+        if (opacity != 255)
+            replaceIn(data / "scenes" / "Pieces1.json", R"("layer": "Decor"})", R"("layer": "Decor", "opacity": 100})");
+        host::Game game(s);
+        game.start("Pieces1");
+        game.step();
+        const RuntimeObjList& decor = game.objects("Decor");
+        ASSERT_EQ(decor.size(), 1u);
+        EXPECT_EQ(xol::sprite(decor[0])->GetOpacity(), opacity);
+    }
+    fs::remove_all(work);
+    fs::remove_all(data);
+}
+
 // Creating from a group's map puts the new instance in the entry of its
 // name, in a view of entries as in a map of its own (kept in name order); a
 // name the map lacks creates nothing.
@@ -257,6 +320,18 @@ TEST_F(HostTest, CreatingFromAGroupAppendsToTheEntryOfItsName) {
             for (const RuntimeObject* o : zones) EXPECT_EQ(o->GetName(), "ZoneAction");
             for (const RuntimeObject* o : arrows) EXPECT_EQ(o->GetName(), "Direction");
         }
+        // A view given an entry of its own keeps the entries it viewed.
+        ObjectListsMap grown(entries, 2);
+        RuntimeObjList books;
+        grown["bb03"] = &books;
+        zones.clear();
+        arrows.clear();
+        for (const char* name : {"ZoneAction", "Direction", "bb03"})
+            CreateObjectFromGroupOnScene(*ctx.scene, grown, name, 10, 20, "");
+        EXPECT_EQ(grown.size(), 3u);
+        EXPECT_EQ(zones.size(), 1u);
+        EXPECT_EQ(arrows.size(), 1u);
+        EXPECT_EQ(books.size(), 1u);
     });
 }
 
@@ -470,6 +545,35 @@ TEST_F(HostTest, ValueFilesReadBackExactlyAndWriteOnlyWhenWritten) {
     EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg.tmp"));
 }
 
+// A path of three names and more keeps each name whole, whatever path was
+// written before it (one of a parent that is a prefix of another's too).
+TEST_F(HostTest, AValuePathKeepsEveryNameWhole) {
+    enter("Pieces1");
+    const std::pair<const char*, double> writes[] = {
+        {"teleport/rd/y", 1}, {"teleport/rdc/x", 2}, {"teleport/rdc/z", 3}, {"a/b", 4},
+        {"teleport/rd/w", 5}, {"teleport/rx/u", 8},  {"teleport/r/v", 6}, {"a/bb/ccc/dddd", 7},
+    };
+    game->step([&](RuntimeContext& ctx) {
+        for (const auto& [path, value] : writes) WriteValueInFile("Paths.cfg", path, value, *ctx.scene);
+    });
+    const nlohmann::json expected = nlohmann::json::parse(R"({
+        "a": {"b": {"@value": 4}, "bb": {"ccc": {"dddd": {"@value": 7}}}},
+        "teleport": {"r": {"v": {"@value": 6}},
+                     "rd": {"w": {"@value": 5}, "y": {"@value": 1}},
+                     "rx": {"u": {"@value": 8}},
+                     "rdc": {"x": {"@value": 2}, "z": {"@value": 3}}}})");
+    const std::string saved = bytesOf(work / "Paths.cfg");
+    EXPECT_EQ(nlohmann::json::parse(saved, nullptr, false), expected) << saved;
+    game->step([&](RuntimeContext& ctx) {
+        for (const auto& [path, value] : writes) {
+            gd::Variable v;
+            ReadValueFromFile("Paths.cfg", path, *ctx.scene, v);
+            EXPECT_EQ(v.GetValue(), value) << path;
+        }
+        EXPECT_FALSE(GroupExists("Paths.cfg", "teleport/rd/x", *ctx.scene));
+    });
+}
+
 TEST_F(HostTest, MissingOrBrokenValueFilesReadAsEmpty) {
     enter("Pieces1");
     for (const char* content : {"", "not json", "{\"Root\": {\"IdJoueur\": {\"@value\": 12", "[1,2]",
@@ -634,6 +738,40 @@ TEST_F(HostTest, APressDragsTheTopMostOfTheDraggableInstancesUnderTheMouse) {
                 EXPECT_EQ(other->GetX(), 100);
                 EXPECT_EQ(other->GetY(), 100);
             }
+    }
+}
+
+// A drag ends when the dragged instance is deleted, and only then: another
+// instance deleted leaves it on, and an instance made after it (in the
+// storage the deleted one leaves) does not follow the mouse unpressed.
+TEST_F(HostTest, ADragEndsWhenTheDraggedInstanceIsDeletedAndOnlyThen) {
+    enter("Pieces1");
+    RuntimeObject *book = nullptr, *other = nullptr;
+    game->step([&](RuntimeContext& ctx) {
+        book = Event(ctx).create("bb03", 100, 100, "Interaction");
+        other = Event(ctx).create("bb03", 300, 300, "Interaction");
+    });
+    game->setMouse(150, 150);
+    game->setButton(true);
+    game->step();
+    game->setMouse(160, 150);
+    game->step();
+    EXPECT_EQ(book->GetX(), 110);
+    game->setMouse(170, 150);
+    game->step([&](RuntimeContext& ctx) { other->DeleteFromScene(*ctx.scene); });
+    EXPECT_EQ(book->GetX(), 120) << "another instance deleted ends no drag";
+    game->setMouse(180, 150);
+    game->step([&](RuntimeContext& ctx) { book->DeleteFromScene(*ctx.scene); });
+    for (int i = 0; i < 2; ++i)
+        game->step([](RuntimeContext& ctx) { Event(ctx).create("bb03", 400, 400, "Interaction"); });
+    game->setMouse(200, 170);
+    game->step();
+    game->setMouse(220, 190);
+    game->step();
+    ASSERT_EQ(count("bb03"), 2u);
+    for (RuntimeObject* b : game->objects("bb03")) {
+        EXPECT_EQ(b->GetX(), 400);
+        EXPECT_EQ(b->GetY(), 400);
     }
 }
 

@@ -1,5 +1,9 @@
 // Save files and project data from outside: each hostile case ends in a clear
 // outcome, without a crash or a hang, and leaves the file as it is where it should.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -7,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -16,6 +21,33 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fixture.h"
+
+// A file that grows as it is read, as the tests make it: armed with a path,
+// the first read of that file appends a byte to it first (after the
+// reader's look at its size). Off, the system's own call.
+namespace xoltest {
+char gGrowPath[PATH_MAX];
+std::atomic<bool> gGrowArmed{false};
+}  // namespace xoltest
+
+extern "C" ssize_t read(int fd, void* buffer, size_t size) {
+    using Real = ssize_t (*)(int, void*, size_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "read"));
+    if (xoltest::gGrowArmed.load()) {
+        char link[32], target[PATH_MAX];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t n = ::readlink(link, target, sizeof target - 1);
+        if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)) == xoltest::gGrowPath &&
+            xoltest::gGrowArmed.exchange(false)) {
+            const int append = ::open(xoltest::gGrowPath, O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (append >= 0) {
+                [[maybe_unused]] const ssize_t w = ::write(append, " ", 1);
+                ::close(append);
+            }
+        }
+    }
+    return real(fd, buffer, size);
+}
 
 namespace xoltest {
 namespace {
@@ -373,6 +405,29 @@ TEST_F(HostileFilesTest, AFileTheSaveCannotMergeIsKeptWholeAsideAndTheProgressIs
     EXPECT_TRUE(bytes(aside[0]) == second || bytes(aside[1]) == second);
     EXPECT_EQ(game->errors.size(), 2u);
     expectCleanSave();
+}
+
+// A file of exactly the size bound is read; one that grows past it while it
+// is read (its size looked at first, then its bytes) is refused as too large.
+TEST_F(HostileFilesTest, AFileThatGrowsPastTheBoundAsItIsReadIsRefusedAsTooLarge) {
+    std::string atBound = save();
+    atBound += std::string(kBound - atBound.size(), ' ');
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "growing" : "at the bound");
+        fresh();
+        touch("Sauvegarde.cfg", atBound);
+        const std::string path = fs::canonical(work / "Sauvegarde.cfg").string();
+        ASSERT_LT(path.size(), sizeof gGrowPath);
+        std::snprintf(gGrowPath, sizeof gGrowPath, "%s", path.c_str());
+        gGrowArmed = grows;
+        EXPECT_EQ(titleFindsSave(), !grows);
+        EXPECT_FALSE(gGrowArmed.load()) << "the file was not read";
+        gGrowArmed = false;
+        EXPECT_EQ(bytes("Sauvegarde.cfg").size(), kBound + grows);
+        std::vector<std::string> errors;
+        if (grows) errors.push_back("cannot read Sauvegarde.cfg: the file is larger than 1 MiB; it reads as empty");
+        EXPECT_EQ(game->errors, errors);
+    }
 }
 
 // Why a save that is there cannot be loaded, said once in a game: when the
@@ -741,6 +796,9 @@ TEST(HostileProjectData, ABadDataFolderStopsAtLoadWithTheCause) {
         {"a duplicate key", [](const fs::path& d) {
              std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"scale": 1, "scale": 2}}})";
          }, "zz.json", "objects.Zz.scale: key \"scale\" given twice"},
+        {"a duplicate key after nested elements", [](const fs::path& d) {
+             std::ofstream(d / "objects" / "zz.json") << R"({"objects": {"Zz": {"l": [[1], {}, {"a": 1, "a": 2}]}}})";
+         }, "zz.json", "objects.Zz.l[2].a: key \"a\" given twice"},
         {"a syntax error", [](const fs::path& d) {
              std::ofstream(d / "objects" / "zz.json") << "{\"objects\": {\n  \"Zz\": {,}}}";
          }, "zz.json", "line 2, column"},

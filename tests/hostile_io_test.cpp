@@ -1,11 +1,15 @@
 // The host against a hostile or unlucky file system: every failed save says
 // why, the errors and the trace window stay bounded, and the data files it
 // reads (durations.json included) are refused with the file and the place.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -157,6 +161,92 @@ TEST(HostileIo, AFileWhoseReadFailsReadsAsEmptyAndIsLeftAsItIs) {
     fs::remove_all(work);
 }
 
+// The errors of a game in a forked child, the limit set there: each its
+// trace line, or the child ends with status 2.
+std::vector<std::string> errorsSaid(const host::Game& game) {
+    std::vector<std::string> lines;
+    for (const auto& l : game.trace())
+        if (l.text.rfind("error: ", 0) == 0) lines.push_back(l.text.substr(7));
+    if (lines != game.errors) ::_exit(2);
+    return lines;
+}
+
+// A save past the process's file size limit fails with "File too large" and
+// does not end the process (SIGXFSZ at its default, as an embedder may
+// leave it), leaving no temporary file; once the limit allows it, the save
+// lands.
+TEST(HostileIo, ASavePastTheFileSizeLimitFailsWithoutEndingTheProcess) {
+    const fs::path work = freshDir("size-limit");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(30);
+        ::signal(SIGXFSZ, SIG_DFL);
+        host::Game game(bare(work));
+        game.start("SceneNoire");
+        struct rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t before = limit.rlim_cur;
+        limit.rlim_cur = 16;  // bytes: the save is longer
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(5);
+        saveOnce(game);
+        saveOnce(game);
+        if (errorsSaid(game) != std::vector<std::string>{"cannot write Sauvegarde.cfg: File too large"}) ::_exit(3);
+        if (!fs::is_empty(work)) ::_exit(4);
+        limit.rlim_cur = before;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        saveOnce(game);
+        ::_exit(game.trace().back().text == "save Sauvegarde.cfg: 1 keys, written after all" ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "status " + std::to_string(status));
+    fs::remove_all(work);
+}
+
+// Out of file descriptors, a read and a save say so, not that the file
+// cannot be read: it is left as it is, and saved once descriptors are free.
+TEST(HostileIo, OutOfDescriptorsAReadAndASaveSaySoAndLeaveTheFile) {
+    const fs::path work = freshDir("descriptors");
+    const std::string old = "{\"Root\": {\"Langue\": {\"@text\": \"fr\"}}}\n";
+    std::ofstream(work / "Sauvegarde.cfg") << old;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(30);
+        host::Game game(bare(work));
+        game.start("SceneNoire");
+        // A save of another file first: what the game reports through is
+        // known to the sanitizers' checks, which need descriptors of their own.
+        saveOnce(game, "Other.cfg");
+        // Every descriptor taken, within a low limit.
+        struct rlimit limit;
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        std::vector<int> taken;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+        if (errno != EMFILE) ::_exit(5);
+        readNothingInAChild(game);
+        saveOnce(game);
+        const std::string cause = "the process is out of file descriptors (Too many open files)";
+        if (errorsSaid(game) != std::vector<std::string>{"cannot read Sauvegarde.cfg: " + cause + "; it reads as empty",
+                                                         "cannot write Sauvegarde.cfg: " + cause +
+                                                             ", so the file cannot be read, and a save would lose "
+                                                             "what it holds; it is left as it is"})
+            ::_exit(3);
+        for (const int fd : taken) ::close(fd);
+        saveOnce(game);
+        ::_exit(game.trace().back().text == "save Sauvegarde.cfg: 1 keys, written after all" ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string saved = bytesOf(work / "Sauvegarde.cfg");
+    EXPECT_NE(saved.find("\"fr\""), std::string::npos) << saved;
+    fs::remove_all(work);
+}
+
 // The same failure at every save is said once; once a save of the file is
 // written the error is made good, and it is said again when it comes back.
 TEST(HostileIo, ASaveErrorIsSaidOncePerCauseAndAgainAfterASaveThatLanded) {
@@ -197,6 +287,12 @@ TEST(HostileIo, TheErrorsStayBounded) {
     ASSERT_EQ(game.errors.size(), host::Game::kMaxErrors + 1);
     EXPECT_EQ(game.errors.front(), "cannot write f0: No such file or directory");
     EXPECT_EQ(game.errors.back(), "more errors, not kept");
+    // A save that lands makes good its own error, kept or not, and no other.
+    fs::create_directories(work / "gone");
+    saveOnce(game, "f5");
+    saveOnce(game, "f" + std::to_string(host::Game::kMaxErrors + 20));
+    EXPECT_EQ(game.trace().back().text, "save f" + std::to_string(host::Game::kMaxErrors + 20) + ": 1 keys, written after all");
+    for (std::size_t i = 0; i < game.errors.size(); ++i) EXPECT_EQ(game.madeGood(i), i == 5) << i;
     // A long error is cut.
     host::Game other(s);
     other.start("SceneNoire");

@@ -197,21 +197,26 @@ TEST_F(KeptAsideTest, WithTheNamesOfTheSecondTakenTheCopyTakesAFinerNameAndNever
     EXPECT_TRUE(beside(work).empty());
 }
 
-// Copies kept aside stop at 10 files or 10 MiB for a save file: past that,
-// the save is written over the file it cannot merge (the game's progress is
-// never lost, no copy is written over), and that is said once in a game.
+// Copies kept aside stop at 10 files or 10 MiB for a save file, the copy to
+// be kept counted: past that, the save is written over the file it cannot
+// merge (the game's progress is never lost, no copy is written over), and
+// that is said once in a game. Any file of a copy's name counts, empty ones
+// too.
 TEST_F(KeptAsideTest, PastTheBoundOfTheCopiesTheSaveIsWrittenAndSaysSoOnce) {
     struct Case {
         const char* what;
-        int copies;
-        std::size_t size;  // of each
-        bool keptFirst;    // the first save still keeps a copy
+        std::vector<std::size_t> sizes;  // of the copies there
+        bool keptFirst;                  // the first save still keeps a copy
     };
+    const std::size_t MiB = std::size_t{1} << 20, copy = kInvalid.size();
     const Case cases[] = {
-        {"9 small copies: one more is kept", 9, 10, true},
-        {"10 small copies", 10, 10, false},
-        {"one copy of 10 MiB", 1, std::size_t{10} << 20, false},
-        {"two copies just under 10 MiB together: one more is kept", 2, (std::size_t{5} << 20) - 1, true},
+        {"9 small copies: one more is kept", std::vector<std::size_t>(9, 10), true},
+        {"10 small copies", std::vector<std::size_t>(10, 10), false},
+        {"10 empty files of the copies' names", std::vector<std::size_t>(10, 0), false},
+        {"one copy of 10 MiB", {10 * MiB}, false},
+        {"two copies leaving just the room of the new one: it is kept", {5 * MiB, 5 * MiB - copy}, true},
+        {"two copies leaving a byte less than the new one needs", {5 * MiB, 5 * MiB - copy + 1}, false},
+        {"three copies of 3 MiB and a byte less than the new one needs", {3 * MiB, 3 * MiB, 4 * MiB - copy + 1}, false},
     };
     const std::string bounded = kUnmerged + "the copies kept beside it reach their bound (10 files or 10 MiB), so "
                                             "it is not kept and the save is written over it";
@@ -219,10 +224,11 @@ TEST_F(KeptAsideTest, PastTheBoundOfTheCopiesTheSaveIsWrittenAndSaysSoOnce) {
         SCOPED_TRACE(c.what);
         fresh();
         std::vector<std::string> copies;
-        for (int i = 1; i <= c.copies; ++i) {
-            copies.push_back("Sauvegarde.cfg.too-large-20260101-0000" + std::to_string(10 + i));
-            touch(copies.back(), std::string(c.size, 'x'));
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            copies.push_back("Sauvegarde.cfg.too-large-20260101-0000" + std::to_string(11 + i));
+            touch(copies.back(), std::string(c.sizes[i], 'x'));
         }
+        const std::vector<std::string> planted = copies;
         std::vector<std::string> errors;
         for (int round = 0; round < 3; ++round) {
             touch("Sauvegarde.cfg", kInvalid);
@@ -244,10 +250,7 @@ TEST_F(KeptAsideTest, PastTheBoundOfTheCopiesTheSaveIsWrittenAndSaysSoOnce) {
             }
             EXPECT_EQ(game->errors, errors);
         }
-        for (const std::string& copy : copies)
-            if (copy.find("too-large") != std::string::npos) {
-                EXPECT_EQ(bytesOf(work / copy).size(), c.size);
-            }
+        for (std::size_t i = 0; i < planted.size(); ++i) EXPECT_EQ(bytesOf(work / planted[i]).size(), c.sizes[i]);
     }
 }
 

@@ -140,6 +140,25 @@ TEST_F(RunnerFiles, AWriteCutShortFailsAndPathsLookedAtLeaveNothingOpen) {
     EXPECT_EQ(bytes(work / "g"), "x");
 }
 
+// Under a file size limit below the save's size, the save fails with "File
+// too large" and leaves no temporary file; the game plays on, and the
+// runner's own write past the limit fails the same way (SIGXFSZ ends
+// neither: the runner ignores it).
+TEST_F(RunnerFiles, ASavePastTheFileSizeLimitFailsAndTheGamePlaysOn) {
+    const std::string text(3000, 'a');
+    Outcome r = run("set piecesAllerA 30\nscene Pieces1\nwait 60\nscene Langage\nwait 5\nexpect nofile Sauvegarde.cfg\n"
+                    "write f \"" + text + "\"\n",
+                    "", true, "ulimit -f 2; ");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    const auto error = r.out.find("Pieces1                  error: cannot write Sauvegarde.cfg: File too large\n");
+    ASSERT_NE(error, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Langage                  scene Langage\n", error), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(".xol:7: frame 65: cannot write the file f: File too large"), std::string::npos) << r.out;
+    // Nothing of the save is left (the write's own file aside).
+    for (const auto& e : fs::directory_iterator(work))
+        EXPECT_EQ(e.path().filename().string().find("Sauvegarde"), std::string::npos) << e.path();
+}
+
 // A hard link's other name may lie outside the working folder: write and
 // touch refuse a file with more than one name. Touch keeps what a file holds.
 TEST_F(RunnerFiles, WriteAndTouchRefuseAHardLinkAndTouchKeepsTheContent) {

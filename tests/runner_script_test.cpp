@@ -341,6 +341,12 @@ TEST_F(RunnerProcess, BadArgumentsStopBeforeTheFirstFrame) {
         {w + "/none.xol", "cannot read the script " + work.string() + "/none.xol"},
         {"--workdir " + w + "/none " + s, "--workdir " + work.string() + "/none: no such folder"},
         {"--workdir " + s + " " + s, "--workdir " + script.string() + ": not a folder"},
+        // Past the system's bounds: the whole path, one name in it.
+        {"--workdir " + w + "/" + std::string(5000, 'n') + " " + s,
+         ": the path, or a name in it, is longer than the system takes (File name too long)"},
+        {"--data " + w + "/" + std::string(300, 'n') + " " + s,
+         "--data " + work.string() + "/" + std::string(300, 'n') +
+             ": the path, or a name in it, is longer than the system takes (File name too long)"},
         {"--assets " + w + "/none " + s, "--assets " + work.string() + "/none: no such folder"},
         {"--data " + w + "/none " + s, "--data " + work.string() + "/none: no such folder"},
         {"--data " + w + "/current " + s, "--data " + work.string() + "/current: a symbolic link to data (" +

@@ -59,6 +59,27 @@ TEST(SaveDescriptors, GameAfterGameThatSavedLeavesNoDescriptorOpen) {
     fs::remove_all(work);
 }
 
+// A working folder replaced during play (renamed away, a new one made at its
+// path) is opened anew for the next save, and the old one's descriptor is
+// closed: the game keeps as many open as before.
+TEST(SaveDescriptors, AWorkingFolderReplacedDuringPlayLeavesTheOldOneClosed) {
+    const fs::path base = freshDir("fd-replaced"), work = base / "work";
+    fs::create_directory(work);
+    host::Game game(bare(work));
+    game.start("SceneNoire");
+    saveOnce(game);
+    const std::size_t before = openDescriptors();
+    for (int i = 0; i < 50; ++i) {
+        fs::rename(work, base / ("old" + std::to_string(i)));
+        fs::create_directory(work);
+        saveOnce(game, 100 + i);
+        ASSERT_EQ(namesIn(work), std::vector<std::string>{"Sauvegarde.cfg"}) << i;
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_NE(bytesOf(work / "Sauvegarde.cfg").find("149"), std::string::npos) << bytesOf(work / "Sauvegarde.cfg");
+    fs::remove_all(base);
+}
+
 // With the standard input closed, descriptor 0 is the first one free: the
 // save's folder or its temporary file gets it, and it is closed all the same.
 class StdinClosed : public ::testing::Test {
