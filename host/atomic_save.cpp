@@ -269,19 +269,6 @@ bool asideBounded(SaveFolder& folder, std::string_view name, std::int64_t adding
     return copies >= kAsideMaxCopies || bytes + adding > kAsideMaxBytes;
 }
 
-// Writes all of `size` bytes; 0 or the error.
-int writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return ENOSPC;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // A copy of the file `from` (a link copied as a link) made as `to`, a name
 // that must be free: a new file, created exclusively, filled and synced; a
 // copy cut short is removed. 0 or the error (EEXIST: the name is taken).

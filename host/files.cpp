@@ -110,4 +110,17 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
     return FileRead::TooLarge;
 }
 
+// Writes all of `size` bytes; 0 or the error.
+int writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 }  // namespace host

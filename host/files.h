@@ -54,4 +54,9 @@ struct RegularCheck {
 };
 RegularCheck checkRegular(const std::string& path);
 
+// Writes all of `size` bytes to the descriptor, again after an interrupted
+// write; 0 or the error of the write that failed (ENOSPC for one that wrote
+// nothing).
+int writeAll(int fd, const char* data, std::size_t size);
+
 }  // namespace host

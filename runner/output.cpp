@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files.h"
+
 namespace runner {
 
 namespace {
@@ -16,25 +18,12 @@ int g_failure = 0;
 int g_terminal = -1;  // whether the standard output is one, once asked
 void (*g_closed)() = nullptr;
 
-// The whole text written to the descriptor, or the error of the write that failed.
-int writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return ENOSPC;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 }  // namespace
 
 bool flushOut() {
     if (g_failure) return false;
     if (g_buffer.empty()) return true;
-    const int failure = writeAll(1, g_buffer.data(), g_buffer.size());
+    const int failure = host::writeAll(1, g_buffer.data(), g_buffer.size());
     g_buffer.clear();
     if (!failure) return true;
     g_failure = failure;
@@ -62,7 +51,7 @@ void say(std::string_view text) {
     std::string line(text);
     line += '\n';
     // (Nothing is left to tell of a standard error that cannot be written.)
-    writeAll(2, line.data(), line.size());
+    host::writeAll(2, line.data(), line.size());
 }
 
 }  // namespace runner
