@@ -17,33 +17,14 @@
 
 #include "host/project.h"
 #include "tests/fixture.h"
+#include "tests/run_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int rc;
-    std::string out;
-};
-
-// The built runner with the given arguments (shell words), its output and
-// errors together.
-Outcome runRunner(const std::string& arguments) {
-    std::string cmd = "'";
-    cmd += XOL_RUNNER;
-    cmd += "' ";
-    cmd += arguments;
-    cmd += " 2>&1";
-    Outcome r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using xoltest::Outcome;
+using xoltest::runRunner;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -16,6 +16,7 @@
 
 #include "runner/script.h"
 #include "tests/fixture.h"
+#include "tests/run_runner.h"
 
 namespace {
 
@@ -126,24 +127,8 @@ TEST(RunnerScript, NumbersAndWordsAreReadExactly) {
 
 // The built runner: bad scripts stop before any frame; failing file commands
 // stop the script at their line.
-struct Outcome {
-    int rc;
-    std::string out;
-};
-
-// The built runner with the given arguments (shell words), its output and
-// errors together.
-Outcome runRunner(const std::string& arguments) {
-    std::string cmd = std::string("'") + XOL_RUNNER + "' " + arguments + " 2>&1";
-    Outcome r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using xoltest::Outcome;
+using xoltest::runRunner;
 
 Outcome runScript(const std::string& text, const fs::path& work, const std::string& options = "") {
     fs::path script = work.parent_path() / (work.filename().string() + ".xol");
