@@ -35,8 +35,8 @@ constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
 // sent to files there. The signals in `ignored` are ignored when it starts
 // (as nohup does), the other stop signals have their default. With a
 // terminal (a pty's side), the runner leads a session of its own, that
-// terminal its controlling one and its standard error; with an output (a
-// pipe's end), that is its standard output.
+// terminal its controlling one and, unless errors go to the file, its
+// standard error; with an output (a pipe's end), that is its standard output.
 struct Child {
     pid_t pid = -1;
     fs::path out, err;
@@ -45,6 +45,7 @@ struct Child {
 struct Start {
     std::vector<int> ignored;
     std::string terminal;
+    bool errorsToFile = false;  // with a terminal: the standard error stays the file
     int output = -1;
 };
 
@@ -54,8 +55,12 @@ Child start(const fs::path& base, const std::vector<std::string>& args, const St
     if (c.pid == 0) {
         const int out = how.output >= 0 ? how.output : ::open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (!how.terminal.empty() && (::setsid() < 0 || (err = ::open(how.terminal.c_str(), O_RDWR)) < 0))
-            ::_exit(125);
+        if (!how.terminal.empty()) {
+            // Opened by the session's leader, the terminal becomes its controlling one.
+            const int tty = ::setsid() < 0 ? -1 : ::open(how.terminal.c_str(), O_RDWR);
+            if (tty < 0) ::_exit(125);
+            if (!how.errorsToFile) err = tty;
+        }
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(base.c_str()) != 0) ::_exit(126);
         for (const int s : kStops) ::signal(s, SIG_DFL);
         for (const int s : how.ignored) ::signal(s, SIG_IGN);
@@ -114,32 +119,49 @@ const char* kSaveThenPlay =
 
 // The terminal closes while another process's lock keeps the room's save
 // back: the runner finishes the save once the lock goes, the trace sent to
-// a file is there whole, and it ends by SIGHUP.
+// a file is there whole, and it ends by SIGHUP; its standard error on the
+// closed terminal, or in a file, where the stop line, said once the runner
+// has stopped with the save still kept back, orders the check that the
+// hangup did not write it past the lock.
 TEST(RunnerSignals, AClosedTerminalFinishesTheSaveKeptBackAndKeepsTheWholeTrace) {
-    const fs::path base = freshDir("runner-hangup"), work = base / "work";
-    fs::create_directory(work);
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_TRUE(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
-    Holder holder = holdLock(work);
-    Start how;
-    how.terminal = ::ptsname(terminal);
-    const Child c = start(base, {"--workdir", work.string(), scriptIn(base, kSaveThenPlay)}, how);
-    EXPECT_TRUE(waitFor(work / "started"));
-    ::close(terminal);  // the hangup
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg"));
-    letGo(holder);
-    const int status = finish(c);
-    const std::string out = bytesOf(c.out);
-    EXPECT_TRUE(endedBy(status, SIGHUP)) << status;
-    EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 30);
-    EXPECT_EQ(out.rfind("[     1] Pieces1                  scene Pieces1\n", 0), 0u) << out.substr(0, 200);
-    EXPECT_NE(out.find("[    61] Langage                  scene Langage\n"), std::string::npos);
-    // The save kept back landed at the end, after the frames, its line the last.
-    const std::string landed = "] Langage                  " + saveLine() + "\n";
-    EXPECT_TRUE(out.size() > landed.size() && out.compare(out.size() - landed.size(), landed.size(), landed) == 0)
-        << out.substr(out.size() > 300 ? out.size() - 300 : 0);
-    fs::remove_all(base);
+    for (const bool errorsToFile : {false, true}) {
+        SCOPED_TRACE(errorsToFile ? "errors in a file" : "errors on the terminal");
+        const fs::path base = freshDir("runner-hangup"), work = base / "work";
+        fs::create_directory(work);
+        Holder holder = holdLock(work);
+        // Opened after the holder's fork: a copy of it there would keep the
+        // terminal open until the lock goes.
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_TRUE(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        Start how;
+        how.terminal = ::ptsname(terminal);
+        how.errorsToFile = errorsToFile;
+        const Child c = start(base, {"--workdir", work.string(), scriptIn(base, kSaveThenPlay)}, how);
+        EXPECT_TRUE(waitFor(work / "started"));
+        ::close(terminal);  // the hangup
+        if (errorsToFile) {
+            EXPECT_TRUE(waitFor(c.err, "stopped by SIGHUP"));
+            EXPECT_FALSE(fs::exists(work / "Sauvegarde.cfg"));
+        }
+        letGo(holder);
+        const int status = finish(c);
+        const std::string out = bytesOf(c.out);
+        EXPECT_TRUE(endedBy(status, SIGHUP)) << status;
+        EXPECT_EQ(savedPlace(work / "Sauvegarde.cfg"), 30);
+        EXPECT_EQ(out.rfind("[     1] Pieces1                  scene Pieces1\n", 0), 0u) << out.substr(0, 200);
+        EXPECT_NE(out.find("[    61] Langage                  scene Langage\n"), std::string::npos);
+        // The save kept back landed at the end, after the frames, its line the last.
+        const std::string landed = "] Langage                  " + saveLine() + "\n";
+        EXPECT_TRUE(out.size() > landed.size() && out.compare(out.size() - landed.size(), landed.size(), landed) == 0)
+            << out.substr(out.size() > 300 ? out.size() - 300 : 0);
+        if (errorsToFile) {
+            const std::string err = bytesOf(c.err);
+            EXPECT_TRUE(std::regex_match(err, std::regex("script\\.xol:7: frame [0-9]+: stopped by SIGHUP; waiting up to "
+                                                         "5 s for the saves kept back \\(another signal gives them up\\)\n")))
+                << err;
+        }
+        fs::remove_all(base);
+    }
 }
 
 // A long --quiet play stopped by each signal says where it stopped, one

@@ -184,6 +184,40 @@ TEST_F(TilesTest, TheDealFillsOnlyATextThatIsEmpty) {
     }
 }
 
+// Every word number of the table can be drawn, each giving its own word and
+// value. With a TileText that starts with a word, the deal leaves each word
+// tile's countdown at the number its draw took; over many visits every
+// number from 0 to 16 shows (the last two are both REDACTION, so only the
+// number tells the draw reaches the end of the table).
+TEST_F(TilesTest, EveryWordNumberCanBeDrawn) {
+    const char* const kByNumber[17] = {"MENACE",   "COMMERCE", "INSULTE",  "RACISME",   "PIRATAGE", "PORNO",
+                                       "ANNONCE",  "MUSIQUE",  "PHOTO",    "DESSIN",    "YOUTUBE",  "VOYAGE",
+                                       "COURRIEL", "FACEBOOK", "RECHERCHE", "REDACTION", "REDACTION"};
+    const fs::path data = work / "data";
+    fs::copy(XOL_DATA_DIR, data, fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(replaceIn(data / "objects" / "tiles.json", R"("text": "")", R"("text": "MOT")"));
+    settings.dataDir = data.string();
+    game = std::make_unique<host::Game>(settings);
+    game->var("musiqueActuelle") = 3;
+    std::map<int, int> drawn;  // word number -> times drawn
+    for (int visit = 0; visit < 40; ++visit) {
+        SCOPED_TRACE(visit);
+        enter(kScene);
+        ASSERT_EQ(count("Tile"), 12u);
+        for (int n = 0; n < 12; ++n) {
+            RuntimeObject* t = tile(n);
+            if (xol::animation(t) > 8) continue;
+            const double w = num(t, "compteARebours");
+            ASSERT_TRUE(w >= 0 && w <= 16 && w == static_cast<int>(w)) << w;
+            const int number = static_cast<int>(w);
+            ++drawn[number];
+            EXPECT_EQ(word(t), kByNumber[number]) << number;
+            EXPECT_EQ(num(t, "valeurMot"), number >= 6 ? 1 : -1) << number;
+        }
+    }
+    for (int number = 0; number <= 16; ++number) EXPECT_GT(drawn[number], 0) << "word " << number << " never drawn";
+}
+
 // Over many faces: every word comes from the language's column with its value.
 TEST_F(TilesTest, WordsFollowTheLanguageWithTheirValues) {
     for (double langue : {0.0, 1.0}) {
