@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/fixture.h"
+#include "tests/run_runner.h"
 
 namespace xoltest {
 namespace {
@@ -408,23 +409,11 @@ TEST(LibraryFile, ALibraryMappingExactlyTheBoundLoads) {
 
 // The built runner, after the shell words `before` (a folder to go to, the
 // environment), with the arguments: its exit status and everything it said.
-struct Outcome {
-    int rc = -1;
-    std::string out;
-};
+using xoltest::Outcome;
 Outcome runner(const std::string& before, const std::string& arguments) {
     // A preloaded shim comes before the sanitizer's runtime, which must be told.
-    const std::string command = before + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" '" +
-                                XOL_RUNNER + "' " + arguments + " 2>&1";
-    Outcome r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return xoltest::runRunner(arguments,
+                              before + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"");
 }
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }

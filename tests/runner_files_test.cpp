@@ -18,14 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/run_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int rc;
-    std::string out;
-};
+using xoltest::Outcome;
 
 std::string bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -53,17 +52,9 @@ protected:
                 const std::string& limits = "") {
         const fs::path script = base / "script.xol";
         std::ofstream(script, std::ios::binary) << text;
-        std::string cmd = limits + "timeout 60 '" + std::string(XOL_RUNNER) + "' " + options +
-                          (withWorkDir ? " --workdir '" + work.string() + "'" : std::string()) + " '" +
-                          script.string() + "' 2>&1";
-        Outcome r{0, ""};
-        FILE* p = popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        const int status = pclose(p);
-        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return xoltest::runRunner(options + (withWorkDir ? " --workdir '" + work.string() + "'" : std::string()) +
+                                      " '" + script.string() + "'",
+                                  limits + "timeout 60");
     }
 
     fs::path base, work, outside;

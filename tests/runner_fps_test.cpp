@@ -11,29 +11,15 @@
 
 #include "runner/frame_rate.h"
 #include "tests/fixture.h"
+#include "tests/run_runner.h"
 
 namespace xoltest {
 namespace {
 
-struct Played {
-    int rc = -1;
-    std::string out, err;
-};
+using Played = xoltest::Split;
 
 Played runner(const std::string& options, const std::string& script) {
-    const fs::path err = freshDir("fps") / "err";
-    const std::string cmd = "timeout 120 '" + std::string(XOL_RUNNER) + "' " + options + " '" + script + "' 2>'" +
-                            err.string() + "'";
-    Played r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = bytesOf(err);
-    fs::remove_all(err.parent_path());
-    return r;
+    return xoltest::runRunnerSplit(options, script);
 }
 
 TEST(RunnerFps, SixtyPlaysByteForByteAsTheDefault) {

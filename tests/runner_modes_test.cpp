@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/fixture.h"
+#include "tests/run_runner.h"
 
 namespace xoltest {
 namespace {
@@ -24,21 +25,10 @@ struct Printed {
 };
 
 Printed runner(const std::string& options, const std::string& script) {
-    const fs::path err = freshDir("modes") / "err";
-    const std::string cmd = "timeout 120 '" + std::string(XOL_RUNNER) + "' " + options + " '" + script + "' 2>'" +
-                            err.string() + "'";
-    Printed r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
+    const xoltest::Split ran = xoltest::runRunnerSplit(options, script);
+    Printed r{ran.rc, {}, ran.err};
+    std::istringstream lines(ran.out);
     for (std::string l; std::getline(lines, l);) r.out.push_back(l);
-    r.err = bytesOf(err);
-    fs::remove_all(err.parent_path());
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "tests/fixture.h"
+#include "tests/run_runner.h"
 
 namespace xoltest {
 namespace {
@@ -64,12 +65,8 @@ TEST(StoppedEvents, TheRunnerNamesTheWorkingFolderOnlyForErrorsAboutAValueFile) 
     std::ofstream(data / "play.xol") << "wait 2\n";
     const std::string cmd = "'" XOL_RUNNER "' --data '" + data.string() + "' --library '" XOL_PROBE_STOPPING
                             "' --workdir '" + work.string() + "' '" + (data / "play.xol").string() + "' 2>&1 >/dev/null";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << out;
+    const auto [rc, out] = xoltest::shellOutput(cmd);
+    EXPECT_EQ(rc, 1) << out;
     const std::string script = (data / "play.xol").string();
     EXPECT_EQ(out, script + ": frame 1: events stopped in A\n" + script + ": frame 2: events stopped in A\n") << out;
     fs::remove_all(work);
