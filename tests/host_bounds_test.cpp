@@ -29,6 +29,32 @@ protected:
         settings = bare(work);
     }
     void TearDown() override { fs::remove_all(work); }
+
+    struct ProbeCase {
+        double x, y;  // the probe's top-left corner
+        bool overlaps;
+    };
+    // A "Help" text at (770, 20) and a zone (50 x 50) at the scale, placed
+    // at each case's corner: whether the two collide.
+    template <std::size_t N>
+    void probeAcrossHelp(double scale, const ProbeCase (&cases)[N]) {
+        host::Game game(settings);
+        game.start("SceneNoire");
+        game.step([&](RuntimeContext& ctx) {
+            Event make(ctx);
+            ASSERT_NE(make.create("Help", 770, 20, ""), nullptr);
+            RuntimeObject* probe = make.create("ZoneAction", 0, 0, "");
+            ASSERT_NE(probe, nullptr);
+            xol::setScale(*probe, scale);
+            for (const ProbeCase& c : cases) {
+                SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+                probe->SetXY(c.x, c.y);
+                Event e(ctx);
+                EXPECT_EQ(e.collide("ZoneAction", "Help"), c.overlaps);
+            }
+        });
+    }
+
     fs::path work;
     host::Settings settings;
 };
@@ -155,11 +181,7 @@ TEST_F(HostBoundsTest, EveryNameKeepsItsHandleWhileTheNamesGrow) {
 // at (770, 20) spans 740..800 by 5..35. A 2 x 2 probe overlaps it just
 // inside each edge, and not on the edge nor past it.
 TEST_F(HostBoundsTest, ATextsHitBoxIsItsSizeCentredOnItsPosition) {
-    struct Case {
-        double x, y;  // the probe's top-left corner
-        bool overlaps;
-    };
-    const Case cases[] = {
+    const ProbeCase cases[] = {
         {769, 19, true},                                       // the middle
         {738.5, 19, true}, {738, 19, false}, {736, 19, false},  // left edge
         {799.5, 19, true}, {800, 19, false},                    // right edge
@@ -167,52 +189,20 @@ TEST_F(HostBoundsTest, ATextsHitBoxIsItsSizeCentredOnItsPosition) {
         {769, 34.5, true}, {769, 35, false}, {769, 60, false},  // bottom edge
         {738.5, 3.5, true}, {799.5, 34.5, true}, {800, 35, false},  // corners
     };
-    host::Game game(settings);
-    game.start("SceneNoire");
-    game.step([&](RuntimeContext& ctx) {
-        Event make(ctx);
-        ASSERT_NE(make.create("Help", 770, 20, ""), nullptr);
-        RuntimeObject* probe = make.create("ZoneAction", 0, 0, "");  // 50 x 50
-        ASSERT_NE(probe, nullptr);
-        xol::setScale(*probe, 0.04);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-            probe->SetXY(c.x, c.y);
-            Event e(ctx);
-            EXPECT_EQ(e.collide("ZoneAction", "Help"), c.overlaps);
-        }
-    });
+    probeAcrossHelp(0.04, cases);
 }
 
 // A hit box under a pixel wide and high (the zone at 1/128: 0.390625 x
 // 0.390625) is no negative one: it is not turned around, so across each edge
 // of "Help" (740..800 by 5..35) it overlaps, just past it it does not.
 TEST_F(HostBoundsTest, AHitBoxUnderOnePixelIsNotTurnedAround) {
-    struct Case {
-        double x, y;  // the probe's top-left corner
-        bool overlaps;
-    };
-    const Case cases[] = {
+    const ProbeCase cases[] = {
         {769, 34.75, true}, {769, 35.25, false},   // across the bottom edge, below it
         {769, 4.75, true},  {769, 4.5, false},     // across the top edge, above it
         {799.75, 19, true}, {800.25, 19, false},   // across the right edge, past it
         {739.75, 19, true}, {739.5, 19, false},    // across the left edge, before it
     };
-    host::Game game(settings);
-    game.start("SceneNoire");
-    game.step([&](RuntimeContext& ctx) {
-        Event make(ctx);
-        ASSERT_NE(make.create("Help", 770, 20, ""), nullptr);
-        RuntimeObject* probe = make.create("ZoneAction", 0, 0, "");  // 50 x 50
-        ASSERT_NE(probe, nullptr);
-        xol::setScale(*probe, 1.0 / 128);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-            probe->SetXY(c.x, c.y);
-            Event e(ctx);
-            EXPECT_EQ(e.collide("ZoneAction", "Help"), c.overlaps);
-        }
-    });
+    probeAcrossHelp(1.0 / 128, cases);
 }
 
 // --- collisions with a group ---
