@@ -65,6 +65,8 @@ struct Channel {
     std::int64_t remainingMicros = -1;  // < 0: until stopped
 };
 
+class LibraryFile;
+
 class Game {
 public:
     explicit Game(Settings settings);

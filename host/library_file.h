@@ -1,7 +1,6 @@
 // The game library's file: opened once, its ELF headers read and checked
-// through that descriptor before the loader maps that same file, the scenes,
-// runtime interface and declared variables it carries, and the names of its
-// scenes' entry functions.
+// through that descriptor (host/elf_file.h) before the loader maps that same
+// file, and the scenes, runtime interface and declared variables it carries.
 #pragma once
 
 #include <cstddef>
@@ -12,20 +11,9 @@
 #include <vector>
 
 #include "host/files.h"
+#include "host/library_names.h"
 
 namespace host {
-
-// A variable the game library reads at a declared position, from the table
-// its file carries (the section ".xol.declared"). Names are Windows-1252.
-struct DeclaredVariable {
-    enum class Kind { Game, Scene, Type };
-    Kind kind = Kind::Game;
-    std::string scene;  // of a scene variable; of a type, empty for a shared one
-    std::string type;   // of a type's variable
-    std::size_t index = 0;
-    std::string name;
-};
-constexpr std::size_t kDeclaredMaxBytes = 1u << 20;
 
 class ElfFile;
 
@@ -35,7 +23,7 @@ class ElfFile;
 // slash is a file of the working folder, as everywhere else. Errors name the
 // library as it was given and the fault: "cannot load the game library FILE:
 // ..." (or "cannot load the game library: FILE: ..." when it cannot be opened
-// or is no regular file).
+// or is no regular file), each a LibraryRefusal of the fault's kind.
 class LibraryFile {
 public:
     // Opens the file without blocking; refuses what cannot be opened or is
@@ -113,9 +101,5 @@ private:
 // The same, for a library at a path (opened, read and closed).
 std::optional<std::vector<std::string>> libraryInterfaces(const std::string& library);
 std::optional<std::vector<DeclaredVariable>> libraryDeclared(const std::string& library);
-
-// The name of a scene's entry function ("GDSceneEvents" and the name, a '-'
-// as "_45"); LibraryFile::scenes reads the names back.
-std::string entryName(const std::string& scene);
 
 }  // namespace host

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/data_file.h"
-#include "host/library_file.h"
+#include "host/library_names.h"
 #include "runtime/Variable.h"
 
 namespace host {

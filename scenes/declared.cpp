@@ -3,15 +3,13 @@
 // can check its project data against them before the first frame. The table
 // is no exported symbol: the runtime reads it from the library's file.
 //
-// Each declaration is five fields, each ended by a NUL byte: the kind ("G" a
-// game variable, "S" a scene variable, "T" a variable of an object type), the
-// scene (empty for game variables and shared types), the object type (empty
-// but for "T"), the position in decimal, and the variable's name.
+// Its format is runtime/LibraryNames.h's.
 #include <array>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
 
+#include "runtime/LibraryNames.h"
 #include "scenes/names.h"
 
 namespace xol::names {
@@ -25,6 +23,7 @@ struct Table {
         out.put(text);
         out.put(std::string_view("\0", 1));
     }
+    // The fields in kDeclaredFields' order.
     constexpr void record(std::string_view kind, std::string_view scene, std::string_view type, unsigned int index,
                           std::string_view name) {
         field(kind);
@@ -47,7 +46,7 @@ struct Table {
 
     template <std::size_t N>
     constexpr void gameVariables(const GameVar (&all)[N]) {
-        for (const GameVar& v : all) record("G", {}, {}, v.index, v.name);
+        for (const GameVar& v : all) record(library::kDeclaredGame, {}, {}, v.index, v.name);
     }
     // Group members are read by name, whatever their positions.
     template <class... T>
@@ -59,12 +58,12 @@ struct Table {
     template <class S>
     constexpr void sceneVariables() {
         if constexpr (requires { std::size(S::variables); })
-            for (const SceneVar& v : S::variables) record("S", S::scene, {}, v.index, v.name);
+            for (const SceneVar& v : S::variables) record(library::kDeclaredScene, S::scene, {}, v.index, v.name);
     }
     template <class T>
     constexpr void type(std::string_view scene) {
         if constexpr (requires { std::size(T::variables); })
-            for (const auto& v : T::variables) record("T", scene, T::name.text, v.index, v.name);
+            for (const auto& v : T::variables) record(library::kDeclaredType, scene, T::name.text, v.index, v.name);
     }
 };
 
@@ -89,7 +88,7 @@ constexpr std::size_t kSize = [] {
     return count.size;
 }();
 
-[[gnu::used, gnu::section(".xol.declared")]] constexpr std::array<char, kSize> kDeclared = [] {
+[[gnu::used, gnu::section(XOL_DECLARED_SECTION)]] constexpr std::array<char, kSize> kDeclared = [] {
     Fill<kSize> fill;
     Table<Fill<kSize>> table{fill};
     visitDeclared(table);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "host/library_file.h"
 #include "runtime/Interface.h"
 
 namespace xoltest {

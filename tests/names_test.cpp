@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/fixture.h"
+#include "host/library_file.h"
 #include "sheets/catalogue/scenes.h"
 #include "tests/names_check.h"
 

@@ -1,0 +1,632 @@
+// The tables the loader walks, each against the others and within itself:
+// the symbols and their names, the version tables, the hash tables, the
+// relocations. The loader takes them all on trust, and one changed byte in
+// any of them kills the process inside it. Each check is linear in its
+// table, so that a check costs no more than the loader's own walk.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+#include "host/elf_file.h"
+#include "host/text.h"
+#include "runtime/LibraryNames.h"
+
+namespace host {
+
+using elf::hex;
+
+namespace {
+
+ElfFault symbols(std::string why) { return {RefusalKind::Symbols, std::move(why)}; }
+ElfFault versions(std::string why) { return {RefusalKind::Versions, std::move(why)}; }
+ElfFault hashes(std::string why) { return {RefusalKind::Hash, std::move(why)}; }
+ElfFault relocations(std::string why) { return {RefusalKind::Relocations, std::move(why)}; }
+
+// An entry of a chained table (the version tables) at a byte of it; false
+// when it does not lie within the table.
+template <class T>
+bool entryAt(std::string_view table, std::uint64_t at, T& into) {
+    const auto one = Entries<T>::exact(table, at, sizeof(T));
+    if (!one) return false;
+    into = (*one)[0];
+    return true;
+}
+
+std::uint32_t gnuHash(std::string_view name) {
+    std::uint32_t h = 5381;
+    for (const unsigned char c : name) h = h * 33 + c;
+    return h;
+}
+
+bool isEntryName(std::string_view name) { return name.starts_with(xol::library::kEntryPrefix); }
+
+}  // namespace
+
+bool ElfFile::has(std::int64_t tag) const { return dynamic_.count(tag) != 0; }
+std::uint64_t ElfFile::value(std::int64_t tag) const {
+    const auto found = dynamic_.find(tag);
+    return found == dynamic_.end() ? 0 : found->second;
+}
+
+std::string ElfFile::symbolLabel(std::size_t i) const {
+    return "dynamic symbol " + std::to_string(i) + " (" + printable(symbolName(i), 64) + ")";
+}
+
+const Elf64_Shdr* ElfFile::sectionAt(std::uint64_t address, std::uint32_t type) const {
+    for (const Elf64_Shdr& sh : sections_)
+        if (sh.sh_type == type && (sh.sh_flags & SHF_ALLOC) && sh.sh_addr == address) return &sh;
+    return nullptr;
+}
+
+bool ElfFile::memory(std::uint64_t address, std::uint64_t size, std::string_view& into) const {
+    const Elf64_Phdr* in = mapping(address, size, 0, true);
+    if (!in || address - in->p_vaddr + size > in->p_filesz) return false;
+    const auto at = static_cast<std::size_t>(in - segments_.data());
+    if (!read_[at]) {
+        read_[at] = true;
+        whole_[at] = part(in->p_offset, in->p_filesz, loaded_[at]);
+    }
+    if (!whole_[at]) {
+        // A segment too large to read whole: the part alone.
+        std::string& piece = pieces_.emplace_back();
+        if (!part(in->p_offset + (address - in->p_vaddr), size, piece)) return false;
+        into = piece;
+        return true;
+    }
+    into = std::string_view(loaded_[at]).substr(static_cast<std::size_t>(address - in->p_vaddr),
+                                                static_cast<std::size_t>(size));
+    return true;
+}
+
+// The tables in the order the loader needs them; the segments' bytes read
+// for them are let go after.
+ElfFault ElfFile::tablesFault() {
+    loaded_.assign(segments_.size(), std::string());
+    read_.assign(segments_.size(), false);
+    whole_.assign(segments_.size(), false);
+    std::vector<bool> defined(2, true);  // the version indexes defined (0: local, 1: global)
+    ElfFault fault = stringsFault();
+    if (!fault) fault = codeEntriesFault();
+    if (!fault) fault = symbolsFault();
+    if (!fault) fault = fullSymbolsFault();
+    if (!fault) fault = versionsNeededFault(defined);
+    if (!fault) fault = versionsDefinedFault(defined);
+    if (!fault) fault = versionIndexesFault(defined);
+    if (!fault) fault = gnuHashFault();
+    if (!fault) fault = hashFault();
+    if (!fault) fault = relocationsFault();
+    if (!fault) fault = relativeRelocationsFault();
+    loaded_.clear();
+    read_.clear();
+    whole_.clear();
+    pieces_.clear();
+    return fault;
+}
+
+// The dynamic strings are the file's bytes, ended by a NUL byte.
+ElfFault ElfFile::stringsFault() {
+    std::string_view strings;
+    if (!memory(strings_, stringsSize_, strings)) return symbols("its dynamic strings cannot be read");
+    dynamicStrings_.assign(strings);
+    if (dynamicStrings_.empty() || dynamicStrings_.back() != '\0')
+        return symbols("its dynamic string table (" + std::to_string(stringsSize_) +
+                       " bytes) does not end in a NUL byte");
+    return {};
+}
+
+// The initializer and finalizer the dynamic section names are code.
+ElfFault ElfFile::codeEntriesFault() {
+    for (const std::int64_t tag : {DT_INIT, DT_FINI})
+        if (has(tag) && !mappedWith(value(tag), 1, PF_X))
+            return {RefusalKind::Dynamic, std::string("its dynamic entry ") + (tag == DT_INIT ? "DT_INIT" : "DT_FINI") +
+                                              " points at " + hex(value(tag)) + ", outside its executable segments"};
+    return {};
+}
+
+// The dynamic symbols: as many as the section at DT_SYMTAB holds, each
+// named within the strings; an undefined one of the default visibility (of
+// another, it binds to nothing and the loader leaves it at 0); a defined
+// function in executable memory; a defined symbol named as an entry function
+// a function.
+ElfFault ElfFile::symbolsFault() {
+    const Elf64_Shdr* dynsym = sectionAt(value(DT_SYMTAB), SHT_DYNSYM);
+    if (!dynsym)
+        return symbols("its dynamic entry DT_SYMTAB points at " + hex(value(DT_SYMTAB)) +
+                       ", where its section headers place no dynamic symbol table");
+    std::optional<Entries<Elf64_Sym>> read;
+    if (dynsym->sh_entsize == sizeof(Elf64_Sym) && contents(*dynsym, symbolBytes_))
+        read = Entries<Elf64_Sym>::exact(symbolBytes_);
+    if (!read)
+        return symbols("its dynamic symbol table (" + std::to_string(dynsym->sh_size) +
+                       " bytes) is no whole number of " + std::to_string(sizeof(Elf64_Sym)) + "-byte entries");
+    symbols_ = *read;
+    for (std::size_t i = 1; i < symbols_.size(); ++i) {
+        const Elf64_Sym s = symbols_[i];
+        if (s.st_name >= stringsSize_)
+            return symbols("its dynamic symbol " + std::to_string(i) + " names byte " + std::to_string(s.st_name) +
+                           " of its " + std::to_string(stringsSize_) + "-byte string table");
+        if (s.st_shndx == SHN_UNDEF && ELF64_ST_VISIBILITY(s.st_other) != STV_DEFAULT)
+            return symbols("its " + symbolLabel(i) + " is undefined with visibility " +
+                           std::to_string(ELF64_ST_VISIBILITY(s.st_other)) + ", which no other library can give it");
+        if (s.st_shndx == SHN_UNDEF || s.st_shndx >= SHN_LORESERVE) continue;
+        const unsigned type = ELF64_ST_TYPE(s.st_info);
+        if ((type == STT_FUNC || type == STT_GNU_IFUNC) && !mappedWith(s.st_value, 1, PF_X))
+            return symbols("its " + symbolLabel(i) + " is a function at " + hex(s.st_value) +
+                           ", outside its executable segments");
+        if (type != STT_FUNC && isEntryName(symbolName(i)))
+            return symbols("its " + symbolLabel(i) + ", named as a scene's entry function, is no function (symbol type " +
+                           std::to_string(type) + ")");
+    }
+    return {};
+}
+
+// The symbols defined (the entry functions among them) where the full symbol
+// table, when the library keeps one, places them too, and the undefined ones
+// wanted there (a versioned one as "name@version"). Only the full table's
+// global and undefined entries are looked up, by the dynamic symbols' names.
+ElfFault ElfFile::fullSymbolsFault() {
+    struct Full {
+        bool placed = false, wanted = false;
+        std::uint64_t value = 0;
+    };
+    std::unordered_map<std::string_view, Full> byName;
+    for (std::size_t i = 1; i < symbols_.size(); ++i) byName.emplace(symbolName(i), Full{});
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+        const Elf64_Shdr& sh = sections_[k];
+        std::string table, names;
+        if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= sections_.size() || !contents(sh, table) ||
+            !contents(section(sh.sh_link), names))
+            continue;
+        for (const Elf64_Sym e : Entries<Elf64_Sym>::whole(table)) {
+            const bool defined = e.st_shndx != SHN_UNDEF && ELF64_ST_BIND(e.st_info) != STB_LOCAL;
+            const bool undefined = e.st_shndx == SHN_UNDEF && e.st_name != 0;
+            if (!defined && !undefined) continue;
+            const std::string_view name = stringAt(names, e.st_name);
+            const auto found = byName.find(name.substr(0, name.find('@')));
+            if (found == byName.end()) continue;
+            if (defined) found->second.placed = true, found->second.value = e.st_value;
+            if (undefined) found->second.wanted = true;
+        }
+        for (std::size_t i = 1; i < symbols_.size(); ++i) {
+            const Elf64_Sym e = symbols_[i];
+            const Full& full = byName.at(symbolName(i));
+            if (e.st_shndx == SHN_UNDEF && !full.wanted)
+                return symbols("its " + symbolLabel(i) + " is undefined, and its full symbol table (" +
+                               sectionLabel(k, sh) + ") wants no such symbol");
+            if (e.st_shndx == SHN_UNDEF || e.st_shndx >= SHN_LORESERVE) continue;
+            if (!full.placed || full.value != e.st_value)
+                return symbols("its " + symbolLabel(i) + " is at " + hex(e.st_value) + ", where its full symbol table (" +
+                               sectionLabel(k, sh) + ") places " +
+                               (full.placed ? hex(full.value) : std::string("no such symbol")));
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// Marks a version index (its hidden bit off) as defined.
+void define(std::vector<bool>& defined, std::uint16_t index) {
+    index &= 0x7fff;
+    if (index >= defined.size()) defined.resize(index + 1u, false);
+    defined[index] = true;
+}
+
+}  // namespace
+
+// The table of needed versions: a chain of entries of version 1, each of a
+// library the dynamic section needs, with a chain of as many versions as it
+// counts, each named within the strings and of an index that stands for a
+// version; as many entries as DT_VERNEEDNUM says.
+ElfFault ElfFile::versionsNeededFault(std::vector<bool>& defined) {
+    if (!has(DT_VERNEED)) return {};
+    const Elf64_Shdr* sh = sectionAt(value(DT_VERNEED), SHT_GNU_verneed);
+    std::string table;
+    if (!sh || !contents(*sh, table))
+        return versions("its dynamic entry DT_VERNEED points at " + hex(value(DT_VERNEED)) +
+                        ", where its section headers place no table of needed versions");
+    const std::string what = "its table of needed versions (" + std::to_string(table.size()) + " bytes)";
+    std::uint64_t at = 0, entries = 0;
+    for (;;) {
+        Elf64_Verneed vn;
+        if (!entryAt(table, at, vn)) return versions(what + " runs past its end at byte " + std::to_string(at));
+        ++entries;
+        if (vn.vn_version != 1)
+            return versions(what + " has an entry of version " + std::to_string(vn.vn_version) + ", not 1");
+        if (vn.vn_file >= stringsSize_)
+            return versions(what + " names a library at byte " + std::to_string(vn.vn_file) + " of its " +
+                            std::to_string(stringsSize_) + "-byte string table");
+        const std::string_view file = stringAt(dynamicStrings_, vn.vn_file);
+        if (std::none_of(needed_.begin(), needed_.end(),
+                         [&](std::uint64_t n) { return stringAt(dynamicStrings_, n) == file; }))
+            return versions(what + " names " + printable(file, 64) + ", which is none of the libraries it needs");
+        std::uint64_t aux = at + vn.vn_aux;
+        for (std::uint32_t k = 0;; ++k) {
+            Elf64_Vernaux va;
+            if (aux < at || !entryAt(table, aux, va))
+                return versions(what + " runs past its end at byte " + std::to_string(aux));
+            if (va.vna_name >= stringsSize_)
+                return versions(what + " names a version at byte " + std::to_string(va.vna_name) + " of its " +
+                                std::to_string(stringsSize_) + "-byte string table");
+            if ((va.vna_other & 0x7fff) < 2)
+                return versions(what + " gives a needed version the index " + std::to_string(va.vna_other & 0x7fff) +
+                                ", which stands for no version");
+            define(defined, va.vna_other);
+            if (va.vna_next == 0 || k + 1 >= vn.vn_cnt) {
+                if (va.vna_next != 0 || k + 1 != vn.vn_cnt)
+                    return versions(what + " counts " + std::to_string(vn.vn_cnt) + " versions of " +
+                                    printable(file, 64) + " where its chain holds " + std::to_string(k + 1));
+                break;
+            }
+            aux += va.vna_next;
+        }
+        if (vn.vn_next == 0) break;
+        at += vn.vn_next;
+    }
+    if (entries != value(DT_VERNEEDNUM))
+        return versions(what + " holds " + std::to_string(entries) + " entries, and its dynamic entry DT_VERNEEDNUM says " +
+                        std::to_string(value(DT_VERNEEDNUM)));
+    return {};
+}
+
+// The table of defined versions: a chain of entries of version 1, each with
+// a name within the strings.
+ElfFault ElfFile::versionsDefinedFault(std::vector<bool>& defined) {
+    if (!has(DT_VERDEF)) return {};
+    const Elf64_Shdr* sh = sectionAt(value(DT_VERDEF), SHT_GNU_verdef);
+    std::string table;
+    if (!sh || !contents(*sh, table))
+        return versions("its dynamic entry DT_VERDEF points at " + hex(value(DT_VERDEF)) +
+                        ", where its section headers place no table of defined versions");
+    const std::string what = "its table of defined versions (" + std::to_string(table.size()) + " bytes)";
+    for (std::uint64_t at = 0;;) {
+        Elf64_Verdef vd;
+        Elf64_Verdaux va;
+        if (!entryAt(table, at, vd)) return versions(what + " runs past its end at byte " + std::to_string(at));
+        if (vd.vd_version != 1)
+            return versions(what + " has an entry of version " + std::to_string(vd.vd_version) + ", not 1");
+        const std::uint64_t aux = at + vd.vd_aux;
+        if (vd.vd_cnt == 0 || aux < at || !entryAt(table, aux, va))
+            return versions(what + " runs past its end at byte " + std::to_string(aux));
+        if (va.vda_name >= stringsSize_)
+            return versions(what + " names a version at byte " + std::to_string(va.vda_name) + " of its " +
+                            std::to_string(stringsSize_) + "-byte string table");
+        define(defined, vd.vd_ndx);
+        if (vd.vd_next == 0) break;
+        at += vd.vd_next;
+    }
+    return {};
+}
+
+// A version for every dynamic symbol, of an index the version tables define.
+ElfFault ElfFile::versionIndexesFault(const std::vector<bool>& defined) {
+    if (!has(DT_VERSYM)) return {};
+    const std::size_t count = symbols_.size();
+    std::string_view bytes;
+    if (!memory(value(DT_VERSYM), 2 * std::uint64_t{count}, bytes))
+        return versions("its version table (DT_VERSYM, at " + hex(value(DT_VERSYM)) +
+                        ") does not hold a version for each of its " + std::to_string(count) + " dynamic symbols");
+    const Entries<std::uint16_t> indexes = Entries<std::uint16_t>::whole(bytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t index = indexes[i] & 0x7fff;
+        if (index >= defined.size() || !defined[index])
+            return versions("its " + symbolLabel(i) + " has the version index " + std::to_string(index) +
+                            ", which its version tables do not define");
+    }
+    return {};
+}
+
+// The GNU hash table: a filter of a power of two of words, its buckets and
+// chains within the table and the symbols, each hashed symbol in one chain,
+// and a lookup of each one's name led to it by its bucket, its chain and the
+// filter.
+ElfFault ElfFile::gnuHashFault() {
+    if (!has(DT_GNU_HASH)) return {};
+    const Elf64_Shdr* sh = sectionAt(value(DT_GNU_HASH), SHT_GNU_HASH);
+    std::string table;
+    if (!sh || !contents(*sh, table))
+        return hashes("its dynamic entry DT_GNU_HASH points at " + hex(value(DT_GNU_HASH)) +
+                      ", where its section headers place no hash table");
+    const std::string what = "its hash table (" + std::to_string(table.size()) + " bytes)";
+    const auto head = Entries<std::uint32_t>::exact(table, 0, 16);
+    if (!head) return hashes(what + " is shorter than its header");
+    const std::uint64_t buckets = (*head)[0], first = (*head)[1], bloom = (*head)[2], shift = (*head)[3];
+    const std::size_t count = symbols_.size();
+    if (buckets == 0) return hashes(what + " has no buckets");
+    if (bloom == 0 || (bloom & (bloom - 1)) != 0 || shift >= 64)
+        return hashes(what + " has a filter of " + std::to_string(bloom) + " words shifted by " +
+                      std::to_string(shift) + ": not a power of two shifted by less than 64");
+    const std::uint64_t bucketsAt = 16 + 8 * bloom, chainsAt = bucketsAt + 4 * buckets;
+    const auto filter = Entries<std::uint64_t>::exact(table, 16, 8 * bloom);
+    const auto starts = Entries<std::uint32_t>::exact(table, bucketsAt, 4 * buckets);
+    if (!filter || !starts)
+        return hashes(what + " does not hold its " + std::to_string(bloom) + "-word filter and " +
+                      std::to_string(buckets) + " buckets");
+    if (first > count)
+        return hashes(what + " starts its hashed symbols at " + std::to_string(first) + ", past its " +
+                      std::to_string(count) + " dynamic symbols");
+    const Entries<std::uint32_t> chains = Entries<std::uint32_t>::whole(std::string_view(table).substr(chainsAt));
+    std::vector<bool> found(count, false);
+    for (std::uint64_t b = 0; b < buckets; ++b) {
+        std::uint64_t i = (*starts)[b];
+        if (i == 0) continue;
+        if (i < first || i >= count)
+            return hashes(what + " starts bucket " + std::to_string(b) + " at symbol " + std::to_string(i) +
+                          ", outside its hashed symbols (" + std::to_string(first) + " to " +
+                          std::to_string(count - 1) + ")");
+        for (;; ++i) {
+            if (i >= count || i - first >= chains.size())
+                return hashes(what + " runs the chain of bucket " + std::to_string(b) + " past its " +
+                              std::to_string(count) + " dynamic symbols");
+            if (found[i]) return hashes(what + " holds its " + symbolLabel(i) + " in two chains");
+            found[i] = true;
+            const std::uint32_t h = gnuHash(symbolName(i)), chain = chains[i - first];
+            const std::uint64_t word = (*filter)[(h / 64) & (bloom - 1)];
+            if (h % buckets != b || (chain | 1) != (h | 1) || !((word >> (h % 64)) & 1) ||
+                !((word >> ((h >> shift) % 64)) & 1))
+                return hashes(what + " does not lead a lookup of its " + symbolLabel(i) + " to it");
+            if (chain & 1) break;
+        }
+    }
+    for (std::size_t i = first; i < count; ++i)
+        if (!found[i]) return hashes(what + " leaves out its " + symbolLabel(i));
+    return {};
+}
+
+// The SysV hash table: buckets and a chain for each symbol, each leading to a symbol.
+ElfFault ElfFile::hashFault() {
+    if (!has(DT_HASH)) return {};
+    const Elf64_Shdr* sh = sectionAt(value(DT_HASH), SHT_HASH);
+    std::string table;
+    if (!sh || !contents(*sh, table))
+        return hashes("its dynamic entry DT_HASH points at " + hex(value(DT_HASH)) +
+                      ", where its section headers place no hash table");
+    const std::size_t count = symbols_.size();
+    const std::string what = "its hash table (DT_HASH, " + std::to_string(table.size()) + " bytes)";
+    const Entries<std::uint32_t> words = Entries<std::uint32_t>::whole(table);
+    const std::uint64_t buckets = words.size() >= 2 ? words[0] : 0, chain = words.size() >= 2 ? words[1] : 0;
+    if (buckets == 0 || chain != count || 2 + buckets + chain > words.size())
+        return hashes(what + " does not hold buckets and a chain for each of its " + std::to_string(count) +
+                      " dynamic symbols");
+    for (std::uint64_t k = 2; k < 2 + buckets + chain; ++k)
+        if (words[k] >= count)
+            return hashes(what + " leads to symbol " + std::to_string(words[k]) + ", past its " + std::to_string(count) +
+                          " dynamic symbols");
+    return {};
+}
+
+namespace {
+
+// The relocation tables with addends, in the order the loader applies them.
+struct RelocationTable {
+    const char* name;
+    Entries<Elf64_Rela> entries;
+};
+
+// Calls fn(table, k, entry) for each relocation of the tables in turn, up to
+// the first fault it gives.
+template <class Fn>
+ElfFault eachRelocation(const std::vector<RelocationTable>& tables, Fn fn) {
+    for (const RelocationTable& t : tables)
+        for (std::size_t k = 0; k < t.entries.size(); ++k)
+            if (ElfFault fault = fn(t, k, t.entries[k])) return fault;
+    return {};
+}
+
+// The bytes an entry of this type writes, or 0 for one the loader does not take.
+std::uint64_t widthOf(std::uint32_t type, bool& known) {
+    known = true;
+    switch (type) {
+        case R_X86_64_NONE: return 0;
+        case R_X86_64_32:
+        case R_X86_64_PC32: return 4;
+        case R_X86_64_TLSDESC: return 16;
+        case R_X86_64_64:
+        case R_X86_64_GLOB_DAT:
+        case R_X86_64_JUMP_SLOT:
+        case R_X86_64_RELATIVE:
+        case R_X86_64_DTPMOD64:
+        case R_X86_64_DTPOFF64:
+        case R_X86_64_TPOFF64:
+        case R_X86_64_IRELATIVE:
+        case R_X86_64_RELATIVE64: return 8;
+        default: known = false; return 0;
+    }
+}
+
+// The load segments with the rights asked for, as the relocations' checks
+// look each place up (the last one found first: places come in runs).
+class Regions {
+public:
+    Regions(const std::vector<Elf64_Phdr>& segments, std::uint32_t rights) {
+        for (const Elf64_Phdr& ph : segments)
+            if (ph.p_type == PT_LOAD && (ph.p_flags & rights) == rights) regions_.push_back(&ph);
+    }
+    // Whether one of them maps [address, address + size) in memory.
+    bool maps(std::uint64_t address, std::uint64_t size) {
+        if (last_ && holds(*last_, address, size)) return true;
+        for (const Elf64_Phdr* ph : regions_)
+            if (holds(*ph, address, size)) return (last_ = ph), true;
+        return false;
+    }
+
+private:
+    static bool holds(const Elf64_Phdr& ph, std::uint64_t address, std::uint64_t size) {
+        return address >= ph.p_vaddr && address - ph.p_vaddr <= ph.p_memsz && size <= ph.p_memsz - (address - ph.p_vaddr);
+    }
+    std::vector<const Elf64_Phdr*> regions_;
+    const Elf64_Phdr* last_ = nullptr;
+};
+
+}  // namespace
+
+// The relocations with addends: of kinds the loader takes, of its symbols,
+// each writing into its writable memory (any memory with text relocations);
+// an IRELATIVE one calling into executable memory; where the file holds the
+// addends in place (the linker's convention for most of them), each
+// relative one's addend and each symbol's zero there; a symbol's slot without
+// addend, one per symbol; the procedure linkage table's slots after its three
+// reserved ones, for functions; no place relocated twice; and, in a game
+// library, each undefined symbol named by a relocation.
+ElfFault ElfFile::relocationsFault() {
+    if (has(DT_PLTREL) && value(DT_PLTREL) != DT_RELA)
+        return relocations("its dynamic entry DT_PLTREL (" + std::to_string(value(DT_PLTREL)) + ") is not DT_RELA (7)");
+    if (has(DT_REL)) return relocations("it has relocations without addends (DT_REL), which the loader does not take here");
+    const bool textRelocations = has(DT_TEXTREL) || (value(DT_FLAGS) & DF_TEXTREL);
+    std::vector<RelocationTable> tables;
+    for (const auto& [tag, sizeTag, name] : {std::tuple{DT_RELA, DT_RELASZ, "DT_RELA"},
+                                             std::tuple{DT_JMPREL, DT_PLTRELSZ, "DT_JMPREL"}}) {
+        if (!has(tag)) continue;
+        std::string_view bytes;
+        std::optional<Entries<Elf64_Rela>> entries;
+        if (memory(value(tag), value(sizeTag), bytes)) entries = Entries<Elf64_Rela>::exact(bytes);
+        if (!entries)
+            return relocations(std::string("its relocations (") + name + ") are no whole number of " +
+                               std::to_string(sizeof(Elf64_Rela)) + "-byte entries");
+        tables.push_back({name, *entries});
+    }
+    const std::size_t count = symbols_.size();
+    // What the file holds where a relocation writes, when it holds it.
+    const auto held = [&](std::uint64_t at, std::uint64_t& into) {
+        std::string_view bytes;
+        if (!memory(at, 8, bytes)) return false;
+        std::memcpy(&into, bytes.data(), sizeof into);
+        return true;
+    };
+    // Whether the file holds the addends in place: most relative entries'
+    // places hold their addends. And the span of the places relocated.
+    std::size_t inPlace = 0, relative = 0;
+    std::uint64_t low = ~std::uint64_t{0}, high = 0;
+    eachRelocation(tables, [&](const RelocationTable&, std::size_t, const Elf64_Rela& r) {
+        const std::uint32_t type = ELF64_R_TYPE(r.r_info);
+        if (type != R_X86_64_NONE) low = std::min(low, r.r_offset), high = std::max(high, r.r_offset);
+        std::uint64_t there = 0;
+        if (type == R_X86_64_RELATIVE && (++relative, held(r.r_offset, there)) &&
+            there == static_cast<std::uint64_t>(r.r_addend))
+            ++inPlace;
+        return ElfFault{};
+    });
+    const bool addendsInPlace = relative > 0 && inPlace * 2 > relative;
+    // The places relocated: a bit per byte of their span (a library may hold
+    // 10^5 relocations), or a sort past 64 MiB.
+    const bool bits = low <= high && high - low < (std::uint64_t{64} << 20);
+    std::vector<std::uint8_t> seen(bits ? static_cast<std::size_t>((high - low) / 8 + 1) : 0, 0);
+    std::vector<std::uint64_t> places;
+    std::optional<std::uint64_t> twice;
+    std::vector<bool> slotted(count, false), linked(count, false), named(count, false);
+    std::uint64_t gotFrom = 0, gotTo = 0;  // the procedure linkage table's slots
+    if (const Elf64_Shdr* got = has(DT_PLTGOT) ? sectionAt(value(DT_PLTGOT), SHT_PROGBITS) : nullptr) {
+        gotFrom = got->sh_addr + 24;
+        gotTo = got->sh_addr + got->sh_size;
+    }
+    Regions writable(segments_, textRelocations ? 0 : PF_W);
+    ElfFault fault = eachRelocation(tables, [&](const RelocationTable& t, std::size_t k, const Elf64_Rela& r) {
+        const auto entry = [&](const std::string& why) {
+            return relocations(std::string("its relocations (") + t.name + "): entry " + std::to_string(k) + why);
+        };
+        const std::uint32_t type = ELF64_R_TYPE(r.r_info);
+        const std::uint64_t sym = ELF64_R_SYM(r.r_info);
+        bool known = false;
+        const std::uint64_t width = widthOf(type, known);
+        if (!known) return entry(" is of type " + std::to_string(type) + ", which the loader does not take");
+        if (sym >= count)
+            return entry(" names symbol " + std::to_string(sym) + ", past its " + std::to_string(count) +
+                         " dynamic symbols");
+        named[sym] = true;
+        if (width && !writable.maps(r.r_offset, width))
+            return entry(" writes " + std::to_string(width) + " bytes at " + hex(r.r_offset) +
+                         ", outside its writable segments");
+        if (type == R_X86_64_IRELATIVE && !mappedWith(static_cast<std::uint64_t>(r.r_addend), 1, PF_X))
+            return entry(" calls " + hex(static_cast<std::uint64_t>(r.r_addend)) + ", outside its executable segments");
+        if (type == R_X86_64_NONE) return ElfFault{};
+        if (bits) {
+            const std::uint64_t bit = r.r_offset - low;
+            std::uint8_t& byte = seen[static_cast<std::size_t>(bit / 8)];
+            const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+            if ((byte & mask) && !twice) twice = r.r_offset;
+            byte = static_cast<std::uint8_t>(byte | mask);
+        } else {
+            places.push_back(r.r_offset);
+        }
+        std::uint64_t there = 0;
+        if (addendsInPlace && (type == R_X86_64_RELATIVE || type == R_X86_64_64) && held(r.r_offset, there) &&
+            there != (type == R_X86_64_RELATIVE ? static_cast<std::uint64_t>(r.r_addend) : 0))
+            return entry(" adds " + hex(static_cast<std::uint64_t>(r.r_addend)) + " at " + hex(r.r_offset) +
+                         ", where the file holds " + hex(there));
+        if (type == R_X86_64_GLOB_DAT || type == R_X86_64_JUMP_SLOT) {
+            if (r.r_addend != 0) return entry(" gives an addend (" + std::to_string(r.r_addend) + ") to a symbol's slot");
+            std::vector<bool>& taken = type == R_X86_64_GLOB_DAT ? slotted : linked;
+            if (taken[sym]) return entry(" gives its " + symbolLabel(sym) + " a second slot");
+            taken[sym] = true;
+        }
+        if (type == R_X86_64_JUMP_SLOT) {
+            const unsigned kind = ELF64_ST_TYPE(symbols_[sym].st_info);
+            if (sym == 0 || (kind != STT_FUNC && kind != STT_NOTYPE && kind != STT_GNU_IFUNC))
+                return entry(" links a call to its " + symbolLabel(sym) + ", which is no function");
+            if (r.r_offset < gotFrom || r.r_offset + 8 > gotTo || (r.r_offset - gotFrom) % 8 != 0)
+                return entry(" writes at " + hex(r.r_offset) +
+                             ", which is no slot of its procedure linkage table (DT_PLTGOT)");
+        }
+        return ElfFault{};
+    });
+    if (fault) return fault;
+    if (!bits) {
+        std::sort(places.begin(), places.end());
+        if (const auto same = std::adjacent_find(places.begin(), places.end()); same != places.end()) twice = *same;
+    }
+    if (twice) return relocations("its relocations relocate " + hex(*twice) + " twice");
+    // In a game library (one with entry functions, linked as the build links
+    // it) each undefined symbol is there for a relocation that names it: one
+    // left without any had its relocation turned to another symbol. (Other
+    // libraries may keep some unnamed.)
+    bool game = false;
+    for (std::size_t i = 1; i < count && !game; ++i)
+        game = symbols_[i].st_shndx != SHN_UNDEF && isEntryName(symbolName(i));
+    if (game)
+        for (std::size_t i = 1; i < count; ++i)
+            if (symbols_[i].st_shndx == SHN_UNDEF && !named[i])
+                return relocations("its " + symbolLabel(i) + " is undefined, and none of its relocations names it");
+    return {};
+}
+
+namespace {
+
+// Calls fn(address) for each place the relative relocations (DT_RELR) name,
+// in order: an even entry is a place, and the start of the run an odd entry
+// that follows maps, a bit for each of the 63 words from there.
+template <class Fn>
+ElfFault eachRelativePlace(const Entries<std::uint64_t>& entries, Fn fn) {
+    std::uint64_t next = 0;
+    for (const std::uint64_t e : entries) {
+        if (!(e & 1)) {
+            if (ElfFault fault = fn(e)) return fault;
+            next = e + 8;
+            continue;
+        }
+        for (unsigned bit = 1; bit < 64; ++bit)
+            if ((e >> bit) & 1)
+                if (ElfFault fault = fn(next + 8 * (bit - 1))) return fault;
+        next += 8 * 63;
+    }
+    return {};
+}
+
+}  // namespace
+
+// The relative relocations (DT_RELR) write into its writable memory.
+ElfFault ElfFile::relativeRelocationsFault() {
+    if (!has(DT_RELR)) return {};
+    std::string_view bytes;
+    if (!memory(value(DT_RELR), value(DT_RELRSZ), bytes)) return relocations("its relative relocations cannot be read");
+    const bool textRelocations = has(DT_TEXTREL) || (value(DT_FLAGS) & DF_TEXTREL);
+    Regions writable(segments_, textRelocations ? 0 : PF_W);
+    return eachRelativePlace(Entries<std::uint64_t>::whole(bytes), [&](std::uint64_t at) {
+        if (writable.maps(at, 8)) return ElfFault{};
+        return relocations("its relative relocations (DT_RELR) write 8 bytes at " + hex(at) +
+                           ", outside its writable segments");
+    });
+}
+
+}  // namespace host
