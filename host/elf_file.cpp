@@ -117,6 +117,17 @@ const Elf64_Phdr* ElfFile::mapping(std::uint64_t address, std::uint64_t size, st
     return nullptr;
 }
 
+bool ElfFile::relroInWritable(const Elf64_Phdr& relro) const {
+    if (relro.p_vaddr >= kTopAddress || relro.p_memsz > kTopAddress - relro.p_vaddr) return false;
+    const std::uint64_t from = pageDown(relro.p_vaddr), to = pageDown(relro.p_vaddr + relro.p_memsz);
+    if (from == to) return true;
+    for (const Elf64_Phdr& ph : segments_)
+        if (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) && pageDown(ph.p_vaddr) <= from &&
+            to <= pageUp(ph.p_vaddr + ph.p_memsz))
+            return true;
+    return false;
+}
+
 std::string ElfFile::sectionLabel(std::size_t i, const Elf64_Shdr& sh) const {
     return "section " + std::to_string(i) + " (" + printable(sectionName(sh), 64) + ")";
 }
@@ -272,13 +283,15 @@ ElfFault ElfFile::segmentsReadFault() {
                     return programHeaders(its + " (" + std::to_string(ph.p_filesz) + " bytes at address " +
                                           hex(ph.p_vaddr) + ") is not what its load segments map there from the file");
                 break;
-            case PT_GNU_RELRO: {
-                const Elf64_Phdr* in = mapping(ph.p_vaddr, ph.p_memsz, 0, true);
-                if (!in || !(in->p_flags & PF_W))
+            case PT_GNU_RELRO:
+                // The loader makes read-only the whole pages it covers up to
+                // its end's page, which lie in a writable load segment's
+                // pages (a linker may round its size up to the page, past the
+                // segment's).
+                if (!relroInWritable(ph))
                     return programHeaders(its + " (" + std::to_string(ph.p_memsz) + " bytes at address " +
                                           hex(ph.p_vaddr) + ") lies in no writable load segment");
                 break;
-            }
             default:
                 break;
         }
@@ -381,11 +394,12 @@ ElfFault ElfFile::standInsFault() {
 
 // What stays writable is not made read-only after relocation: the pages that
 // segment protects hold no writable section but those written only as the
-// library is loaded and relocated.
+// library is loaded and relocated (and .relro_padding: the zeros a linker
+// pads the part with up to its last page's end).
 ElfFault ElfFile::relroFault() {
     static const char* const kRelocatedOnly[] = {".tdata", ".tbss", ".preinit_array", ".init_array",
                                                  ".fini_array", ".ctors", ".dtors", ".jcr",
-                                                 ".dynamic", ".got", ".got.plt"};
+                                                 ".dynamic", ".got", ".got.plt", ".relro_padding"};
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         const Elf64_Phdr& ph = segments_[i];
         if (ph.p_type != PT_GNU_RELRO) continue;

@@ -63,6 +63,9 @@ public:
     std::size_t symbolCount() const { return symbols_.size(); }
     Elf64_Sym symbol(std::size_t i) const { return symbols_[i]; }
     std::string_view symbolName(std::size_t i) const { return stringAt(dynamicStrings_, symbols_[i].st_name); }
+    // Whether the address, relative to where the file is loaded, lies in an
+    // executable load segment.
+    bool executable(std::uint64_t address) const { return mappedWith(address, 1, PF_X); }
 
     // Whether the object the loader gave back is this file: its program
     // headers and its dynamic strings, as mapped, are the file's. Only for a
@@ -85,10 +88,17 @@ private:
     ElfFault stringsFault();
     ElfFault codeEntriesFault();
     ElfFault symbolsFault();
-    ElfFault fullSymbolsFault();
-    ElfFault versionsNeededFault(std::vector<bool>& defined);
-    ElfFault versionsDefinedFault(std::vector<bool>& defined);
-    ElfFault versionIndexesFault(const std::vector<bool>& defined);
+    // What the version tables say: the indexes they define, the names of
+    // the versions the library defines, and each dynamic symbol's index.
+    struct Versions {
+        std::vector<bool> defined{true, true};  // 0: local, 1: global
+        std::map<std::uint16_t, std::string> names;
+        std::vector<std::uint16_t> of;
+    };
+    ElfFault versionsNeededFault(Versions& versions);
+    ElfFault versionsDefinedFault(Versions& versions);
+    ElfFault versionIndexesFault(Versions& versions);
+    ElfFault fullSymbolsFault(const Versions& versions);
     ElfFault gnuHashFault();
     ElfFault hashFault();
     ElfFault relocationsFault();
@@ -98,6 +108,10 @@ private:
     // `offset` (memory alone: from its zero-filled part as well), or nullptr.
     const Elf64_Phdr* mapping(std::uint64_t address, std::uint64_t size, std::uint64_t offset,
                               bool memoryAlone = false) const;
+    // Whether the pages the loader protects for this read-only-after-
+    // relocation segment, [page of its start, page of its end), are pages of
+    // one writable load segment (none at all when both lie on one page).
+    bool relroInWritable(const Elf64_Phdr& relro) const;
     // Whether a load segment with these rights maps [address, address + size).
     bool mappedWith(std::uint64_t address, std::uint64_t size, std::uint32_t rights) const {
         const Elf64_Phdr* in = mapping(address, size, 0, true);
@@ -106,7 +120,9 @@ private:
     // The file's bytes the load segments map at [address, address + size),
     // each segment read once; false when they do not map them all from the file.
     bool memory(std::uint64_t address, std::uint64_t size, std::string_view& into) const;
-    // The allocated section of that type at that address, or nullptr.
+    // The allocated section of that type at that address, or nullptr; an
+    // empty one there is passed over (a linker may leave one where the table
+    // starts).
     const Elf64_Shdr* sectionAt(std::uint64_t address, std::uint32_t type) const;
     // The file offset of the dynamic strings.
     std::uint64_t stringsAt() const;

@@ -19,10 +19,10 @@ using elf::hex;
 
 namespace {
 
-ElfFault symbols(std::string why) { return {RefusalKind::Symbols, std::move(why)}; }
-ElfFault versions(std::string why) { return {RefusalKind::Versions, std::move(why)}; }
-ElfFault hashes(std::string why) { return {RefusalKind::Hash, std::move(why)}; }
-ElfFault relocations(std::string why) { return {RefusalKind::Relocations, std::move(why)}; }
+ElfFault ofSymbols(std::string why) { return {RefusalKind::Symbols, std::move(why)}; }
+ElfFault ofVersions(std::string why) { return {RefusalKind::Versions, std::move(why)}; }
+ElfFault ofHashes(std::string why) { return {RefusalKind::Hash, std::move(why)}; }
+ElfFault ofRelocations(std::string why) { return {RefusalKind::Relocations, std::move(why)}; }
 
 // An entry of a chained table (the version tables) at a byte of it; false
 // when it does not lie within the table.
@@ -56,7 +56,7 @@ std::string ElfFile::symbolLabel(std::size_t i) const {
 
 const Elf64_Shdr* ElfFile::sectionAt(std::uint64_t address, std::uint32_t type) const {
     for (const Elf64_Shdr& sh : sections_)
-        if (sh.sh_type == type && (sh.sh_flags & SHF_ALLOC) && sh.sh_addr == address) return &sh;
+        if (sh.sh_type == type && (sh.sh_flags & SHF_ALLOC) && sh.sh_addr == address && sh.sh_size != 0) return &sh;
     return nullptr;
 }
 
@@ -86,14 +86,14 @@ ElfFault ElfFile::tablesFault() {
     loaded_.assign(segments_.size(), std::string());
     read_.assign(segments_.size(), false);
     whole_.assign(segments_.size(), false);
-    std::vector<bool> defined(2, true);  // the version indexes defined (0: local, 1: global)
+    Versions versions;
     ElfFault fault = stringsFault();
     if (!fault) fault = codeEntriesFault();
     if (!fault) fault = symbolsFault();
-    if (!fault) fault = fullSymbolsFault();
-    if (!fault) fault = versionsNeededFault(defined);
-    if (!fault) fault = versionsDefinedFault(defined);
-    if (!fault) fault = versionIndexesFault(defined);
+    if (!fault) fault = versionsNeededFault(versions);
+    if (!fault) fault = versionsDefinedFault(versions);
+    if (!fault) fault = versionIndexesFault(versions);
+    if (!fault) fault = fullSymbolsFault(versions);
     if (!fault) fault = gnuHashFault();
     if (!fault) fault = hashFault();
     if (!fault) fault = relocationsFault();
@@ -108,10 +108,10 @@ ElfFault ElfFile::tablesFault() {
 // The dynamic strings are the file's bytes, ended by a NUL byte.
 ElfFault ElfFile::stringsFault() {
     std::string_view strings;
-    if (!memory(strings_, stringsSize_, strings)) return symbols("its dynamic strings cannot be read");
+    if (!memory(strings_, stringsSize_, strings)) return ofSymbols("its dynamic strings cannot be read");
     dynamicStrings_.assign(strings);
     if (dynamicStrings_.empty() || dynamicStrings_.back() != '\0')
-        return symbols("its dynamic string table (" + std::to_string(stringsSize_) +
+        return ofSymbols("its dynamic string table (" + std::to_string(stringsSize_) +
                        " bytes) does not end in a NUL byte");
     return {};
 }
@@ -129,47 +129,52 @@ ElfFault ElfFile::codeEntriesFault() {
 // named within the strings; an undefined one of the default visibility (of
 // another, it binds to nothing and the loader leaves it at 0); a defined
 // function in executable memory; a defined symbol named as an entry function
-// a function.
+// a function (or one resolved at load, an IFUNC).
 ElfFault ElfFile::symbolsFault() {
     const Elf64_Shdr* dynsym = sectionAt(value(DT_SYMTAB), SHT_DYNSYM);
     if (!dynsym)
-        return symbols("its dynamic entry DT_SYMTAB points at " + hex(value(DT_SYMTAB)) +
+        return ofSymbols("its dynamic entry DT_SYMTAB points at " + hex(value(DT_SYMTAB)) +
                        ", where its section headers place no dynamic symbol table");
     std::optional<Entries<Elf64_Sym>> read;
     if (dynsym->sh_entsize == sizeof(Elf64_Sym) && contents(*dynsym, symbolBytes_))
         read = Entries<Elf64_Sym>::exact(symbolBytes_);
     if (!read)
-        return symbols("its dynamic symbol table (" + std::to_string(dynsym->sh_size) +
+        return ofSymbols("its dynamic symbol table (" + std::to_string(dynsym->sh_size) +
                        " bytes) is no whole number of " + std::to_string(sizeof(Elf64_Sym)) + "-byte entries");
     symbols_ = *read;
     for (std::size_t i = 1; i < symbols_.size(); ++i) {
         const Elf64_Sym s = symbols_[i];
         if (s.st_name >= stringsSize_)
-            return symbols("its dynamic symbol " + std::to_string(i) + " names byte " + std::to_string(s.st_name) +
+            return ofSymbols("its dynamic symbol " + std::to_string(i) + " names byte " + std::to_string(s.st_name) +
                            " of its " + std::to_string(stringsSize_) + "-byte string table");
         if (s.st_shndx == SHN_UNDEF && ELF64_ST_VISIBILITY(s.st_other) != STV_DEFAULT)
-            return symbols("its " + symbolLabel(i) + " is undefined with visibility " +
+            return ofSymbols("its " + symbolLabel(i) + " is undefined with visibility " +
                            std::to_string(ELF64_ST_VISIBILITY(s.st_other)) + ", which no other library can give it");
         if (s.st_shndx == SHN_UNDEF || s.st_shndx >= SHN_LORESERVE) continue;
         const unsigned type = ELF64_ST_TYPE(s.st_info);
         if ((type == STT_FUNC || type == STT_GNU_IFUNC) && !mappedWith(s.st_value, 1, PF_X))
-            return symbols("its " + symbolLabel(i) + " is a function at " + hex(s.st_value) +
+            return ofSymbols("its " + symbolLabel(i) + " is a function at " + hex(s.st_value) +
                            ", outside its executable segments");
-        if (type != STT_FUNC && isEntryName(symbolName(i)))
-            return symbols("its " + symbolLabel(i) + ", named as a scene's entry function, is no function (symbol type " +
+        if (type != STT_FUNC && type != STT_GNU_IFUNC && isEntryName(symbolName(i)))
+            return ofSymbols("its " + symbolLabel(i) + ", named as a scene's entry function, is no function (symbol type " +
                            std::to_string(type) + ")");
     }
     return {};
 }
 
 // The symbols defined (the entry functions among them) where the full symbol
-// table, when the library keeps one, places them too, and the undefined ones
-// wanted there (a versioned one as "name@version"). Only the full table's
-// global and undefined entries are looked up, by the dynamic symbols' names.
-ElfFault ElfFile::fullSymbolsFault() {
+// table, when the library keeps one, places them too: a symbol of a version
+// the library defines as "name@version" there (or "name@@version", the
+// default one), or else by its name alone, at one of the places the table
+// gives that name (some linkers write each version of a name under the name
+// alone); and the undefined ones wanted there (a versioned one as
+// "name@version"). Only the full table's global and undefined entries are
+// looked up, by the names of the dynamic symbols.
+ElfFault ElfFile::fullSymbolsFault(const Versions& versions) {
     struct Full {
-        bool placed = false, wanted = false;
-        std::uint64_t value = 0;
+        bool wanted = false;
+        // Where the full table places the name, under a version ("@V") or none ("").
+        std::vector<std::pair<std::string, std::uint64_t>> placed;
     };
     std::unordered_map<std::string_view, Full> byName;
     for (std::size_t i = 1; i < symbols_.size(); ++i) byName.emplace(symbolName(i), Full{});
@@ -184,22 +189,39 @@ ElfFault ElfFile::fullSymbolsFault() {
             const bool undefined = e.st_shndx == SHN_UNDEF && e.st_name != 0;
             if (!defined && !undefined) continue;
             const std::string_view name = stringAt(names, e.st_name);
-            const auto found = byName.find(name.substr(0, name.find('@')));
+            const std::size_t at = name.find('@');
+            const auto found = byName.find(name.substr(0, at));
             if (found == byName.end()) continue;
-            if (defined) found->second.placed = true, found->second.value = e.st_value;
             if (undefined) found->second.wanted = true;
+            if (!defined) continue;
+            std::string version(at == std::string_view::npos ? std::string_view() : name.substr(at));
+            if (version.starts_with("@@")) version.erase(0, 1);
+            found->second.placed.emplace_back(std::move(version), e.st_value);
         }
         for (std::size_t i = 1; i < symbols_.size(); ++i) {
             const Elf64_Sym e = symbols_[i];
             const Full& full = byName.at(symbolName(i));
             if (e.st_shndx == SHN_UNDEF && !full.wanted)
-                return symbols("its " + symbolLabel(i) + " is undefined, and its full symbol table (" +
+                return ofSymbols("its " + symbolLabel(i) + " is undefined, and its full symbol table (" +
                                sectionLabel(k, sh) + ") wants no such symbol");
             if (e.st_shndx == SHN_UNDEF || e.st_shndx >= SHN_LORESERVE) continue;
-            if (!full.placed || full.value != e.st_value)
-                return symbols("its " + symbolLabel(i) + " is at " + hex(e.st_value) + ", where its full symbol table (" +
-                               sectionLabel(k, sh) + ") places " +
-                               (full.placed ? hex(full.value) : std::string("no such symbol")));
+            const auto under = [&](const std::string& version) {
+                std::vector<std::uint64_t> at;
+                for (const auto& [v, value] : full.placed)
+                    if (v == version) at.push_back(value);
+                return at;
+            };
+            std::vector<std::uint64_t> at;
+            if (const auto version = versions.names.find(i < versions.of.size() ? versions.of[i] : 1);
+                version != versions.names.end())
+                at = under("@" + version->second);
+            if (at.empty()) at = under("");
+            if (std::find(at.begin(), at.end(), e.st_value) == at.end()) {
+                std::string places = at.empty() ? "no such symbol" : "";
+                for (const std::uint64_t place : at) places += (places.empty() ? "" : " and ") + hex(place);
+                return ofSymbols("its " + symbolLabel(i) + " is at " + hex(e.st_value) + ", where its full symbol table (" +
+                               sectionLabel(k, sh) + ") places " + places);
+            }
         }
     }
     return {};
@@ -220,43 +242,43 @@ void define(std::vector<bool>& defined, std::uint16_t index) {
 // library the dynamic section needs, with a chain of as many versions as it
 // counts, each named within the strings and of an index that stands for a
 // version; as many entries as DT_VERNEEDNUM says.
-ElfFault ElfFile::versionsNeededFault(std::vector<bool>& defined) {
+ElfFault ElfFile::versionsNeededFault(Versions& found) {
     if (!has(DT_VERNEED)) return {};
     const Elf64_Shdr* sh = sectionAt(value(DT_VERNEED), SHT_GNU_verneed);
     std::string table;
     if (!sh || !contents(*sh, table))
-        return versions("its dynamic entry DT_VERNEED points at " + hex(value(DT_VERNEED)) +
+        return ofVersions("its dynamic entry DT_VERNEED points at " + hex(value(DT_VERNEED)) +
                         ", where its section headers place no table of needed versions");
     const std::string what = "its table of needed versions (" + std::to_string(table.size()) + " bytes)";
     std::uint64_t at = 0, entries = 0;
     for (;;) {
         Elf64_Verneed vn;
-        if (!entryAt(table, at, vn)) return versions(what + " runs past its end at byte " + std::to_string(at));
+        if (!entryAt(table, at, vn)) return ofVersions(what + " runs past its end at byte " + std::to_string(at));
         ++entries;
         if (vn.vn_version != 1)
-            return versions(what + " has an entry of version " + std::to_string(vn.vn_version) + ", not 1");
+            return ofVersions(what + " has an entry of version " + std::to_string(vn.vn_version) + ", not 1");
         if (vn.vn_file >= stringsSize_)
-            return versions(what + " names a library at byte " + std::to_string(vn.vn_file) + " of its " +
+            return ofVersions(what + " names a library at byte " + std::to_string(vn.vn_file) + " of its " +
                             std::to_string(stringsSize_) + "-byte string table");
         const std::string_view file = stringAt(dynamicStrings_, vn.vn_file);
         if (std::none_of(needed_.begin(), needed_.end(),
                          [&](std::uint64_t n) { return stringAt(dynamicStrings_, n) == file; }))
-            return versions(what + " names " + printable(file, 64) + ", which is none of the libraries it needs");
+            return ofVersions(what + " names " + printable(file, 64) + ", which is none of the libraries it needs");
         std::uint64_t aux = at + vn.vn_aux;
         for (std::uint32_t k = 0;; ++k) {
             Elf64_Vernaux va;
             if (aux < at || !entryAt(table, aux, va))
-                return versions(what + " runs past its end at byte " + std::to_string(aux));
+                return ofVersions(what + " runs past its end at byte " + std::to_string(aux));
             if (va.vna_name >= stringsSize_)
-                return versions(what + " names a version at byte " + std::to_string(va.vna_name) + " of its " +
+                return ofVersions(what + " names a version at byte " + std::to_string(va.vna_name) + " of its " +
                                 std::to_string(stringsSize_) + "-byte string table");
             if ((va.vna_other & 0x7fff) < 2)
-                return versions(what + " gives a needed version the index " + std::to_string(va.vna_other & 0x7fff) +
+                return ofVersions(what + " gives a needed version the index " + std::to_string(va.vna_other & 0x7fff) +
                                 ", which stands for no version");
-            define(defined, va.vna_other);
+            define(found.defined, va.vna_other);
             if (va.vna_next == 0 || k + 1 >= vn.vn_cnt) {
                 if (va.vna_next != 0 || k + 1 != vn.vn_cnt)
-                    return versions(what + " counts " + std::to_string(vn.vn_cnt) + " versions of " +
+                    return ofVersions(what + " counts " + std::to_string(vn.vn_cnt) + " versions of " +
                                     printable(file, 64) + " where its chain holds " + std::to_string(k + 1));
                 break;
             }
@@ -266,34 +288,35 @@ ElfFault ElfFile::versionsNeededFault(std::vector<bool>& defined) {
         at += vn.vn_next;
     }
     if (entries != value(DT_VERNEEDNUM))
-        return versions(what + " holds " + std::to_string(entries) + " entries, and its dynamic entry DT_VERNEEDNUM says " +
+        return ofVersions(what + " holds " + std::to_string(entries) + " entries, and its dynamic entry DT_VERNEEDNUM says " +
                         std::to_string(value(DT_VERNEEDNUM)));
     return {};
 }
 
 // The table of defined versions: a chain of entries of version 1, each with
 // a name within the strings.
-ElfFault ElfFile::versionsDefinedFault(std::vector<bool>& defined) {
+ElfFault ElfFile::versionsDefinedFault(Versions& found) {
     if (!has(DT_VERDEF)) return {};
     const Elf64_Shdr* sh = sectionAt(value(DT_VERDEF), SHT_GNU_verdef);
     std::string table;
     if (!sh || !contents(*sh, table))
-        return versions("its dynamic entry DT_VERDEF points at " + hex(value(DT_VERDEF)) +
+        return ofVersions("its dynamic entry DT_VERDEF points at " + hex(value(DT_VERDEF)) +
                         ", where its section headers place no table of defined versions");
     const std::string what = "its table of defined versions (" + std::to_string(table.size()) + " bytes)";
     for (std::uint64_t at = 0;;) {
         Elf64_Verdef vd;
         Elf64_Verdaux va;
-        if (!entryAt(table, at, vd)) return versions(what + " runs past its end at byte " + std::to_string(at));
+        if (!entryAt(table, at, vd)) return ofVersions(what + " runs past its end at byte " + std::to_string(at));
         if (vd.vd_version != 1)
-            return versions(what + " has an entry of version " + std::to_string(vd.vd_version) + ", not 1");
+            return ofVersions(what + " has an entry of version " + std::to_string(vd.vd_version) + ", not 1");
         const std::uint64_t aux = at + vd.vd_aux;
         if (vd.vd_cnt == 0 || aux < at || !entryAt(table, aux, va))
-            return versions(what + " runs past its end at byte " + std::to_string(aux));
+            return ofVersions(what + " runs past its end at byte " + std::to_string(aux));
         if (va.vda_name >= stringsSize_)
-            return versions(what + " names a version at byte " + std::to_string(va.vda_name) + " of its " +
+            return ofVersions(what + " names a version at byte " + std::to_string(va.vda_name) + " of its " +
                             std::to_string(stringsSize_) + "-byte string table");
-        define(defined, vd.vd_ndx);
+        define(found.defined, vd.vd_ndx);
+        if (!(vd.vd_flags & VER_FLG_BASE)) found.names[vd.vd_ndx & 0x7fff] = stringAt(dynamicStrings_, va.vda_name);
         if (vd.vd_next == 0) break;
         at += vd.vd_next;
     }
@@ -301,18 +324,20 @@ ElfFault ElfFile::versionsDefinedFault(std::vector<bool>& defined) {
 }
 
 // A version for every dynamic symbol, of an index the version tables define.
-ElfFault ElfFile::versionIndexesFault(const std::vector<bool>& defined) {
-    if (!has(DT_VERSYM)) return {};
+ElfFault ElfFile::versionIndexesFault(Versions& found) {
     const std::size_t count = symbols_.size();
+    found.of.assign(count, 1);
+    if (!has(DT_VERSYM)) return {};
     std::string_view bytes;
     if (!memory(value(DT_VERSYM), 2 * std::uint64_t{count}, bytes))
-        return versions("its version table (DT_VERSYM, at " + hex(value(DT_VERSYM)) +
+        return ofVersions("its version table (DT_VERSYM, at " + hex(value(DT_VERSYM)) +
                         ") does not hold a version for each of its " + std::to_string(count) + " dynamic symbols");
     const Entries<std::uint16_t> indexes = Entries<std::uint16_t>::whole(bytes);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint16_t index = indexes[i] & 0x7fff;
-        if (index >= defined.size() || !defined[index])
-            return versions("its " + symbolLabel(i) + " has the version index " + std::to_string(index) +
+        found.of[i] = index;
+        if (index >= found.defined.size() || !found.defined[index])
+            return ofVersions("its " + symbolLabel(i) + " has the version index " + std::to_string(index) +
                             ", which its version tables do not define");
     }
     return {};
@@ -327,25 +352,25 @@ ElfFault ElfFile::gnuHashFault() {
     const Elf64_Shdr* sh = sectionAt(value(DT_GNU_HASH), SHT_GNU_HASH);
     std::string table;
     if (!sh || !contents(*sh, table))
-        return hashes("its dynamic entry DT_GNU_HASH points at " + hex(value(DT_GNU_HASH)) +
+        return ofHashes("its dynamic entry DT_GNU_HASH points at " + hex(value(DT_GNU_HASH)) +
                       ", where its section headers place no hash table");
     const std::string what = "its hash table (" + std::to_string(table.size()) + " bytes)";
     const auto head = Entries<std::uint32_t>::exact(table, 0, 16);
-    if (!head) return hashes(what + " is shorter than its header");
+    if (!head) return ofHashes(what + " is shorter than its header");
     const std::uint64_t buckets = (*head)[0], first = (*head)[1], bloom = (*head)[2], shift = (*head)[3];
     const std::size_t count = symbols_.size();
-    if (buckets == 0) return hashes(what + " has no buckets");
+    if (buckets == 0) return ofHashes(what + " has no buckets");
     if (bloom == 0 || (bloom & (bloom - 1)) != 0 || shift >= 64)
-        return hashes(what + " has a filter of " + std::to_string(bloom) + " words shifted by " +
+        return ofHashes(what + " has a filter of " + std::to_string(bloom) + " words shifted by " +
                       std::to_string(shift) + ": not a power of two shifted by less than 64");
     const std::uint64_t bucketsAt = 16 + 8 * bloom, chainsAt = bucketsAt + 4 * buckets;
     const auto filter = Entries<std::uint64_t>::exact(table, 16, 8 * bloom);
     const auto starts = Entries<std::uint32_t>::exact(table, bucketsAt, 4 * buckets);
     if (!filter || !starts)
-        return hashes(what + " does not hold its " + std::to_string(bloom) + "-word filter and " +
+        return ofHashes(what + " does not hold its " + std::to_string(bloom) + "-word filter and " +
                       std::to_string(buckets) + " buckets");
     if (first > count)
-        return hashes(what + " starts its hashed symbols at " + std::to_string(first) + ", past its " +
+        return ofHashes(what + " starts its hashed symbols at " + std::to_string(first) + ", past its " +
                       std::to_string(count) + " dynamic symbols");
     const Entries<std::uint32_t> chains = Entries<std::uint32_t>::whole(std::string_view(table).substr(chainsAt));
     std::vector<bool> found(count, false);
@@ -353,25 +378,25 @@ ElfFault ElfFile::gnuHashFault() {
         std::uint64_t i = (*starts)[b];
         if (i == 0) continue;
         if (i < first || i >= count)
-            return hashes(what + " starts bucket " + std::to_string(b) + " at symbol " + std::to_string(i) +
+            return ofHashes(what + " starts bucket " + std::to_string(b) + " at symbol " + std::to_string(i) +
                           ", outside its hashed symbols (" + std::to_string(first) + " to " +
                           std::to_string(count - 1) + ")");
         for (;; ++i) {
             if (i >= count || i - first >= chains.size())
-                return hashes(what + " runs the chain of bucket " + std::to_string(b) + " past its " +
+                return ofHashes(what + " runs the chain of bucket " + std::to_string(b) + " past its " +
                               std::to_string(count) + " dynamic symbols");
-            if (found[i]) return hashes(what + " holds its " + symbolLabel(i) + " in two chains");
+            if (found[i]) return ofHashes(what + " holds its " + symbolLabel(i) + " in two chains");
             found[i] = true;
             const std::uint32_t h = gnuHash(symbolName(i)), chain = chains[i - first];
             const std::uint64_t word = (*filter)[(h / 64) & (bloom - 1)];
             if (h % buckets != b || (chain | 1) != (h | 1) || !((word >> (h % 64)) & 1) ||
                 !((word >> ((h >> shift) % 64)) & 1))
-                return hashes(what + " does not lead a lookup of its " + symbolLabel(i) + " to it");
+                return ofHashes(what + " does not lead a lookup of its " + symbolLabel(i) + " to it");
             if (chain & 1) break;
         }
     }
     for (std::size_t i = first; i < count; ++i)
-        if (!found[i]) return hashes(what + " leaves out its " + symbolLabel(i));
+        if (!found[i]) return ofHashes(what + " leaves out its " + symbolLabel(i));
     return {};
 }
 
@@ -381,18 +406,18 @@ ElfFault ElfFile::hashFault() {
     const Elf64_Shdr* sh = sectionAt(value(DT_HASH), SHT_HASH);
     std::string table;
     if (!sh || !contents(*sh, table))
-        return hashes("its dynamic entry DT_HASH points at " + hex(value(DT_HASH)) +
+        return ofHashes("its dynamic entry DT_HASH points at " + hex(value(DT_HASH)) +
                       ", where its section headers place no hash table");
     const std::size_t count = symbols_.size();
     const std::string what = "its hash table (DT_HASH, " + std::to_string(table.size()) + " bytes)";
     const Entries<std::uint32_t> words = Entries<std::uint32_t>::whole(table);
     const std::uint64_t buckets = words.size() >= 2 ? words[0] : 0, chain = words.size() >= 2 ? words[1] : 0;
     if (buckets == 0 || chain != count || 2 + buckets + chain > words.size())
-        return hashes(what + " does not hold buckets and a chain for each of its " + std::to_string(count) +
+        return ofHashes(what + " does not hold buckets and a chain for each of its " + std::to_string(count) +
                       " dynamic symbols");
     for (std::uint64_t k = 2; k < 2 + buckets + chain; ++k)
         if (words[k] >= count)
-            return hashes(what + " leads to symbol " + std::to_string(words[k]) + ", past its " + std::to_string(count) +
+            return ofHashes(what + " leads to symbol " + std::to_string(words[k]) + ", past its " + std::to_string(count) +
                           " dynamic symbols");
     return {};
 }
@@ -465,15 +490,16 @@ private:
 // The relocations with addends: of kinds the loader takes, of its symbols,
 // each writing into its writable memory (any memory with text relocations);
 // an IRELATIVE one calling into executable memory; where the file holds the
-// addends in place (the linker's convention for most of them), each
-// relative one's addend and each symbol's zero there; a symbol's slot without
+// addends in place (the linkers write there what a relative relocation adds
+// to the base; the loader ignores it, so a changed addend is a damaged
+// table), each relative one's addend there, and each symbol's, or 0; a symbol's slot without
 // addend, one per symbol; the procedure linkage table's slots after its three
 // reserved ones, for functions; no place relocated twice; and, in a game
 // library, each undefined symbol named by a relocation.
 ElfFault ElfFile::relocationsFault() {
     if (has(DT_PLTREL) && value(DT_PLTREL) != DT_RELA)
-        return relocations("its dynamic entry DT_PLTREL (" + std::to_string(value(DT_PLTREL)) + ") is not DT_RELA (7)");
-    if (has(DT_REL)) return relocations("it has relocations without addends (DT_REL), which the loader does not take here");
+        return ofRelocations("its dynamic entry DT_PLTREL (" + std::to_string(value(DT_PLTREL)) + ") is not DT_RELA (7)");
+    if (has(DT_REL)) return ofRelocations("it has relocations without addends (DT_REL), which the loader does not take here");
     const bool textRelocations = has(DT_TEXTREL) || (value(DT_FLAGS) & DF_TEXTREL);
     std::vector<RelocationTable> tables;
     for (const auto& [tag, sizeTag, name] : {std::tuple{DT_RELA, DT_RELASZ, "DT_RELA"},
@@ -483,7 +509,7 @@ ElfFault ElfFile::relocationsFault() {
         std::optional<Entries<Elf64_Rela>> entries;
         if (memory(value(tag), value(sizeTag), bytes)) entries = Entries<Elf64_Rela>::exact(bytes);
         if (!entries)
-            return relocations(std::string("its relocations (") + name + ") are no whole number of " +
+            return ofRelocations(std::string("its relocations (") + name + ") are no whole number of " +
                                std::to_string(sizeof(Elf64_Rela)) + "-byte entries");
         tables.push_back({name, *entries});
     }
@@ -524,7 +550,7 @@ ElfFault ElfFile::relocationsFault() {
     Regions writable(segments_, textRelocations ? 0 : PF_W);
     ElfFault fault = eachRelocation(tables, [&](const RelocationTable& t, std::size_t k, const Elf64_Rela& r) {
         const auto entry = [&](const std::string& why) {
-            return relocations(std::string("its relocations (") + t.name + "): entry " + std::to_string(k) + why);
+            return ofRelocations(std::string("its relocations (") + t.name + "): entry " + std::to_string(k) + why);
         };
         const std::uint32_t type = ELF64_R_TYPE(r.r_info);
         const std::uint64_t sym = ELF64_R_SYM(r.r_info);
@@ -551,8 +577,10 @@ ElfFault ElfFile::relocationsFault() {
             places.push_back(r.r_offset);
         }
         std::uint64_t there = 0;
+        // (A symbol's address plus an addend: one linker writes 0 there,
+        // another the addend.)
         if (addendsInPlace && (type == R_X86_64_RELATIVE || type == R_X86_64_64) && held(r.r_offset, there) &&
-            there != (type == R_X86_64_RELATIVE ? static_cast<std::uint64_t>(r.r_addend) : 0))
+            there != static_cast<std::uint64_t>(r.r_addend) && (type == R_X86_64_RELATIVE || there != 0))
             return entry(" adds " + hex(static_cast<std::uint64_t>(r.r_addend)) + " at " + hex(r.r_offset) +
                          ", where the file holds " + hex(there));
         if (type == R_X86_64_GLOB_DAT || type == R_X86_64_JUMP_SLOT) {
@@ -576,7 +604,7 @@ ElfFault ElfFile::relocationsFault() {
         std::sort(places.begin(), places.end());
         if (const auto same = std::adjacent_find(places.begin(), places.end()); same != places.end()) twice = *same;
     }
-    if (twice) return relocations("its relocations relocate " + hex(*twice) + " twice");
+    if (twice) return ofRelocations("its relocations relocate " + hex(*twice) + " twice");
     // In a game library (one with entry functions, linked as the build links
     // it) each undefined symbol is there for a relocation that names it: one
     // left without any had its relocation turned to another symbol. (Other
@@ -587,7 +615,7 @@ ElfFault ElfFile::relocationsFault() {
     if (game)
         for (std::size_t i = 1; i < count; ++i)
             if (symbols_[i].st_shndx == SHN_UNDEF && !named[i])
-                return relocations("its " + symbolLabel(i) + " is undefined, and none of its relocations names it");
+                return ofRelocations("its " + symbolLabel(i) + " is undefined, and none of its relocations names it");
     return {};
 }
 
@@ -619,12 +647,12 @@ ElfFault eachRelativePlace(const Entries<std::uint64_t>& entries, Fn fn) {
 ElfFault ElfFile::relativeRelocationsFault() {
     if (!has(DT_RELR)) return {};
     std::string_view bytes;
-    if (!memory(value(DT_RELR), value(DT_RELRSZ), bytes)) return relocations("its relative relocations cannot be read");
+    if (!memory(value(DT_RELR), value(DT_RELRSZ), bytes)) return ofRelocations("its relative relocations cannot be read");
     const bool textRelocations = has(DT_TEXTREL) || (value(DT_FLAGS) & DF_TEXTREL);
     Regions writable(segments_, textRelocations ? 0 : PF_W);
     return eachRelativePlace(Entries<std::uint64_t>::whole(bytes), [&](std::uint64_t at) {
         if (writable.maps(at, 8)) return ElfFault{};
-        return relocations("its relative relocations (DT_RELR) write 8 bytes at " + hex(at) +
+        return ofRelocations("its relative relocations (DT_RELR) write 8 bytes at " + hex(at) +
                            ", outside its writable segments");
     });
 }

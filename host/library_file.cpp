@@ -97,8 +97,11 @@ std::vector<std::string> LibraryFile::scenes() const {
     std::vector<std::string> out;
     const std::string prefix(format::kEntryPrefix), dash(format::kEntryDash);
     dynamicSymbols(*elf_, [&](const Elf64_Sym& s, const std::string& entry) {
-        if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC) return;
-        if (entry.rfind(prefix, 0) != 0) return;
+        const unsigned type = ELF64_ST_TYPE(s.st_info);
+        if (s.st_shndx == SHN_UNDEF || (type != STT_FUNC && type != STT_GNU_IFUNC)) return;
+        // (A name with a '.' names no C function: a compiler's clone or
+        // resolver of an entry, as target_clones makes.)
+        if (entry.rfind(prefix, 0) != 0 || entry.find('.') != std::string::npos) return;
         std::string scene;
         for (std::size_t k = prefix.size(); k < entry.size(); ++k) {
             if (entry.compare(k, dash.size(), dash) == 0) {
@@ -188,6 +191,9 @@ void* LibraryFile::loadUntried() {
             // Each entry function is where the library's symbol table places
             // it (in its executable segments, checked with the tables): a
             // damaged hash or version table can hide one, or give another.
+            // One resolved at load (an IFUNC: its symbol is the resolver) is
+            // wherever the resolver chose, inside the library's executable
+            // segments.
             for (std::size_t i = 1; i < elf_->symbolCount(); ++i) {
                 const Elf64_Sym s = elf_->symbol(i);
                 const std::string entry(elf_->symbolName(i));
@@ -197,9 +203,15 @@ void* LibraryFile::loadUntried() {
                 if (!at)
                     fault = "the loader does not find its entry function " + printable(entry, 64) +
                             ", which its symbol table defines: its hash or version table hides it";
-                else if (at != map->l_addr + s.st_value)
+                else if (ELF64_ST_TYPE(s.st_info) == STT_GNU_IFUNC) {
+                    if (at < map->l_addr || !elf_->executable(at - map->l_addr))
+                        fault = "the resolver of its entry function " + printable(entry, 64) + " gives " +
+                                hex(at) + " (the library loaded at " + hex(map->l_addr) +
+                                "), outside its executable segments";
+                } else if (at != map->l_addr + s.st_value) {
                     fault = "the loader gives its entry function " + printable(entry, 64) + " at " +
                             hex(at - map->l_addr) + ", where its symbol table places it at " + hex(s.st_value);
+                }
                 if (!fault.empty()) {
                     dlclose(handle);
                     throw refusal(path_, RefusalKind::Loader, fault);
