@@ -10,6 +10,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/cases.h"
+#include "bench/check_cost.h"
 #include "bench/frame_cost.h"
 #include "host/game.h"
 
@@ -88,6 +89,7 @@ BENCHMARK(BM_FirstFrameLibraryLoaded)->ArgName("room")->Arg(30)->Arg(110)->UseMa
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "--frame-cost") return xolbench::frameCost(argc - 1, argv + 1);
+    if (argc > 1 && std::string_view(argv[1]) == "--check-cost") return xolbench::checkCost(argc - 1, argv + 1);
     for (const Scene& s : kScenes)
         benchmark::RegisterBenchmark((std::string("BM_Scene/") + s.label).c_str(), BM_Scene, s.name);
     benchmark::Initialize(&argc, argv);

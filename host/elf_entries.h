@@ -26,6 +26,8 @@ public:
     static Entries whole(std::string_view bytes) { return Entries(bytes.data(), bytes.size() / sizeof(T)); }
 
     std::size_t size() const { return count_; }
+    // The entries' bytes, for a loop of its own over their fields.
+    const char* data() const { return data_; }
     bool empty() const { return count_ == 0; }
     // Entry i, for i below size().
     T operator[](std::size_t i) const {

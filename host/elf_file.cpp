@@ -92,18 +92,26 @@ std::string ElfFile::pastTheEnd(const std::string& what, const std::string& labe
            "): it is cut short or damaged";
 }
 
-bool ElfFile::part(std::uint64_t offset, std::uint64_t size, std::string& into) const {
-    if (!inside(offset, size) || size > elf::kMostRead) return false;
-    into.resize(static_cast<std::size_t>(size));
+bool ElfFile::readAt(std::uint64_t offset, std::uint64_t size, char* into) const {
     std::size_t done = 0;
-    while (done < into.size()) {
-        const ssize_t n =
-            ::pread(*fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+    while (done < size) {
+        const ssize_t n = ::pread(*fd_, into + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool ElfFile::part(std::uint64_t offset, std::uint64_t size, std::string& into) const {
+    if (!inside(offset, size) || size > elf::kMostRead) return false;
+    into.resize(static_cast<std::size_t>(size));
+    return readAt(offset, size, into.data());
+}
+
+bool ElfFile::part(std::uint64_t offset, std::uint64_t size, FileBytes& into) const {
+    if (!inside(offset, size) || size > elf::kMostRead) return false;
+    return readAt(offset, size, into.reset(static_cast<std::size_t>(size)));
 }
 
 const Elf64_Phdr* ElfFile::mapping(std::uint64_t address, std::uint64_t size, std::uint64_t offset,
@@ -156,9 +164,9 @@ bool ElfFile::loadedAs(const struct link_map& map) const {
         std::memcmp(found.headers, segments_.data(), segments_.size() * sizeof(Elf64_Phdr)) != 0)
         return false;
     // The same layout: the strings lie where this file's are mapped.
-    std::string strings;
+    FileBytes strings;
     return part(stringsAt(), stringsSize_, strings) &&
-           std::memcmp(reinterpret_cast<const char*>(map.l_addr + strings_), strings.data(), strings.size()) == 0;
+           std::memcmp(reinterpret_cast<const char*>(map.l_addr + strings_), strings.view().data(), strings.size()) == 0;
 }
 
 // Every segment the program headers declare lies within the file: the loader

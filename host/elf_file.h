@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,25 @@ struct ElfFault {
     RefusalKind kind = RefusalKind::CutShort;
     std::string why;
     explicit operator bool() const { return !why.empty(); }
+};
+
+// Bytes read from the file into memory not set before (a read of megabytes
+// costs no more than the system's copy).
+class FileBytes {
+public:
+    std::string_view view() const { return std::string_view(data_.get(), size_); }
+    operator std::string_view() const { return view(); }
+    std::size_t size() const { return size_; }
+    char* reset(std::size_t size) {
+        data_.reset(new char[size]);
+        size_ = size;
+        return data_.get();
+    }
+    void clear() { reset(0); }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
 };
 
 // The file's headers, checked against its size and against what the loader
@@ -132,8 +152,10 @@ private:
     std::string symbolLabel(std::size_t i) const;
 
     bool inside(std::uint64_t offset, std::uint64_t size) const { return offset <= size_ && size <= size_ - offset; }
-    // Reads a part of the file, within its size.
+    // Reads a part of the file, within its size and kMostRead.
     bool part(std::uint64_t offset, std::uint64_t size, std::string& into) const;
+    bool part(std::uint64_t offset, std::uint64_t size, FileBytes& into) const;
+    bool readAt(std::uint64_t offset, std::uint64_t size, char* into) const;
 
     const int* fd_;
     std::uint64_t size_ = 0;
@@ -145,13 +167,13 @@ private:
     std::uint64_t strings_ = 0, stringsSize_ = 0;      // the dynamic strings' address and size
     std::map<std::int64_t, std::uint64_t> dynamic_;   // the dynamic entries but names, by tag
     std::vector<std::uint64_t> needed_;                // the libraries needed, as string offsets
-    std::string dynamicStrings_, symbolBytes_;         // the dynamic strings and symbols, read
+    FileBytes dynamicStrings_, symbolBytes_;           // the dynamic strings and symbols, read
     Entries<Elf64_Sym> symbols_;                       // over symbolBytes_
     // The segments' file bytes as the tables are checked: each read once,
     // whole (where it is not too large), else the parts asked for.
-    mutable std::vector<std::string> loaded_;
+    mutable std::vector<FileBytes> loaded_;
     mutable std::vector<bool> read_, whole_;
-    mutable std::deque<std::string> pieces_;
+    mutable std::deque<FileBytes> pieces_;
     bool elf_ = false;
     ElfFault fault_;
 };

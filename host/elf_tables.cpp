@@ -4,6 +4,7 @@
 // any of them kills the process inside it. Each check is linear in its
 // table, so that a check costs no more than the loader's own walk.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <tuple>
@@ -70,12 +71,12 @@ bool ElfFile::memory(std::uint64_t address, std::uint64_t size, std::string_view
     }
     if (!whole_[at]) {
         // A segment too large to read whole: the part alone.
-        std::string& piece = pieces_.emplace_back();
+        FileBytes& piece = pieces_.emplace_back();
         if (!part(in->p_offset + (address - in->p_vaddr), size, piece)) return false;
         into = piece;
         return true;
     }
-    into = std::string_view(loaded_[at]).substr(static_cast<std::size_t>(address - in->p_vaddr),
+    into = loaded_[at].view().substr(static_cast<std::size_t>(address - in->p_vaddr),
                                                 static_cast<std::size_t>(size));
     return true;
 }
@@ -83,7 +84,7 @@ bool ElfFile::memory(std::uint64_t address, std::uint64_t size, std::string_view
 // The tables in the order the loader needs them; the segments' bytes read
 // for them are let go after.
 ElfFault ElfFile::tablesFault() {
-    loaded_.assign(segments_.size(), std::string());
+    loaded_ = std::vector<FileBytes>(segments_.size());
     read_.assign(segments_.size(), false);
     whole_.assign(segments_.size(), false);
     Versions versions;
@@ -107,10 +108,12 @@ ElfFault ElfFile::tablesFault() {
 
 // The dynamic strings are the file's bytes, ended by a NUL byte.
 ElfFault ElfFile::stringsFault() {
-    std::string_view strings;
-    if (!memory(strings_, stringsSize_, strings)) return ofSymbols("its dynamic strings cannot be read");
-    dynamicStrings_.assign(strings);
-    if (dynamicStrings_.empty() || dynamicStrings_.back() != '\0')
+    const Elf64_Phdr* in = mapping(strings_, stringsSize_, 0, true);
+    if (!in || strings_ - in->p_vaddr + stringsSize_ > in->p_filesz ||
+        !part(in->p_offset + (strings_ - in->p_vaddr), stringsSize_, dynamicStrings_))
+        return ofSymbols("its dynamic strings cannot be read");
+    const std::string_view strings = dynamicStrings_;
+    if (strings.empty() || strings.back() != '\0')
         return ofSymbols("its dynamic string table (" + std::to_string(stringsSize_) +
                        " bytes) does not end in a NUL byte");
     return {};
@@ -136,7 +139,7 @@ ElfFault ElfFile::symbolsFault() {
         return ofSymbols("its dynamic entry DT_SYMTAB points at " + hex(value(DT_SYMTAB)) +
                        ", where its section headers place no dynamic symbol table");
     std::optional<Entries<Elf64_Sym>> read;
-    if (dynsym->sh_entsize == sizeof(Elf64_Sym) && contents(*dynsym, symbolBytes_))
+    if (dynsym->sh_entsize == sizeof(Elf64_Sym) && part(dynsym->sh_offset, dynsym->sh_size, symbolBytes_))
         read = Entries<Elf64_Sym>::exact(symbolBytes_);
     if (!read)
         return ofSymbols("its dynamic symbol table (" + std::to_string(dynsym->sh_size) +
@@ -180,9 +183,9 @@ ElfFault ElfFile::fullSymbolsFault(const Versions& versions) {
     for (std::size_t i = 1; i < symbols_.size(); ++i) byName.emplace(symbolName(i), Full{});
     for (std::size_t k = 0; k < sections_.size(); ++k) {
         const Elf64_Shdr& sh = sections_[k];
-        std::string table, names;
-        if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= sections_.size() || !contents(sh, table) ||
-            !contents(section(sh.sh_link), names))
+        FileBytes table, names;
+        if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= sections_.size() || !part(sh.sh_offset, sh.sh_size, table) ||
+            !part(section(sh.sh_link).sh_offset, section(sh.sh_link).sh_size, names))
             continue;
         for (const Elf64_Sym e : Entries<Elf64_Sym>::whole(table)) {
             const bool defined = e.st_shndx != SHN_UNDEF && ELF64_ST_BIND(e.st_info) != STB_LOCAL;
@@ -431,13 +434,21 @@ struct RelocationTable {
 };
 
 // Calls fn(table, k, entry) for each relocation of the tables in turn, up to
-// the first fault it gives.
+// the first fault it gives. Before each entry, run(table, k) may check a run
+// of entries from there, and says how many it took.
+template <class Run, class Fn>
+ElfFault eachRelocation(const std::vector<RelocationTable>& tables, Run run, Fn fn) {
+    for (const RelocationTable& t : tables)
+        for (std::size_t k = 0; k < t.entries.size(); ++k) {
+            k += run(t, k);
+            if (k == t.entries.size()) break;
+            if (ElfFault fault = fn(t, k, t.entries[k])) return fault;
+        }
+    return {};
+}
 template <class Fn>
 ElfFault eachRelocation(const std::vector<RelocationTable>& tables, Fn fn) {
-    for (const RelocationTable& t : tables)
-        for (std::size_t k = 0; k < t.entries.size(); ++k)
-            if (ElfFault fault = fn(t, k, t.entries[k])) return fault;
-    return {};
+    return eachRelocation(tables, [](const RelocationTable&, std::size_t) { return std::size_t{0}; }, fn);
 }
 
 // The bytes an entry of this type writes, or 0 for one the loader does not take.
@@ -476,6 +487,19 @@ public:
             if (holds(*ph, address, size)) return (last_ = ph), true;
         return false;
     }
+    // The one that mapped the last place found, or nullptr.
+    const Elf64_Phdr* last() const { return last_; }
+    // The span of them all: from the lowest address to past the highest.
+    std::uint64_t low() const {
+        std::uint64_t low = ~std::uint64_t{0};
+        for (const Elf64_Phdr* ph : regions_) low = std::min(low, ph->p_vaddr);
+        return low;
+    }
+    std::uint64_t high() const {
+        std::uint64_t high = 0;
+        for (const Elf64_Phdr* ph : regions_) high = std::max(high, ph->p_vaddr + ph->p_memsz);
+        return high;
+    }
 
 private:
     static bool holds(const Elf64_Phdr& ph, std::uint64_t address, std::uint64_t size) {
@@ -485,6 +509,48 @@ private:
     const Elf64_Phdr* last_ = nullptr;
 };
 
+// The places relocated, each marked once: a bit per byte of a span (a library
+// may hold 10^5 relocations), set to zeros by the system.
+class Marks {
+public:
+    Marks(std::uint64_t low, std::uint64_t span)
+        : low_(low), bits_(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(span / 8 + 1), 1))) {}
+    ~Marks() { std::free(bits_); }
+    Marks(const Marks&) = delete;
+    Marks& operator=(const Marks&) = delete;
+    explicit operator bool() const { return bits_ != nullptr; }
+    // Marks the place, for a place of the span; whether it was marked before.
+    bool mark(std::uint64_t at) {
+        const std::uint64_t bit = at - low_;
+        std::uint8_t& byte = bits_[bit / 8];
+        const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+        const bool before = byte & mask;
+        byte = static_cast<std::uint8_t>(byte | mask);
+        return before;
+    }
+
+private:
+    std::uint64_t low_;
+    std::uint8_t* bits_;
+};
+
+// The first place relocated twice, in the order of the places; a bit per
+// byte of their span, a sort past 64 MiB (the smallest such place).
+std::optional<std::uint64_t> twiceOf(std::vector<std::uint64_t> places) {
+    if (places.empty()) return std::nullopt;
+    const auto [low, high] = std::minmax_element(places.begin(), places.end());
+    if (*high - *low < (std::uint64_t{64} << 20)) {
+        Marks marks(*low, *high - *low);
+        if (marks)
+            for (const std::uint64_t at : places)
+                if (marks.mark(at)) return at;
+        if (marks) return std::nullopt;
+    }
+    std::sort(places.begin(), places.end());
+    if (const auto same = std::adjacent_find(places.begin(), places.end()); same != places.end()) return *same;
+    return std::nullopt;
+}
+
 }  // namespace
 
 // The relocations with addends: of kinds the loader takes, of its symbols,
@@ -492,14 +558,18 @@ private:
 // an IRELATIVE one calling into executable memory; where the file holds the
 // addends in place (the linkers write there what a relative relocation adds
 // to the base; the loader ignores it, so a changed addend is a damaged
-// table), each relative one's addend there, and each symbol's, or 0; a symbol's slot without
-// addend, one per symbol; the procedure linkage table's slots after its three
-// reserved ones, for functions; no place relocated twice; and, in a game
-// library, each undefined symbol named by a relocation.
+// table), each relative one's addend there, and each symbol's, or 0; a
+// symbol's slot without addend, one per symbol; the procedure linkage
+// table's slots after its three reserved ones, for functions; no place
+// relocated twice; and, in a game library, each undefined symbol named by a
+// relocation. One walk of the tables: a relative relocation in the writable
+// segment of the one before it is checked in a few instructions, as the
+// loader applies it.
 ElfFault ElfFile::relocationsFault() {
     if (has(DT_PLTREL) && value(DT_PLTREL) != DT_RELA)
         return ofRelocations("its dynamic entry DT_PLTREL (" + std::to_string(value(DT_PLTREL)) + ") is not DT_RELA (7)");
-    if (has(DT_REL)) return ofRelocations("it has relocations without addends (DT_REL), which the loader does not take here");
+    if (has(DT_REL))
+        return ofRelocations("it has relocations without addends (DT_REL), which the loader does not take here");
     const bool textRelocations = has(DT_TEXTREL) || (value(DT_FLAGS) & DF_TEXTREL);
     std::vector<RelocationTable> tables;
     for (const auto& [tag, sizeTag, name] : {std::tuple{DT_RELA, DT_RELASZ, "DT_RELA"},
@@ -510,7 +580,7 @@ ElfFault ElfFile::relocationsFault() {
         if (memory(value(tag), value(sizeTag), bytes)) entries = Entries<Elf64_Rela>::exact(bytes);
         if (!entries)
             return ofRelocations(std::string("its relocations (") + name + ") are no whole number of " +
-                               std::to_string(sizeof(Elf64_Rela)) + "-byte entries");
+                                 std::to_string(sizeof(Elf64_Rela)) + "-byte entries");
         tables.push_back({name, *entries});
     }
     const std::size_t count = symbols_.size();
@@ -521,34 +591,93 @@ ElfFault ElfFile::relocationsFault() {
         std::memcpy(&into, bytes.data(), sizeof into);
         return true;
     };
-    // Whether the file holds the addends in place: most relative entries'
-    // places hold their addends. And the span of the places relocated.
+    // A place whose file bytes are not its relocation's addend (or, for a
+    // symbol's address plus an addend, 0: one linker writes 0 there, another
+    // the addend). A damaged table when the file holds the addends in place:
+    // most relative relocations' places hold their addends.
+    struct Unlike {
+        const RelocationTable* table;
+        std::size_t k;
+        Elf64_Rela r;
+        std::uint64_t there;
+    };
+    std::optional<Unlike> unlike;
     std::size_t inPlace = 0, relative = 0;
-    std::uint64_t low = ~std::uint64_t{0}, high = 0;
-    eachRelocation(tables, [&](const RelocationTable&, std::size_t, const Elf64_Rela& r) {
-        const std::uint32_t type = ELF64_R_TYPE(r.r_info);
-        if (type != R_X86_64_NONE) low = std::min(low, r.r_offset), high = std::max(high, r.r_offset);
-        std::uint64_t there = 0;
-        if (type == R_X86_64_RELATIVE && (++relative, held(r.r_offset, there)) &&
-            there == static_cast<std::uint64_t>(r.r_addend))
-            ++inPlace;
-        return ElfFault{};
-    });
-    const bool addendsInPlace = relative > 0 && inPlace * 2 > relative;
-    // The places relocated: a bit per byte of their span (a library may hold
-    // 10^5 relocations), or a sort past 64 MiB.
-    const bool bits = low <= high && high - low < (std::uint64_t{64} << 20);
-    std::vector<std::uint8_t> seen(bits ? static_cast<std::size_t>((high - low) / 8 + 1) : 0, 0);
-    std::vector<std::uint64_t> places;
-    std::optional<std::uint64_t> twice;
+    const auto unlikeFault = [&] {
+        return ofRelocations(std::string("its relocations (") + unlike->table->name + "): entry " +
+                             std::to_string(unlike->k) + " adds " + hex(static_cast<std::uint64_t>(unlike->r.r_addend)) +
+                             " at " + hex(unlike->r.r_offset) + ", where the file holds " + hex(unlike->there));
+    };
+    Regions writable(segments_, textRelocations ? 0 : PF_W);
+    // The places: the runs of relative relocations, each going up, and the
+    // others, which is enough to tell whether a place is relocated twice
+    // (which first, in order, a walk of all the places tells after).
+    struct Run {
+        const RelocationTable* table;
+        std::size_t from, to;         // its entries
+        std::uint64_t first, last;  // its places
+    };
+    std::vector<Run> runs;
+    std::vector<std::uint64_t> others;
     std::vector<bool> slotted(count, false), linked(count, false), named(count, false);
     std::uint64_t gotFrom = 0, gotTo = 0;  // the procedure linkage table's slots
     if (const Elf64_Shdr* got = has(DT_PLTGOT) ? sectionAt(value(DT_PLTGOT), SHT_PROGBITS) : nullptr) {
         gotFrom = got->sh_addr + 24;
         gotTo = got->sh_addr + got->sh_size;
     }
-    Regions writable(segments_, textRelocations ? 0 : PF_W);
-    ElfFault fault = eachRelocation(tables, [&](const RelocationTable& t, std::size_t k, const Elf64_Rela& r) {
+    // The writable segment of the last place, whose file bytes a run of
+    // relative relocations there reads.
+    struct Segment {
+        std::uint64_t from = 0, fileLast = 0;  // its address, and the last of 8 bytes it holds in the file
+        const char* bytes = nullptr;           // nullptr: none
+    } segment;
+    const Elf64_Phdr* segmentOf = nullptr;
+    const auto follow = [&] {
+        const Elf64_Phdr* ph = writable.last();
+        if (ph == segmentOf) return;
+        segmentOf = ph;
+        segment = Segment{};
+        std::string_view bytes;
+        if (count > 0 && ph && ph->p_filesz >= 8 && memory(ph->p_vaddr, ph->p_filesz, bytes))
+            segment = Segment{ph->p_vaddr, ph->p_filesz - 8, bytes.data()};
+    };
+    // A run of relative relocations (of symbol 0) going up within the file
+    // bytes of that segment, as the loader applies them: what is held at
+    // each place its addend, or else the first place unlike it noted.
+    const auto run = [&](const RelocationTable& t, std::size_t k) -> std::size_t {
+        if (!segment.bytes) return 0;
+        const char* const start = t.entries.data() + k * sizeof(Elf64_Rela);
+        const char* const stop = t.entries.data() + t.entries.size() * sizeof(Elf64_Rela);
+        // Each place above the one before and below `end`.
+        const std::uint64_t end = segment.from + segment.fileLast + 1;
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(segment.bytes) - segment.from;
+        std::uint64_t next = segment.from, unlikes = 0;
+        const char* at = start;
+#pragma GCC unroll 4
+        for (; at != stop; at += sizeof(Elf64_Rela)) {
+            std::uint64_t offset, info, addend, there;
+            std::memcpy(&offset, at + offsetof(Elf64_Rela, r_offset), sizeof offset);
+            std::memcpy(&info, at + offsetof(Elf64_Rela, r_info), sizeof info);
+            std::memcpy(&addend, at + offsetof(Elf64_Rela, r_addend), sizeof addend);
+            if (info != R_X86_64_RELATIVE || offset < next || offset >= end) break;
+            next = offset + 1;
+            std::memcpy(&there, reinterpret_cast<const char*>(base + offset), sizeof there);
+            if (there != addend) {
+                ++unlikes;
+                if (!unlike) {
+                    const std::size_t i = k + static_cast<std::size_t>(at - start) / sizeof(Elf64_Rela);
+                    unlike = Unlike{&t, i, t.entries[i], there};
+                }
+            }
+        }
+        const std::size_t taken = static_cast<std::size_t>(at - start) / sizeof(Elf64_Rela);
+        if (taken == 0) return 0;
+        relative += taken;
+        inPlace += taken - unlikes;
+        runs.push_back({&t, k, k + taken, t.entries[k].r_offset, next - 1});
+        return taken;
+    };
+    const ElfFault fault = eachRelocation(tables, run, [&](const RelocationTable& t, std::size_t k, const Elf64_Rela& r) {
         const auto entry = [&](const std::string& why) {
             return ofRelocations(std::string("its relocations (") + t.name + "): entry " + std::to_string(k) + why);
         };
@@ -564,25 +693,23 @@ ElfFault ElfFile::relocationsFault() {
         if (width && !writable.maps(r.r_offset, width))
             return entry(" writes " + std::to_string(width) + " bytes at " + hex(r.r_offset) +
                          ", outside its writable segments");
+        if (width) follow();
         if (type == R_X86_64_IRELATIVE && !mappedWith(static_cast<std::uint64_t>(r.r_addend), 1, PF_X))
             return entry(" calls " + hex(static_cast<std::uint64_t>(r.r_addend)) + ", outside its executable segments");
         if (type == R_X86_64_NONE) return ElfFault{};
-        if (bits) {
-            const std::uint64_t bit = r.r_offset - low;
-            std::uint8_t& byte = seen[static_cast<std::size_t>(bit / 8)];
-            const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
-            if ((byte & mask) && !twice) twice = r.r_offset;
-            byte = static_cast<std::uint8_t>(byte | mask);
-        } else {
-            places.push_back(r.r_offset);
-        }
+        others.push_back(r.r_offset);
         std::uint64_t there = 0;
-        // (A symbol's address plus an addend: one linker writes 0 there,
-        // another the addend.)
-        if (addendsInPlace && (type == R_X86_64_RELATIVE || type == R_X86_64_64) && held(r.r_offset, there) &&
-            there != static_cast<std::uint64_t>(r.r_addend) && (type == R_X86_64_RELATIVE || there != 0))
-            return entry(" adds " + hex(static_cast<std::uint64_t>(r.r_addend)) + " at " + hex(r.r_offset) +
-                         ", where the file holds " + hex(there));
+        if (type == R_X86_64_RELATIVE) ++relative;
+        // (Read from the segment just looked up, when it holds the place in the file.)
+        const auto holds = [&] {
+            if (!segment.bytes || r.r_offset - segment.from > segment.fileLast) return held(r.r_offset, there);
+            std::memcpy(&there, segment.bytes + (r.r_offset - segment.from), sizeof there);
+            return true;
+        };
+        if ((type == R_X86_64_RELATIVE || type == R_X86_64_64) && holds()) {
+            if (there == static_cast<std::uint64_t>(r.r_addend)) inPlace += type == R_X86_64_RELATIVE;
+            else if (!unlike && (type == R_X86_64_RELATIVE || there != 0)) unlike = Unlike{&t, k, r, there};
+        }
         if (type == R_X86_64_GLOB_DAT || type == R_X86_64_JUMP_SLOT) {
             if (r.r_addend != 0) return entry(" gives an addend (" + std::to_string(r.r_addend) + ") to a symbol's slot");
             std::vector<bool>& taken = type == R_X86_64_GLOB_DAT ? slotted : linked;
@@ -599,12 +726,59 @@ ElfFault ElfFile::relocationsFault() {
         }
         return ElfFault{};
     });
-    if (fault) return fault;
-    if (!bits) {
-        std::sort(places.begin(), places.end());
-        if (const auto same = std::adjacent_find(places.begin(), places.end()); same != places.end()) twice = *same;
+    // A place unlike its addend before another fault is the first fault when
+    // the file holds the addends in place, which all the relocations tell.
+    if (fault) {
+        if (!unlike) return fault;
+        std::size_t allInPlace = 0, allRelative = 0;
+        eachRelocation(tables, [&](const RelocationTable&, std::size_t, const Elf64_Rela& r) {
+            std::uint64_t there = 0;
+            if (ELF64_R_TYPE(r.r_info) == R_X86_64_RELATIVE && (++allRelative, held(r.r_offset, there)) &&
+                there == static_cast<std::uint64_t>(r.r_addend))
+                ++allInPlace;
+            return ElfFault{};
+        });
+        return allRelative > 0 && allInPlace * 2 > allRelative ? unlikeFault() : fault;
     }
-    if (twice) return ofRelocations("its relocations relocate " + hex(*twice) + " twice");
+    if (unlike && relative > 0 && inPlace * 2 > relative) return unlikeFault();
+    // A place twice: two of the others alike, two runs across each other, or
+    // one of the others in a run.
+    bool twice = runs.size() > 64;
+    if (!std::is_sorted(others.begin(), others.end())) std::sort(others.begin(), others.end());
+    twice = twice || std::adjacent_find(others.begin(), others.end()) != others.end();
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < runs.size() && !twice; ++i) twice = runs[i].first <= runs[i - 1].last;
+    // The others go up, and so do the places of a run: each looked for from
+    // where the one before was, by steps that double.
+    std::vector<std::size_t> cursor(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) cursor[i] = runs[i].from;
+    for (std::size_t i = 0; i < others.size() && !twice; ++i) {
+        const std::uint64_t at = others[i];
+        const auto in = std::upper_bound(runs.begin(), runs.end(), at,
+                                         [](std::uint64_t a, const Run& r) { return a < r.first; });
+        if (in == runs.begin() || at > std::prev(in)->last) continue;
+        const Run& r = *std::prev(in);
+        const auto place = [&](std::size_t k) { return r.table->entries[k].r_offset; };
+        std::size_t& lo = cursor[static_cast<std::size_t>(std::prev(in) - runs.begin())];
+        std::size_t hi = lo + 1;
+        for (std::size_t step = 1; hi < r.to && place(hi) < at; step *= 2) lo = hi, hi = std::min(r.to, hi + step);
+        hi = std::min(hi, r.to);
+        while (lo < hi) {  // the first place from `at` up lies in [lo, hi]
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (place(mid) < at) lo = mid + 1;
+            else hi = mid;
+        }
+        twice = lo < r.to && place(lo) == at;
+    }
+    if (twice) {
+        std::vector<std::uint64_t> places;
+        eachRelocation(tables, [&](const RelocationTable&, std::size_t, const Elf64_Rela& r) {
+            if (ELF64_R_TYPE(r.r_info) != R_X86_64_NONE) places.push_back(r.r_offset);
+            return ElfFault{};
+        });
+        if (const auto place = twiceOf(std::move(places)))
+            return ofRelocations("its relocations relocate " + hex(*place) + " twice");
+    }
     // In a game library (one with entry functions, linked as the build links
     // it) each undefined symbol is there for a relocation that names it: one
     // left without any had its relocation turned to another symbol. (Other
