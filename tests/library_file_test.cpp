@@ -14,12 +14,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/library_file.h"
+#include "host/library_refusal.h"
 #include "tests/fixture.h"
 #include "tests/run_runner.h"
 
@@ -484,98 +488,141 @@ std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 const std::string kScript = quoted(fs::path(XOL_SOURCE_DIR) / "scripts" / "title.xol");
 
-// Copies with 1 to 8 random bytes of their program headers changed: each
-// either loads and plays as the built library does, or is refused with exit
-// status 2 and the fault; none kills the host.
-TEST(LibraryFile, RandomChangesToTheProgramHeadersNeverCrashTheHost) {
-    const Library built;
-    const Outcome reference = runner("", "--library '" XOL_GAME_LIBRARY "' " + kScript);
-    ASSERT_EQ(reference.rc, 0) << reference.out;
-    const fs::path dir = freshDir("sweep");
-    const fs::path library = dir / "libxol.so";
-    const std::size_t from = built.header().e_phoff, bytes = built.header().e_phnum * sizeof(Elf64_Phdr);
-    std::mt19937 random(20261228);
-    int played = 0, refused = 0;
-    for (int copy = 0; copy < 300; ++copy) {
-        Library changed = built;
-        std::string what = "copy " + std::to_string(copy) + ":";
-        for (int k = 0, changes = 1 + static_cast<int>(random() % 8); k < changes; ++k) {
-            const std::size_t at = from + random() % bytes;
-            changed.bytes[at] = static_cast<char>(random() % 256);
-            what += " byte " + std::to_string(at) + " = " + std::to_string(static_cast<unsigned char>(changed.bytes[at]));
-        }
-        SCOPED_TRACE(what);
-        std::ofstream(library, std::ios::binary | std::ios::trunc) << changed.bytes;
-        const Outcome r = runner("", "--library " + quoted(library) + " " + kScript);
-        if (r.rc == 0) {
-            EXPECT_EQ(r.out, reference.out);
-            ++played;
-        } else {
-            EXPECT_EQ(r.rc, 2) << r.out;
-            EXPECT_NE(r.out.find("cannot load the game library"), std::string::npos) << r.out;
-            EXPECT_NE(r.out.find(library.string()), std::string::npos) << r.out;
-            ++refused;
-        }
+// The damaged copies of a sweep, each at the same path: checked in this
+// process as the host checks them first, and refused there of a kind the
+// damage can give (the host's own refusal, through the runner, compared on
+// the first and every kSampled-th); one that passes the checks played through
+// the runner, where the trial load judges it: it plays as the built library
+// does, or is refused with exit status 2. None kills the host.
+class Sweep {
+public:
+    static constexpr int kSampled = 8;
+    explicit Sweep(std::set<host::RefusalKind> kinds)
+        : kinds_(std::move(kinds)),
+          dir_(freshDir("sweep")),
+          library_(dir_ / "libxol.so"),
+          reference_(runner("", "--library '" XOL_GAME_LIBRARY "' " + kScript)) {
+        EXPECT_EQ(reference_.rc, 0) << reference_.out;
     }
-    // The sweep meets both: changes the loader ignores, and faults.
-    EXPECT_GT(played, 0);
-    EXPECT_GT(refused, 0);
-    fs::remove_all(dir);
-}
+    ~Sweep() { fs::remove_all(dir_); }
 
-// Copies with 1 to 8 random bytes changed inside one of the tables the
-// loader walks: each either plays as the built library does, or is refused
-// with exit status 2 naming the library; none kills the host, none stops
-// with the loader's own status (127). One test per table, to run side by
-// side; XOL_LIBRARY_SWEEP sets the copies per table (a longer sweep by hand).
-class DynamicTableSweep : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(DynamicTableSweep, RandomChangesNeverCrashTheHost) {
-    const Library built;
-    const Outcome reference = runner("", "--library '" XOL_GAME_LIBRARY "' " + kScript);
-    ASSERT_EQ(reference.rc, 0) << reference.out;
-    const Elf64_Shdr table = built.section(built.sectionNamed(GetParam()));
-    const fs::path dir = freshDir("sweep");
-    const fs::path library = dir / "libxol.so";
-    const char* copies = std::getenv("XOL_LIBRARY_SWEEP");
-    const int count = copies ? std::atoi(copies) : XOL_LIBRARY_SWEEP_COPIES;
-    std::mt19937 random(20261229 + static_cast<unsigned>(table.sh_offset));
-    int played = 0, refused = 0;
-    for (int copy = 0; copy < count; ++copy) {
-        Library changed = built;
-        std::string what = "copy " + std::to_string(copy) + ":";
-        for (int k = 0, changes = 1 + static_cast<int>(random() % 8); k < changes; ++k) {
-            const std::size_t at = table.sh_offset + random() % table.sh_size;
-            changed.bytes[at] = static_cast<char>(random() % 256);
-            what += " byte " + std::to_string(at) + " = " + std::to_string(static_cast<unsigned char>(changed.bytes[at]));
+    void copy(const std::string& bytes) {
+        std::ofstream(library_, std::ios::binary | std::ios::trunc) << bytes;
+        std::optional<host::LibraryRefusal> refusal;
+        try {
+            host::LibraryFile(library_.string()).check();
+        } catch (const host::LibraryRefusal& e) {
+            refusal = e;
         }
-        SCOPED_TRACE(what);
-        std::ofstream(library, std::ios::binary | std::ios::trunc) << changed.bytes;
-        const Outcome r = runner("", "--library " + quoted(library) + " " + kScript);
-        if (r.rc == 0 && r.out == reference.out) {
-            ++played;
+        if (refusal) {
+            ++checked_;
+            EXPECT_EQ(kinds_.count(refusal->kind()), 1u) << host::kindName(refusal->kind()) << ": " << refusal->what();
+            EXPECT_EQ(std::string(refusal->what()).rfind("cannot load the game library " + library_.string() + ": ", 0),
+                      0u)
+                << refusal->what();
+            if (checked_ % kSampled != 1) return;
+            const Outcome r = runner("", "--library " + quoted(library_) + " " + kScript);
+            EXPECT_EQ(r.rc, 2) << r.out;
+            EXPECT_EQ(r.out.rfind(refusal->what(), 0), 0u) << r.out;
+            return;
+        }
+        const Outcome r = runner("", "--library " + quoted(library_) + " " + kScript);
+        if (r.rc == 0 && r.out == reference_.out) {
+            ++played_;
         } else {
             EXPECT_EQ(r.rc, 2) << r.out;
             // (The loader's own words name it too: "cannot load the game library: ...".)
             EXPECT_EQ(r.out.rfind("cannot load the game library", 0), 0u) << r.out;
-            EXPECT_NE(r.out.find(library.string()), std::string::npos) << r.out;
-            ++refused;
+            EXPECT_NE(r.out.find(library_.string()), std::string::npos) << r.out;
+            ++refused_;
         }
     }
-    std::printf("%s: %d copies played, %d refused\n", GetParam(), played, refused);
-    EXPECT_GT(refused, 0);
-    fs::remove_all(dir);
+    // Those the checks refused, those that played, those the runner refused.
+    int checked() const { return checked_; }
+    int played() const { return played_; }
+    int refused() const { return refused_; }
+
+private:
+    std::set<host::RefusalKind> kinds_;
+    fs::path dir_, library_;
+    Outcome reference_;
+    int checked_ = 0, played_ = 0, refused_ = 0;
+};
+
+// The built library with 1 to 8 random bytes changed in [from, from + size).
+std::string damaged(const Library& built, std::size_t from, std::size_t size, std::mt19937& random, std::string& what) {
+    std::string bytes = built.bytes;
+    for (int k = 0, changes = 1 + static_cast<int>(random() % 8); k < changes; ++k) {
+        const std::size_t at = from + random() % size;
+        bytes[at] = static_cast<char>(random() % 256);
+        what += " byte " + std::to_string(at) + " = " + std::to_string(static_cast<unsigned char>(bytes[at]));
+    }
+    return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(LibraryFile, DynamicTableSweep,
-                         ::testing::Values(".gnu.version", ".rela.plt", ".gnu.version_r", ".rela.dyn", ".dynsym",
-                                           ".gnu.hash", ".dynamic"),
-                         [](const ::testing::TestParamInfo<const char*>& table) {
-                             std::string name;
-                             for (const char* c = table.param; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
-                         });
+using K = host::RefusalKind;
+
+// Copies with 1 to 8 random bytes of their program headers changed.
+TEST(LibraryFile, RandomChangesToTheProgramHeadersNeverCrashTheHost) {
+    const Library built;
+    Sweep sweep({K::CutShort, K::ProgramHeaders, K::SectionHeaders, K::Dynamic, K::Symbols, K::Versions, K::Hash,
+                 K::Relocations});
+    const std::size_t from = built.header().e_phoff, bytes = built.header().e_phnum * sizeof(Elf64_Phdr);
+    std::mt19937 random(20261228);
+    for (int copy = 0; copy < 300; ++copy) {
+        std::string what = "copy " + std::to_string(copy) + ":";
+        const std::string bytesOfCopy = damaged(built, from, bytes, random, what);
+        SCOPED_TRACE(what);
+        sweep.copy(bytesOfCopy);
+    }
+    // The sweep meets both: changes the loader ignores, and faults.
+    EXPECT_GT(sweep.played(), 0);
+    EXPECT_GT(sweep.checked() + sweep.refused(), 0);
+}
+
+// Copies with 1 to 8 random bytes changed inside one of the tables the
+// loader walks, refused by the checks of that table (or of those it leads
+// to) or by the trial load, or playing as the built library does; none stops
+// with the loader's own status (127). One test per table, to run side by
+// side; XOL_LIBRARY_SWEEP sets the copies per table (a longer sweep by hand).
+struct SweptTable {
+    const char* section;
+    std::set<host::RefusalKind> kinds;
+};
+class DynamicTableSweep : public ::testing::TestWithParam<SweptTable> {};
+
+TEST_P(DynamicTableSweep, RandomChangesNeverCrashTheHost) {
+    const Library built;
+    Sweep sweep(GetParam().kinds);
+    const Elf64_Shdr table = built.section(built.sectionNamed(GetParam().section));
+    const char* copies = std::getenv("XOL_LIBRARY_SWEEP");
+    const int count = copies ? std::atoi(copies) : XOL_LIBRARY_SWEEP_COPIES;
+    std::mt19937 random(20261229 + static_cast<unsigned>(table.sh_offset));
+    for (int copy = 0; copy < count; ++copy) {
+        std::string what = "copy " + std::to_string(copy) + ":";
+        const std::string bytes = damaged(built, table.sh_offset, table.sh_size, random, what);
+        SCOPED_TRACE(what);
+        sweep.copy(bytes);
+    }
+    std::printf("%s: %d copies refused by the checks, %d played, %d refused by the trial load\n", GetParam().section,
+                sweep.checked(), sweep.played(), sweep.refused());
+    EXPECT_GT(sweep.checked() + sweep.refused(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LibraryFile, DynamicTableSweep,
+    ::testing::Values(SweptTable{".gnu.version", {K::Versions, K::Symbols}},
+                      SweptTable{".rela.plt", {K::Relocations}}, SweptTable{".gnu.version_r", {K::Versions}},
+                      SweptTable{".rela.dyn", {K::Relocations}},
+                      SweptTable{".dynsym", {K::Symbols, K::Hash, K::Relocations}},
+                      SweptTable{".gnu.hash", {K::Hash}},
+                      SweptTable{".dynamic", {K::Dynamic, K::Symbols, K::Versions, K::Hash, K::Relocations}}),
+    [](const ::testing::TestParamInfo<SweptTable>& table) {
+        std::string name;
+        for (const char* c = table.param.section; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 // Without /proc (a chroot, a container, a build sandbox) the library is
 // loaded by its path, which must still name the file checked.
