@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <tuple>
 
 #include "host/text.h"
 #include "runtime/LibraryNames.h"
@@ -56,6 +57,18 @@ namespace {
 
 // The most a library maps (LibraryFile::kMostMapped).
 constexpr std::uint64_t kMostMapped = std::uint64_t{1} << 30;
+
+// Whether the loader knows the tag: the general ones, and those of the OS
+// and processor ranges that it reads (the version tables', the values' and
+// the addresses' ranges, the filters; DT_GNU_FLAGS_1, which GNU ld writes).
+// It ignores others, which a damaged entry becomes.
+bool knownTag(std::int64_t tag) {
+    if (tag >= 0 && tag < DT_NUM) return true;
+    constexpr std::int64_t kGnuFlags1 = 0x6ffffdf4;
+    return (tag >= kGnuFlags1 && tag <= DT_VALRNGHI) || (tag >= DT_GNU_HASH && tag <= DT_ADDRRNGHI) ||
+           tag == DT_VERSYM || (tag >= DT_RELACOUNT && tag <= DT_VERNEEDNUM) || tag == DT_AUXILIARY ||
+           tag == DT_FILTER;
+}
 
 ElfFault programHeaders(std::string why) { return {RefusalKind::ProgramHeaders, std::move(why)}; }
 ElfFault sectionHeaders(std::string why) { return {RefusalKind::SectionHeaders, std::move(why)}; }
@@ -430,8 +443,9 @@ ElfFault ElfFile::relroFault() {
 // The dynamic section ends, holds only tags the loader knows, names the
 // tables the loader needs, gives each sized table its size (a whole number
 // of entries), each address within what the load segments map (a table's
-// bytes from the file), entry sizes of this format, and names of libraries
-// and paths within its strings.
+// bytes from the file), the entry sizes of this format (the loader reads
+// those of the relocations without looking whether they are there), and
+// names of libraries and paths within its strings.
 ElfFault ElfFile::dynamicFault() {
     const auto fault = [](std::string why) { return ElfFault{RefusalKind::Dynamic, std::move(why)}; };
     const Elf64_Phdr& ph = segments_[dynamicAt_];
@@ -446,7 +460,7 @@ ElfFault ElfFile::dynamicFault() {
             ended = true;
             break;
         }
-        if (d.d_tag < 0 || (d.d_tag >= DT_NUM && d.d_tag < DT_LOOS) || d.d_tag > DT_HIPROC)
+        if (!knownTag(d.d_tag))
             return fault("its dynamic entry " + std::to_string(k) + " has the tag " +
                          hex(static_cast<std::uint64_t>(d.d_tag)) + ", which the loader does not know");
         if (d.d_tag == DT_NEEDED) needed_.push_back(d.d_un.d_val);
@@ -515,6 +529,11 @@ ElfFault ElfFile::dynamicFault() {
                                    : "its dynamic entry " + what + " points at " + hex(address) +
                                          ", outside what its load segments map");
     }
+    for (const auto& [tag, entTag, name, entName] :
+         {std::tuple{DT_RELA, DT_RELAENT, "DT_RELA", "DT_RELAENT"}, std::tuple{DT_RELR, DT_RELRENT, "DT_RELR", "DT_RELRENT"}})
+        if (entries.count(tag) && !entries.count(entTag))
+            return fault(std::string("its dynamic section gives ") + name + " without " + entName +
+                         ", which the loader reads");
     if (const auto ent = entries.find(DT_SYMENT); ent != entries.end() && ent->second != sizeof(Elf64_Sym))
         return fault("its dynamic entry DT_SYMENT (" + std::to_string(ent->second) + ") is not " +
                      std::to_string(sizeof(Elf64_Sym)));

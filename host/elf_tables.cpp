@@ -130,7 +130,8 @@ ElfFault ElfFile::codeEntriesFault() {
 
 // The dynamic symbols: as many as the section at DT_SYMTAB holds, each
 // named within the strings; an undefined one of the default visibility (of
-// another, it binds to nothing and the loader leaves it at 0); a defined
+// another, it binds to nothing and the loader leaves it at 0) and not local
+// (the loader takes a local one for the library's own, at its value); a defined
 // function in executable memory; a defined symbol named as an entry function
 // a function (or one resolved at load, an IFUNC).
 ElfFault ElfFile::symbolsFault() {
@@ -153,6 +154,9 @@ ElfFault ElfFile::symbolsFault() {
         if (s.st_shndx == SHN_UNDEF && ELF64_ST_VISIBILITY(s.st_other) != STV_DEFAULT)
             return ofSymbols("its " + symbolLabel(i) + " is undefined with visibility " +
                            std::to_string(ELF64_ST_VISIBILITY(s.st_other)) + ", which no other library can give it");
+        if (s.st_shndx == SHN_UNDEF && ELF64_ST_BIND(s.st_info) == STB_LOCAL)
+            return ofSymbols("its " + symbolLabel(i) + " is undefined and local: the loader takes it for one of its own, at " +
+                             hex(s.st_value));
         if (s.st_shndx == SHN_UNDEF || s.st_shndx >= SHN_LORESERVE) continue;
         const unsigned type = ELF64_ST_TYPE(s.st_info);
         if ((type == STT_FUNC || type == STT_GNU_IFUNC) && !mappedWith(s.st_value, 1, PF_X))
