@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     // large", said where it happens, instead of ending the run.
     ::signal(SIGXFSZ, SIG_IGN);
     host::Settings settings;
-    Defaults found = defaults();
+    Defaults found = defaults(argv[0]);
     settings.dataDir = found.data;
     settings.library = found.library;
     std::string script = found.script;
@@ -183,6 +183,12 @@ int main(int argc, char** argv) {
         else badOption("unknown option " + shown(argv[i]));
     }
     if (quiet && verbose) badOption("--quiet and --verbose contradict each other: give one");
+    if (const std::string refusal =
+            withoutDefaults(found, !settings.dataDir.empty(), !settings.library.empty(), !scriptGiven && !version);
+        !refusal.empty()) {
+        runner::say(refusal);
+        return 2;
+    }
     // From here on a stop signal ends the runner once it has cleaned up.
     catchStops();
     if (version) {

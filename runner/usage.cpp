@@ -13,15 +13,18 @@ namespace runner {
 std::string usage(const Defaults& d) {
     char debounce[32];
     std::snprintf(debounce, sizeof debounce, "%g s", xol::clicks::kDebounceSeconds);
+    auto shownDefault = [&](const std::string& value) { return d.unknown.empty() ? value : "none"; };
     return "usage: xol-runner [options] [script]\n"
-           "Plays one script (default: " + d.script + ")\n"
-           "and prints the trace.\n"
-           "  --data DIR        project data folder (default: " + d.data + ")\n"
-           "  --library FILE    the game library (default: " + d.library + ")\n"
+           "Plays one script (default: " + shownDefault(d.script) + ")\n"
+           "and prints the trace.\n" +
+           (d.unknown.empty() ? "" : "This runner has no defaults: " + d.unknown + ".\n") +
+           "  --data DIR        project data folder (default: " + shownDefault(d.data) + ")\n"
+           "  --library FILE    the game library (default: " + shownDefault(d.library) + ")\n"
            "                    (an installed runner's defaults are the data, library and\n"
            "                    main.xol installed beside it: PREFIX/share/xol/data,\n"
            "                    PREFIX/lib/libxol.so, PREFIX/share/xol/scripts/main.xol;\n"
-           "                    a built one's, the build tree's)\n"
+           "                    a built one's, the build tree's; a runner elsewhere, or\n"
+           "                    one that cannot tell where it is, has none)\n"
            "  --workdir DIR     working directory of the game, an existing folder\n"
            "                    (default: a new temporary folder, removed at the end)\n"
            "  --assets DIR      audio asset folder, an existing folder (default: DATA/assets)\n"
