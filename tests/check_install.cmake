@@ -3,7 +3,7 @@
 # installed data and library by itself and print what the built runner
 # prints, moved with its prefix too, and without /proc/self/exe by the path
 # it was run by; a runner elsewhere has no defaults. Last, the README's
-# uninstall leaves the folder empty.
+# uninstall leaves a fresh folder empty and a user's prefix as it was.
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE}/tests/install_helpers.cmake)
 prepare_install_work()
@@ -207,8 +207,8 @@ endforeach()
 
 # The README's uninstall, run as written there from a folder whose
 # build/install_manifest.txt is this install's, removes every installed file
-# and the folders that held them: a fresh PREFIX is left empty, even
-# installed twice.
+# and the folders the install made: a fresh PREFIX is left empty, even
+# installed twice (the second install finds every folder there).
 file(REMOVE_RECURSE ${PREFIX}/consumer-build)  # this test's, not installed
 install_into(${PREFIX})
 readme_uninstall(rc err)
@@ -218,4 +218,59 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT IS_DIRECTORY ${PREFIX} OR left)
   message(FATAL_ERROR "the README's uninstall (${rc}):\n${err}\nleft in ${PREFIX}:\n${left}")
 endif()
 
+# A prefix that holds empty include/, lib/, libexec/ and share/doc/ (as a
+# fresh /usr/local does) and a file of the user's is left as it was.
+set(user ${WORK}/user)
+file(MAKE_DIRECTORY ${user}/include ${user}/lib ${user}/libexec ${user}/share/doc)
+file(WRITE ${user}/share/notes.txt "the user's\n")
+tree_of(${user} before)
+install_into(${user})
+readme_uninstall(rc err)
+tree_of(${user} after)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT after STREQUAL before)
+  message(FATAL_ERROR "the README's uninstall (${rc}) from a prefix of the user's:\n${err}\n"
+                      "before:\n${before}after:\n${after}")
+endif()
+# A file of the user's in a folder the install made keeps that folder, said
+# once, for the innermost.
+install_into(${user})
+file(WRITE ${user}/share/xol/scripts/mine.xol "wait 1\n")
+readme_uninstall(rc err)
+tree_of(${user} after)
+file(SHA256 ${user}/share/xol/scripts/mine.xol mine)
+set(expected "${before}share/xol/\nshare/xol/scripts/\nshare/xol/scripts/mine.xol ${mine}\n")
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "uninstall: kept ${user}/share/xol/scripts: it holds what the install did not write\n"
+   OR NOT after STREQUAL expected)
+  message(FATAL_ERROR "the README's uninstall (${rc}) around a file of the user's:\n${err}\n"
+                      "expected:\n${expected}left:\n${after}")
+endif()
+
+# A file of the install's removed by hand is said, and the rest goes.
+file(REMOVE_RECURSE ${user})
+file(MAKE_DIRECTORY ${user})
+install_into(${user})
+file(REMOVE ${user}/share/xol/scripts/main.xol)
+readme_uninstall(rc err)
+file(GLOB_RECURSE left LIST_DIRECTORIES true ${user}/*)
+if(NOT rc EQUAL 0 OR left OR NOT err MATCHES
+   "^uninstall: 1 of the [0-9]+ files that build/install_manifest.txt lists were not there \\(the first: ${user}/share/xol/scripts/main.xol\\)\n$")
+  message(FATAL_ERROR "the README's uninstall (${rc}) with a file removed by hand:\n${err}\nleft: ${left}")
+endif()
+
+# A prefix moved since the install: nothing removed, said, exit 1; and no
+# list at all, likewise.
+install_into(${user})
+file(RENAME ${user} ${WORK}/user-moved)
+tree_of(${WORK}/user-moved before)
+readme_uninstall(rc err)
+tree_of(${WORK}/user-moved after)
+if(NOT rc EQUAL 1 OR NOT after STREQUAL before OR NOT err MATCHES
+   "^uninstall: none of the [0-9]+ files that build/install_manifest.txt lists is there \\(the first: ${user}/[^)]+\\): nothing removed; that install was into ${user}, moved or removed since\\?\n$")
+  message(FATAL_ERROR "the README's uninstall (${rc}) of a moved prefix:\n${err}")
+endif()
+file(REMOVE ${WORK}/build/install_manifest.txt)
+readme_uninstall(rc err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "^uninstall: no list of installed files at build/install_manifest.txt")
+  message(FATAL_ERROR "the README's uninstall (${rc}) with no list:\n${err}")
+endif()
 file(REMOVE_RECURSE ${PREFIX} ${WORK})
