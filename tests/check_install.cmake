@@ -268,6 +268,22 @@ if(NOT rc EQUAL 1 OR NOT after STREQUAL before OR NOT err MATCHES
    "^uninstall: none of the [0-9]+ files that build/install_manifest.txt lists is there \\(the first: ${user}/[^)]+\\): nothing removed; that install was into ${user}, moved or removed since\\?\n$")
   message(FATAL_ERROR "the README's uninstall (${rc}) of a moved prefix:\n${err}")
 endif()
+# An install that recorded no folders (staged, or from an older build):
+# its files go, its folders stay, said.
+file(REMOVE_RECURSE ${user} ${WORK}/user-moved)
+file(MAKE_DIRECTORY ${user})
+install_into(${user})
+file(REMOVE ${user}/share/xol/install-folders.txt)
+file(STRINGS ${WORK}/build/install_manifest.txt listed)
+list(FILTER listed EXCLUDE REGEX "/install-folders.txt$")
+list(JOIN listed "\n" listed)
+file(WRITE ${WORK}/build/install_manifest.txt "${listed}")
+readme_uninstall(rc err)
+file(GLOB_RECURSE left ${user}/*)
+if(NOT rc EQUAL 0 OR left OR NOT IS_DIRECTORY ${user}/share/xol/data/scenes OR NOT err STREQUAL
+   "uninstall: no record of the folders the install made (a staged install, or one from an older build): the folders are kept\n")
+  message(FATAL_ERROR "the README's uninstall (${rc}) with no record of folders:\n${err}\nleft: ${left}")
+endif()
 file(REMOVE ${WORK}/build/install_manifest.txt)
 readme_uninstall(rc err)
 if(NOT rc EQUAL 1 OR NOT err MATCHES "^uninstall: no list of installed files at build/install_manifest.txt")

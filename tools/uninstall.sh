@@ -53,7 +53,7 @@ if [ "$missing" -gt 0 ]; then
 fi
 
 if [ -z "$recorded" ]; then
-  say "no record of the folders the install made (an install from an older build?): the folders are kept"
+  say "no record of the folders the install made (a staged install, or one from an older build): the folders are kept"
   exit "$status"
 fi
 kept=()
