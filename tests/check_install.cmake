@@ -121,12 +121,7 @@ foreach(case
     "${NO_EXECFN}|exec -a xol-runner '${r}' --version|2||give --data DIR and --library FILE\n$"
     "${NO_EXECFN}|exec -a xol-runner '${r}' ${given}|2||give a script\n$"
     "${NO_EXECFN}|exec -a xol-runner '${r}' --quiet ${given} '${SCRIPT}'|0||^$")
-  string(REPLACE "|" ";" case "${case}")
-  list(GET case 0 shim)
-  list(GET case 1 command)
-  list(GET case 2 expected_rc)
-  list(GET case 3 expected_out)
-  list(GET case 4 expected_err)
+  case_fields("${case}" shim command expected_rc expected_out expected_err)
   run_installed(out rc err "LD_PRELOAD=${shim};${asan}" "${command}")
   if(NOT rc EQUAL expected_rc OR NOT out MATCHES "${expected_out}" OR NOT err MATCHES "${expected_err}"
      OR out MATCHES "${BUILD}/libxol.so")
@@ -145,11 +140,7 @@ foreach(case
     "${PREFIX}/sbin/xol-runner --help|0|${none_help}|^$"
     "${PREFIX}/sbin/xol-runner --quiet ${given} '${SCRIPT}'|0||^$"
     "${WORK}/elsewhere/bin/xol-runner|2||is neither an installed runner .*: there is no ${WORK}/elsewhere/share/xol/data/project.json, so it has no defaults: give --data DIR, --library FILE and a script\n$")
-  string(REPLACE "|" ";" case "${case}")
-  list(GET case 0 command)
-  list(GET case 1 expected_rc)
-  list(GET case 2 expected_out)
-  list(GET case 3 expected_err)
+  case_fields("${case}" command expected_rc expected_out expected_err)
   run_installed(out rc err "${asan}" "exec ${command}")
   if(NOT rc EQUAL expected_rc OR NOT out MATCHES "${expected_out}" OR NOT err MATCHES "${expected_err}"
      OR out MATCHES "${PREFIX}/lib/libxol.so" OR out MATCHES "${BUILD}/libxol.so")
@@ -190,10 +181,7 @@ while(fill GREATER 0)
 endwhile()
 foreach(case "${deep}|$ORIGIN/../lib:${deep}/lib|" "${deep}x|$ORIGIN/../lib|is too long for the RUNPATH"
              "${WORK}/a:b|$ORIGIN/../lib|holds a ':'")
-  string(REPLACE "|" ";" case "${case}")
-  list(GET case 0 prefix)
-  list(GET case 1 expected)
-  list(GET case 2 said)
+  case_fields("${case}" prefix expected said)
   install_into(${prefix} output)
   file(READ_ELF ${prefix}/bin/xol-runner RUNPATH runpath)
   string(REPLACE ";" ":" runpath "${runpath}")

@@ -33,9 +33,7 @@ foreach(case
     "exec '${r}' --help|${help}"
     "exec '${r}' --version|^game version [^\n]*, from ${PREFIX}/lib/libxol.so\n"
     "cd / && exec '${r}' --quiet|^$")
-  string(REPLACE "|" ";" case "${case}")
-  list(GET case 0 command)
-  list(GET case 1 expected)
+  case_fields("${case}" command expected)
   execute_process(COMMAND unshare --user --map-root-user --mount sh -c "${no_proc} && ${command}"
                   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(fits OFF)

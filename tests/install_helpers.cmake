@@ -93,3 +93,16 @@ function(tree_of dir out)
   endforeach()
   set(${out} "${tree}" PARENT_SCOPE)
 endfunction()
+
+# The fields of a case of a table, written A|B|C, into the variables named
+# (a field may hold a ';').
+function(case_fields case)
+  string(REPLACE ";" "\\;" fields "${case}")
+  string(REPLACE "|" ";" fields "${fields}")
+  set(i 0)
+  foreach(name IN LISTS ARGN)
+    list(GET fields ${i} value)
+    set(${name} "${value}" PARENT_SCOPE)
+    math(EXPR i "${i} + 1")
+  endforeach()
+endfunction()
