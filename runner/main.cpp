@@ -1,6 +1,7 @@
 // The runner: plays a script of frames through the host and prints what a
 // player would see and hear, one line per effect.
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 
 #include "host/files.h"
 #include "host/game.h"
+#include "host/library_file.h"
 #include "host/scene.h"
 #include "host/text.h"
 #include "runner/files.h"
@@ -144,7 +146,8 @@ std::string usage(const Defaults& d) {
            "Signals: SIGINT, SIGTERM and SIGHUP stop the run before the next frame; the\n"
            "  runner finishes the saves (one another process's lock keeps back waits for\n"
            "  it up to 5 s; a second signal gives it up at once), says on the standard\n"
-           "  error where it stopped (script line, frame; or the line of the check) and\n"
+           "  error where it stopped (script line, frame; the line of the check; or the\n"
+           "  load of the game library) and\n"
            "  the errors that stand (the saves given up among them), even with --quiet,\n"
            "  and ends by the signal; a script refused stays refused (exit 2). One\n"
            "  ignored when the runner starts (nohup) stays ignored. A closed output (the\n"
@@ -170,17 +173,30 @@ std::string usage(const Defaults& d) {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_stop = 0;   // the first stop signal
 volatile std::sig_atomic_t g_again = 0;  // another came after it
+// Readable once the first stop came (an eventfd): the host's load of the
+// game library, which the frames' check of g_stop cannot reach, watches it.
+int g_stopDescriptor = -1;
+void stopCame(int signal) {
+    g_stop = signal;
+    const int saved = errno;
+    const std::uint64_t one = 1;
+    if (g_stopDescriptor >= 0 && ::write(g_stopDescriptor, &one, sizeof one) < 0) {
+    }
+    errno = saved;
+}
 void onStop(int signal) {
-    if (g_stop == 0) g_stop = signal;
+    if (g_stop == 0) stopCame(signal);
     else g_again = 1;
 }
 struct Stopped {};
 
 void outputClosed() {
-    if (g_stop == 0) g_stop = SIGPIPE;
+    if (g_stop == 0) stopCame(SIGPIPE);
 }
 
-void catchStops() {
+// Returns the descriptor a stop makes readable (-1 if it cannot be opened).
+int catchStops() {
+    g_stopDescriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     struct sigaction sa {};
     sa.sa_handler = onStop;
     // A write the signal comes in (the trace into a full pipe) goes on: an
@@ -195,6 +211,7 @@ void catchStops() {
     }
     ::signal(SIGPIPE, SIG_IGN);
     runner::onClosedOutput(outputClosed);
+    return g_stopDescriptor;
 }
 
 // Ends the runner by the stop signal, as it would have ended it.
@@ -815,7 +832,7 @@ int main(int argc, char** argv) {
     }
     if (quiet && verbose) badOption("--quiet and --verbose contradict each other: give one");
     // From here on a stop signal ends the runner once it has cleaned up.
-    catchStops();
+    settings.stopDescriptor = catchStops();
     if (version) {
         const int rc = flushedStatus(printVersion(settings));
         if (g_stop) endBy(g_stop);
@@ -951,6 +968,13 @@ int main(int argc, char** argv) {
             }
         }
         if (rc == 0 && !quiet) runner::out(script + ": " + std::to_string(game.frame()) + " frames played\n");
+    } catch (const host::LoadStopped&) {
+        // A stop while the game library loaded: the load given up, no game.
+        if (!quietStop(rc))
+            runner::say(shown(script) + ": stopped by " + signalName(g_stop) +
+                        " while the game library was loaded, before the first frame");
+        stopSaid = true;
+        rc = 1;
     } catch (const std::exception& e) {
         // A game that cannot start: the bad lines first, if any.
         if (!badLinesSaid && checked.badLines > 0) sayBadLines(script, checked.faults, checked.badLines);
