@@ -134,7 +134,6 @@ void LibraryFile::trialLoad(int stop) const {
     const auto cannotRun = [&](const std::string& why) {
         return refusal(path_, "its trial load cannot start: " + named + ", cannot be run: " + why);
     };
-    if (::access(program.c_str(), X_OK) != 0) throw cannotRun(std::strerror(errno));
     const auto cannot = [&](const char* what, int error) {
         return refusal(path_, std::string("its trial load cannot start (") + what + "): " + std::strerror(error));
     };
@@ -237,7 +236,7 @@ void LibraryFile::trialLoad(int stop) const {
     }
     // A stop that came as it ended (the same signal to both, from a
     // terminal) is a stop too.
-    if (ended || stopAsked(stop)) throw stopped();
+    if (ended || (!late && stopAsked(stop))) throw stopped();
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < said.size();) {
         const std::size_t end = std::min(said.find('\n', at), said.size());
