@@ -27,15 +27,7 @@ namespace xoltest {
 namespace {
 
 // A project of the one scene "Langage", which the probe libraries play.
-fs::path langageData() {
-    const fs::path dir = freshDir("trial-data");
-    fs::create_directories(dir / "objects");
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "project.json") << R"({"firstScene": "Langage", "variables": []})";
-    std::ofstream(dir / "objects" / "x.json") << R"({"objects": {"X": {}}})";
-    std::ofstream(dir / "scenes" / "Langage.json") << R"({"name": "Langage"})";
-    return dir;
-}
+fs::path langageData() { return smallData("trial-data", "Langage"); }
 
 // The lines of a file.
 std::vector<std::string> linesOf(const fs::path& file) {
@@ -118,32 +110,48 @@ struct Hold {
     }
 };
 
+// The runner started on the holding library (with `env` added), and the
+// checker holding its load.
+struct Holding {
+    Place at;
+    Hold hold{at.base};
+    pid_t runner = -1, checker = -1;
+    explicit Holding(std::vector<std::string> env = {}) {
+        env.push_back(hold.variable());
+        runner = startRunner(at, XOL_PROBE_HOLDING, env);
+        checker = hold.holder();
+    }
+    ~Holding() {
+        if (checker > 0 && !hold.ended(0)) ::kill(checker, SIGKILL);
+    }
+    // The runner's wait status once it has ended.
+    int status() const {
+        int status = 0;
+        ::waitpid(runner, &status, 0);
+        return status;
+    }
+};
+
 // A stop while the checker holds the load ends the trial load at once: its
 // process killed, no load after it, the stop said and the runner ended by
 // the signal, its working folder removed.
 TEST(TrialLoad, AStopEndsTheTrialLoadAtOnceAndNoLoadFollows) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signalName(signal));
-        const Place at;
-        const Hold hold(at.base);
-        const fs::path mark = at.base / "mark";
-        const std::string markVariable = "XOL_PROBE_MARK=" + mark.string();
-        const pid_t runner = startRunner(at, XOL_PROBE_HOLDING, {hold.variable(), markVariable});
-        const pid_t checker = hold.holder();
-        ASSERT_GT(checker, 0);
-        ::kill(runner, signal);
-        int status = 0;
-        ::waitpid(runner, &status, 0);
+        const fs::path marks = freshDir("trial-mark");
+        const Holding held({"XOL_PROBE_MARK=" + (marks / "mark").string()});
+        ASSERT_GT(held.checker, 0);
+        ::kill(held.runner, signal);
+        const int status = held.status();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_EQ(bytesOf(at.base / "stderr"), "script.xol: stopped by " + signalName(signal) +
-                                                   " while the game library was loaded, before the first frame\n");
-        EXPECT_EQ(bytesOf(at.base / "stdout"), "");
+        EXPECT_EQ(bytesOf(held.at.base / "stderr"), "script.xol: stopped by " + signalName(signal) +
+                                                        " while the game library was loaded, before the first frame\n");
+        EXPECT_EQ(bytesOf(held.at.base / "stdout"), "");
         // The checker was gone when the runner ended, and only it had loaded the library.
-        const bool gone = hold.ended(0);
-        EXPECT_TRUE(gone);
-        if (!gone) ::kill(checker, SIGKILL);
-        EXPECT_EQ(linesOf(mark), std::vector<std::string>{std::to_string(checker)});
-        EXPECT_TRUE(fs::is_empty(at.tmp));
+        EXPECT_TRUE(held.hold.ended(0));
+        EXPECT_EQ(linesOf(marks / "mark"), std::vector<std::string>{std::to_string(held.checker)});
+        EXPECT_TRUE(fs::is_empty(held.at.tmp));
+        fs::remove_all(marks);
     }
 }
 
@@ -154,31 +162,21 @@ TEST(TrialLoad, AStopEndsTheTrialLoadAtOnceAndNoLoadFollows) {
 TEST(TrialLoad, TheCheckerDiesWithTheRunnerAndAKillFromOutsideIsSaid) {
     {
         SCOPED_TRACE("the runner killed");
-        const Place at;
-        const Hold hold(at.base);
-        const pid_t runner = startRunner(at, XOL_PROBE_HOLDING, {hold.variable()});
-        const pid_t checker = hold.holder();
-        ASSERT_GT(checker, 0);
-        ::kill(runner, SIGKILL);
-        int status = 0;
-        ::waitpid(runner, &status, 0);
+        const Holding held;
+        ASSERT_GT(held.checker, 0);
+        ::kill(held.runner, SIGKILL);
+        const int status = held.status();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        const bool gone = hold.ended(60000);
-        EXPECT_TRUE(gone);
-        if (!gone) ::kill(checker, SIGKILL);
+        EXPECT_TRUE(held.hold.ended(60000));
     }
     {
         SCOPED_TRACE("the checker killed");
-        const Place at;
-        const Hold hold(at.base);
-        const pid_t runner = startRunner(at, XOL_PROBE_HOLDING, {hold.variable()});
-        const pid_t checker = hold.holder();
-        ASSERT_GT(checker, 0);
-        ::kill(checker, SIGKILL);
-        int status = 0;
-        ::waitpid(runner, &status, 0);
+        const Holding held;
+        ASSERT_GT(held.checker, 0);
+        ::kill(held.checker, SIGKILL);
+        const int status = held.status();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-        EXPECT_EQ(bytesOf(at.base / "stderr"),
+        EXPECT_EQ(bytesOf(held.at.base / "stderr"),
                   "cannot load the game library " XOL_PROBE_HOLDING
                   ": its trial load, in a separate process, was killed by SIGKILL, which no crash of the loader "
                   "sends: it came from outside (the system short of memory, another process) or from the "
