@@ -417,6 +417,9 @@ TEST(TrialLoad, TheDescriptorsItNeedsAreSaidAndEnough) {
     const Outcome ten = under(10);
     EXPECT_EQ(ten.rc, 0);
     EXPECT_EQ(ten.out, "");
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The sanitizers' runtime opens descriptors of its own to check memory:
+    // short of them, it stops the runner before the trial load.)
     const std::regex said("cannot load the game library " XOL_PROBE_HOLDING
                           ": its trial load cannot start: the process may have (\\d+) descriptors open "
                           "\\(ulimit -n\\), and it needs (\\d+): the (\\d+) open and (\\d+) for the trial load\n");
@@ -436,6 +439,7 @@ TEST(TrialLoad, TheDescriptorsItNeedsAreSaidAndEnough) {
     ASSERT_TRUE(std::regex_match(short_.out, m, said)) << short_.out;
     EXPECT_EQ(m[1], std::to_string(needed - 1));
     EXPECT_EQ(m[2], std::to_string(needed));
+#endif
 }
 
 }  // namespace
