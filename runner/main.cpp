@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     // here, the names they give once the project is read.
     runner::Checked checked = runner::checkScript(in, kMostBadLines, [] { return g_stop != 0; });
     if (const int rc = checkEnded(script, checked)) return rc;
-    const std::vector<runner::Command>& commands = checked.commands;
+    const runner::Commands& commands = checked.commands;
     bool badLinesSaid = false;
     if (ownWorkDir) {
         std::string why;

@@ -58,8 +58,8 @@ std::vector<std::string> keysOf(const Map& map) {
 }  // namespace
 
 std::string unknownName(const host::Project& project, const Command& c) {
-    const std::vector<std::string>& w = c.words;
-    const std::string& op = c.op();
+    const std::vector<std::string> w = c.words();
+    const std::string op = c.op();
     const bool kinded = op == "waituntil" || op == "expect";
     if (op == "scene" || (kinded && w[1] == "scene")) {
         const std::string& name = w[op == "scene" ? 1 : 2];

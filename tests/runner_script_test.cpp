@@ -113,16 +113,35 @@ TEST(RunnerScript, AcceptsTheLanguage) {
 TEST(RunnerScript, NumbersAndWordsAreReadExactly) {
     std::istringstream in(
         "wait 600\nmouse 222.5 -3\nclick Direction 5092\nexpect music 11 stopped\n"
-        "write f \"a \\\"b\\\"\\nc\\\\\"\n\n# only a comment\nexpect count Curseur 1\n");
-    auto commands = runner::parseScript(in);
-    ASSERT_EQ(commands.size(), 6u);
-    EXPECT_EQ(commands[0].numbers, std::vector<double>{600});
-    EXPECT_EQ(commands[1].numbers, (std::vector<double>{222.5, -3}));
-    EXPECT_EQ(commands[2].numbers, std::vector<double>{5092});
-    EXPECT_EQ(commands[3].numbers, std::vector<double>{11});
-    EXPECT_EQ(commands[4].words, (std::vector<std::string>{"write", "f", "a \"b\"\nc\\"}));
-    EXPECT_EQ(commands[5].line, 8);
-    EXPECT_EQ(commands[5].numbers, std::vector<double>{1});
+        "write f \"a \\\"b\\\"\\nc\\\\\"\n\n# only a comment\nexpect count Curseur 1\n"
+        "waituntil var teleport/rdc \"\"\nset \"\" \"\"\n");
+    const auto commands = runner::parseScript(in);
+    struct Case {
+        int line;
+        std::vector<std::string> words;
+        std::vector<std::pair<std::size_t, double>> numbers;  // word, value
+    };
+    const std::vector<Case> cases = {
+        {1, {"wait", "600"}, {{1, 600}}},
+        {2, {"mouse", "222.5", "-3"}, {{1, 222.5}, {2, -3}}},
+        {3, {"click", "Direction", "5092"}, {{2, 5092}}},
+        {4, {"expect", "music", "11", "stopped"}, {{2, 11}}},
+        {5, {"write", "f", "a \"b\"\nc\\"}, {}},
+        {8, {"expect", "count", "Curseur", "1"}, {{3, 1}}},
+        {9, {"waituntil", "var", "teleport/rdc", ""}, {}},
+        {10, {"set", "", ""}, {}},
+    };
+    ASSERT_EQ(commands.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const runner::Command& got = commands[i];
+        EXPECT_EQ(got.line, c.line) << i;
+        EXPECT_EQ(got.words(), c.words) << c.line;
+        EXPECT_EQ(got.size(), c.words.size()) << c.line;
+        EXPECT_EQ(got.op(), c.words[0]) << c.line;
+        for (std::size_t w = 0; w < c.words.size(); ++w) EXPECT_EQ(got.word(w), c.words[w]) << c.line << " " << w;
+        for (const auto& [w, value] : c.numbers) EXPECT_EQ(got.number(w), value) << c.line << " " << w;
+    }
 }
 
 // The built runner: bad scripts stop before any frame; failing file commands
@@ -501,7 +520,7 @@ TEST_F(RunnerProcess, BytesThatAreNotUtf8AreEscapedInMessages) {
     };
     const std::vector<Case> cases = {
         {"cS\xE9m\xE7", "cS\\xe9m\\xe7"},                    // Windows-1252 letters
-        {"\xFF\xFE", "\\xff\\xfe"},                          // never in UTF-8
+        {"x\xFF\xFE", "x\\xff\\xfe"},                        // never in UTF-8
         {"a\xC0\xAF", "a\\xc0\\xaf"},                        // an overlong slash
         {"\xED\xA0\x80z", "\\xed\\xa0\\x80z"},               // a surrogate
         {"\xE2\x82", "\\xe2\\x82"},                          // a character cut short
