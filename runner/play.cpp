@@ -313,6 +313,7 @@ private:
             const gd::Variable& v = game_.var(host::utf8ToCp1252(arg(2)));
             if (!matches(v, arg(3))) throw Failure{arg(2) + " is " + show(v) + ", expected " + arg(3)};
         } else if (what == "scene") {
+            if (!game_.hasScene()) throw Failure{"no scene yet, no frame has run: expected " + arg(2)};
             std::string now = host::cp1252ToUtf8(game_.sceneName());
             if (now != arg(2)) throw Failure{"the scene is " + now + ", expected " + arg(2)};
         } else if (what == "count") {

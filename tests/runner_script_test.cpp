@@ -289,6 +289,28 @@ TEST_F(RunnerProcess, FailedWaitsAndClicksSayWhy) {
     }
 }
 
+// Before the first frame there is no scene yet: `expect scene` says that no
+// frame has run, whatever the script's `scene` asked for; after it, the scene.
+TEST_F(RunnerProcess, ExpectSceneBeforeTheFirstFrameSaysNoFrameHasRun) {
+    struct Case {
+        const char* lines;
+        int rc;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"expect scene Langage\n", 1, ".xol:1: frame 0: no scene yet, no frame has run: expected Langage\n"},
+        {"scene S00-Titre\nexpect scene S00-Titre\n", 1,
+         ".xol:2: frame 0: no scene yet, no frame has run: expected S00-Titre\n"},
+        {"scene S00-Titre\nwait 1\nexpect scene Langage\n", 1, ".xol:3: frame 1: the scene is S00-Titre, expected Langage\n"},
+        {"scene S00-Titre\nwait 1\nexpect scene S00-Titre\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript(c.lines, work, "--quiet");
+        EXPECT_EQ(r.rc, c.rc) << c.lines << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with(c.said)) << c.lines << "\n" << r.out;
+    }
+}
+
 // The frames each command takes: a click moves, runs frames until the cursor
 // is over its object (one at least, 122 at most), then presses for one; a
 // waituntil tests before each frame; a scene command changes the scene at the
