@@ -258,6 +258,9 @@ int main(int argc, char** argv) {
             sayBadLines(script, faults, bad);
             rc = 2;
         }
+        // A folder given that the game cannot write in is said before the play.
+        if (rc == 0 && !ownWorkDir)
+            if (const std::string warning = unwritableFolder(settings.workDir); !warning.empty()) runner::say(warning);
         // A stop signal is said once on the standard error: the script line
         // it stopped at (0: after the last one played) and the frame, and
         // the wait for the saves kept back.
