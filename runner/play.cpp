@@ -118,10 +118,12 @@ private:
         }
     }
 
+    // The condition is tested before each frame and after the last.
     void waitUntil(const std::vector<std::string>& w) {
-        for (int i = 0; i < kMaxWaitUntil; ++i) {
+        for (int i = 0;; ++i) {
             if (w[1] == "scene" && game_.hasScene() && game_.sceneName() == host::utf8ToCp1252(w[2])) return;
             if (w[1] == "var" && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
+            if (i == kMaxWaitUntil) break;
             step();
         }
         std::string waited = "waited " + std::to_string(kMaxWaitUntil) + " frames in vain for ";
