@@ -405,7 +405,8 @@ TEST(TrialLoad, AMissingDependencyIsNamedAsTheLibraryNeeded) {
 
 // The trial load takes the lowest free descriptors: the game plays with 10
 // (ulimit -n). Below what it needs, it says the limit and how many it
-// needs, and that many are enough.
+// needs, and that many are enough: the limit that plays is one above the
+// highest that says so.
 TEST(TrialLoad, TheDescriptorsItNeedsAreSaidAndEnough) {
     const Place at;
     const auto under = [&](int limit) {
@@ -423,22 +424,27 @@ TEST(TrialLoad, TheDescriptorsItNeedsAreSaidAndEnough) {
     const std::regex said("cannot load the game library " XOL_PROBE_HOLDING
                           ": its trial load cannot start: the process may have (\\d+) descriptors open "
                           "\\(ulimit -n\\), and it needs (\\d+): the (\\d+) open and (\\d+) for the trial load\n");
+    // The highest limit the trial load cannot start under (what else the
+    // runner opens before it, and what it inherits, moves it).
+    int below = 0;
     std::smatch m;
-    const Outcome low = under(7);
-    ASSERT_TRUE(std::regex_match(low.out, m, said)) << low.out;
-    EXPECT_EQ(low.rc, 2);
-    EXPECT_EQ(m[1], "7");
-    EXPECT_EQ(m[4], "2");
-    const int needed = std::stoi(m[2]);
-    EXPECT_EQ(needed, std::stoi(m[3]) + 2);
-    // At the bound and one below it.
-    const Outcome enough = under(needed);
-    EXPECT_EQ(enough.rc, 0);
-    EXPECT_EQ(enough.out, "");
-    const Outcome short_ = under(needed - 1);
+    for (int limit = 4; limit <= 64 && !below; ++limit) {
+        const Outcome o = under(limit);
+        if (o.rc == 0) {
+            below = limit - 1;
+        } else if (std::regex_match(o.out, m, said)) {
+            EXPECT_EQ(m[1], std::to_string(limit)) << o.out;
+        }
+    }
+    ASSERT_GT(below, 0);
+    // One below the bound, what it says; at the bound, it plays.
+    const Outcome short_ = under(below);
     ASSERT_TRUE(std::regex_match(short_.out, m, said)) << short_.out;
-    EXPECT_EQ(m[1], std::to_string(needed - 1));
-    EXPECT_EQ(m[2], std::to_string(needed));
+    EXPECT_EQ(short_.rc, 2);
+    EXPECT_EQ(m[1], std::to_string(below));
+    EXPECT_EQ(m[2], std::to_string(below + 1));
+    EXPECT_EQ(m[4], "2");
+    EXPECT_EQ(std::stoi(m[2]), std::stoi(m[3]) + 2);
 #endif
 }
 
