@@ -44,7 +44,7 @@ Game* Game::current() { return t_current; }
 Game::Game(Settings settings)
     : settings_(std::move(settings)),
       values_({settings_.workDir, settings_.failSaveAfter, settings_.saveLockMillis, settings_.saveSettleMillis,
-               settings_.saveClock},
+               settings_.clock},
               valueReports_),
       rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");

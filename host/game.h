@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/names.h"
 #include "host/objects.h"
 #include "host/pools.h"
@@ -50,10 +51,11 @@ struct Settings {
     // keeps its save pending, read again at every frame, before the save
     // takes it as it is (another program's write in place may be under way).
     std::int64_t saveSettleMillis = 100;
-    // Tests only: the clock those two bounds are measured by (empty: the
-    // steady clock), so that a test moves the time a save waits, not the
-    // machine's load.
-    std::function<std::chrono::steady_clock::time_point()> saveClock;
+    // Tests only: the clocks the saves read (empty readings: the system's):
+    // the steady one those two bounds are measured by and the wall clock,
+    // so that a test moves the time a save waits or the second it names, not
+    // the machine's load.
+    Clock clock;
 };
 
 struct Channel {
