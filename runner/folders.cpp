@@ -2,6 +2,8 @@
 // is given or makes.
 #include "runner/folders.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,21 +47,24 @@ std::string notAFolder(const char* option, const std::string& dir) {
     return fault.empty() ? "" : std::string(option) + " " + shown(dir) + ": " + fault;
 }
 
+std::string unwritableFolder(const std::string& dir) {
+    if (::access(dir.c_str(), W_OK | X_OK) == 0) return "";
+    return "warning: the working folder " + shown(dir) + " cannot be written in (" + std::strerror(errno) +
+           "): the game's saves will fail";
+}
+
 // A new folder of the runner's own in the temporary folder: the first of
-// TMPDIR, TMP, TEMP and TEMPDIR that is set, else /tmp (as the standard
-// library takes it). "" when it cannot be made, and `why` says why.
+// TMPDIR, TMP, TEMP and TEMPDIR that is set and not empty (an empty value
+// counts as unset, as the C library and mktemp take it), else /tmp. "" when
+// it cannot be made, and `why` says why.
 std::string newTempFolder(std::string& why) {
     std::string base = "/tmp", from;
     for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
-        if (const char* value = std::getenv(name)) {
+        if (const char* value = std::getenv(name); value && *value) {
             base = value;
             from = name;
             break;
         }
-    if (base.empty()) {
-        why = "cannot make a working folder: " + from + " is empty";
-        return "";
-    }
     const std::string place = "in the temporary folder " + shown(base) + (from.empty() ? "" : " (" + from + ")");
     if (const std::string fault = folderFault(base); !fault.empty()) {
         why = "cannot make a working folder " + place + ": " + fault;

@@ -18,9 +18,12 @@ Defaults defaults();
 std::string folderFault(const std::string& dir);
 // The fault of a folder option's value, or "".
 std::string notAFolder(const char* option, const std::string& dir);
+// A warning when the game cannot write in a working folder that is one
+// (its saves will fail), or "".
+std::string unwritableFolder(const std::string& dir);
 // A new folder of the runner's own in the temporary folder: the first of
-// TMPDIR, TMP, TEMP and TEMPDIR that is set, else /tmp (as the standard
-// library takes it). "" when it cannot be made, and `why` says why.
+// TMPDIR, TMP, TEMP and TEMPDIR that is set and not empty, else /tmp. ""
+// when it cannot be made, and `why` says why.
 std::string newTempFolder(std::string& why);
 
 }  // namespace runner

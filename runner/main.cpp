@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     // here, the names they give once the project is read.
     runner::Checked checked = runner::checkScript(in, kMostBadLines, [] { return g_stop != 0; });
     if (const int rc = checkEnded(script, checked)) return rc;
-    const std::vector<runner::Command>& commands = checked.commands;
+    const runner::Commands& commands = checked.commands;
     bool badLinesSaid = false;
     if (ownWorkDir) {
         std::string why;
@@ -201,6 +201,9 @@ int main(int argc, char** argv) {
             sayBadLines(script, names.faults, names.badLines);
             rc = 2;
         }
+        // A folder given that the game cannot write in is said before the play.
+        if (rc == 0 && !ownWorkDir)
+            if (const std::string warning = unwritableFolder(settings.workDir); !warning.empty()) runner::say(warning);
         // A stop signal is said once on the standard error: the script line
         // it stopped at (0: after the last one played) and the frame, and
         // the wait for the saves kept back.
