@@ -85,6 +85,10 @@ public:
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     bool button() const { return button_; }
+    // The timers the last frame's events named (tested, reset, paused or
+    // resumed) after they had read the left button down in that frame, each
+    // once, in the order first named: none in a frame that never read it down.
+    const std::vector<std::string>& timersAfterPress() const { return timersAfterPress_; }
 
     RuntimeVariablesContainer& gameVariables() { return gameVars_; }
     // A game variable by name (or by path "teleport/rdc" for a child).
@@ -151,6 +155,11 @@ public:
     void stop(bool music, unsigned int channel);
     Channel& channel(bool music, unsigned int channel);
     void setGlobalVolume(float v);
+    // The events read the left button down; they named a timer.
+    void pressRead() { pressRead_ = true; }
+    void timerNamed(std::string_view name) {
+        if (pressRead_) noteTimerAfterPress(name);
+    }
 
     // The value files (host/value_files.h).
     ValueFile& valueFile(const std::string& file) { return values_.open(file); }
@@ -201,6 +210,7 @@ private:
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
     void advanceAudio();
+    void noteTimerAfterPress(std::string_view name);
 
     Settings settings_;
     Project project_;
@@ -214,6 +224,8 @@ private:
     std::int64_t timeMicros_ = 0;
     double mouseX_ = 0, mouseY_ = 0;
     bool button_ = false;
+    bool pressRead_ = false;  // in the running frame
+    std::vector<std::string> timersAfterPress_;
     std::string windowTitle_;
     std::string stopReason_;  // of the running call, "" if none was told
     Trace trace_;
