@@ -7,7 +7,9 @@
 #include "runtime/RuntimeContext.h"
 
 namespace {
-[[gnu::used]] const unsigned int* const kRuntimeInterface = &XOL_RUNTIME_INTERFACE_MARKER;
+// Kept by the compiler (used) and by a linker collecting unused sections
+// (retain: --gc-sections), so that the library always names the marker.
+[[gnu::used, gnu::retain]] const unsigned int* const kRuntimeInterface = &XOL_RUNTIME_INTERFACE_MARKER;
 }  // namespace
 
 namespace xol {

@@ -123,6 +123,9 @@ public:
         return s;
     }
     std::string symbolName(std::size_t i) const { return stringAt(dynamicStrings_, symbol(i).st_name); }
+    // Whether the address, relative to where the file is loaded, lies in an
+    // executable load segment.
+    bool executable(std::uint64_t address) const { return mappedWith(address, 1, PF_X); }
 
     // Whether the object the loader gave back is this file: its program
     // headers and its dynamic strings, as mapped, are the file's. Only for a
@@ -222,6 +225,19 @@ private:
         }
         return nullptr;
     }
+    // Whether the pages the loader protects for this read-only-after-
+    // relocation segment, [page of its start, page of its end), are pages of
+    // one writable load segment (none at all when both lie on one page).
+    bool relroInWritable(const Elf64_Phdr& relro) const {
+        if (relro.p_vaddr >= kTopAddress || relro.p_memsz > kTopAddress - relro.p_vaddr) return false;
+        const std::uint64_t from = pageDown(relro.p_vaddr), to = pageDown(relro.p_vaddr + relro.p_memsz);
+        if (from == to) return true;
+        for (const Elf64_Phdr& ph : segments_)
+            if (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) && pageDown(ph.p_vaddr) <= from &&
+                to <= pageUp(ph.p_vaddr + ph.p_memsz))
+                return true;
+        return false;
+    }
     std::string sectionLabel(std::size_t i, const Elf64_Shdr& sh) const {
         return "section " + std::to_string(i) + " (" + printable(sectionName(sh), 64) + ")";
     }
@@ -287,13 +303,15 @@ private:
                         return its + " (" + std::to_string(ph.p_filesz) + " bytes at address " + hex(ph.p_vaddr) +
                                ") is not what its load segments map there from the file";
                     break;
-                case PT_GNU_RELRO: {
-                    const Elf64_Phdr* in = mapping(ph.p_vaddr, ph.p_memsz, 0, true);
-                    if (!in || !(in->p_flags & PF_W))
+                case PT_GNU_RELRO:
+                    // The loader makes read-only the whole pages it covers up
+                    // to its end's page, which lie in a writable load
+                    // segment's pages (a linker may round its size up to the
+                    // page, past the segment's).
+                    if (!relroInWritable(ph))
                         return its + " (" + std::to_string(ph.p_memsz) + " bytes at address " + hex(ph.p_vaddr) +
                                ") lies in no writable load segment";
                     break;
-                }
                 default:
                     break;
             }
@@ -385,9 +403,11 @@ private:
                 if ((sh.sh_flags & (SHF_ALLOC | SHF_WRITE)) != (SHF_ALLOC | SHF_WRITE) || sh.sh_size == 0) continue;
                 if (sh.sh_addr >= to || sh.sh_addr + sh.sh_size <= from) continue;
                 const std::string name = sectionName(sh);
+                // (.relro_padding: the zeros a linker pads the part with up
+                // to its last page's end.)
                 static const char* const kRelocatedOnly[] = {".tdata", ".tbss", ".preinit_array", ".init_array",
                                                              ".fini_array", ".ctors", ".dtors", ".jcr",
-                                                             ".dynamic", ".got", ".got.plt"};
+                                                             ".dynamic", ".got", ".got.plt", ".relro_padding"};
                 if (name.rfind(".data.rel.ro", 0) == 0 ||
                     std::find(std::begin(kRelocatedOnly), std::end(kRelocatedOnly), name) != std::end(kRelocatedOnly))
                     continue;
@@ -521,11 +541,13 @@ private:
         const Elf64_Phdr* in = mapping(address, size, 0, true);
         return in && (in->p_flags & rights) == rights;
     }
-    // The allocated section of that type at that address, or nullopt.
+    // The allocated section of that type at that address, or nullopt; an
+    // empty one there is passed over (a linker may leave one where the
+    // table starts).
     std::optional<Elf64_Shdr> sectionAt(std::uint64_t address, std::uint32_t type) const {
         for (std::size_t i = 0; i < eh_.e_shnum; ++i) {
             const Elf64_Shdr sh = section(i);
-            if (sh.sh_type == type && (sh.sh_flags & SHF_ALLOC) && sh.sh_addr == address) return sh;
+            if (sh.sh_type == type && (sh.sh_flags & SHF_ALLOC) && sh.sh_addr == address && sh.sh_size != 0) return sh;
         }
         return std::nullopt;
     }
@@ -583,48 +605,16 @@ private:
             if ((type == STT_FUNC || type == STT_GNU_IFUNC) && !mappedWith(s.st_value, 1, PF_X))
                 return "its " + symbolLabel(i) + " is a function at " + hex(s.st_value) +
                        ", outside its executable segments";
-            if (type != STT_FUNC && symbolName(i).rfind("GDSceneEvents", 0) == 0)
+            if (type != STT_FUNC && type != STT_GNU_IFUNC && symbolName(i).rfind("GDSceneEvents", 0) == 0)
                 return "its " + symbolLabel(i) + ", named as a scene's entry function, is no function (symbol type " +
                        std::to_string(type) + ")";
-        }
-
-        // The symbols defined (the entry functions among them) where the full
-        // symbol table, when the library keeps one, places them too.
-        std::map<std::string, std::uint64_t> placedEntries;
-        std::set<std::string> wanted;  // the undefined symbols' names
-        for (std::size_t k = 0; k < eh_.e_shnum; ++k) {
-            const Elf64_Shdr sh = section(k);
-            std::string table, names;
-            if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= eh_.e_shnum || !contents(sh, table) ||
-                !contents(section(sh.sh_link), names))
-                continue;
-            for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= table.size(); at += sizeof(Elf64_Sym)) {
-                Elf64_Sym e;
-                std::memcpy(&e, table.data() + at, sizeof e);
-                const std::string name = stringAt(names, e.st_name);
-                if (e.st_shndx != SHN_UNDEF && ELF64_ST_BIND(e.st_info) != STB_LOCAL)
-                    placedEntries[name.substr(0, name.find('@'))] = e.st_value;
-                // (A versioned one as "name@version".)
-                if (e.st_shndx == SHN_UNDEF && e.st_name != 0) wanted.insert(name.substr(0, name.find('@')));
-            }
-            for (std::size_t i = 1; i < count; ++i) {
-                const Elf64_Sym e = symbol(i);
-                const std::string name = symbolName(i);
-                if (e.st_shndx == SHN_UNDEF && !wanted.count(name))
-                    return "its " + symbolLabel(i) + " is undefined, and its full symbol table (" +
-                           sectionLabel(k, sh) + ") wants no such symbol";
-                if (e.st_shndx == SHN_UNDEF || e.st_shndx >= SHN_LORESERVE) continue;
-                const auto found = placedEntries.find(name);
-                if (found == placedEntries.end() || found->second != e.st_value)
-                    return "its " + symbolLabel(i) + " is at " + hex(e.st_value) + ", where its full symbol table (" +
-                           sectionLabel(k, sh) + ") places " +
-                           (found == placedEntries.end() ? std::string("no such symbol") : hex(found->second));
-            }
         }
 
         // The versions: the indexes the version entries define, each needed
         // one from a library it needs, and a version for every symbol.
         std::vector<bool> defined(2, true);  // 0: local, 1: global
+        std::map<std::uint16_t, std::string> versionNames;  // of the versions defined
+        std::vector<std::uint16_t> versionOf(count, 1);     // each symbol's version index
         const auto define = [&](std::uint16_t index) {
             index &= 0x7fff;
             if (index >= defined.size()) defined.resize(index + 1u, false);
@@ -702,6 +692,8 @@ private:
                     return what + " names a version at byte " + std::to_string(va.vda_name) + " of its " +
                            std::to_string(stringsSize_) + "-byte string table";
                 define(vd.vd_ndx);
+                if (!(vd.vd_flags & VER_FLG_BASE))
+                    versionNames[vd.vd_ndx & 0x7fff] = stringAt(dynamicStrings_, va.vda_name);
                 if (vd.vd_next == 0) break;
                 at += vd.vd_next;
             }
@@ -715,9 +707,59 @@ private:
                 std::uint16_t v;
                 std::memcpy(&v, versions.data() + 2 * i, sizeof v);
                 const std::uint16_t index = v & 0x7fff;
+                versionOf[i] = index;
                 if (index >= defined.size() || !defined[index])
                     return "its " + symbolLabel(i) + " has the version index " + std::to_string(index) +
                            ", which its version tables do not define";
+            }
+        }
+
+        // The symbols defined (the entry functions among them) where the full
+        // symbol table, when the library keeps one, places them too: a
+        // symbol of a version it defines as "name@version" there (or
+        // "name@@version", the default one), or else by its name alone, at
+        // one of the places the table gives that name (some linkers write
+        // each version of a name under the name alone).
+        std::map<std::string, std::vector<std::uint64_t>> placedEntries;
+        std::set<std::string> wanted;  // the undefined symbols' names
+        for (std::size_t k = 0; k < eh_.e_shnum; ++k) {
+            const Elf64_Shdr sh = section(k);
+            std::string table, names;
+            if (sh.sh_type != SHT_SYMTAB || sh.sh_link >= eh_.e_shnum || !contents(sh, table) ||
+                !contents(section(sh.sh_link), names))
+                continue;
+            for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= table.size(); at += sizeof(Elf64_Sym)) {
+                Elf64_Sym e;
+                std::memcpy(&e, table.data() + at, sizeof e);
+                const std::string name = stringAt(names, e.st_name);
+                const std::size_t version = name.find('@');
+                if (e.st_shndx != SHN_UNDEF && ELF64_ST_BIND(e.st_info) != STB_LOCAL) {
+                    std::string key = name;
+                    if (version != std::string::npos && name.compare(version, 2, "@@") == 0) key.erase(version, 1);
+                    placedEntries[key].push_back(e.st_value);
+                }
+                // (A versioned one as "name@version".)
+                if (e.st_shndx == SHN_UNDEF && e.st_name != 0) wanted.insert(name.substr(0, version));
+            }
+            for (std::size_t i = 1; i < count; ++i) {
+                const Elf64_Sym e = symbol(i);
+                const std::string name = symbolName(i);
+                if (e.st_shndx == SHN_UNDEF && !wanted.count(name))
+                    return "its " + symbolLabel(i) + " is undefined, and its full symbol table (" +
+                           sectionLabel(k, sh) + ") wants no such symbol";
+                if (e.st_shndx == SHN_UNDEF || e.st_shndx >= SHN_LORESERVE) continue;
+                auto found = placedEntries.end();
+                if (const auto version = versionNames.find(versionOf[i]); version != versionNames.end())
+                    found = placedEntries.find(name + "@" + version->second);
+                if (found == placedEntries.end()) found = placedEntries.find(name);
+                if (found == placedEntries.end() ||
+                    std::find(found->second.begin(), found->second.end(), e.st_value) == found->second.end()) {
+                    std::string places = found == placedEntries.end() ? "no such symbol" : "";
+                    if (found != placedEntries.end())
+                        for (const std::uint64_t at : found->second) places += (places.empty() ? "" : " and ") + hex(at);
+                    return "its " + symbolLabel(i) + " is at " + hex(e.st_value) + ", where its full symbol table (" +
+                           sectionLabel(k, sh) + ") places " + places;
+                }
             }
         }
 
@@ -811,8 +853,8 @@ private:
         };
         Relocations tables[] = {{DT_RELA, DT_RELASZ, "DT_RELA", ""}, {DT_JMPREL, DT_PLTRELSZ, "DT_JMPREL", ""}};
         // What the file holds where a relocation writes, when it holds it:
-        // the linker's convention is to write there what a relative
-        // relocation adds to the base, and zeros for the others.
+        // the linkers write there what a relative relocation adds to the
+        // base (the loader ignores it: a changed addend is a damaged table).
         const auto placed = [&](const Elf64_Rela& r, std::uint64_t& held) {
             std::string bytes;
             if (!memory(r.r_offset, 8, bytes)) return false;
@@ -883,8 +925,10 @@ private:
                 if (type == R_X86_64_NONE) continue;
                 places.push_back(r.r_offset);
                 std::uint64_t held = 0;
+                // (A symbol's address plus an addend: one linker writes 0 there,
+                // another the addend.)
                 if (addendsInPlace && (type == R_X86_64_RELATIVE || type == R_X86_64_64) && placed(r, held) &&
-                    held != (type == R_X86_64_RELATIVE ? static_cast<std::uint64_t>(r.r_addend) : 0))
+                    held != static_cast<std::uint64_t>(r.r_addend) && (type == R_X86_64_RELATIVE || held != 0))
                     return entry() + " adds " + hex(static_cast<std::uint64_t>(r.r_addend)) + " at " + hex(r.r_offset) +
                            ", where the file holds " + hex(held);
                 if (type == R_X86_64_GLOB_DAT || type == R_X86_64_JUMP_SLOT) {
@@ -1091,8 +1135,11 @@ std::vector<std::string> LibraryFile::scenes() const {
     std::vector<std::string> out;
     const std::string prefix = "GDSceneEvents";
     dynamicSymbols(*elf_, [&](const Elf64_Sym& s, const std::string& entry) {
-        if (s.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(s.st_info) != STT_FUNC) return;
-        if (entry.rfind(prefix, 0) != 0) return;
+        const unsigned type = ELF64_ST_TYPE(s.st_info);
+        if (s.st_shndx == SHN_UNDEF || (type != STT_FUNC && type != STT_GNU_IFUNC)) return;
+        // (A name with a '.' names no C function: a compiler's clone or
+        // resolver of an entry, as target_clones makes.)
+        if (entry.rfind(prefix, 0) != 0 || entry.find('.') != std::string::npos) return;
         std::string scene;
         for (std::size_t k = prefix.size(); k < entry.size(); ++k) {
             if (entry.compare(k, 3, "_45") == 0) {
@@ -1242,6 +1289,9 @@ void* LibraryFile::loadUntried() {
             // Each entry function is where the library's symbol table places
             // it (in its executable segments, checked with the tables): a
             // damaged hash or version table can hide one, or give another.
+            // One resolved at load (an IFUNC: its symbol is the resolver) is
+            // wherever the resolver chose, inside the library's executable
+            // segments.
             for (std::size_t i = 1; i < elf_->symbolCount(); ++i) {
                 const Elf64_Sym s = elf_->symbol(i);
                 const std::string entry = elf_->symbolName(i);
@@ -1251,9 +1301,15 @@ void* LibraryFile::loadUntried() {
                 if (!at)
                     fault = "the loader does not find its entry function " + printable(entry, 64) +
                             ", which its symbol table defines: its hash or version table hides it";
-                else if (at != map->l_addr + s.st_value)
+                else if (ELF64_ST_TYPE(s.st_info) == STT_GNU_IFUNC) {
+                    if (at < map->l_addr || !elf_->executable(at - map->l_addr))
+                        fault = "the resolver of its entry function " + printable(entry, 64) + " gives " +
+                                hex(at) + " (the library loaded at " + hex(map->l_addr) +
+                                "), outside its executable segments";
+                } else if (at != map->l_addr + s.st_value) {
                     fault = "the loader gives its entry function " + printable(entry, 64) + " at " +
                             hex(at - map->l_addr) + ", where its symbol table places it at " + hex(s.st_value);
+                }
                 if (!fault.empty()) {
                     dlclose(handle);
                     throw refusal(path_, fault);

@@ -64,6 +64,16 @@ struct Library {
     Elf64_Phdr segment(std::size_t i) const { return at<Elf64_Phdr>(segmentAt(i)); }
     template <class T>
     void putSegment(std::size_t i, std::size_t field, T v) { put(segmentAt(i) + field, v); }
+    // Where the file holds the byte a load segment maps at that address.
+    std::size_t fileOffsetOf(std::uint64_t address) const {
+        for (std::size_t i = 0; i < header().e_phnum; ++i) {
+            const Elf64_Phdr ph = segment(i);
+            if (ph.p_type == PT_LOAD && address >= ph.p_vaddr && address - ph.p_vaddr < ph.p_filesz)
+                return ph.p_offset + (address - ph.p_vaddr);
+        }
+        ADD_FAILURE() << "no load segment maps " << address << " from the file";
+        return 0;
+    }
     // The index of the first segment of that type.
     std::size_t segmentOfType(std::uint32_t type) const {
         for (std::size_t i = 0; i < header().e_phnum; ++i)
@@ -298,6 +308,19 @@ TEST(LibraryFile, ProgramHeadersTheLoaderCannotTakeAreRefusedBeforeItMapsThem) {
          "its segment " + std::to_string(built.segmentOfType(PT_GNU_RELRO)) +
              " (read-only after relocation) covers section " + std::to_string(built.sectionNamed(".data")) +
              " (.data), which the library writes to as it runs"},
+        // The loader protects whole pages: up to the page where the writable
+        // segment ends (as lld rounds it) loads, one page more is outside it.
+        {"the part made read-only after relocation a page past its segment", [](Library& l) {
+             const std::size_t r = l.segmentOfType(PT_GNU_RELRO);
+             const P load = l.segment(3);
+             const std::uint64_t end = (load.p_vaddr + load.p_memsz + 0xfff) / 0x1000 * 0x1000;
+             l.putSegment(r, offsetof(P, p_memsz), end + 0x1000 - l.segment(r).p_vaddr);
+         },
+         "its segment " + std::to_string(built.segmentOfType(PT_GNU_RELRO)) + " (read-only after relocation) (" +
+             std::to_string((built.segment(3).p_vaddr + built.segment(3).p_memsz + 0xfff) / 0x1000 * 0x1000 +
+                            0x1000 - built.segment(built.segmentOfType(PT_GNU_RELRO)).p_vaddr) +
+             " bytes at address " + hex(built.segment(built.segmentOfType(PT_GNU_RELRO)).p_vaddr) +
+             ") lies in no writable load segment"},
         {"thread-local storage without its sections", [](Library& l) {
              l.putSegment(l.segmentOfType(PT_GNU_STACK), offsetof(P, p_type), Elf64_Word{PT_TLS});
          },
@@ -334,6 +357,13 @@ TEST(LibraryFile, DynamicTablesTheLoaderCannotTakeAreRefused) {
     ASSERT_NE(entry, 0u);
     const std::size_t entryAt = dynsym.sh_offset + entry * sizeof(Elf64_Sym);
     const auto sectionAt = [&](const char* name) { return built.section(built.sectionNamed(name)).sh_offset; };
+    // A relocation of a symbol's address (the interface marker's among them).
+    Elf64_Rela symbolRelocation{};
+    const Elf64_Shdr relocations = built.section(built.sectionNamed(".rela.dyn"));
+    for (std::size_t at = relocations.sh_offset; at < relocations.sh_offset + relocations.sh_size;
+         at += sizeof(Elf64_Rela))
+        if (ELF64_R_TYPE(built.at<Elf64_Rela>(at).r_info) == R_X86_64_64) symbolRelocation = built.at<Elf64_Rela>(at);
+    ASSERT_NE(symbolRelocation.r_offset, 0u);
     const std::vector<Case> cases = {
         {"the high byte of .gnu.version's entry 1", [&](Library& l) { l.bytes[sectionAt(".gnu.version") + 3] = 0x41; },
          "its dynamic symbol 1 (" + nameOf(1) + ") has the version index 16641, which its version tables do not define"},
@@ -350,6 +380,13 @@ TEST(LibraryFile, DynamicTablesTheLoaderCannotTakeAreRefused) {
              l.bytes[sectionAt(".rela.dyn") + offsetof(Elf64_Rela, r_addend)] ^= 0x40;
          },
          "its relocations (DT_RELA): entry 0 adds "},
+        // What the file holds where a symbol's relocation writes: 0 (GNU ld)
+        // or its addend (gold) loads, anything else is a damaged table.
+        {"another value where a symbol's relocation writes", [&](Library& l) {
+             l.put(l.fileOffsetOf(symbolRelocation.r_offset), std::uint64_t{0x1234});
+         },
+         "adds " + hex(static_cast<std::uint64_t>(symbolRelocation.r_addend)) + " at " +
+             hex(symbolRelocation.r_offset) + ", where the file holds 0x1234"},
         {".dynsym's fifth name", [&](Library& l) {
              l.put(dynsym.sh_offset + 4 * sizeof(Elf64_Sym) + offsetof(Elf64_Sym, st_name), Elf64_Word{0xffffff});
          },

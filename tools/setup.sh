@@ -7,7 +7,9 @@
 #   bash tools/setup.sh valgrind   also valgrind, with its callgrind header (tools/frame-cost.sh)
 # As root it runs apt-get itself, otherwise through sudo.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev binutils)
+# (binutils brings GNU ld and gold; lld and mold are the other linkers the
+# tests relink the game library with.)
+packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev binutils lld mold)
 for extra in "$@"; do
   case "$extra" in
     python3) packages+=(python3) ;;
