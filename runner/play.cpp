@@ -200,7 +200,7 @@ private:
                         if (lock == 1) row += " locked";
                         if (lock == 2) row += " inert";
                     }
-                    if (const std::string does = Presses::pressedDoes(o); !does.empty()) row += " " + does;
+                    if (const std::string does = Presses::pressedDoes(name, o); !does.empty()) row += " " + does;
                     if (!outsideWindow(x, y).empty()) row += " outside the window";
                     rows.push_back(std::move(row));
                 }

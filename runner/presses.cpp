@@ -7,6 +7,7 @@
 
 #include "host/text.h"
 #include "sheets/clicks/debounce.h"
+#include "sheets/inventory/area.h"
 
 namespace runner {
 
@@ -130,12 +131,18 @@ long Presses::firstTaken(const PressState& s) const {
     return frame;
 }
 
-std::string Presses::pressedDoes(RuntimeObject* o) {
+std::string Presses::pressedDoes(const std::string& name, RuntimeObject* o) {
     // The click event acts on a code above 0 alone: on a free object, or
     // with the refusal sound on a locked one.
     const double lock = numberOf(o, "Verrouille");
-    if (numberOf(o, "Action") <= 0 || lock == 2) return "does nothing when pressed";
-    return "";
+    std::string does = numberOf(o, "Action") <= 0 || lock == 2 ? "does nothing when pressed" : "";
+    if (name == "InterfaceInvent") {
+        using GDpriv::CommonInstructions::ToString;
+        does += std::string(does.empty() ? "" : "; ") + "the cursor over it opens the bag, which stays open while " +
+                "the mouse is at x " + ToString(xol::inventory::kAreaLeft) + " or more and y " +
+                ToString(xol::inventory::kAreaTop) + " or more";
+    }
+    return does;
 }
 
 }  // namespace runner

@@ -50,9 +50,10 @@ public:
     // Why the click event would not take a press at the next frame, or ""
     // when it would.
     std::string whyNot(const PressState& s, const char* passed = "had passed at the press") const;
-    // What a press on the object does by the click event alone, for the list
-    // of clickables: "" when it acts on it.
-    static std::string pressedDoes(RuntimeObject* o);
+    // What a press on an instance of the clickable `name` does by the click
+    // event alone, for the list of clickables ("" when it acts on it), and
+    // where the bag stays open.
+    static std::string pressedDoes(const std::string& name, RuntimeObject* o);
 
 private:
     long firstTaken(const PressState& s) const;

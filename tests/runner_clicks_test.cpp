@@ -167,6 +167,7 @@ TEST_F(RunnerClicks, APressHiddenByTheScenesOwnTimersIsSaid) {
 // show clickables marks the objects the click event does nothing with when
 // it takes a press: those of Action 0, locked or not, and the inert ones; a
 // locked object with a code gets the refusal sound, a free one its move.
+// The bag's row says where it stays open (its centre is left of that).
 TEST_F(RunnerClicks, TheListSaysWhichObjectsAPressDoesNothingWith) {
     struct Case {
         std::string lines;
@@ -183,7 +184,8 @@ TEST_F(RunnerClicks, TheListSaysWhichObjectsAPressDoesNothingWith) {
         {"set piecesAllerA 30\nscene Pieces1\nwait 40\nmouse 680 520\nwait 30\nshow clickables\n",
          {"[    70] Pieces1                  clickable InterfaceInvBouton Action 5153 centre 740 283 locked",
           "[    70] Pieces1                  clickable InterfaceInvent Action 0 centre 662 522 does nothing when "
-          "pressed"}},
+          "pressed; the cursor over it opens the bag, which stays open while the mouse is at x 675 or more and y 100 "
+          "or more"}},
     };
     for (const Case& c : cases) {
         Outcome r = play(c.lines);
