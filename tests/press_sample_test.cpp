@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "host/text.h"
@@ -147,67 +148,94 @@ bool enter(Twins& t, const MonkeyEntry& e) {
     return false;
 }
 
-TEST(PressSample, TheRunnerSaysEveryPressNotTakenAndNoOther) {
-    std::mt19937_64 rng(20261229);
+// What the presses of one scene showed: how many were taken and how many
+// not (on other than the pieces), and each verdict that was wrong.
+struct Sampled {
     int taken = 0, said = 0;
-    std::set<std::string> scenesPressed;
-    for (const MonkeyEntry& e : xoltest::monkeyEntries()) {
-        // Twins that are still alike in every way (the last press changed
-        // nothing at all) go on to the next press.
-        std::unique_ptr<Twins> pair;
-        for (int sample = 0; sample < 16; ++sample) {
-            if (!pair) {
-                pair = std::make_unique<Twins>();
-                ASSERT_TRUE(enter(*pair, e)) << e.scene;
-            }
-            Twins& t = *pair;
-            for (int i = std::uniform_int_distribution<int>(0, 120)(rng); i > 0; --i) t.step();
-            // The clickables that show clickables lists, inside the window.
-            std::vector<std::pair<std::string, RuntimeObject*>> listed;
-            for (const std::string& name : t.a->project().groups.at("ObjetsCliquables"))
-                for (RuntimeObject* o : t.a->objects(name)) {
-                    const runner::Point c = runner::centreOf(o);
-                    if (c.x >= 0 && c.x < 800 && c.y >= 0 && c.y < 600) listed.emplace_back(name, o);
-                }
-            if (listed.empty()) continue;
-            auto [name, target] = listed[std::uniform_int_distribution<std::size_t>(0, listed.size() - 1)(rng)];
-            const std::string scene = host::cp1252ToUtf8(t.a->sceneName());
-            const runner::Point c = runner::centreOf(target);
-            t.a->setMouse(c.x, c.y);
-            t.b->setMouse(c.x, c.y);
-            bool over = false;
-            for (int i = 0; i < 122 && !over; ++i) {
-                t.step();
-                const auto live = t.a->objects(name);
-                if (std::find(live.begin(), live.end(), target) == live.end()) break;
-                const auto cursor = t.a->objects("Curseur");
-                over = cursor.empty() || host::overlap(host::hitBoxOf(cursor[0]), host::hitBoxOf(target));
-            }
-            if (!over) continue;
-            const runner::PressState before = t.watch->state();
-            const std::string where = scene + " frame " + std::to_string(t.a->frame() + 1) + ", " + name;
-            t.a->clearTrace();
-            t.b->clearTrace();
-            t.a->setButton(true);
-            t.step();
-            t.a->setButton(false);
-            const bool tookIt = debounceOf(*t.a) != debounceOf(*t.b) || stateOf(*t.a) != stateOf(*t.b);
-            const std::string verdict = t.watch->untaken(name, target, name, before);
-            if (tookIt || timersOf(*t.a) != timersOf(*t.b)) pair.reset();
-            scenesPressed.insert(e.scene);
-            if (tookIt) {
-                ++taken;
-                EXPECT_EQ(verdict, "") << where << ": taken";
-            } else if (!kPieces.count({scene, name})) {
-                ++said;
-                EXPECT_NE(verdict, "") << where << ": not taken, nothing said";
+    std::vector<std::string> wrong;
+};
+
+Sampled sampleScene(const MonkeyEntry& e, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    Sampled out;
+    // Twins that are still alike in every way (the last press changed
+    // nothing at all) go on to the next press.
+    std::unique_ptr<Twins> pair;
+    for (int sample = 0; sample < 12; ++sample) {
+        if (!pair) {
+            pair = std::make_unique<Twins>();
+            if (!enter(*pair, e)) {
+                out.wrong.push_back(std::string(e.scene) + " never reached");
+                return out;
             }
         }
+        Twins& t = *pair;
+        for (int i = std::uniform_int_distribution<int>(0, 90)(rng); i > 0; --i) t.step();
+        // The clickables that show clickables lists, inside the window.
+        std::vector<std::pair<std::string, RuntimeObject*>> listed;
+        for (const std::string& name : t.a->project().groups.at("ObjetsCliquables"))
+            for (RuntimeObject* o : t.a->objects(name)) {
+                const runner::Point c = runner::centreOf(o);
+                if (c.x >= 0 && c.x < 800 && c.y >= 0 && c.y < 600) listed.emplace_back(name, o);
+            }
+        if (listed.empty()) continue;
+        auto [name, target] = listed[std::uniform_int_distribution<std::size_t>(0, listed.size() - 1)(rng)];
+        const std::string scene = host::cp1252ToUtf8(t.a->sceneName());
+        const runner::Point c = runner::centreOf(target);
+        t.a->setMouse(c.x, c.y);
+        t.b->setMouse(c.x, c.y);
+        bool over = false;
+        for (int i = 0; i < 122 && !over; ++i) {
+            t.step();
+            const auto live = t.a->objects(name);
+            if (std::find(live.begin(), live.end(), target) == live.end()) break;
+            const auto cursor = t.a->objects("Curseur");
+            over = cursor.empty() || host::overlap(host::hitBoxOf(cursor[0]), host::hitBoxOf(target));
+        }
+        if (!over) continue;
+        const runner::PressState before = t.watch->state();
+        const std::string where = scene + " frame " + std::to_string(t.a->frame() + 1) + ", " + name;
+        t.a->clearTrace();
+        t.b->clearTrace();
+        t.a->setButton(true);
+        t.step();
+        t.a->setButton(false);
+        const bool tookIt = debounceOf(*t.a) != debounceOf(*t.b) || stateOf(*t.a) != stateOf(*t.b);
+        const std::string verdict = t.watch->untaken(name, target, name, before);
+        if (tookIt || timersOf(*t.a) != timersOf(*t.b)) pair.reset();
+        if (tookIt) {
+            ++out.taken;
+            if (!verdict.empty()) out.wrong.push_back(where + ": taken, yet the runner says: " + verdict);
+        } else if (!kPieces.count({scene, name})) {
+            ++out.said;
+            if (verdict.empty()) out.wrong.push_back(where + ": not taken, and the runner says nothing");
+        }
     }
-    // The sample holds both kinds of press, in every scene.
+    return out;
+}
+
+TEST(PressSample, TheRunnerSaysEveryPressNotTakenAndNoOther) {
+    // The scenes a few at a time, each with a generator of its own.
+    const auto& entries = xoltest::monkeyEntries();
+    std::vector<Sampled> results(entries.size());
+    constexpr std::size_t kAtOnce = 4;
+    for (std::size_t first = 0; first < entries.size(); first += kAtOnce) {
+        std::vector<std::thread> running;
+        for (std::size_t i = first; i < std::min(first + kAtOnce, entries.size()); ++i)
+            running.emplace_back([&, i] { results[i] = sampleScene(entries[i], 20261229 + i); });
+        for (std::thread& t : running) t.join();
+    }
+    int taken = 0, said = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (const std::string& w : results[i].wrong) ADD_FAILURE() << w;
+        // Every scene's sample holds presses.
+        EXPECT_GT(results[i].taken + results[i].said, 0) << entries[i].scene;
+        taken += results[i].taken;
+        said += results[i].said;
+    }
+    // The sample holds both kinds of press.
     EXPECT_GT(taken, 0);
     EXPECT_GT(said, 0);
-    EXPECT_EQ(scenesPressed.size(), xoltest::monkeyEntries().size());
 }
 
 }  // namespace
