@@ -65,8 +65,8 @@ Game::Game(Settings settings)
         libraryFile_ = std::make_unique<LibraryFile>(settings_.library);
         libraryFile_->check();
         // A library without entry functions is no game library, whatever it
-        // imports; only functions are entries (check() refuses any other
-        // symbol of an entry's name).
+        // imports; only functions are entries, an IFUNC among them (check()
+        // refuses any other symbol of an entry's name).
         std::vector<std::string> played = libraryFile_->scenes();
         if (!played.empty()) libraryFile_->checkInterface();
         library_ = libraryFile_->load();

@@ -52,8 +52,9 @@ struct Reader {
         return v.get<double>();
     }
 
-    int whole(const json& v, const std::string& where, int min, int max = 1000000) const {
-        if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<unsigned long long>() > 1000000) ||
+    int whole(const json& v, const std::string& where, int min, int max = kMaxWhole) const {
+        if (!v.is_number_integer() ||
+            (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(kMaxWhole)) ||
             v.get<long long>() < min || v.get<long long>() > max)
             fail(where, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
         return static_cast<int>(v.get<long long>());
@@ -412,7 +413,7 @@ Project loadProject(const std::string& folder) {
                 if (in[i].contains("x")) inst.x = r.number(in[i]["x"], at + ".x");
                 if (in[i].contains("y")) inst.y = r.number(in[i]["y"], at + ".y");
                 if (in[i].contains("layer")) inst.layer = r.text(in[i]["layer"], at + ".layer");
-                if (in[i].contains("z")) inst.zOrder = r.whole(in[i]["z"], at + ".z", -1000000);
+                if (in[i].contains("z")) inst.zOrder = r.whole(in[i]["z"], at + ".z", -kMaxWhole);
                 if (in[i].contains("opacity")) inst.opacity = r.number(in[i]["opacity"], at + ".opacity");
                 if (in[i].contains("animation")) inst.animation = r.whole(in[i]["animation"], at + ".animation", 0);
                 if (in[i].contains("variables")) {

@@ -94,6 +94,7 @@ constexpr std::size_t kMaxGroups = 1000;
 constexpr std::size_t kMaxMembers = 10000;          // of a group
 constexpr std::size_t kMaxSettings = 10000;         // of the project
 constexpr std::size_t kMaxBehaviours = 1000;        // of an object type
+constexpr int kMaxWhole = 1000000;                  // a whole number's size (a Z-order from its negative)
 
 // Why a symbolic link is refused where a folder (or a regular file) is
 // wanted: "a symbolic link to T (the path it leads to, when T is relative),

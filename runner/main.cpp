@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,8 +18,8 @@
 #include "host/text.h"
 #include "runner/files.h"
 #include "runner/folders.h"
-#include "runner/frame_rate.h"
 #include "runner/names.h"
+#include "runner/options.h"
 #include "runner/output.h"
 #include "runner/play.h"
 #include "runner/script.h"
@@ -118,74 +117,19 @@ int main(int argc, char** argv) {
     // A write past the file size limit (ulimit -f) fails with "File too
     // large", said where it happens, instead of ending the run.
     ::signal(SIGXFSZ, SIG_IGN);
-    host::Settings settings;
-    Defaults found = defaults();
-    settings.dataDir = found.data;
-    settings.library = found.library;
-    std::string script = found.script;
-    bool quiet = false, verbose = false, ownWorkDir = true, scriptGiven = false, version = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        // --name=value is --name value; -- ends the options.
-        std::string inline_;
-        bool hasInline = false;
-        if (!optionsEnded && a.rfind("--", 0) == 0) {
-            if (const std::size_t eq = a.find('='); eq != std::string::npos) {
-                inline_ = a.substr(eq + 1);
-                a.erase(eq);
-                hasInline = true;
-            }
-        }
-        auto value = [&]() -> std::string {
-            if (hasInline) {
-                hasInline = false;
-                return inline_;
-            }
-            if (i + 1 >= argc) badOption(shown(a) + " needs a value");
-            return argv[++i];
-        };
-        if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
-            optionsEnded = true;
-            continue;
-        }
-        if (optionsEnded || a.empty() || a[0] != '-') {
-            if (scriptGiven)
-                badOption("two scripts given, " + shown(script) + " and " + shown(a) + ": the runner plays one");
-            script = a;
-            scriptGiven = true;
-            continue;
-        }
-        if (hasInline && (a == "--quiet" || a == "--verbose" || a == "--version" || a == "--help"))
-            badOption(shown(a) + " takes no value");
-        if (a == "--data") settings.dataDir = value();
-        else if (a == "--library") settings.library = value();
-        else if (a == "--workdir") { settings.workDir = value(); ownWorkDir = false; }
-        else if (a == "--assets") settings.assetDir = value();
-        else if (a == "--fps") {
-            const std::optional<std::int64_t> micros = runner::frameMicrosOfFps(value());
-            if (!micros) badOption("--fps takes a number from 1 to 1000 (a decimal, such as 60 or 29.97)");
-            settings.frameMicros = *micros;
-        }
-        else if (a == "--seed") {
-            const std::string text = value();
-            errno = 0;
-            char* end = nullptr;
-            settings.seed = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != 0 || errno == ERANGE)
-                badOption("--seed takes a whole number from 0 to " + std::to_string(UINT64_MAX));
-        }
-        else if (a == "--quiet") quiet = true;
-        else if (a == "--verbose") verbose = true;
-        else if (a == "--version") version = true;
-        else if (a == "--help" || a == "-h") { runner::out(usage(found)); return flushedStatus(0); }
-        else if (a == "-") badOption("unknown option - (a script named - is ./-)");
-        else badOption("unknown option " + shown(argv[i]));
+    const Defaults found = defaults();
+    ReadOptions read = readOptions(argc, argv, found);
+    if (!read.error.empty()) badOption(read.error);
+    if (read.options.help) {
+        runner::out(usage(found));
+        return flushedStatus(0);
     }
-    if (quiet && verbose) badOption("--quiet and --verbose contradict each other: give one");
+    host::Settings& settings = read.options.settings;
+    const std::string& script = read.options.script;
+    const bool quiet = read.options.quiet, verbose = read.options.verbose, ownWorkDir = read.options.ownWorkDir;
     // From here on a stop signal ends the runner once it has cleaned up.
     catchStops();
-    if (version) {
+    if (read.options.version) {
         const int rc = flushedStatus(printVersion(settings));
         if (g_stop) endBy(g_stop);
         return rc;
@@ -245,17 +189,16 @@ int main(int argc, char** argv) {
             printLine(l.frame, l.scene, l.text);
         };
         // Names are checked against the project before the first frame.
-        std::vector<runner::ScriptError> faults = checked.faults;
-        std::size_t bad = checked.badLines;
-        for (const runner::Command& c : commands) {
-            std::string fault = unknownName(game.project(), c);
-            if (fault.empty()) continue;
-            ++bad;
-            if (faults.size() < 2 * kMostBadLines) faults.emplace_back(c.line, fault);
-        }
+        const NamesChecked names = checkNames(game.project(), checked, [] { return g_stop != 0; });
         badLinesSaid = true;
-        if (bad > 0) {
-            sayBadLines(script, faults, bad);
+        if (names.stoppedAt > 0) {
+            if (!quietStop(rc))
+                runner::say(shown(script) + ":" + std::to_string(names.stoppedAt) + ": stopped by " +
+                            signalName(g_stop) + " while the script's names were checked, before the first frame");
+            stopSaid = true;
+            rc = 1;
+        } else if (names.badLines > 0) {
+            sayBadLines(script, names.faults, names.badLines);
             rc = 2;
         }
         // A stop signal is said once on the standard error: the script line

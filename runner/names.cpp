@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <vector>
 
 #include "host/text.h"
@@ -33,8 +34,8 @@ std::size_t distance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string nearest(const std::string& typed, const std::vector<std::string>& names) {
-    if (typed.size() > 200) return "";
+const std::string* nearestOf(const std::string& typed, const std::vector<std::string>& names) {
+    if (typed.size() > 200) return nullptr;
     const std::string word = host::utf8ToCp1252(typed);
     const std::string* best = nullptr;
     std::size_t bestDistance = std::max<std::size_t>(1, word.size() / 3) + 1;
@@ -43,6 +44,11 @@ std::string nearest(const std::string& typed, const std::vector<std::string>& na
             best = &name;
             bestDistance = d;
         }
+    return best;
+}
+
+std::string nearest(const std::string& typed, const std::vector<std::string>& names) {
+    const std::string* best = nearestOf(typed, names);
     return best ? ": did you mean '" + host::printable(host::cp1252ToUtf8(*best), 80) + "'?" : "";
 }
 
@@ -55,16 +61,25 @@ std::vector<std::string> keysOf(const Map& map) {
     return keys;
 }
 
-}  // namespace
+// Every object name of the project: its own objects' and its scenes'.
+std::vector<std::string> objectNames(const host::Project& project) {
+    std::vector<std::string> objects = keysOf(project.objects);
+    for (const auto& [scene, def] : project.scenes)
+        for (const auto& [own, type] : def.objects) objects.push_back(own);
+    return objects;
+}
 
-std::string unknownName(const host::Project& project, const Command& c) {
+// The fault of a name the command gives that the project lacks, or "";
+// with the nearest name when `suggest`.
+std::string unknownName(const host::Project& project, const Command& c, bool suggest) {
     const std::vector<std::string>& w = c.words;
     const std::string& op = c.op();
     const bool kinded = op == "waituntil" || op == "expect";
     if (op == "scene" || (kinded && w[1] == "scene")) {
         const std::string& name = w[op == "scene" ? 1 : 2];
         if (!project.scenes.count(host::utf8ToCp1252(name)))
-            return "unknown scene '" + host::printable(name, 80) + "'" + nearest(name, keysOf(project.scenes));
+            return "unknown scene '" + host::printable(name, 80) + "'" +
+                   (suggest ? nearest(name, keysOf(project.scenes)) : "");
     } else if (op == "set" || (kinded && w[1] == "var")) {
         const std::string& path = w[op == "set" ? 1 : 2];
         const std::string head = host::utf8ToCp1252(path.substr(0, path.find('/')));
@@ -73,21 +88,45 @@ std::string unknownName(const host::Project& project, const Command& c) {
         std::string top = host::cp1252ToUtf8(head);
         return "unknown game variable '" + host::printable(top, 80) + "'" +
                (top == path ? "" : " in '" + host::printable(path, 80) + "'") +
-               nearest(top, keysOf(project.gameVariables));
+               (suggest ? nearest(top, keysOf(project.gameVariables)) : "");
     } else if (op == "click" || (op == "expect" && w[1] == "count")) {
         const std::string& name = w[op == "click" ? 1 : 2];
         const std::string object = host::utf8ToCp1252(name);
         if (project.objects.count(object)) return "";
         for (const auto& [scene, def] : project.scenes)
             if (def.objects.count(object)) return "";
-        std::vector<std::string> objects = keysOf(project.objects);
-        for (const auto& [scene, def] : project.scenes)
-            for (const auto& [own, type] : def.objects) objects.push_back(own);
-        std::string near = nearest(name, objects);
+        std::string near = suggest ? nearest(name, objectNames(project)) : "";
         return "unknown object '" + host::printable(name, 80) + "': no scene of the project has it" +
                (near.empty() ? "" : ";" + near.substr(1));
     }
     return "";
+}
+
+}  // namespace
+
+NamesChecked checkNames(const host::Project& project, const Checked& checked, const std::function<bool()>& stop) {
+    NamesChecked out;
+    out.faults = checked.faults;
+    out.badLines = checked.badLines;
+    std::size_t linesBefore = 0;  // the script's own faults said before this line
+    std::size_t namesSaid = 0;
+    for (const Command& c : checked.commands) {
+        if (stop && stop()) {
+            out.stoppedAt = c.line;
+            return out;
+        }
+        while (linesBefore < checked.faults.size() && checked.faults[linesBefore].line < c.line) ++linesBefore;
+        // Only the faults said get the nearest name: the first kMostBadLines.
+        const bool said = linesBefore + namesSaid < kMostBadLines;
+        std::string fault = unknownName(project, c, said);
+        if (fault.empty()) continue;
+        ++out.badLines;
+        if (said) {
+            out.faults.emplace_back(c.line, fault);
+            ++namesSaid;
+        }
+    }
+    return out;
 }
 
 void sayBadLines(const std::string& script, std::vector<ScriptError> faults, std::size_t bad) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "runner/options.h"
 #include "runner/play.h"
 #include "runner/script.h"
 #include "sheets/clicks/debounce.h"
@@ -15,29 +16,8 @@ std::string usage(const Defaults& d) {
     std::snprintf(debounce, sizeof debounce, "%g s", xol::clicks::kDebounceSeconds);
     return "usage: xol-runner [options] [script]\n"
            "Plays one script (default: " + d.script + ")\n"
-           "and prints the trace.\n"
-           "  --data DIR        project data folder (default: " + d.data + ")\n"
-           "  --library FILE    the game library (default: " + d.library + ")\n"
-           "                    (an installed runner's defaults are the data, library and\n"
-           "                    main.xol installed beside it: PREFIX/share/xol/data,\n"
-           "                    PREFIX/lib/libxol.so, PREFIX/share/xol/scripts/main.xol;\n"
-           "                    a built one's, the build tree's)\n"
-           "  --workdir DIR     working directory of the game, an existing folder\n"
-           "                    (default: a new temporary folder, removed at the end)\n"
-           "  --assets DIR      audio asset folder, an existing folder (default: DATA/assets)\n"
-           "  --fps N           frames per second, a decimal from 1 to 1000 (default 60;\n"
-           "                    a fraction such as 29.97 is taken: a frame lasts 1/N s,\n"
-           "                    rounded to the microsecond); the shipped scripts count\n"
-           "                    frames and are written for 60: at other rates some fail\n"
-           "  --seed N          seed of the random generator, a whole number (default 1);\n"
-           "                    main.xol and title.xol pass only at some seeds\n"
-           "  --quiet           print only failures (and what show asks for, and presses\n"
-           "                    the scene did not take)\n"
-           "  --verbose         also print frequent changes (volumes, zoom); not with --quiet\n"
-           "  --version         print the game's version, the runtime interface's and the\n"
-           "                    source revision of the build\n"
-           "  --help            print this\n"
-           "  An option's value follows it or an = (--seed=3); -- ends the options.\n"
+           "and prints the trace.\n" +
+           optionLines(d) +
            "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME [ACTION] |\n"
            "  set VAR VALUE | touch FILE | remove FILE | write FILE TEXT |\n"
            "  waituntil scene NAME | waituntil var VAR VALUE |\n"

@@ -10,6 +10,9 @@
 #pragma once
 
 #define XOL_RUNTIME_INTERFACE 2
-#define XOL_RUNTIME_INTERFACE_MARKER XolRuntimeInterface2
+// XolRuntimeInterface followed by the version (XolRuntimeInterface2).
+#define XOL_RUNTIME_INTERFACE_JOIN_(name, version) name##version
+#define XOL_RUNTIME_INTERFACE_NAME_(version) XOL_RUNTIME_INTERFACE_JOIN_(XolRuntimeInterface, version)
+#define XOL_RUNTIME_INTERFACE_MARKER XOL_RUNTIME_INTERFACE_NAME_(XOL_RUNTIME_INTERFACE)
 
 extern "C" const unsigned int XOL_RUNTIME_INTERFACE_MARKER;

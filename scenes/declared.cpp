@@ -89,7 +89,8 @@ constexpr std::size_t kSize = [] {
     return count.size;
 }();
 
-[[gnu::used, gnu::section(".xol.declared")]] constexpr std::array<char, kSize> kDeclared = [] {
+// Kept by a link with --gc-sections too (retain): nothing refers to it.
+[[gnu::used, gnu::retain, gnu::section(".xol.declared")]] constexpr std::array<char, kSize> kDeclared = [] {
     Fill<kSize> fill;
     Table<Fill<kSize>> table{fill};
     visitDeclared(table);

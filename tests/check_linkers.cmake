@@ -14,6 +14,7 @@
 #   EXPECT                         the refusal the runner must print instead of playing: the
 #                                  words after "cannot load the game library FILE: ", in parts
 #                                  ('|' between) that follow each other, what lies between unchecked
+cmake_minimum_required(VERSION 3.25)  # as CMakePresets.json
 foreach(list OBJECTS FLAGS LINK_OPTIONS LINKER_FLAGS EXTRA EXPECT)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
@@ -64,6 +65,27 @@ execute_process(COMMAND ${CXX} ${FLAGS} ${LINK_OPTIONS} -shared -Wl,-soname,libx
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the link with ${LINKER_FLAGS} failed:\n${out}${err}")
+endif()
+
+# The table of declared variables, read from the file alone (nothing refers
+# to it, and a link collecting unused sections must keep it): the relinked
+# library carries the built one's, byte for byte.
+foreach(pair "built|${LIBRARY}" "relinked|${relinked}")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 library)
+  list(GET pair 1 file)
+  # (objcopy says when the section is missing, but ends with status 0.)
+  execute_process(COMMAND objcopy --dump-section .xol.declared=${WORK}/${library}.declared ${file} ${WORK}/${library}.copy
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/${library}.declared)
+    message(FATAL_ERROR "the ${library} library has no table of declared variables (.xol.declared): ${err}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/built.declared ${WORK}/relinked.declared
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the library relinked with ${LINKER_FLAGS} ${EXTRA} carries another table of declared "
+                      "variables than the built one")
 endif()
 
 function(play library out_rc out_text)

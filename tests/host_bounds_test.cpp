@@ -1,11 +1,12 @@
 // The host at the edges of what it is given: random bounds below one, names
 // by handles past every name, a text's hit box to its edges, a collision with
 // a group of many live members, the trace window's bytes against the storage
-// its lines hold, and project data (many behaviours, what it leaves out) or a
-// library table that is out of form.
+// its lines hold, and project data (each bound at it and one past, many
+// behaviours, what it leaves out) or a library table that is out of form.
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -435,6 +436,200 @@ TEST(HostData, AFractionWhereAWholeNumberIsRequiredIsRefused) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
             EXPECT_NE(std::string(c.expected), "") << e.what();
         }
+        fs::remove_all(dir);
+    }
+}
+
+// "f(0), f(1), ..., f(n - 1)".
+std::string items(long long n, std::string (*f)(long long)) {
+    std::string out;
+    for (long long i = 0; i < n; ++i) out += (i ? ", " : "") + f(i);
+    return out;
+}
+std::string num(long long n) { return std::to_string(n); }
+template <class List>
+long long sizeOf(const List& list) {
+    return static_cast<long long>(list.size());
+}
+// A structure n levels deep: {"a": {"a": ... 1}}.
+std::string nested(long long n) {
+    std::string out;
+    for (long long i = 0; i < n; ++i) out += R"({"a": )";
+    return out + "1" + std::string(static_cast<std::size_t>(n), '}');
+}
+
+// Every bound of the data, given at the bound, loads whole; one past it is
+// refused with the file, the place and the bound.
+TEST(HostData, EachDataBoundIsTakenAtItsBoundAndRefusedOnePast) {
+    struct Case {
+        const char* what;
+        const char* file;                  // under the data folder, in place of the small project's
+        std::string (*content)(long long);  // the file at that size or value
+        long long at, past;
+        long long (*read)(const host::Project&);  // what the game has of it at the bound
+        const char* refused;                // the message's end, past the bound
+    };
+    using P = const host::Project&;
+    const Case cases[] = {
+        {"layers of a scene", "scenes/A.json", [](long long n) {
+             return R"({"name": "A", "layers": [)" + items(n, [](long long i) { return "\"L" + num(i) + "\""; }) + "]}";
+         }, 1000, 1001, [](P p) { return sizeOf(p.scenes.at("A").layers) - 1; },
+         "layers: 1001 layers, more than the 1000 allowed"},
+        {"variables of a scene", "scenes/A.json", [](long long n) {
+             return R"({"name": "A", "variables": [)" +
+                    items(n, [](long long i) { return R"({"name": "v)" + num(i) + "\"}"; }) + "]}";
+         }, 10000, 10001, [](P p) { return sizeOf(p.scenes.at("A").variables); },
+         "variables: 10001 variables, more than the 10000 allowed"},
+        {"children of a structure", "project.json", [](long long n) {
+             return R"({"firstScene": "A", "variables": [{"name": "s", "value": {)" +
+                    items(n, [](long long i) { return "\"c" + num(i) + "\": 0"; }) + "}}]}";
+         }, 10000, 10001, [](P p) { return sizeOf(p.gameVariables.at(0).second.GetChildNames()); },
+         "variables[0].value: 10001 children, more than the 10000 allowed"},
+        {"variables of an instance", "scenes/A.json", [](long long n) {
+             return R"({"name": "A", "instances": [{"object": "X", "variables": {)" +
+                    items(n, [](long long i) { return "\"v" + num(i) + "\": 0"; }) + "}}]}";
+         }, 10000, 10001, [](P p) { return sizeOf(p.scenes.at("A").instances.at(0).variables); },
+         "instances[0].variables: 10001 variables, more than the 10000 allowed"},
+        {"instances of a scene", "scenes/A.json", [](long long n) {
+             return R"({"name": "A", "instances": [)" +
+                    items(n, [](long long) -> std::string { return R"({"object": "X"})"; }) + "]}";
+         }, 100000, 100001, [](P p) { return sizeOf(p.scenes.at("A").instances); },
+         "instances: 100001 instances, more than the 100000 allowed"},
+        {"object types of a file", "objects/x.json", [](long long n) {
+             return R"({"objects": {)" + items(n, [](long long i) { return "\"T" + num(i) + "\": {}"; }) + "}}";
+         }, 10000, 10001, [](P p) { return sizeOf(p.objects); },
+         "objects: 10001 object types, more than the 10000 allowed"},
+        {"settings", "project.json", [](long long n) {
+             return R"({"firstScene": "A", "variables": [], "settings": {)" +
+                    items(n, [](long long i) { return "\"s" + num(i) + "\": \"x\""; }) + "}}";
+         }, 10000, 10001, [](P p) { return sizeOf(p.settings); },
+         "settings: 10001 settings, more than the 10000 allowed"},
+        {"groups", "project.json", [](long long n) {
+             return R"({"firstScene": "A", "variables": [], "groups": {)" +
+                    items(n, [](long long i) { return "\"G" + num(i) + "\": []"; }) + "}}";
+         }, 1000, 1001, [](P p) { return sizeOf(p.groups); },
+         "groups: 1001 groups, more than the 1000 allowed"},
+        {"members of a group", "project.json", [](long long n) {
+             return R"({"firstScene": "A", "variables": [], "groups": {"G": [)" +
+                    items(n, [](long long) -> std::string { return "\"X\""; }) + "]}}";
+         }, 10000, 10001, [](P p) { return sizeOf(p.groups.at("G")); },
+         "groups.G: 10001 members, more than the 10000 allowed"},
+        {"behaviours of a type", "objects/x.json", [](long long n) {
+             return R"({"objects": {"X": {"behaviours": [)" +
+                    items(n, [](long long i) { return "\"B" + num(i) + "\""; }) + "]}}}";
+         }, 1000, 1001, [](P p) { return sizeOf(p.objects.at("X").behaviours); },
+         "objects.X.behaviours: 1001 behaviours, more than the 1000 allowed"},
+        {"points of an animation", "objects/x.json", [](long long n) {
+             return R"({"objects": {"X": {"points": {)" +
+                    items(n, [](long long i) { return "\"p" + num(i) + "\": [0, 0]"; }) + "}}}}";
+         }, 1000, 1001, [](P p) { return sizeOf(p.objects.at("X").animations.at(0).points); },
+         "objects.X.points: 1001 points, more than the 1000 allowed"},
+        {"animations listed", "objects/x.json", [](long long n) {
+             return R"({"objects": {"X": {"animations": [)" +
+                    items(n, [](long long) -> std::string { return "{}"; }) + "]}}}";
+         }, 1000, 1001, [](P p) { return sizeOf(p.objects.at("X").animations); },
+         "objects.X.animations: 1001 animations, more than the 1000 allowed"},
+        {"animations counted", "objects/x.json", [](long long n) {
+             return R"({"objects": {"X": {"animations": )" + num(n) + "}}}";
+         }, 1000, 1001, [](P p) { return sizeOf(p.objects.at("X").animations); },
+         "objects.X.animations: expected a whole number from 1 to 1000"},
+        {"one animation counted", "objects/x.json", [](long long n) {
+             return R"({"objects": {"X": {"animations": )" + num(n) + "}}}";
+         }, 1, 0, [](P p) { return sizeOf(p.objects.at("X").animations); },
+         "objects.X.animations: expected a whole number from 1 to 1000"},
+        // Types of 1000 animations each ("T0" ...), then "X" with the rest.
+        {"animations of every type together", "objects/x.json", [](long long n) {
+             std::string types =
+                 items(n / 1000, [](long long i) { return "\"T" + num(i) + R"(": {"animations": 1000})"; });
+             if (n % 1000) types += R"(, "X": {"animations": )" + num(n % 1000) + "}";
+             return R"({"objects": {)" + types + "}}";
+         }, 100000, 100001, [](P p) {
+             long long all = 0;
+             for (const auto& [name, type] : p.objects) all += sizeOf(type.animations);
+             return all;
+         }, "objects.X.animations: more than the 100000 animations allowed for all the object types together"},
+        {"frames of an animation", "objects/x.json", [](long long n) {
+             return R"({"objects": {"X": {"animations": [{"frames": )" + num(n) + "}]}}}";
+         }, 10000, 10001, [](P p) { return static_cast<long long>(p.objects.at("X").animations.at(0).frames); },
+         "objects.X.animations[0].frames: expected a whole number from 1 to 10000"},
+        {"one frame", "objects/x.json", [](long long n) {
+             return R"({"objects": {"X": {"animations": [{"frames": )" + num(n) + "}]}}}";
+         }, 1, 0, [](P p) { return static_cast<long long>(p.objects.at("X").animations.at(0).frames); },
+         "objects.X.animations[0].frames: expected a whole number from 1 to 10000"},
+        {"an instance's highest Z-order", "scenes/A.json", [](long long n) {
+             return R"({"name": "A", "instances": [{"object": "X", "z": )" + num(n) + "}]}";
+         }, 1000000, 1000001, [](P p) { return static_cast<long long>(p.scenes.at("A").instances.at(0).zOrder); },
+         "instances[0].z: expected a whole number from -1000000 to 1000000"},
+        {"an instance's lowest Z-order", "scenes/A.json", [](long long n) {
+             return R"({"name": "A", "instances": [{"object": "X", "z": )" + num(n) + "}]}";
+         }, -1000000, -1000001, [](P p) { return static_cast<long long>(p.scenes.at("A").instances.at(0).zOrder); },
+         "instances[0].z: expected a whole number from -1000000 to 1000000"},
+        {"an instance's highest animation", "scenes/A.json", [](long long n) {
+             return R"({"name": "A", "instances": [{"object": "X", "animation": )" + num(n) + "}]}";
+         }, 1000000, 1000001, [](P p) { return static_cast<long long>(p.scenes.at("A").instances.at(0).animation); },
+         "instances[0].animation: expected a whole number from 0 to 1000000"},
+        {"an instance's lowest animation", "scenes/A.json", [](long long n) {
+             return R"({"name": "A", "instances": [{"object": "X", "animation": )" + num(n) + "}]}";
+         }, 0, -1, [](P p) { return static_cast<long long>(p.scenes.at("A").instances.at(0).animation); },
+         "instances[0].animation: expected a whole number from 0 to 1000000"},
+        {"the window's least width", "project.json", [](long long n) {
+             return R"({"firstScene": "A", "variables": [], "window": {"width": )" + num(n) + R"(, "height": 600}})";
+         }, 1, 0, [](P p) { return static_cast<long long>(p.windowWidth); },
+         "window: width and height must be at least 1"},
+        {"the window's least height", "project.json", [](long long n) {
+             return R"({"firstScene": "A", "variables": [], "window": {"width": 800, "height": )" + num(n) + "}}";
+         }, 1, 0, [](P p) { return static_cast<long long>(p.windowHeight); },
+         "window: width and height must be at least 1"},
+        // A document nested n levels deep: the top, the list of variables,
+        // the variable and n - 3 structures under it.
+        {"nesting", "project.json", [](long long n) {
+             return R"({"firstScene": "A", "variables": [{"name": "s", "value": )" +
+                    nested(n - 3) + "}]}";
+         }, 64, 65, [](P p) {
+             long long levels = 3;
+             for (gd::Variable v = p.gameVariables.at(0).second; v.HasChild("a"); v = gd::Variable(v).GetChild("a"))
+                 ++levels;
+             return levels;
+         }, "nested deeper than 64 levels"},
+        // The file's bytes: a document, then spaces up to the size.
+        {"a data file's size", "objects/x.json", [](long long n) {
+             std::string text = R"({"objects": {"X": {}}})";
+             return text + std::string(static_cast<std::size_t>(n) - text.size(), ' ');
+         }, 32 << 20, (32 << 20) + 1, nullptr, "larger than 32 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const long long n : {c.at, c.past}) {
+            SCOPED_TRACE(n);
+            const fs::path dir = smallData("bound");
+            std::ofstream(dir / c.file, std::ios::binary | std::ios::trunc) << c.content(n);
+            host::Settings s = bare(dir);
+            s.dataDir = dir.string();
+            try {
+                host::Game game(s);
+                EXPECT_EQ(n, c.at) << "loaded";
+                if (c.read) {
+                    EXPECT_EQ(c.read(game.project()), c.at);
+                }
+            } catch (const host::DataError& e) {
+                const std::string message = e.what(), start = (dir / c.file).string() + ": ";
+                EXPECT_EQ(n, c.past) << message.substr(0, 300);
+                EXPECT_EQ(message.substr(0, start.size()), start) << message.substr(0, 300);
+                EXPECT_TRUE(message.size() >= std::strlen(c.refused) &&
+                            message.compare(message.size() - std::strlen(c.refused), std::string::npos, c.refused) == 0)
+                    << message.substr(0, 300);
+            }
+            fs::remove_all(dir);
+        }
+    }
+    // A number past what the reader's whole numbers hold is refused, not wrapped round.
+    for (const char* z : {"9223372036854775808", "18446744073709551615"}) {
+        SCOPED_TRACE(z);
+        const fs::path dir = smallData("bound");
+        std::ofstream(dir / "scenes" / "A.json")
+            << R"({"name": "A", "instances": [{"object": "X", "z": )" << z << "}]}";
+        EXPECT_EQ(startError(dir, ""), (dir / "scenes" / "A.json").string() +
+                                           ": instances[0].z: expected a whole number from -1000000 to 1000000");
         fs::remove_all(dir);
     }
 }

@@ -609,6 +609,31 @@ TEST_F(HostTest, AValuePathKeepsEveryNameWhole) {
     });
 }
 
+// A game variable's path of three names and more, as an embedder or a
+// script writes one, reaches the grandchild it names, each name whole: the
+// events read it through the structure, and the same path reads it back.
+TEST_F(HostTest, AGameVariablePathReachesTheGrandchildItNames) {
+    enter("Pieces1");
+    const std::pair<const char*, double> writes[] = {
+        {"a/bc/d", 5}, {"a/b/d", 6}, {"a/bc/de", 7}, {"a/bcd/e/fg", 8},
+    };
+    for (const auto& [path, value] : writes) game->var(path) = value;
+    game->step([](RuntimeContext& ctx) {
+        gd::Variable& a = ctx.GetGameVariables().Get("a");
+        std::vector<std::string> names = a.GetChildNames();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"b", "bc", "bcd"}));
+        names = a.GetChild("bc").GetChildNames();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"d", "de"}));
+        EXPECT_EQ(a.GetChild("bc").GetChild("d").GetValue(), 5);
+        EXPECT_EQ(a.GetChild("b").GetChild("d").GetValue(), 6);
+        EXPECT_EQ(a.GetChild("bc").GetChild("de").GetValue(), 7);
+        EXPECT_EQ(a.GetChild("bcd").GetChild("e").GetChild("fg").GetValue(), 8);
+    });
+    for (const auto& [path, value] : writes) EXPECT_EQ(num(path), value) << path;
+}
+
 TEST_F(HostTest, MissingOrBrokenValueFilesReadAsEmpty) {
     enter("Pieces1");
     for (const char* content : {"", "not json", "{\"Root\": {\"IdJoueur\": {\"@value\": 12", "[1,2]",

@@ -444,6 +444,33 @@ TEST(LibraryFile, ALibraryMappingExactlyTheBoundLoads) {
     fs::remove_all(dir);
 }
 
+// The loader makes read-only the whole pages from the page where the part
+// read-only after relocation starts to the page where it ends: a part within
+// one page protects nothing, wherever it lies; one byte more reaches a page
+// of a segment that is not writable.
+TEST(LibraryFile, ThePartReadOnlyAfterRelocationIsCheckedByThePagesItProtects) {
+    using P = Elf64_Phdr;
+    Library within;
+    const std::size_t relro = within.segmentOfType(PT_GNU_RELRO);
+    ASSERT_EQ(within.segment(0).p_flags, Elf64_Word{PF_R});
+    ASSERT_GE(within.segment(0).p_memsz, 0x2000u);
+    within.putSegment(relro, offsetof(P, p_vaddr), Elf64_Addr{0x1100});
+    within.putSegment(relro, offsetof(P, p_offset), Elf64_Off{0x1100});
+    within.putSegment(relro, offsetof(P, p_filesz), Elf64_Xword{0xf00 - 1});
+    within.putSegment(relro, offsetof(P, p_memsz), Elf64_Xword{0xf00 - 1});
+    Library over = within;
+    over.putSegment(relro, offsetof(P, p_memsz), Elf64_Xword{0xf00});
+    const fs::path dir = freshDir("relro");
+    std::ofstream(dir / "within.so", std::ios::binary) << within.bytes;
+    std::ofstream(dir / "over.so", std::ios::binary) << over.bytes;
+    EXPECT_EQ(startError(XOL_DATA_DIR, dir / "within.so"), "");
+    EXPECT_EQ(startError(XOL_DATA_DIR, dir / "over.so"),
+              "cannot load the game library " + (dir / "over.so").string() + ": its segment " +
+                  std::to_string(relro) +
+                  " (read-only after relocation) (3840 bytes at address 0x1100) lies in no writable load segment");
+    fs::remove_all(dir);
+}
+
 // The built runner, after the shell words `before` (a folder to go to, the
 // environment), with the arguments: its exit status and everything it said.
 using xoltest::Outcome;

@@ -238,6 +238,60 @@ TEST_F(LoanDeskTest, AReadyDispenserLaysADocumentOfItsKind) {
     }
 }
 
+// Each kind's documents are laid over exactly its box: over many lays the
+// least and the most of each coordinate are the box's edges, every one a
+// whole number. The button is held on a ready dispenser showing the kind,
+// at frames of a quarter second (each press is taken), the desk emptied
+// before each lay.
+TEST_F(LoanDeskTest, EachKindIsLaidOverExactlyItsBox) {
+    struct Case {
+        int kind;
+        const char* object;
+        double x, xRange, y, yRange;
+    };
+    const Case cases[] = {
+        {0, "BD", 0, 0, 50, 100},    {1, "CD", 200, 20, 80, 50},     {2, "Journal", 500, 40, 200, 50},
+        {3, "Livre", 0, 0, 200, 20}, {4, "Jeu", 450, 50, 0, 20}, {5, "Periodique", 200, 50, 150, 100},
+    };
+    constexpr int kLays = 1500;
+    toReady();
+    RuntimeObject* m = menus()[1];
+    const double readyY = m->GetY();
+    game->setFrameMicros(250000);
+    game->setMouse(330, 540);
+    game->step();  // the cursor comes over the dispenser
+    game->setButton(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        double least[2] = {1e9, 1e9}, most[2] = {-1e9, -1e9};
+        for (int i = 0; i < kLays; ++i) {
+            edit([&](RuntimeContext& ctx) {
+                for (const char* d : kDeskObjects)
+                    for (RuntimeObject* o : game->objects(d)) o->DeleteFromScene(*ctx.scene);
+                setCounts({0, 0, 0});
+                m->SetY(readyY);
+                m->ClearForce();
+                var(m, "etatMenu") = 0;
+                xol::setAnimation(m, c.kind);
+            });
+            game->step();
+            ASSERT_EQ(documents(), 1u) << i;
+            ASSERT_EQ(count(c.object), 1u) << i;
+            RuntimeObject* d = game->objects(c.object)[0];
+            const double at[2] = {d->GetX(), d->GetY()};
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(at[k], std::floor(at[k]));
+                least[k] = std::min(least[k], at[k]);
+                most[k] = std::max(most[k], at[k]);
+            }
+        }
+        EXPECT_EQ(least[0], c.x);
+        EXPECT_EQ(most[0], c.x + c.xRange);
+        EXPECT_EQ(least[1], c.y);
+        EXPECT_EQ(most[1], c.y + c.yRange);
+    }
+}
+
 // However a document falls, its box stays off the card's: a press on the card
 // checks the desk and takes nothing away. Ten newspapers a visit, a few seeds.
 TEST_F(LoanDeskTest, NoLaidDocumentReachesTheCard) {

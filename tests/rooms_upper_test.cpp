@@ -329,6 +329,37 @@ TEST_F(UpperRoomsTest, APlayIsShelvedOnlyIn119) {
     EXPECT_EQ(count("LivreArangerTheatre"), 0u);
 }
 
+// A book is shelved only in the room of its shelf: carried elsewhere, a
+// press on a zone of that room leaves the book carried and the zone there.
+TEST_F(UpperRoomsTest, ABookCarriedIntoAnotherRoomIsNotShelvedThere) {
+    struct Case {
+        int room;
+        const char* book;  // of jeunesseLivres, carried
+        double x, y;       // on a zone of the room
+    };
+    const Case cases[] = {
+        {112, "Encyclopedie", 350, 250},  // the zone at (300, 200), 150 by 150
+        {112, "Theatre", 350, 250},
+        {120, "Encyclopedie", 320, 270},  // the kamishibai zone at (300, 250)
+        {120, "Theatre", 320, 270},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + c.book);
+        fresh();
+        const std::string book = std::string("jeunesseLivres/") + c.book;
+        build(c.room, {{book.c_str(), 1}});
+        const std::size_t zones = count("ZoneAction");
+        ASSERT_GT(zones, 0u);
+        const double toShelve = num("jeunesseLivresEnPlace");
+        press(c.x, c.y);
+        game->step();
+        EXPECT_EQ(num(book), 1);
+        EXPECT_EQ(num("jeunesseLivresEnPlace"), toShelve);
+        EXPECT_EQ(count("ZoneAction"), zones);
+        EXPECT_EQ(count(std::string("LivreAranger") + c.book), 1u);
+    }
+}
+
 TEST_F(UpperRoomsTest, TheFourthBookLetsTheDeskGivePiece5) {
     build(119, {{"jeunesseLivres/Theatre", 1}, {"jeunesseLivres/Encyclopedie", 2}, {"jeunesseLivresEnPlace", 1}});
     press(520, 270);

@@ -371,5 +371,40 @@ TEST(RunnerEdges, AStopAtTheStartSaysWhereAndARefusalStands) {
     fs::remove_all(base);
 }
 
+// A stop while the script's names are checked against the project is heard
+// at the next line: said, nothing else said (no bad line), no temporary
+// folder left, ended by the signal. Without it the check goes through and
+// says the bad lines, the first 20.
+TEST(RunnerEdges, AStopDuringTheNameCheckIsHeardAtTheNextLine) {
+    const fs::path base = freshDir("edges-names-stop");
+    fs::create_directory(base / "tmp");
+    const std::pair<std::string, std::string> tmp{"TMPDIR", (base / "tmp").string()};
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += "scene Nowhere" + std::to_string(i) + "\n";
+    const std::string script = scriptIn(base, text + "wait 1\n");
+
+    How stop;
+    stop.faults = true;
+    stop.env = {tmp, {"XOL_FAULT_NAME_SIGNAL", "Nowhere1500:" + std::to_string(SIGTERM)}};
+    const Ran s = run(base, {script}, stop);
+    EXPECT_TRUE(endedBy(s.status, SIGTERM)) << s.status;
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, "script.xol:1501: stopped by SIGTERM while the script's names were checked, before the first "
+                     "frame\n");
+    EXPECT_TRUE(fs::is_empty(base / "tmp"));
+
+    How through;
+    through.faults = true;
+    through.env = {tmp};
+    const Ran t = run(base, {script}, through);
+    EXPECT_TRUE(exited(t.status, 2)) << t.status;
+    std::string said;
+    for (int i = 1; i <= 20; ++i)
+        said += "script.xol:" + std::to_string(i) + ": unknown scene 'Nowhere" + std::to_string(i) + "'\n";
+    EXPECT_EQ(t.err, said + "script.xol: 3000 bad lines in all, the first 20 said\nscript.xol: nothing was played\n");
+    EXPECT_TRUE(fs::is_empty(base / "tmp"));
+    fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace xoltest

@@ -29,6 +29,10 @@ const std::string kPlay = "Interaction";
 constexpr double kLanded = 1;
 constexpr int kStartBooks = 10;
 constexpr double kMaxPerKind = 10;
+const char* const kDropTimer = "chutebb";
+constexpr double kDropSeconds = 5;
+const char* const kShelvedTimer = "attenteVerifLivresRanges";
+constexpr double kShelvedSeconds = 2;
 
 // The two kinds of book: the draw Random(100) picks the first up to 50.
 struct Kind {
@@ -112,8 +116,8 @@ void start(RuntimeContext& ctx) {
 void drop(Within play) {
     Event e(play);
     RuntimeScene& scene = e.scene();
-    if (!TimerElapsedTime(scene, 5, "chutebb")) return;
-    ResetTimer(scene, "chutebb");
+    if (!TimerElapsedTime(scene, kDropSeconds, kDropTimer)) return;
+    ResetTimer(scene, kDropTimer);
     sceneVar(e, tirageLivre) = Random(100);
     gd::Variable& counter = sceneVar(e, compteurLivres);
     counter = counter.GetValue() + 1;
@@ -183,8 +187,8 @@ void shelving(Within play, const Kind& k) {
 void shelvedCheck(Within play) {
     Event e(play);
     RuntimeScene& scene = e.scene();
-    if (!TimerElapsedTime(scene, 2, "attenteVerifLivresRanges")) return;
-    ResetTimer(scene, "attenteVerifLivresRanges");
+    if (!TimerElapsedTime(scene, kShelvedSeconds, kShelvedTimer)) return;
+    ResetTimer(scene, kShelvedTimer);
     gd::Variable& shelved = sceneVar(e, nbreLivresRanges);
     shelved = 0;
     double books = 0;

@@ -50,6 +50,15 @@ constexpr ObjectName kDeskObjects[] = {obj::BD::name,    obj::CD::name,  obj::Jo
 constexpr double kDispenserX[] = {80, 270, 460};
 constexpr double kDispenserY = 700;
 
+// The desk takes a press this often, checks the card's lock this often, and
+// gives its piece this long after the card is accepted.
+const char* const kClickTimer = "clicDocuments";
+constexpr double kClickSeconds = 0.25;
+const char* const kLockTimer = "verifCarte";
+constexpr double kLockSeconds = 1;
+const char* const kRewardTimer = "AffichageIndiceMinijeu";
+constexpr double kRewardSeconds = 1;
+
 double countOf(Event& e, SceneVar v) { return sceneVar(e, v).GetValue(); }
 
 bool validDesk(Event& e) {
@@ -173,7 +182,7 @@ void cardClick(Within click) {
             deletePicked(accept, obj::Carte::name);
             deleteEveryInstance(accept, obj::DocumentsMenu::name);
             for (int at : kClearingOrder) deleteEveryInstance(accept, kKinds[at].object);
-            ResetTimer(accept.scene(), "AffichageIndiceMinijeu");
+            ResetTimer(accept.scene(), kRewardTimer);
         }
     }
     Event refuse(card);
@@ -183,8 +192,8 @@ void cardClick(Within click) {
 // The card shows free only while the desk would be accepted.
 void cardLock(Within click) {
     Event lock(click);
-    if (!TimerElapsedTime(lock.scene(), 1, "verifCarte")) return;
-    ResetTimer(lock.scene(), "verifCarte");
+    if (!TimerElapsedTime(lock.scene(), kLockSeconds, kLockTimer)) return;
+    ResetTimer(lock.scene(), kLockTimer);
     {
         Event free(lock);
         auto cards = free.pick<obj::Carte>();
@@ -213,8 +222,8 @@ void ownEvents(RuntimeContext& ctx) {
             }
             Event click(idle);
             RuntimeScene& scene = click.scene();
-            if (MouseButtonPressed(scene, "Left") && TimerElapsedTime(scene, 0.25, "clicDocuments")) {
-                ResetTimer(scene, "clicDocuments");
+            if (MouseButtonPressed(scene, "Left") && TimerElapsedTime(scene, kClickSeconds, kClickTimer)) {
+                ResetTimer(scene, kClickTimer);
                 addDocument(click);
                 removeDocuments(click);
                 cardClick(click);
@@ -223,7 +232,7 @@ void ownEvents(RuntimeContext& ctx) {
         }
     }
     Event reward(ctx);
-    if (TimerElapsedTime(reward.scene(), 1, "AffichageIndiceMinijeu") && reward.count(obj::Carte::name) == 0 &&
+    if (TimerElapsedTime(reward.scene(), kRewardSeconds, kRewardTimer) && reward.count(obj::Carte::name) == 0 &&
         reward.count(obj::Indice1::name) == 0 && countOf(reward, nbreDocuments) == 10) {
         auto piece = reward.create<obj::Indice1>(220, 200, "Interaction");
         if (piece) piece->SetZOrder(piece->GetZOrder() + 50);

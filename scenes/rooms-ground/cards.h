@@ -34,7 +34,7 @@ inline constexpr Step r10Objects[] = {
     setVar(interfaceVisible, 0, eq(etatNomEcrit, 1)),
     setVar(musiqueDemandee, music::kEndingMix, eq(etatNomEcrit, 1)),
     ZoneStep{.when = {eq(etatNomEcrit, 1)}, .x = 50, .y = 50, .action = 9999,
-     .lock = 1, .scaleX = 20, .scaleY = 9, .resetTimer = "attenteFantome", .sceneVar = &scenevar::RoomsGround::TimeurFantomes,
+     .lock = 1, .scaleX = 20, .scaleY = 9, .resetTimer = kGhostTimer, .sceneVar = &scenevar::RoomsGround::TimeurFantomes,
      .sceneValue = 4},
 };
 

@@ -1,5 +1,5 @@
 // The names that only this scene's events use: its object types with their
-// variables at their positions, and its scene variables.
+// variables at their positions, its scene variables and its timer.
 #pragma once
 
 #include "frame/names.h"
@@ -46,3 +46,11 @@ struct RoomsGround {
 };
 
 }  // namespace xol::scenevar
+
+namespace xol::rooms {
+
+// The last ghosts fade a step each time it reaches TimeurFantomes; the
+// ending's zone sets it going.
+inline constexpr const char* kGhostTimer = "attenteFantome";
+
+}  // namespace xol::rooms

@@ -25,9 +25,9 @@ void ending(RuntimeContext& ctx) {
             Event step(fade);
             if (step.count(obj::FantomesFin::name) > 0 &&
                 TimerElapsedTime(step.scene(), sceneVar(step, scenevar::RoomsGround::TimeurFantomes).GetValue(),
-                                 "attenteFantome")) {
+                                 kGhostTimer)) {
                 sceneVar(step, scenevar::RoomsGround::TimeurFantomes) = 0.03;
-                ResetTimer(step.scene(), "attenteFantome");
+                ResetTimer(step.scene(), kGhostTimer);
                 {
                     Event sub(step);
                     auto ghosts = sub.pick<obj::FantomesFin>();

@@ -168,6 +168,10 @@ inline constexpr AdultBook adultBooksFound[] = {
     {134, "DudevuruMorvex", 13404, 100, 50, 0},
 };
 
+// A press finds one adult book at most this often.
+const char* const kAdultClickTimer = "clicLivreAdulte";
+constexpr double kAdultClickSeconds = 0.5;
+
 double scaleX(RuntimeObject& o) {
     RuntimeSpriteObject* sp = sprite(&o);
     return sp ? sp->GetScaleX() : 0;
@@ -176,8 +180,8 @@ double scaleX(RuntimeObject& o) {
 void adultBook(Within room, const AdultBook& b) {
     {
         Event click(room);
-        if (leftDown(click) && TimerElapsedTime(click.scene(), 0.5, "clicLivreAdulte")) {
-            ResetTimer(click.scene(), "clicLivreAdulte");
+        if (leftDown(click) && TimerElapsedTime(click.scene(), kAdultClickSeconds, kAdultClickTimer)) {
+            ResetTimer(click.scene(), kAdultClickTimer);
             {
                 Event find(click);
                 auto zones = find.pick<obj::ZoneAction>();

@@ -48,6 +48,9 @@ constexpr Placed kLayout[] = {
     placed<obj::LoadText>("Titre", 630, 150, {.opacity = 0}),
 };
 constexpr double kLoadScale = 0.7;  // set once LoadText exists
+// Once a visit, this long into it: whether a save exists.
+const char* const kSaveCheckTimer = "attenteVerifFichier";
+constexpr double kSaveCheckSeconds = 1;
 
 // The credits line of each language.
 struct CreditsLine {
@@ -105,9 +108,9 @@ void arrival(RuntimeContext& ctx) {
 void saveCheck(RuntimeContext& ctx) {
     Event e(ctx);
     if (e.pick<obj::Load>().keep([](RuntimeObject& o) { return o.GetX() > kLoadShownX; }) &&
-        TimerElapsedTime(e.scene(), 1, "attenteVerifFichier")) {
-        ResetTimer(e.scene(), "attenteVerifFichier");
-        PauseTimer(e.scene(), "attenteVerifFichier");
+        TimerElapsedTime(e.scene(), kSaveCheckSeconds, kSaveCheckTimer)) {
+        ResetTimer(e.scene(), kSaveCheckTimer);
+        PauseTimer(e.scene(), kSaveCheckTimer);
         LoadFileInMemory(e.scene(), kSaveFile);
         {
             Event found(e);

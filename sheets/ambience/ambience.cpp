@@ -27,6 +27,9 @@ constexpr float directVolume = 50;
 constexpr double directSettings[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 constexpr double fadeFrames = 60;
 constexpr double mixOffset = 5;
+// The global volume steps at most this often.
+const char* const kVolumeStepTimer = "FadeBandeSon";
+constexpr double kVolumeStepSeconds = 0.01;
 
 std::string trackFile(int track, const char* ext) { return std::string("XOL-") + music::kTrackLabels[track - 1] + ext; }
 
@@ -337,8 +340,8 @@ void soundEffects(RuntimeContext& ctx) {
 void volumeRamp(RuntimeContext& ctx) {
     Event e(ctx);
     RuntimeScene& scene = e.scene();
-    if (!TimerElapsedTime(scene, 0.01, "FadeBandeSon")) return;
-    ResetTimer(scene, "FadeBandeSon");
+    if (!TimerElapsedTime(scene, kVolumeStepSeconds, kVolumeStepTimer)) return;
+    ResetTimer(scene, kVolumeStepTimer);
     auto setting = [&] { return e.game(gv::volumeSonore).GetValue(); };
     auto direct = [&] { return e.game(gv::sansCodeDll).GetValue() == 1; };
     // A channel follows a step only while it lies on the far side of the

@@ -38,6 +38,10 @@ constexpr ObjectName kButtons[] = {obj::Start::name, obj::Load::name, obj::Quit:
 constexpr double kPulseLow = 180;
 constexpr double kPulseHigh = 254;
 
+// The arrows under the cursor step their look this often.
+const char* const kArrowStepTimer = "animDirections";
+constexpr double kArrowStepSeconds = 0.25;
+
 // Arrows are sprites; the runtime keeps their horizontal scale in single
 // precision.
 float scaleX(RuntimeObject& o) {
@@ -147,8 +151,8 @@ void sheet(RuntimeContext& ctx) {
 void arrowHover(RuntimeContext& ctx) {
     Event e(ctx);
     if (!(e.count(obj::Direction::name) > 0)) return;
-    if (!TimerElapsedTime(e.scene(), 0.25, "animDirections")) return;
-    ResetTimer(e.scene(), "animDirections");
+    if (!TimerElapsedTime(e.scene(), kArrowStepSeconds, kArrowStepTimer)) return;
+    ResetTimer(e.scene(), kArrowStepTimer);
     {
         Event away(e);
         if (away.collide(obj::Curseur::name, obj::Direction::name, true)) {

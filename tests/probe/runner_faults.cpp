@@ -9,6 +9,9 @@
 //   XOL_FAULT_ERR_SIGNAL=SIG       the signal is raised at the first write
 //                                  to the standard error
 //   XOL_FAULT_DLOPEN_SIGNAL=SIG    the signal is raised at the first dlopen
+//   XOL_FAULT_NAME_SIGNAL=NAME:SIG the signal is raised once, when the name
+//                                  is looked up in the project (the first
+//                                  host::utf8ToCp1252 of it)
 #include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
@@ -16,6 +19,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <string>
+
+#include "host/text.h"
 
 namespace {
 
@@ -95,4 +102,22 @@ extern "C" void* dlopen(const char* file, int mode) {
         raise(sig);
     }
     return next(file, mode);
+}
+
+std::string host::utf8ToCp1252(const std::string& text) {
+    using Convert = std::string (*)(const std::string&);
+    static const Convert next = [] {
+        Dl_info self{};
+        dladdr(reinterpret_cast<void*>(&host::utf8ToCp1252), &self);
+        return reinterpret_cast<Convert>(self.dli_sname ? dlsym(RTLD_NEXT, self.dli_sname) : nullptr);
+    }();
+    static bool signalled = false;
+    if (const char* v = getenv("XOL_FAULT_NAME_SIGNAL"); v && !signalled && mine()) {
+        const char* colon = strrchr(v, ':');
+        if (colon && text.size() == static_cast<size_t>(colon - v) && text.compare(0, text.size(), v, text.size()) == 0) {
+            signalled = true;
+            raise(static_cast<int>(strtol(colon + 1, nullptr, 10)));
+        }
+    }
+    return next(text);
 }
