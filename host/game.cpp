@@ -69,7 +69,7 @@ Game::Game(Settings settings)
         // refuses any other symbol of an entry's name).
         std::vector<std::string> played = libraryFile_->scenes();
         if (!played.empty()) libraryFile_->checkInterface();
-        library_ = libraryFile_->load();
+        library_ = libraryFile_->load(settings_.stopDescriptor);
         // The data and the library agree on the scenes, or the game does not start.
         if (played.empty()) {
             dlclose(library_);

@@ -33,6 +33,10 @@ struct Settings {
     std::string workDir = ".";
     std::string assetDir;   // empty: <dataDir>/assets
     std::string library;    // the game library to load
+    // A descriptor that becomes readable once the program is asked to stop
+    // (-1: none): the load of the game library gives up at once
+    // (LibraryFile::load), and the game does not start.
+    int stopDescriptor = -1;
     std::int64_t frameMicros = 16667;
     std::uint64_t seed = 1;
     // Trace lines kept for trace(): the most recent ones, 0 for none (the

@@ -98,8 +98,10 @@ private:
     // An error (its text as the game gives names, Windows-1252) traced and
     // added to the game's: its place there, when kept.
     std::optional<std::size_t> sayError(const std::string& text);
-    // Says a save error once, until a save of the file lands.
-    void saySaveError(const std::string& file, FileReports& reports, SaveError kind, std::string_view cause);
+    // Says a save error once, until a save of the file lands; with `again`,
+    // the same error once more is a line of the trace ("(again)") alone.
+    void saySaveError(const std::string& file, FileReports& reports, SaveError kind, std::string_view cause,
+                      bool again = false);
     std::string path(const std::string& file) const;
     std::chrono::steady_clock::time_point now() const {
         return options_.clock ? options_.clock() : std::chrono::steady_clock::now();

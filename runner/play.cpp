@@ -57,20 +57,21 @@ public:
 
     // Plays one checked command: its arguments are all there and well formed.
     void runLine(const Command& c) {
-        const std::vector<std::string>& w = c.words;
+        const std::vector<std::string> w = c.words();
         const std::string& op = w[0];
         if (op == "scene") {
             game_.start(host::utf8ToCp1252(w[1]));
         } else if (op == "wait") {
-            for (int i = 0, n = static_cast<int>(c.numbers[0]); i < n; ++i) step();
+            for (int i = 0, n = static_cast<int>(c.number(1)); i < n; ++i) step();
         } else if (op == "mouse") {
-            game_.setMouse(c.numbers[0], c.numbers[1]);
+            game_.setMouse(c.number(1), c.number(2));
         } else if (op == "down") {
             game_.setButton(true);
         } else if (op == "up") {
             game_.setButton(false);
         } else if (op == "click") {
-            click(host::utf8ToCp1252(w[1]), c.numbers.empty() ? nullptr : &c.numbers[0]);
+            const double code = w.size() == 3 ? c.number(2) : 0;
+            click(host::utf8ToCp1252(w[1]), w.size() == 3 ? &code : nullptr);
         } else if (op == "set") {
             double n;
             gd::Variable& v = game_.var(host::utf8ToCp1252(w[1]));
@@ -100,10 +101,12 @@ private:
         presses_.afterFrame();
     }
 
+    // The condition is tested before each frame and after the last.
     void waitUntil(const std::vector<std::string>& w) {
-        for (int i = 0; i < kMaxWaitUntil; ++i) {
+        for (int i = 0;; ++i) {
             if (w[1] == "scene" && game_.hasScene() && game_.sceneName() == host::utf8ToCp1252(w[2])) return;
             if (w[1] == "var" && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
+            if (i == kMaxWaitUntil) break;
             step();
         }
         std::string waited = "waited " + std::to_string(kMaxWaitUntil) + " frames in vain for ";
@@ -213,18 +216,19 @@ private:
     }
 
     void expect(const Command& c) {
-        const std::vector<std::string>& w = c.words;
+        const std::vector<std::string> w = c.words();
         const std::string& what = w[1];
         auto arg = [&](std::size_t i) -> const std::string& { return w[i]; };
         if (what == "var") {
             const gd::Variable& v = game_.var(host::utf8ToCp1252(arg(2)));
             if (!matches(v, arg(3))) throw Failure{arg(2) + " is " + show(v) + ", expected " + arg(3)};
         } else if (what == "scene") {
+            if (!game_.hasScene()) throw Failure{"no scene yet, no frame has run: expected " + arg(2)};
             std::string now = host::cp1252ToUtf8(game_.sceneName());
             if (now != arg(2)) throw Failure{"the scene is " + now + ", expected " + arg(2)};
         } else if (what == "count") {
             auto n = game_.objects(host::utf8ToCp1252(arg(2))).size();
-            if (static_cast<double>(n) != c.numbers[0])
+            if (static_cast<double>(n) != c.number(3))
                 throw Failure{arg(2) + " has " + std::to_string(n) + " instances, expected " + arg(3)};
         } else if (what == "title") {
             std::string now = host::cp1252ToUtf8(game_.windowTitle());
@@ -234,7 +238,7 @@ private:
             std::string last = l.empty() ? "(nothing)" : host::cp1252ToUtf8(l.back());
             if (last != arg(2)) throw Failure{"the last launched file is " + last + ", expected " + arg(2)};
         } else if (what == "music" || what == "sound") {
-            auto ch = static_cast<unsigned int>(c.numbers[0]);
+            auto ch = static_cast<unsigned int>(c.number(2));
             host::Channel playing = what == "music" ? game_.music(ch) : game_.sound(ch);
             std::string now = playing.playing ? host::cp1252ToUtf8(playing.file) : "stopped";
             if (now != arg(3)) throw Failure{what + " channel " + arg(2) + " plays " + now + ", expected " + arg(3)};

@@ -29,11 +29,13 @@ protected:
 };
 
 // Each refusal (exit 2, what is wrong and where to look) beside its twin
-// that plays: --fps at 1 and 1000 and just past them, every path option
+// that plays: --fps at 1 and 1000 and just past them, --seed at 0 and at
+// the largest and just past them, every path option
 // given an empty value and a real one, -- before a word that looks like
 // --name=value.
 TEST_F(RunnerOptions, EachRefusalHasItsTwinTaken) {
     const std::string fps = "--fps takes a number from 1 to 1000 (a decimal, such as 60 or 29.97)" + kTryHelp;
+    const std::string seed = "--seed takes a whole number from 0 to 18446744073709551615" + kTryHelp;
     struct Case {
         std::string arguments;
         int rc;
@@ -44,6 +46,10 @@ TEST_F(RunnerOptions, EachRefusalHasItsTwinTaken) {
         {"--quiet --fps 0.999999 ok.xol", 2, fps},
         {"--quiet --fps=1000 ok.xol", 0, ""},
         {"--quiet --fps=1000.000001 ok.xol", 2, fps},
+        {"--quiet --seed 0 ok.xol", 0, ""},
+        {"--quiet --seed -1 ok.xol", 2, seed},
+        {"--quiet --seed=18446744073709551615 ok.xol", 0, ""},
+        {"--quiet --seed=18446744073709551616 ok.xol", 2, seed},
         {"--quiet --library=" XOL_GAME_LIBRARY " ok.xol", 0, ""},
         {"--quiet --library= ok.xol", 2, "--library takes a file, not an empty value" + kTryHelp},
         {"--quiet --library '' ok.xol", 2, "--library takes a file, not an empty value" + kTryHelp},
@@ -130,6 +136,24 @@ TEST_F(RunnerOptions, AMisspeltNameIsAnsweredWithTheNearestWithinItsBound) {
               "names.xol: nothing was played\n");
 }
 
+// The nearest name is named for every fault said, the last of the 20 among
+// them, whichever comes first of the bad lines and the unknown names.
+TEST_F(RunnerOptions, TheLastFaultSaidStillNamesTheNearest) {
+    std::string script = "scene langage\n", said = "many.xol:1: unknown scene 'langage': did you mean 'Langage'?\n";
+    for (int line = 2; line <= 19; ++line) {
+        script += "frob\n";
+        said += "many.xol:" + std::to_string(line) + ": unknown command 'frob'\n";
+    }
+    script += "set Langue 1\nscene langage\nfrob\n";
+    said += "many.xol:20: unknown game variable 'Langue': did you mean 'langue'?\n"
+            "many.xol: 22 bad lines in all, the first 20 said\n"
+            "many.xol: nothing was played\n";
+    std::ofstream(work / "many.xol") << script;
+    const Outcome r = inWork("many.xol");
+    EXPECT_EQ(r.rc, 2) << r.out;
+    EXPECT_EQ(r.out, said);
+}
+
 // -h is --help; the usage lists every option, -h with it, each help line
 // at its column, with the defaults and bounds in force.
 TEST_F(RunnerOptions, TheUsageListsEveryOption) {
@@ -144,7 +168,8 @@ TEST_F(RunnerOptions, TheUsageListsEveryOption) {
         "                    (an installed runner's defaults are the data, library and\n"
         "                    main.xol installed beside it: PREFIX/share/xol/data,\n"
         "                    PREFIX/lib/libxol.so, PREFIX/share/xol/scripts/main.xol;\n"
-        "                    a built one's, the build tree's)\n"
+        "                    a built one's, the build tree's; a runner elsewhere, or\n"
+        "                    one that cannot tell where it is, has none)\n"
         "  --workdir DIR     working directory of the game, an existing folder\n"
         "                    (default: a new temporary folder, removed at the end)\n"
         "  --assets DIR      audio asset folder, an existing folder (default: DATA/assets)\n"
