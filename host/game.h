@@ -34,6 +34,10 @@ struct Settings {
     std::string workDir = ".";
     std::string assetDir;   // empty: <dataDir>/assets
     std::string library;    // the game library to load
+    // A descriptor that becomes readable once the program is asked to stop
+    // (-1: none): the load of the game library gives up at once
+    // (LibraryFile::load), and the game does not start.
+    int stopDescriptor = -1;
     std::int64_t frameMicros = 16667;
     std::uint64_t seed = 1;
     // Trace lines kept for trace(): the most recent ones, 0 for none (the
@@ -87,6 +91,10 @@ public:
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     bool button() const { return button_; }
+    // The timers the last frame's events named (tested, reset, paused or
+    // resumed) after they had read the left button down in that frame, each
+    // once, in the order first named: none in a frame that never read it down.
+    const std::vector<std::string>& timersAfterPress() const { return timersAfterPress_; }
 
     RuntimeVariablesContainer& gameVariables() { return gameVars_; }
     // A game variable by name (or by path "teleport/rdc" for a child).
@@ -153,6 +161,11 @@ public:
     void stop(bool music, unsigned int channel);
     Channel& channel(bool music, unsigned int channel);
     void setGlobalVolume(float v);
+    // The events read the left button down; they named a timer.
+    void pressRead() { pressRead_ = true; }
+    void timerNamed(std::string_view name) {
+        if (pressRead_) noteTimerAfterPress(name);
+    }
 
     // The value files (host/value_files.h).
     ValueFile& valueFile(const std::string& file) { return values_.open(file); }
@@ -203,6 +216,7 @@ private:
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
     void advanceAudio();
+    void noteTimerAfterPress(std::string_view name);
 
     Settings settings_;
     Project project_;
@@ -216,6 +230,8 @@ private:
     std::int64_t timeMicros_ = 0;
     double mouseX_ = 0, mouseY_ = 0;
     bool button_ = false;
+    bool pressRead_ = false;  // in the running frame
+    std::vector<std::string> timersAfterPress_;
     std::string windowTitle_;
     std::string stopReason_;  // of the running call, "" if none was told
     Trace trace_;
