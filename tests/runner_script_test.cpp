@@ -659,7 +659,8 @@ TEST_F(RunnerProcess, ShowClickablesListsTheRunningScenesClickableObjects) {
         "[    30] Pieces1                  clickable Direction Action 20 centre 519.2 419.2",
         "[    30] Pieces1                  clickable Direction Action 50 centre 59.2 219.2",
         "[    30] Pieces1                  clickable Direction Action 70 centre 59.2 419.2",
-        "[    30] Pieces1                  clickable InterfaceInvent Action 0 centre 662 522",
+        "[    30] Pieces1                  clickable InterfaceInvent Action 0 centre 662 522 does nothing when pressed; "
+        "the cursor over it opens the bag, which stays open while the mouse is at x 675 or more and y 100 or more",
         "[    30] Pieces1                  clickable Save Action 998 centre 683 564",
         "[    30] Pieces1                  clickable Quit Action 999 centre 728.4 553.4",
     };
