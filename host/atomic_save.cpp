@@ -125,16 +125,14 @@ constexpr int kLeftoverSeconds = 60;
 // Without the lock: whether a leftover may still be another process's save
 // in flight (its writer, named in "<file>.tmp.<pid>.*", is running, or it is
 // recent).
-bool mayBeInFlight(std::string_view name, std::size_t prefix, const struct stat& st) {
+bool mayBeInFlight(std::string_view name, std::size_t prefix, const struct stat& st, const Clock& clock) {
     std::string_view rest = name.substr(prefix);
     if (rest.size() > 1) {
         pid_t pid = 0;
         const auto r = std::from_chars(rest.data() + 1, rest.data() + rest.size(), pid);
         if (r.ec == std::errc() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) return true;
     }
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - st.st_mtim.tv_sec < kLeftoverSeconds;
+    return clock.wallNow().tv_sec - st.st_mtim.tv_sec < kLeftoverSeconds;
 }
 
 // A temporary file of the save's own beside the path, created exclusively:
@@ -319,8 +317,7 @@ int keepAside(SaveFolder& folder, const std::string& path, std::string_view why,
         kept.bounded = true;
         return 0;
     }
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct timespec now = folder.clock().wallNow();
     std::tm utc{};
     ::gmtime_r(&now.tv_sec, &utc);
     char stamp[32];
@@ -335,7 +332,7 @@ int keepAside(SaveFolder& folder, const std::string& path, std::string_view why,
         if (n <= 100) {
             aside = n == 1 ? base : base + "-" + std::to_string(n);
         } else {
-            ::clock_gettime(CLOCK_REALTIME, &now);
+            now = folder.clock().wallNow();
             char fine[16];
             std::snprintf(fine, sizeof fine, ".%09ld", static_cast<long>(now.tv_nsec));
             aside = base + fine;
@@ -399,7 +396,7 @@ bool removeLeftovers(const std::string& path, SaveFolder& folder) {
         if (name.size() > prefix.size() && name[prefix.size()] != '.') continue;
         struct stat st;
         if (::fstatat(folder.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
-        if (lock.state() == SaveFolder::Lock::None && mayBeInFlight(name, prefix.size(), st)) continue;
+        if (lock.state() == SaveFolder::Lock::None && mayBeInFlight(name, prefix.size(), st, folder.clock())) continue;
         ::unlinkat(folder.fd(), e->d_name, 0);
     }
     if (dir) ::closedir(dir);

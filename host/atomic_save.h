@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/clock.h"
 #include "host/files.h"
 
 namespace host {
@@ -29,10 +30,10 @@ struct ReplaceError {
 // lock (an advisory lock on the folder itself) and its sync while it is the
 // folder at its path (another one put in its place is opened then), with
 // what the temporary names are made of (the process id, read once, and a
-// random suffix).
+// random suffix), and the clock its saves read the wall time by.
 class SaveFolder {
 public:
-    SaveFolder() = default;
+    explicit SaveFolder(const Clock& clock) : clock_(clock) {}
     SaveFolder(const SaveFolder&) = delete;
     SaveFolder& operator=(const SaveFolder&) = delete;
     ~SaveFolder();
@@ -70,12 +71,14 @@ public:
     // A folder that could not be opened, and a file system that cannot sync
     // a folder (EINVAL), give 0.
     int sync();
+    const Clock& clock() const { return clock_; }
 
 private:
     Lock tryLock(const std::string& path);
     // Whether the folder held open is still the one at its path (device and inode).
     bool stillAtItsPath() const;
     void unlock();
+    const Clock& clock_;
     std::string dir_;
     int fd_ = -1;
     bool locked_ = false;

@@ -44,7 +44,7 @@ Game* Game::current() { return t_current; }
 Game::Game(Settings settings)
     : settings_(std::move(settings)),
       values_({settings_.workDir, settings_.failSaveAfter, settings_.saveLockMillis, settings_.saveSettleMillis,
-               settings_.saveClock},
+               settings_.clock},
               valueReports_),
       rng_(settings_.seed) {
     if (settings_.frameMicros <= 0) throw std::invalid_argument("frame time must be positive");
@@ -69,7 +69,7 @@ Game::Game(Settings settings)
         // refuses any other symbol of an entry's name).
         std::vector<std::string> played = libraryFile_->scenes();
         if (!played.empty()) libraryFile_->checkInterface();
-        library_ = libraryFile_->load();
+        library_ = libraryFile_->load(settings_.stopDescriptor);
         // The data and the library agree on the scenes, or the game does not start.
         if (played.empty()) {
             dlclose(library_);
@@ -213,6 +213,8 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
     } current(this);
     if (!scene_ && !hasPending_) start();
     ++frame_;
+    pressRead_ = false;
+    timersAfterPress_.clear();
     if (hasPending_) beginScene();
     else scene_->advanceTimers(settings_.frameMicros);
     Entry entry = nullptr;
@@ -246,6 +248,11 @@ void Game::runFrame(const std::function<void(RuntimeContext&)>* events) {
     scene_->freeDeleted();
     advanceAudio();
     timeMicros_ += settings_.frameMicros;
+}
+
+void Game::noteTimerAfterPress(std::string_view name) {
+    if (std::find(timersAfterPress_.begin(), timersAfterPress_.end(), name) == timersAfterPress_.end())
+        timersAfterPress_.emplace_back(name);
 }
 
 void Game::setFrameMicros(std::int64_t micros) {

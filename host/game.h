@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/names.h"
 #include "host/objects.h"
 #include "host/pools.h"
@@ -33,6 +34,10 @@ struct Settings {
     std::string workDir = ".";
     std::string assetDir;   // empty: <dataDir>/assets
     std::string library;    // the game library to load
+    // A descriptor that becomes readable once the program is asked to stop
+    // (-1: none): the load of the game library gives up at once
+    // (LibraryFile::load), and the game does not start.
+    int stopDescriptor = -1;
     std::int64_t frameMicros = 16667;
     std::uint64_t seed = 1;
     // Trace lines kept for trace(): the most recent ones, 0 for none (the
@@ -50,10 +55,11 @@ struct Settings {
     // keeps its save pending, read again at every frame, before the save
     // takes it as it is (another program's write in place may be under way).
     std::int64_t saveSettleMillis = 100;
-    // Tests only: the clock those two bounds are measured by (empty: the
-    // steady clock), so that a test moves the time a save waits, not the
-    // machine's load.
-    std::function<std::chrono::steady_clock::time_point()> saveClock;
+    // Tests only: the clocks the saves read (empty readings: the system's):
+    // the steady one those two bounds are measured by and the wall clock,
+    // so that a test moves the time a save waits or the second it names, not
+    // the machine's load.
+    Clock clock;
 };
 
 struct Channel {
@@ -87,6 +93,10 @@ public:
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     bool button() const { return button_; }
+    // The timers the last frame's events named (tested, reset, paused or
+    // resumed) after they had read the left button down in that frame, each
+    // once, in the order first named: none in a frame that never read it down.
+    const std::vector<std::string>& timersAfterPress() const { return timersAfterPress_; }
 
     RuntimeVariablesContainer& gameVariables() { return gameVars_; }
     // A game variable by name (or by path "teleport/rdc" for a child).
@@ -153,6 +163,11 @@ public:
     void stop(bool music, unsigned int channel);
     Channel& channel(bool music, unsigned int channel);
     void setGlobalVolume(float v);
+    // The events read the left button down; they named a timer.
+    void pressRead() { pressRead_ = true; }
+    void timerNamed(std::string_view name) {
+        if (pressRead_) noteTimerAfterPress(name);
+    }
 
     // The value files (host/value_files.h).
     ValueFile& valueFile(const std::string& file) { return values_.open(file); }
@@ -203,6 +218,7 @@ private:
     void beginScene();
     void runFrame(const std::function<void(RuntimeContext&)>* events);
     void advanceAudio();
+    void noteTimerAfterPress(std::string_view name);
 
     Settings settings_;
     Project project_;
@@ -216,6 +232,8 @@ private:
     std::int64_t timeMicros_ = 0;
     double mouseX_ = 0, mouseY_ = 0;
     bool button_ = false;
+    bool pressRead_ = false;  // in the running frame
+    std::vector<std::string> timersAfterPress_;
     std::string windowTitle_;
     std::string stopReason_;  // of the running call, "" if none was told
     Trace trace_;

@@ -151,11 +151,6 @@ bool sameFile(const std::string& name, const FileId& id) {
 
 }  // namespace
 
-void* LibraryFile::load() {
-    trialLoad();
-    return loadUntried();
-}
-
 void* LibraryFile::loadUntried() {
     // The loader opens the descriptor's file, not whatever the path names by
     // now. Without /proc (a chroot, some containers and build sandboxes) it
@@ -175,6 +170,12 @@ void* LibraryFile::loadUntried() {
         if (!handle) {
             // The loader's words, with the library named as it was given.
             std::string why = dlerror();
+            // They name first what it could not load: this library, or one it needs.
+            const std::size_t named = why.find(": ");
+            if (why.rfind(name + ": ", 0) != 0 && named != std::string::npos && named > 0 &&
+                why.find(' ') > named)
+                throw refusal(path_, RefusalKind::Loader, "it needs " + printable(why.substr(0, named)) +
+                                         ", which the loader cannot load: " + printable(why.substr(named + 2)));
             for (std::size_t at = 0; byDescriptor && (at = why.find(name, at)) != std::string::npos;
                  at += path_.size())
                 why.replace(at, name.size(), path_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "host/library_names.h"
 
 namespace host {
+
+// Thrown by LibraryFile::load when the program was asked to stop.
+struct LoadStopped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class ElfFile;
 
@@ -76,22 +82,36 @@ public:
     // assertions, is refused with what happened instead of ending this
     // process. The descriptor stays open as long as this object lives, so
     // keep it beside the handle.
-    void* load();
+    // `stop`, when not -1, is a descriptor that becomes readable once the
+    // program is asked to stop: the trial load then ends at once (its
+    // process killed), no load follows, and LoadStopped is thrown.
+    void* load(int stop = -1);
     // The same without the trial load: the checker's own load.
     void* loadUntried();
-    // The checker a trial load runs, "" when there is none where it is looked for.
+    // The checker a trial load runs: the first of the places it is looked
+    // for that holds a file of that name, "" when none does.
     static std::string checker();
     static constexpr const char* kCheckerName = "xol-library-check";
-    // The checker's exit status when it refuses the library (its last line
-    // says why); a trial load that lasts longer than kTrialSeconds is stopped.
+    // The checker's words around its load: its first line once it has taken
+    // its arguments, its last once the library has loaded and unloaded; a
+    // trial load is good only when the checker said both and ended with
+    // status 0.
+    static constexpr const char* kCheckerLoading = "xol-library-check: loading";
+    static constexpr const char* kCheckerLoaded = "xol-library-check: loaded";
+    // The checker's exit status for arguments it does not take (before its
+    // first line), and when it refuses the library (its last line says why);
+    // a trial load that lasts longer than kTrialSeconds is stopped.
+    static constexpr int kCheckerUsage = 2;
     static constexpr int kRefused = 3;
     static constexpr int kTrialSeconds = 60;
+    // The descriptors a trial load opens (its pipe) beside the host's.
+    static constexpr int kTrialDescriptors = 2;
 
     static constexpr std::uint64_t kMostMapped = std::uint64_t{1} << 30;
 
 private:
     void adopt();
-    void trialLoad() const;
+    void trialLoad(int stop) const;
     std::string path_;
     int fd_ = -1;
     FileId id_;

@@ -14,7 +14,11 @@
 #include "host/objects.h"
 #include "runtime/Variable.h"
 
-namespace host { class Game; }
+namespace host {
+class Game;
+// Whether a timer holding `micros` has run `seconds` (TimerElapsedTime).
+inline bool timerHolds(std::int64_t micros, double seconds) { return static_cast<double>(micros) / 1e6 >= seconds; }
+}  // namespace host
 
 class RuntimeScene {
 public:

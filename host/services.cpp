@@ -187,18 +187,28 @@ double GetCursorYPosition(RuntimeScene& scene, std::string_view layer, unsigned 
     return z == 0 ? game(scene).mouseY() : c + (game(scene).mouseY() - c) / z;
 }
 bool MouseButtonPressed(RuntimeScene& scene, std::string_view button) {
-    return button == "Left" && game(scene).button();
+    const bool down = button == "Left" && game(scene).button();
+    if (down) game(scene).pressRead();
+    return down;
 }
 
 // --- timers ---
 
-void ResetTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).micros = 0; }
-bool TimerElapsedTime(RuntimeScene& scene, double seconds, std::string_view name) {
-    return static_cast<double>(scene.timer(name).micros) / 1e6 >= seconds;
+namespace {
+// The named timer, noted for Game::timersAfterPress.
+RuntimeScene::Timer& named(RuntimeScene& scene, std::string_view name) {
+    game(scene).timerNamed(name);
+    return scene.timer(name);
 }
-void PauseTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).paused = true; }
-void UnPauseTimer(RuntimeScene& scene, std::string_view name) { scene.timer(name).paused = false; }
-bool TimerPaused(RuntimeScene& scene, std::string_view name) { return scene.timer(name).paused; }
+}  // namespace
+
+void ResetTimer(RuntimeScene& scene, std::string_view name) { named(scene, name).micros = 0; }
+bool TimerElapsedTime(RuntimeScene& scene, double seconds, std::string_view name) {
+    return host::timerHolds(named(scene, name).micros, seconds);
+}
+void PauseTimer(RuntimeScene& scene, std::string_view name) { named(scene, name).paused = true; }
+void UnPauseTimer(RuntimeScene& scene, std::string_view name) { named(scene, name).paused = false; }
+bool TimerPaused(RuntimeScene& scene, std::string_view name) { return named(scene, name).paused; }
 
 // --- objects ---
 

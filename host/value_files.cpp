@@ -95,7 +95,7 @@ std::optional<std::size_t> ValueFiles::sayError(const std::string& text) {
 }
 
 void ValueFiles::saySaveError(const std::string& file, FileReports& reports, SaveError kind,
-                              std::string_view cause) {
+                              std::string_view cause, bool again) {
     // A save that lands after any but a sync error says so.
     if (kind != SaveError::SyncFolder) reports.failed = true;
     std::string_view what = "cannot write ";
@@ -105,7 +105,10 @@ void ValueFiles::saySaveError(const std::string& file, FileReports& reports, Sav
         case SaveError::SyncFolder: what = "cannot sync the folder of "; break;
     }
     std::string text = std::string(what) + file + ": " + std::string(cause);
-    if (std::find(reports.said.begin(), reports.said.end(), text) != reports.said.end()) return;
+    if (std::find(reports.said.begin(), reports.said.end(), text) != reports.said.end()) {
+        if (again) reports_.record("error: " + cp1252ToUtf8(text) + " (again)");
+        return;
+    }
     if (const auto at = sayError(text)) reports.at.push_back(*at);
     reports.said.push_back(std::move(text));
 }
@@ -137,8 +140,9 @@ SaveResult ValueFiles::save(FileEntry node, bool atEnd) {
             pending_.insert(std::move(node));
             return result;
         case SaveResult::Failed:
-            // The old save stays; the game goes on.
-            saySaveError(file, reports, error.renaming ? SaveError::Replace : SaveError::Write, error.cause);
+            // The old save stays; the game goes on. Each save that fails
+            // leaves a line.
+            saySaveError(file, reports, error.renaming ? SaveError::Replace : SaveError::Write, error.cause, true);
             reports.droppedWrites += vf.writes;
             break;
         case SaveResult::Saved:

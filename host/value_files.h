@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "host/atomic_save.h"
+#include "host/clock.h"
 #include "host/value_document.h"
 
 namespace host {
@@ -52,13 +53,13 @@ struct ValueFileOptions {
     std::int64_t failAfter = -1;   // tests: >= 0 fails a save's write after that many bytes
     std::int64_t lockMillis = 5000;   // a save kept back is said after that long
     std::int64_t settleMillis = 100;  // how long a file empty or no document must stay so
-    std::function<std::chrono::steady_clock::time_point()> clock;  // tests: those bounds' clock (empty: steady)
+    Clock clock;                      // tests: the clocks of those bounds and of the saves
 };
 
 class ValueFiles {
 public:
     ValueFiles(ValueFileOptions options, ValueFileReports& reports)
-        : options_(std::move(options)), reports_(reports) {}
+        : options_(std::move(options)), reports_(reports), saveFolder_(options_.clock) {}
     ValueFiles(const ValueFiles&) = delete;
     ValueFiles& operator=(const ValueFiles&) = delete;
 
@@ -98,12 +99,12 @@ private:
     // An error (its text as the game gives names, Windows-1252) traced and
     // added to the game's: its place there, when kept.
     std::optional<std::size_t> sayError(const std::string& text);
-    // Says a save error once, until a save of the file lands.
-    void saySaveError(const std::string& file, FileReports& reports, SaveError kind, std::string_view cause);
+    // Says a save error once, until a save of the file lands; with `again`,
+    // the same error once more is a line of the trace ("(again)") alone.
+    void saySaveError(const std::string& file, FileReports& reports, SaveError kind, std::string_view cause,
+                      bool again = false);
     std::string path(const std::string& file) const;
-    std::chrono::steady_clock::time_point now() const {
-        return options_.clock ? options_.clock() : std::chrono::steady_clock::now();
-    }
+    std::chrono::steady_clock::time_point now() const { return options_.clock.steadyNow(); }
 
     ValueFileOptions options_;
     ValueFileReports& reports_;

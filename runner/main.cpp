@@ -15,6 +15,7 @@
 
 #include "host/files.h"
 #include "host/game.h"
+#include "host/library_file.h"
 #include "host/text.h"
 #include "runner/files.h"
 #include "runner/folders.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     // A write past the file size limit (ulimit -f) fails with "File too
     // large", said where it happens, instead of ending the run.
     ::signal(SIGXFSZ, SIG_IGN);
-    const Defaults found = defaults();
+    const Defaults found = defaults(argv[0]);
     ReadOptions read = readOptions(argc, argv, found);
     if (!read.error.empty()) badOption(read.error);
     if (read.options.help) {
@@ -127,8 +128,14 @@ int main(int argc, char** argv) {
     host::Settings& settings = read.options.settings;
     const std::string& script = read.options.script;
     const bool quiet = read.options.quiet, verbose = read.options.verbose, ownWorkDir = read.options.ownWorkDir;
+    if (const std::string refusal = withoutDefaults(found, !settings.dataDir.empty(), !settings.library.empty(),
+                                                    !read.options.scriptGiven && !read.options.version);
+        !refusal.empty()) {
+        runner::say(refusal);
+        return 2;
+    }
     // From here on a stop signal ends the runner once it has cleaned up.
-    catchStops();
+    settings.stopDescriptor = catchStops();
     if (read.options.version) {
         const int rc = flushedStatus(printVersion(settings));
         if (g_stop) endBy(g_stop);
@@ -167,7 +174,7 @@ int main(int argc, char** argv) {
     // here, the names they give once the project is read.
     runner::Checked checked = runner::checkScript(in, kMostBadLines, [] { return g_stop != 0; });
     if (const int rc = checkEnded(script, checked)) return rc;
-    const std::vector<runner::Command>& commands = checked.commands;
+    const runner::Commands& commands = checked.commands;
     bool badLinesSaid = false;
     if (ownWorkDir) {
         std::string why;
@@ -201,6 +208,9 @@ int main(int argc, char** argv) {
             sayBadLines(script, names.faults, names.badLines);
             rc = 2;
         }
+        // A folder given that the game cannot write in is said before the play.
+        if (rc == 0 && !ownWorkDir)
+            if (const std::string warning = unwritableFolder(settings.workDir); !warning.empty()) runner::say(warning);
         // A stop signal is said once on the standard error: the script line
         // it stopped at (0: after the last one played) and the frame, and
         // the wait for the saves kept back.
@@ -263,6 +273,13 @@ int main(int argc, char** argv) {
             }
         }
         if (rc == 0 && !quiet) runner::out(script + ": " + std::to_string(game.frame()) + " frames played\n");
+    } catch (const host::LoadStopped&) {
+        // A stop while the game library loaded: the load given up, no game.
+        if (!quietStop(rc))
+            runner::say(shown(script) + ": stopped by " + signalName(g_stop) +
+                        " while the game library was loaded, before the first frame");
+        stopSaid = true;
+        rc = 1;
     } catch (const std::exception& e) {
         // A game that cannot start: the bad lines first, if any.
         if (!badLinesSaid && checked.badLines > 0) sayBadLines(script, checked.faults, checked.badLines);

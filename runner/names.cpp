@@ -72,8 +72,8 @@ std::vector<std::string> objectNames(const host::Project& project) {
 // The fault of a name the command gives that the project lacks, or "";
 // with the nearest name when `suggest`.
 std::string unknownName(const host::Project& project, const Command& c, bool suggest) {
-    const std::vector<std::string>& w = c.words;
-    const std::string& op = c.op();
+    const std::vector<std::string> w = c.words();
+    const std::string op = c.op();
     const bool kinded = op == "waituntil" || op == "expect";
     if (op == "scene" || (kinded && w[1] == "scene")) {
         const std::string& name = w[op == "scene" ? 1 : 2];

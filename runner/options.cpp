@@ -40,7 +40,8 @@ const Option kOptions[] = {
      "(an installed runner's defaults are the data, library and\n"
      "main.xol installed beside it: PREFIX/share/xol/data,\n"
      "PREFIX/lib/libxol.so, PREFIX/share/xol/scripts/main.xol;\n"
-     "a built one's, the build tree's)",
+     "a built one's, the build tree's; a runner elsewhere, or\n"
+     "one that cannot tell where it is, has none)",
      [](Options& o, const std::string& v) {
          o.settings.library = v;
          return std::string();
@@ -98,8 +99,8 @@ const Option kOptions[] = {
 // An option's help with the defaults and bounds in force.
 std::string filled(std::string help, const Defaults& d) {
     const std::pair<const char*, std::string> fields[] = {
-        {"{data}", d.data},
-        {"{library}", d.library},
+        {"{data}", d.unknown.empty() ? d.data : "none"},
+        {"{library}", d.unknown.empty() ? d.library : "none"},
         {"{seed}", std::to_string(host::Settings{}.seed)},
         {"{least fps}", decimal(kLeastFps)},
         {"{most fps}", decimal(kMostFps)},

@@ -14,8 +14,8 @@
 #include "host/text.h"
 #include "runner/files.h"
 #include "runner/output.h"
+#include "runner/presses.h"
 #include "runner/signals.h"
-#include "sheets/clicks/debounce.h"
 
 namespace runner {
 
@@ -53,24 +53,25 @@ namespace {
 
 class Runner {
 public:
-    Runner(host::Game& game, bool quiet) : game_(game), quiet_(quiet) {}
+    Runner(host::Game& game, bool quiet) : game_(game), presses_(game), quiet_(quiet) {}
 
     // Plays one checked command: its arguments are all there and well formed.
     void runLine(const Command& c) {
-        const std::vector<std::string>& w = c.words;
+        const std::vector<std::string> w = c.words();
         const std::string& op = w[0];
         if (op == "scene") {
             game_.start(host::utf8ToCp1252(w[1]));
         } else if (op == "wait") {
-            for (int i = 0, n = static_cast<int>(c.numbers[0]); i < n; ++i) step();
+            for (int i = 0, n = static_cast<int>(c.number(1)); i < n; ++i) step();
         } else if (op == "mouse") {
-            game_.setMouse(c.numbers[0], c.numbers[1]);
+            game_.setMouse(c.number(1), c.number(2));
         } else if (op == "down") {
             game_.setButton(true);
         } else if (op == "up") {
             game_.setButton(false);
         } else if (op == "click") {
-            click(host::utf8ToCp1252(w[1]), c.numbers.empty() ? nullptr : &c.numbers[0]);
+            const double code = w.size() == 3 ? c.number(2) : 0;
+            click(host::utf8ToCp1252(w[1]), w.size() == 3 ? &code : nullptr);
         } else if (op == "set") {
             double n;
             gd::Variable& v = game_.var(host::utf8ToCp1252(w[1]));
@@ -95,32 +96,17 @@ private:
     // One frame, unless a signal asked the runner to stop.
     void step() {
         if (g_stop) throw Stopped{};
-        const RuntimeScene* visit = game_.hasScene() ? &game_.scene() : nullptr;
-        if (visit) timersBefore_ = visit->timers();
+        presses_.beforeFrame();
         game_.step();
-        if (visit == &game_.scene()) watchTimers();
+        presses_.afterFrame();
     }
 
-    // The timers the frame made or reset (or paused, or resumed): those that
-    // change without a press are learnt, so that at a press the others tell
-    // that one of the scene's own click rules (which test the button first,
-    // then their own timer) saw it.
-    void watchTimers() {
-        pressTimers_.clear();
-        for (const auto& [name, t] : game_.scene().timers()) {
-            const auto was = timersBefore_.find(name);
-            if (was != timersBefore_.end() &&
-                t.micros == was->second.micros + (was->second.paused ? 0 : game_.frameMicros()))
-                continue;
-            if (!game_.button()) unpressedTimers_.insert(name);
-            else if (!unpressedTimers_.count(name)) pressTimers_.push_back(name);
-        }
-    }
-
+    // The condition is tested before each frame and after the last.
     void waitUntil(const std::vector<std::string>& w) {
-        for (int i = 0; i < kMaxWaitUntil; ++i) {
+        for (int i = 0;; ++i) {
             if (w[1] == "scene" && game_.hasScene() && game_.sceneName() == host::utf8ToCp1252(w[2])) return;
             if (w[1] == "var" && matches(game_.var(host::utf8ToCp1252(w[2])), w[3])) return;
+            if (i == kMaxWaitUntil) break;
             step();
         }
         std::string waited = "waited " + std::to_string(kMaxWaitUntil) + " frames in vain for ";
@@ -149,8 +135,7 @@ private:
         RuntimeObject* target = firstLive(name, code);
         // (A name the project lacks is refused before the first frame.)
         if (!target) throw Failure{"no live instance of " + what + " to click"};
-        const double x = target->GetDrawableX() + target->GetWidth() / 2,
-                     y = target->GetDrawableY() + target->GetHeight() / 2;
+        const auto [x, y] = centreOf(target);
         game_.setMouse(x, y);
         for (int i = 1;; ++i) {
             step();
@@ -162,14 +147,16 @@ private:
                 throw Failure{"the cursor never reached " + what + " in " + std::to_string(kMostReachFrames) +
                               " frames" + outsideWindow(x, y)};
         }
-        const PressState before = pressState();
+        const PressState before = presses_.state();
         game_.setButton(true);
         step();
         game_.setButton(false);
-        // A target the press deleted (a book picked up) was taken by a rule
-        // of the scene's own.
-        const auto& live = game_.objects(name);
-        if (inGroup(name) && std::find(live.begin(), live.end(), target) != live.end()) sayUntaken(what, before);
+        // A press on a clickable object that the scene did not take is said
+        // in the trace, even with --quiet: the script goes on as if it had
+        // missed.
+        if (!inGroup(name)) return;
+        if (const std::string said = presses_.untaken(name, target, what, before); !said.empty())
+            printLine(game_.frame(), host::cp1252ToUtf8(game_.sceneName()), said);
     }
 
     // Where the mouse cannot go: ", its centre (x y) lies outside the window
@@ -186,83 +173,6 @@ private:
         const auto group = game_.project().groups.find(kClickables);
         return group != game_.project().groups.end() &&
                std::find(group->second.begin(), group->second.end(), name) != group->second.end();
-    }
-
-    // What the scene's click event looks at before it takes a press, read
-    // without changing anything: it takes one while the cursor is active, no
-    // transition runs and its debounce timer holds kDebounceSeconds (made at
-    // 0 the first frame the two others hold, reset by each press taken).
-    struct PressState {
-        const RuntimeScene* scene = nullptr;
-        double mode = 0, phase = 0;
-        bool cursor = false, timer = false;
-        std::int64_t micros = 0;
-        long frame = 0;  // the frame before the press
-    };
-    PressState pressState() {
-        PressState s;
-        s.scene = &game_.scene();
-        s.frame = game_.frame();
-        s.mode = game_.var("modeCurseur").GetValue();
-        s.phase = game_.var("phaseTransition").GetValue();
-        s.cursor = firstLive("Curseur") != nullptr;
-        if (const RuntimeScene::Timer* t = game_.scene().findTimer(xol::clicks::kDebounceTimer)) {
-            s.timer = true;
-            s.micros = t->micros;
-        }
-        return s;
-    }
-
-    static std::string seconds(double s) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6g s", s);  // whole microseconds
-        return text;
-    }
-
-    // Why a press at the next frame would be lost, from the state before it,
-    // or "" when it would be taken.
-    std::string whyNot(const PressState& s, const char* passed = "had passed at the press") {
-        using GDpriv::CommonInstructions::ToString;
-        if (!s.cursor || s.mode != 1)
-            return "the cursor is not active (modeCurseur " + ToString(s.mode) + (s.cursor ? "" : ", no cursor") +
-                   ")";
-        if (s.phase != 0)
-            return "a transition runs (phaseTransition " + ToString(s.phase) + "); the scene takes a click " +
-                   seconds(xol::clicks::kDebounceSeconds) + " after it ends";
-        const std::int64_t micros = s.timer ? s.micros + game_.frameMicros() : 0;
-        if (static_cast<double>(micros) / 1e6 >= xol::clicks::kDebounceSeconds) return "";
-        return "the scene takes a click " + seconds(xol::clicks::kDebounceSeconds) +
-               " after it shows the cursor with no transition running and " +
-               seconds(xol::clicks::kDebounceSeconds) + " after the last click it took; " +
-               seconds(static_cast<double>(micros) / 1e6) + " " + passed + " (the first it takes is at frame " +
-               std::to_string(firstTaken(s)) + ")";
-    }
-
-    // The frame of the first press the scene takes, while the cursor is
-    // active and no transition runs.
-    long firstTaken(const PressState& s) {
-        // No timer yet: the next frame makes it at 0.
-        std::int64_t micros = s.timer ? s.micros : -game_.frameMicros();
-        long frame = s.frame;
-        do {
-            micros += game_.frameMicros();
-            ++frame;
-        } while (static_cast<double>(micros) / 1e6 < xol::clicks::kDebounceSeconds);
-        return frame;
-    }
-
-    // A press on a clickable object that the scene's click event did not
-    // take (a press it takes resets the debounce timer) is said in the trace,
-    // even with --quiet: the script goes on as if it had missed.
-    void sayUntaken(const std::string& what, const PressState& before) {
-        if (&game_.scene() != before.scene) return;  // a new visit began: nothing to compare
-        const RuntimeScene::Timer* t = game_.scene().findTimer(xol::clicks::kDebounceTimer);
-        if (before.timer && t && t->micros == 0) return;
-        for (const std::string& name : pressTimers_)
-            if (name != xol::clicks::kDebounceTimer) return;  // a rule of the scene's own saw it
-        const std::string why = whyNot(before);
-        if (why.empty()) return;  // taken by the scene's own events before the click event ran
-        printLine(game_.frame(), host::cp1252ToUtf8(game_.sceneName()), "click " + what + ": not taken, " + why);
     }
 
     // The running scene's clickable objects, as the game made them: the
@@ -286,37 +196,39 @@ private:
                     std::string row = "clickable " + host::cp1252ToUtf8(name);
                     auto& vars = o->GetVariables();
                     if (vars.Has("Action")) row += " Action " + show(vars.Get("Action"));
-                    const double x = o->GetDrawableX() + o->GetWidth() / 2, y = o->GetDrawableY() + o->GetHeight() / 2;
+                    const auto [x, y] = centreOf(o);
                     row += " centre " + ToString(x) + " " + ToString(y);
                     if (vars.Has("Verrouille")) {
                         const double lock = vars.Get("Verrouille").GetValue();
                         if (lock == 1) row += " locked";
                         if (lock == 2) row += " inert";
                     }
+                    if (const std::string does = Presses::pressedDoes(name, o); !does.empty()) row += " " + does;
                     if (!outsideWindow(x, y).empty()) row += " outside the window";
                     rows.push_back(std::move(row));
                 }
         say("clickables: lieuActuel " + show(game_.var("lieuActuel")) + ", piecesAllerA " +
             show(game_.var("piecesAllerA")) + ", " + std::to_string(rows.size()) + " objects");
-        if (const std::string why = whyNot(pressState(), "will have passed at the next frame");
+        if (const std::string why = presses_.whyNot(presses_.state(), "will have passed at the next frame");
             !why.empty())
             say("clicks: none taken yet: " + why);
         for (const std::string& row : rows) say(row);
     }
 
     void expect(const Command& c) {
-        const std::vector<std::string>& w = c.words;
+        const std::vector<std::string> w = c.words();
         const std::string& what = w[1];
         auto arg = [&](std::size_t i) -> const std::string& { return w[i]; };
         if (what == "var") {
             const gd::Variable& v = game_.var(host::utf8ToCp1252(arg(2)));
             if (!matches(v, arg(3))) throw Failure{arg(2) + " is " + show(v) + ", expected " + arg(3)};
         } else if (what == "scene") {
+            if (!game_.hasScene()) throw Failure{"no scene yet, no frame has run: expected " + arg(2)};
             std::string now = host::cp1252ToUtf8(game_.sceneName());
             if (now != arg(2)) throw Failure{"the scene is " + now + ", expected " + arg(2)};
         } else if (what == "count") {
             auto n = game_.objects(host::utf8ToCp1252(arg(2))).size();
-            if (static_cast<double>(n) != c.numbers[0])
+            if (static_cast<double>(n) != c.number(3))
                 throw Failure{arg(2) + " has " + std::to_string(n) + " instances, expected " + arg(3)};
         } else if (what == "title") {
             std::string now = host::cp1252ToUtf8(game_.windowTitle());
@@ -326,7 +238,7 @@ private:
             std::string last = l.empty() ? "(nothing)" : host::cp1252ToUtf8(l.back());
             if (last != arg(2)) throw Failure{"the last launched file is " + last + ", expected " + arg(2)};
         } else if (what == "music" || what == "sound") {
-            auto ch = static_cast<unsigned int>(c.numbers[0]);
+            auto ch = static_cast<unsigned int>(c.number(2));
             host::Channel playing = what == "music" ? game_.music(ch) : game_.sound(ch);
             std::string now = playing.playing ? host::cp1252ToUtf8(playing.file) : "stopped";
             if (now != arg(3)) throw Failure{what + " channel " + arg(2) + " plays " + now + ", expected " + arg(3)};
@@ -340,10 +252,8 @@ private:
     }
 
     host::Game& game_;
+    Presses presses_;
     bool quiet_;
-    std::map<std::string, RuntimeScene::Timer, std::less<>> timersBefore_;
-    std::set<std::string, std::less<>> unpressedTimers_;
-    std::vector<std::string> pressTimers_;  // at the last frame, if pressed
 };
 
 }  // namespace

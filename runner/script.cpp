@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ios>
+#include <new>
 
 #include "host/text.h"
 
@@ -25,10 +26,10 @@ bool wholeNumber(const std::string& text, long lo, long hi, double& out) {
 
 class Checker {
 public:
-    Checker(int line, std::vector<std::string> words) { c_.line = line; c_.words = std::move(words); }
+    Checker(int line, std::vector<std::string> words) : line_(line), words_(std::move(words)) {}
 
     Command check() {
-        const std::string op = c_.op();
+        const std::string& op = words_[0];
         if (op == "scene") {
             args(1, "scene NAME");
         } else if (op == "wait") {
@@ -53,7 +54,7 @@ public:
             file(1);
         } else if (op == "waituntil") {
             kind({"scene", "var"}, "waituntil scene NAME | waituntil var VAR VALUE");
-            const std::string& k = c_.words[1];
+            const std::string& k = words_[1];
             if (k == "scene") args(2, "waituntil scene NAME");
             else args(3, "waituntil var VAR VALUE");
         } else if (op == "expect") {
@@ -64,57 +65,54 @@ public:
         } else {
             fail("unknown command '" + shown(op) + "'");
         }
-        return std::move(c_);
+        return Command(line_, words_);
     }
 
 private:
-    std::size_t size() const { return c_.words.size(); }
-    [[noreturn]] void fail(const std::string& message) const { throw ScriptError(c_.line, message); }
+    std::size_t size() const { return words_.size(); }
+    [[noreturn]] void fail(const std::string& message) const { throw ScriptError(line_, message); }
 
     void args(std::size_t lo, std::size_t hi, const std::string& usage) const {
         std::size_t n = size() - 1;
-        if (n < lo) fail("'" + c_.op() + "' lacks an argument: " + usage);
-        if (n > hi) fail("extra argument '" + shown(c_.words[hi + 1]) + "': " + usage);
+        if (n < lo) fail("'" + words_[0] + "' lacks an argument: " + usage);
+        if (n > hi) fail("extra argument '" + shown(words_[hi + 1]) + "': " + usage);
     }
     void args(std::size_t n, const std::string& usage) const { args(n, n, usage); }
 
     void kind(std::initializer_list<const char*> kinds, const std::string& usage) const {
-        if (size() < 2) fail("'" + c_.op() + "' lacks its kind: " + usage);
+        if (size() < 2) fail("'" + words_[0] + "' lacks its kind: " + usage);
         for (const char* k : kinds)
-            if (c_.words[1] == k) return;
-        fail("unknown kind '" + c_.op() + " " + shown(c_.words[1]) + "': " + usage);
+            if (words_[1] == k) return;
+        fail("unknown kind '" + words_[0] + " " + shown(words_[1]) + "': " + usage);
     }
 
-    void number(std::size_t i, const std::string& what) {
+    void number(std::size_t i, const std::string& what) const {
         double v;
-        if (!decimalNumber(c_.words[i], v) || std::fabs(v) > 1e15)
-            fail("'" + shown(c_.words[i]) + "' is not " + what + " (a decimal number)");
-        c_.numbers.push_back(v);
+        if (!decimalNumber(words_[i], v) || std::fabs(v) > 1e15)
+            fail("'" + shown(words_[i]) + "' is not " + what + " (a decimal number)");
     }
-    void whole(std::size_t i, long lo, long hi, const std::string& what) {
+    void whole(std::size_t i, long lo, long hi, const std::string& what) const {
         double v;
-        if (!wholeNumber(c_.words[i], lo, hi, v))
-            fail("'" + shown(c_.words[i]) + "' is not " + what + " (a whole number from " + std::to_string(lo) + " to " +
+        if (!wholeNumber(words_[i], lo, hi, v))
+            fail("'" + shown(words_[i]) + "' is not " + what + " (a whole number from " + std::to_string(lo) + " to " +
                  std::to_string(hi) + ")");
-        c_.numbers.push_back(v);
     }
-    void coordinate(std::size_t i) {
+    void coordinate(std::size_t i) const {
         double v;
-        if (!decimalNumber(c_.words[i], v) || std::fabs(v) > kMaxCoordinate)
-            fail("'" + shown(c_.words[i]) + "' is not a coordinate (a decimal number from " +
+        if (!decimalNumber(words_[i], v) || std::fabs(v) > kMaxCoordinate)
+            fail("'" + shown(words_[i]) + "' is not a coordinate (a decimal number from " +
                  std::to_string(-static_cast<long>(kMaxCoordinate)) + " to " +
                  std::to_string(static_cast<long>(kMaxCoordinate)) + ")");
-        c_.numbers.push_back(v);
     }
     void file(std::size_t i) const {
-        if (!insideWorkDir(c_.words[i]))
-            fail("'" + shown(c_.words[i]) + "' is not a file name inside the working directory");
+        if (!insideWorkDir(words_[i]))
+            fail("'" + shown(words_[i]) + "' is not a file name inside the working directory");
     }
 
     void expect() {
         kind({"var", "scene", "count", "title", "launched", "music", "sound", "file", "nofile"},
              "expect var|scene|count|title|launched|music|sound|file|nofile ...");
-        const std::string& k = c_.words[1];
+        const std::string& k = words_[1];
         if (k == "var") {
             args(3, "expect var VAR VALUE");
         } else if (k == "count") {
@@ -131,10 +129,47 @@ private:
         }
     }
 
-    Command c_;
+    int line_;
+    std::vector<std::string> words_;
 };
 
 }  // namespace
+
+// (A script of a million lines takes some 50 MB.)
+static_assert(sizeof(Command) <= 48, "a checked line stays a few dozen bytes");
+
+Command::Command(int at, const std::vector<std::string>& words) : line(at) {
+    if (words.empty() || words.size() > 4) throw std::length_error("a command of " + std::to_string(words.size()) + " words");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        text_ += words[i];
+        if (i + 1 < words.size()) ends_[i] = static_cast<std::uint32_t>(text_.size());
+    }
+}
+
+std::size_t Command::size() const {
+    std::size_t n = 1;
+    while (n <= 3 && ends_[n - 1] != kUnused) ++n;
+    return n;
+}
+
+std::string Command::word(std::size_t i) const {
+    const std::size_t n = size();
+    if (i >= n) throw std::out_of_range("word " + std::to_string(i) + " of a command of " + std::to_string(n));
+    const std::size_t from = i == 0 ? 0 : ends_[i - 1], to = i + 1 == n ? text_.size() : ends_[i];
+    return text_.substr(from, to - from);
+}
+
+std::vector<std::string> Command::words() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0, n = size(); i < n; ++i) out.push_back(word(i));
+    return out;
+}
+
+double Command::number(std::size_t i) const {
+    double v = 0;
+    if (!decimalNumber(word(i), v)) throw std::invalid_argument("word " + std::to_string(i) + " is not a number");
+    return v;
+}
 
 std::vector<std::string> splitWords(const std::string& line, int number) {
     std::vector<std::string> out;
@@ -195,6 +230,20 @@ namespace {
 
 enum class Read { Line, End, Stopped };
 
+const char* const kUtf16 = "the script is UTF-16 (it starts with a UTF-16 byte-order mark): a script is UTF-8";
+
+// What a bad line shows of a script written in another form, or "": NUL
+// bytes (UTF-16 without its mark), a CR inside the line (lines ended by CR
+// alone).
+std::string encodingHint(const std::string& line) {
+    if (line.find('\0') != std::string::npos)
+        return " (the line holds NUL bytes: is the script UTF-16? a script is UTF-8)";
+    const std::size_t cr = line.find('\r');
+    if (cr != std::string::npos && line.find_first_not_of(" \t\r\v\f", cr) != std::string::npos)
+        return " (a CR inside the line: are its lines ended by CR alone? lines end with LF or CR LF)";
+    return "";
+}
+
 // One line into `line`, its '\n' dropped. Of a line longer than kMaxLineBytes
 // the first kMaxLineBytes are kept and the rest is skipped (`stop` asked at
 // each further MiB), `tooLong` set. A read that fails throws ios_base::failure.
@@ -222,46 +271,62 @@ Checked checkScript(std::istream& in, std::size_t most, const std::function<bool
     Checked out;
     std::string line;
     int number = 0;
-    for (;;) {
-        if (stop && stop()) {
-            out.stoppedAt = number + 1;
-            break;
+    try {
+        for (;;) {
+            if (stop && stop()) {
+                out.stoppedAt = number + 1;
+                break;
+            }
+            bool tooLong = false;
+            Read read = Read::End;
+            try {
+                if (in.rdbuf()) read = readLine(*in.rdbuf(), line, tooLong, stop);
+            } catch (const std::ios_base::failure& e) {
+                out.readError = e.code().message();
+                out.readAfter = number;
+                break;
+            }
+            if (read == Read::End) break;
+            if (read == Read::Stopped) {
+                out.stoppedAt = number + 1;
+                break;
+            }
+            ++number;
+            try {
+                if (tooLong)
+                    throw ScriptError(number,
+                                      "a line longer than " + std::to_string(kMaxLineBytes) + " bytes (1 MiB)");
+                // A byte-order mark may start the script (editors write one); one
+                // anywhere else is refused for what it is.
+                if (number == 1 && (line.rfind("\xFF\xFE", 0) == 0 || line.rfind("\xFE\xFF", 0) == 0)) {
+                    // Every line after would be bad: this one is said alone.
+                    out.badLines = 1;
+                    out.faults.assign(most > 0 ? 1 : 0, ScriptError(number, kUtf16));
+                    break;
+                }
+                const bool bom = line.rfind("\xEF\xBB\xBF", 0) == 0;
+                if (bom && number == 1) line.erase(0, 3);
+                else if (bom) throw ScriptError(number, "a byte-order mark (U+FEFF) at the start of a line after the first");
+                auto w = splitWords(line, number);
+                if (w.empty()) continue;
+                out.commands.push_back(Checker(number, std::move(w)).check());
+            } catch (const ScriptError& e) {
+                ++out.badLines;
+                if (out.faults.size() < most) out.faults.emplace_back(e.line, e.what() + encodingHint(line));
+            }
         }
-        bool tooLong = false;
-        Read read = Read::End;
-        try {
-            if (in.rdbuf()) read = readLine(*in.rdbuf(), line, tooLong, stop);
-        } catch (const std::ios_base::failure& e) {
-            out.readError = e.code().message();
-            out.readAfter = number;
-            break;
-        }
-        if (read == Read::End) break;
-        if (read == Read::Stopped) {
-            out.stoppedAt = number + 1;
-            break;
-        }
-        ++number;
-        try {
-            if (tooLong)
-                throw ScriptError(number, "a line longer than " + std::to_string(kMaxLineBytes) + " bytes (1 MiB)");
-            // A byte-order mark may start the script (editors write one); one
-            // anywhere else is refused for what it is.
-            const bool bom = line.rfind("\xEF\xBB\xBF", 0) == 0;
-            if (bom && number == 1) line.erase(0, 3);
-            else if (bom) throw ScriptError(number, "a byte-order mark (U+FEFF) at the start of a line after the first");
-            auto w = splitWords(line, number);
-            if (w.empty()) continue;
-            out.commands.push_back(Checker(number, std::move(w)).check());
-        } catch (const ScriptError& e) {
-            ++out.badLines;
-            if (out.faults.size() < most) out.faults.push_back(e);
-        }
+    } catch (const std::bad_alloc&) {
+        // What was kept goes first, so that the fault can be said.
+        out.commands = {};
+        out.faults = {};
+        line = {};
+        out.readError = "not enough memory to hold its lines";
+        out.readAfter = number;
     }
     return out;
 }
 
-std::vector<Command> parseScript(std::istream& in) {
+Commands parseScript(std::istream& in) {
     Checked checked = checkScript(in, 1);
     if (!checked.faults.empty()) throw checked.faults.front();
     return std::move(checked.commands);

@@ -1,6 +1,8 @@
 // Runner scripts: read and checked whole before the first frame runs.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <istream>
 #include <stdexcept>
@@ -15,14 +17,32 @@ struct ScriptError : std::runtime_error {
     int line;
 };
 
-// One checked command. `words` holds the command and its arguments as written
-// (UTF-8, quotes removed); `numbers` the numeric arguments, in order.
+// One checked command, kept small (a script may hold millions of them): its
+// words back to back in one text. Word 0 is the command, the others are its
+// arguments as written (UTF-8, quotes removed); a command has four words at
+// most.
 struct Command {
+    Command() = default;
+    Command(int line, const std::vector<std::string>& words);
     int line = 0;
-    std::vector<std::string> words;
-    std::vector<double> numbers;
-    const std::string& op() const { return words[0]; }
+    std::size_t size() const;
+    std::string word(std::size_t i) const;
+    std::vector<std::string> words() const;
+    std::string op() const { return word(0); }
+    // Word i as a number: an argument the check read as one.
+    double number(std::size_t i) const;
+
+private:
+    static constexpr std::uint32_t kUnused = UINT32_MAX;
+    // Where words 0 to 2 end in text_ (kUnused past the last word, which
+    // ends at the text's end).
+    std::uint32_t ends_[3] = {kUnused, kUnused, kUnused};
+    std::string text_;
 };
+
+// A script's commands: a deque, which grows without moving (or copying)
+// what it holds.
+using Commands = std::deque<Command>;
 
 // Bounds of the numbers a script may give.
 constexpr long kMaxWait = 1'000'000;          // frames: over four hours at 60 fps
@@ -50,7 +70,7 @@ constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 // last line read whole. `stop`, asked before each line, ends it too:
 // `stoppedAt` is the line it stopped at (not checked).
 struct Checked {
-    std::vector<Command> commands;
+    Commands commands;
     std::vector<ScriptError> faults;
     std::size_t badLines = 0;
     std::string readError;
@@ -60,6 +80,6 @@ struct Checked {
 Checked checkScript(std::istream& in, std::size_t most, const std::function<bool()>& stop = {});
 
 // Every line checked; the first fault throws ScriptError.
-std::vector<Command> parseScript(std::istream& in);
+Commands parseScript(std::istream& in);
 
 }  // namespace runner

@@ -2,7 +2,11 @@
 #include "runner/signals.h"
 
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "runner/output.h"
@@ -22,17 +26,29 @@ namespace {
 // (the trace's reader went away: EPIPE) is a stop too, said by SIGPIPE,
 // which ends the runner once it has finished, without a word.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Readable once the first stop came (an eventfd): the host's load of the
+// game library, which the frames' check of g_stop cannot reach, watches it.
+int g_stopDescriptor = -1;
+void stopCame(int signal) {
+    g_stop = signal;
+    const int saved = errno;
+    const std::uint64_t one = 1;
+    if (g_stopDescriptor >= 0 && ::write(g_stopDescriptor, &one, sizeof one) < 0) {
+    }
+    errno = saved;
+}
 void onStop(int signal) {
-    if (g_stop == 0) g_stop = signal;
+    if (g_stop == 0) stopCame(signal);
     else g_again = 1;
 }
 void outputClosed() {
-    if (g_stop == 0) g_stop = SIGPIPE;
+    if (g_stop == 0) stopCame(SIGPIPE);
 }
 
 }  // namespace
 
-void catchStops() {
+int catchStops() {
+    g_stopDescriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     struct sigaction sa {};
     sa.sa_handler = onStop;
     // A write the signal comes in (the trace into a full pipe) goes on: an
@@ -47,6 +63,7 @@ void catchStops() {
     }
     ::signal(SIGPIPE, SIG_IGN);
     runner::onClosedOutput(outputClosed);
+    return g_stopDescriptor;
 }
 
 // Ends the runner by the stop signal, as it would have ended it.

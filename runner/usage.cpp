@@ -15,8 +15,9 @@ std::string usage(const Defaults& d) {
     char debounce[32];
     std::snprintf(debounce, sizeof debounce, "%g s", xol::clicks::kDebounceSeconds);
     return "usage: xol-runner [options] [script]\n"
-           "Plays one script (default: " + d.script + ")\n"
+           "Plays one script (default: " + (d.unknown.empty() ? d.script : "none") + ")\n"
            "and prints the trace.\n" +
+           (d.unknown.empty() ? "" : "This runner has no defaults: " + d.unknown + ".\n") +
            optionLines(d) +
            "Script lines: scene NAME | wait N | mouse X Y | down | up | click NAME [ACTION] |\n"
            "  set VAR VALUE | touch FILE | remove FILE | write FILE TEXT |\n"
@@ -64,14 +65,14 @@ std::string usage(const Defaults& d) {
            "Signals: SIGINT, SIGTERM and SIGHUP stop the run before the next frame; the\n"
            "  runner finishes the saves (one another process's lock keeps back waits for\n"
            "  it up to 5 s; a second signal gives it up at once), says on the standard\n"
-           "  error where it stopped (script line, frame; or the line of the check) and\n"
-           "  the errors that stand (the saves given up among them), even with --quiet,\n"
-           "  and ends by the signal; a script refused stays refused (exit 2). One\n"
-           "  ignored when the runner starts (nohup) stays ignored. A closed output (the\n"
-           "  trace's reader went away, as in | head) stops the run the same way, without\n"
-           "  a word, and the runner ends by SIGPIPE. SIGQUIT is the hard stop: the\n"
-           "  runner ends at once, a save kept back or under way is lost (the file keeps\n"
-           "  the last save that landed).\n";
+           "  error where it stopped (script line, frame; the line of the check; or the\n"
+           "  load of the game library) and the errors that stand (the saves given up\n"
+           "  among them), even with --quiet, and ends by the signal; a script refused\n"
+           "  stays refused (exit 2). One ignored when the runner starts (nohup) stays\n"
+           "  ignored. A closed output (the trace's reader went away, as in | head) stops\n"
+           "  the run the same way, without a word, and the runner ends by SIGPIPE.\n"
+           "  SIGQUIT is the hard stop: the runner ends at once, a save kept back or under\n"
+           "  way is lost (the file keeps the last save that landed).\n";
 }
 
 }  // namespace runner

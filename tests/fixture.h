@@ -59,15 +59,15 @@ inline host::Settings bare(const fs::path& work) {
     return s;
 }
 
-// A data folder of its own with the least a project needs: the scene "A",
-// its first, and the object type "X", both empty.
-inline fs::path smallData(const std::string& tag) {
+// A data folder of its own with the least a project needs: the scene
+// `scene` ("A"), its first, and the object type "X", both empty.
+inline fs::path smallData(const std::string& tag, const std::string& scene = "A") {
     fs::path dir = freshDir(tag);
     fs::create_directories(dir / "objects");
     fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "project.json") << R"({"firstScene": "A", "variables": []})";
+    std::ofstream(dir / "project.json") << R"({"firstScene": ")" << scene << R"(", "variables": []})";
     std::ofstream(dir / "objects" / "x.json") << R"({"objects": {"X": {}}})";
-    std::ofstream(dir / "scenes" / "A.json") << R"({"name": "A"})";
+    std::ofstream(dir / "scenes" / (scene + ".json")) << R"({"name": ")" << scene << R"("})";
     return dir;
 }
 

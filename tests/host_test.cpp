@@ -33,6 +33,41 @@ TEST_F(HostTest, TimersStartAtTheirFirstUseAndAdvanceFromTheNextFrame) {
     game->step([](RuntimeContext& ctx) { EXPECT_FALSE(TimerElapsedTime(*ctx.scene, 0.01, "t")); });
 }
 
+// The timers a frame's events name after reading the left button down, each
+// once in the order first named: every timer service counts, a timer named
+// before the button was read does not, nor any in a frame that read it up or
+// never read it; each frame starts with none.
+TEST_F(HostTest, AFrameKeepsTheTimersNamedAfterTheButtonWasReadDown) {
+    enter("Pieces1");
+    using Names = std::vector<std::string>;
+    auto frame = [&](bool down, const std::function<void(RuntimeScene&)>& events) {
+        game->setButton(down);
+        game->step([&](RuntimeContext& ctx) { events(*ctx.scene); });
+        game->setButton(false);
+        return game->timersAfterPress();
+    };
+    auto rule = [](RuntimeScene& s) {
+        TimerElapsedTime(s, 1, "before");
+        if (!MouseButtonPressed(s, "Left")) return;
+        TimerElapsedTime(s, 1, "tested");
+        ResetTimer(s, "reset");
+        PauseTimer(s, "paused");
+        UnPauseTimer(s, "resumed");
+        TimerPaused(s, "asked");
+        ResetTimer(s, "tested");
+    };
+    EXPECT_EQ(frame(true, rule), (Names{"tested", "reset", "paused", "resumed", "asked"}));
+    EXPECT_EQ(frame(false, rule), Names{});
+    EXPECT_EQ(frame(true, [](RuntimeScene& s) { ResetTimer(s, "unread"); }), Names{});
+    EXPECT_EQ(frame(true,
+                    [](RuntimeScene& s) {
+                        MouseButtonPressed(s, "Right");
+                        ResetTimer(s, "right");
+                    }),
+              Names{});
+    EXPECT_EQ(frame(true, [](RuntimeScene&) {}), Names{});
+}
+
 // A new timer starts at 0 µs, a first one and one of a visit's spare ones
 // alike: a 1 µs bound is not reached at its first use, and at 3 frames a
 // second a 1 s timer fires at the 4th later frame (3 frames are 999,999 µs).

@@ -654,7 +654,7 @@ TEST_F(HostileFilesTest, ANonRegularSaveReadsAsAbsentNeverBlocksAndIsLeftAsItIs)
         std::vector<std::string> lines;
         for (const auto& l : game->trace())
             if (l.text.rfind("error: ", 0) == 0) lines.push_back(l.text.substr(7));
-        EXPECT_EQ(lines, std::vector<std::string>{c.error});
+        EXPECT_EQ(lines, (std::vector<std::string>{c.error, c.error + std::string(" (again)")}));
         EXPECT_EQ(fs::status(work / "Sauvegarde.cfg").type(), c.type);
         for (const std::string& name : beside()) EXPECT_TRUE(name == "elsewhere") << name;
     }

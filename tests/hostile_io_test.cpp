@@ -71,9 +71,12 @@ TEST(HostileIo, AFailedSaveNamesItsCauseInTheTraceAndTheErrors) {
         ASSERT_EQ(game.errors.size(), 1u);
         EXPECT_NE(game.errors[0].find(c.error), std::string::npos) << game.errors[0];
         // The game goes on, and nothing is left beside what was there; the
-        // same cause again is not said again.
+        // same cause again is no new error, but the save leaves its line.
+        const std::string first = game.trace().back().text;
         saveOnce(game, file);
         EXPECT_EQ(game.errors.size(), 1u);
+        EXPECT_EQ(game.trace().back().text, first + " (again)");
+        EXPECT_EQ(game.trace().back().frame, 2);
         fs::permissions(work, fs::perms::all, fs::perm_options::add);
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(work, ec)) {
@@ -165,8 +168,17 @@ TEST(HostileIo, AFileWhoseReadFailsReadsAsEmptyAndIsLeftAsItIs) {
 // trace line, or the child ends with status 2.
 std::vector<std::string> errorsSaid(const host::Game& game) {
     std::vector<std::string> lines;
-    for (const auto& l : game.trace())
-        if (l.text.rfind("error: ", 0) == 0) lines.push_back(l.text.substr(7));
+    for (const auto& l : game.trace()) {
+        if (l.text.rfind("error: ", 0) != 0) continue;
+        std::string text = l.text.substr(7);
+        // A save failing as the one before says so again.
+        if (text.ends_with(" (again)")) {
+            text.resize(text.size() - 8);
+            if (std::find(lines.begin(), lines.end(), text) == lines.end()) ::_exit(7);
+            continue;
+        }
+        lines.push_back(text);
+    }
     if (lines != game.errors) ::_exit(2);
     return lines;
 }
@@ -247,17 +259,23 @@ TEST(HostileIo, OutOfDescriptorsAReadAndASaveSaySoAndLeaveTheFile) {
     fs::remove_all(work);
 }
 
-// The same failure at every save is said once; once a save of the file is
-// written the error is made good, and it is said again when it comes back.
+// The same failure at every save is one error, and each save after the
+// first leaves a line "(again)"; once a save of the file is written the
+// error is made good, and it is a new one when it comes back.
 TEST(HostileIo, ASaveErrorIsSaidOncePerCauseAndAgainAfterASaveThatLanded) {
     const fs::path work = freshDir("once");
     host::Game game(bare(work / "gone"));
     game.start("SceneNoire");
-    long lines = 0;
-    game.onTrace = [&](const host::TraceLine& l) { lines += l.text.rfind("error: ", 0) == 0; };
+    long lines = 0, again = 0;
+    game.onTrace = [&](const host::TraceLine& l) {
+        if (l.text.rfind("error: ", 0) != 0) return;
+        if (l.text.ends_with(" (again)")) ++again;
+        else ++lines;
+    };
     for (int i = 0; i < 3001; ++i) saveOnce(game);
-    std::printf("3001 saves into a missing folder: %ld error lines\n", lines);
+    std::printf("3001 saves into a missing folder: %ld error lines, %ld again\n", lines, again);
     EXPECT_EQ(lines, 1);
+    EXPECT_EQ(again, 3000);
     const std::string error = "cannot write Sauvegarde.cfg: No such file or directory";
     EXPECT_EQ(game.errors, std::vector<std::string>{error});
     EXPECT_FALSE(game.madeGood(0));
@@ -271,6 +289,7 @@ TEST(HostileIo, ASaveErrorIsSaidOncePerCauseAndAgainAfterASaveThatLanded) {
     saveOnce(game);
     saveOnce(game);
     EXPECT_EQ(lines, 2);
+    EXPECT_EQ(again, 3001);
     EXPECT_EQ(game.errors, (std::vector<std::string>{error, error}));
     EXPECT_TRUE(game.madeGood(0));
     EXPECT_FALSE(game.madeGood(1));

@@ -86,8 +86,12 @@ protected:
     }
     void TearDown() override {
         gFaults = FileSystemFaults{};
-        releaseWallClock();
         GameTest::TearDown();
+    }
+    // A new game whose wall clock is held at that second.
+    void freshAt(std::time_t second) {
+        settings.clock.wall = heldWallClock(second);
+        fresh();
     }
     bool saved() const { return traced(saveLine()); }
     // The autosave's file: the game's keys, the room it was made in.
@@ -125,12 +129,11 @@ TEST_F(KeptAsideTest, AFileIsKeptWholeOnAFileSystemWithoutLinksOrAMoveThatRefuse
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> others;
-        fresh();
-        touch("Sauvegarde.cfg", kInvalid);
         // The save's second, held: a loaded machine cannot let it fall past
         // the names taken.
         const std::time_t second = std::time(nullptr);
-        holdWallClock(second);
+        freshAt(second);
+        touch("Sauvegarde.cfg", kInvalid);
         if (c.taken) {
             others.push_back(asideName(second));
             touch(others.back(), "another file");
@@ -138,7 +141,6 @@ TEST_F(KeptAsideTest, AFileIsKeptWholeOnAFileSystemWithoutLinksOrAMoveThatRefuse
         gFaults = c.faults;
         autosave();
         gFaults = FileSystemFaults{};
-        releaseWallClock();
         ASSERT_TRUE(saved());
         expectSave(work / "Sauvegarde.cfg");
         std::vector<std::string> names = beside(work);
@@ -162,16 +164,14 @@ TEST_F(KeptAsideTest, WithTheNamesOfTheSecondTakenTheCopyTakesAFinerNameAndNever
     // Folders, so that they are no copies the bound would count: the names
     // of the save's second, which the test holds.
     std::vector<std::string> taken;
-    this->fresh();
-    touch("Sauvegarde.cfg", kInvalid);
     const std::time_t second = std::time(nullptr);
-    holdWallClock(second);
+    freshAt(second);
+    touch("Sauvegarde.cfg", kInvalid);
     for (int n = 1; n <= 100; ++n) {
         taken.push_back(asideName(second) + (n == 1 ? "" : "-" + std::to_string(n)));
         fs::create_directory(work / taken.back());
     }
     autosave();
-    releaseWallClock();
     std::sort(taken.begin(), taken.end());
     ASSERT_TRUE(saved());
     expectSave(work / "Sauvegarde.cfg");
@@ -185,6 +185,7 @@ TEST_F(KeptAsideTest, WithTheNamesOfTheSecondTakenTheCopyTakesAFinerNameAndNever
 
     // Every name taken (as a file system that says EEXIST to any new name):
     // the save is refused with what it tried, and the file left as it is.
+    settings.clock.wall = nullptr;  // the system's
     this->fresh();
     touch("Sauvegarde.cfg", kInvalid);
     gFaults = {EEXIST, 0};

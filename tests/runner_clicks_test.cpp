@@ -117,6 +117,84 @@ TEST_F(RunnerClicks, APressTheSceneDoesNotTakeIsSaid) {
     }
 }
 
+// The presses that a timer of the scene's own once hid: a room's timer made
+// at frame 31 whatever the mouse does, a close-up whose own rule resets its
+// timer at any press (its exit arrow is no piece of its puzzle), a press
+// that falls in the first frame of the next visit, and one in the frame the
+// click event makes its timer, where 0 s have passed (and the frames on
+// either side of it).
+TEST_F(RunnerClicks, APressHiddenByTheScenesOwnTimersIsSaid) {
+    const std::string debounce = "click Quit with Action 999: not taken, " + kDebounce;
+    auto room = [](const std::string& scene, int place) {
+        return "set piecesAllerA " + std::to_string(place) + "\nscene " + scene + "\nwait 29\nclick Quit 999\n";
+    };
+    const std::string atFrame31 =
+        debounce + "0.066668 s had passed at the press (the first it takes is at frame 39)";
+    struct Case {
+        std::string lines;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {room("Pieces1", 10), {"[    31] Pieces1                  " + atFrame31}},
+        {room("Pieces1", 30), {"[    31] Pieces1                  " + atFrame31}},
+        {room("Pieces1", 50), {"[    31] Pieces1                  " + atFrame31}},
+        {room("Pieces1", 90), {"[    31] Pieces1                  " + atFrame31}},
+        {room("Pieces2", 110), {"[    31] Pieces2                  " + atFrame31}},
+        {room("Pieces2", 152), {"[    31] Pieces2                  " + atFrame31}},
+        {"scene S89-PatrimonialeJournaux-MiniJeu\nwait 34\nclick Direction 83\n",
+         {"[    36] S89-PatrimonialeJournaux-MiniJeu click Direction with Action 83: not taken, " + kDebounce +
+          "0.150003 s had passed at the press (the first it takes is at frame 39)"}},
+        {"scene S00-Titre\nmouse 675 490\nwait 49\nclick Start\nwait 25\nclick Help\n",
+         {"[    78] SceneNoire               click Help: not taken, the scene changed to SceneNoire"}},
+        // Room 30's click timer is made at frame 27.
+        {"set piecesAllerA 30\nscene Pieces1\nmouse 728 553\nwait 24\nclick Quit 999\n",
+         {"[    26] Pieces1                  click Quit with Action 999: not taken, a transition runs "
+          "(phaseTransition 1); the scene takes a click 0.2 s after it ends"}},
+        {"set piecesAllerA 30\nscene Pieces1\nmouse 728 553\nwait 25\nclick Quit 999\n",
+         {"[    27] Pieces1                  " + debounce +
+          "0 s had passed at the press (the first it takes is at frame 39)"}},
+        {"set piecesAllerA 30\nscene Pieces1\nmouse 728 553\nwait 26\nclick Quit 999\n",
+         {"[    28] Pieces1                  " + debounce +
+          "0.016667 s had passed at the press (the first it takes is at frame 39)"}},
+    };
+    for (const Case& c : cases) {
+        Outcome r = play(c.lines);
+        EXPECT_EQ(r.rc, 0) << c.lines << "\n" << r.out;
+        EXPECT_EQ(linesOf(r.out), c.said) << c.lines << "\n" << r.out;
+    }
+}
+
+// show clickables marks the objects the click event does nothing with when
+// it takes a press: those of Action 0, locked or not, and the inert ones; a
+// locked object with a code gets the refusal sound, a free one its move.
+// The bag's row says where it stays open (its centre is left of that).
+TEST_F(RunnerClicks, TheListSaysWhichObjectsAPressDoesNothingWith) {
+    struct Case {
+        std::string lines;
+        std::vector<std::string> rows;  // each a line of the output
+    };
+    const std::vector<Case> cases = {
+        {"scene S39-BanqueDePretMiniJeu\nwait 40\nshow clickables\n",
+         {"[    40] S39-BanqueDePretMiniJeu  clickable Carte Action 0 centre 495 380 locked does nothing when pressed",
+          "[    40] S39-BanqueDePretMiniJeu  clickable Direction Action 30 centre 669.2 569.2"}},
+        {"scene S31-AccueilHorloge\nwait 40\nshow clickables\n",
+         {"[    40] S31-AccueilHorloge       clickable HorlogeMinute Action 0 centre 545 270 does nothing when pressed",
+          "[    40] S31-AccueilHorloge       clickable HorlogeFond Action 31 centre 250 260 inert does nothing when "
+          "pressed"}},
+        {"set piecesAllerA 30\nscene Pieces1\nwait 40\nmouse 680 520\nwait 30\nshow clickables\n",
+         {"[    70] Pieces1                  clickable InterfaceInvBouton Action 5153 centre 740 283 locked",
+          "[    70] Pieces1                  clickable InterfaceInvent Action 0 centre 662 522 does nothing when "
+          "pressed; the cursor over it opens the bag, which stays open while the mouse is at x 675 or more and y 100 "
+          "or more"}},
+    };
+    for (const Case& c : cases) {
+        Outcome r = play(c.lines);
+        EXPECT_EQ(r.rc, 0) << c.lines << "\n" << r.out;
+        for (const std::string& row : c.rows)
+            EXPECT_NE(r.out.find(row + "\n"), std::string::npos) << row << "\n" << r.out;
+    }
+}
+
 // A target whose centre lies outside the window (the mouse stays inside it)
 // is named so when the cursor never reaches it, and marked in the list.
 TEST_F(RunnerClicks, ATargetOutsideTheWindowIsNamedSo) {

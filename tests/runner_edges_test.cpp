@@ -100,10 +100,10 @@ double savedPlace(const fs::path& save) {
     return doc.is_object() ? doc["Root"]["IdJoueur"]["Action"]["@value"].get<double>() : -1;
 }
 
-// A TMPDIR that is no folder, an empty one, or one the runner cannot write
-// in: the runner says which folder it could not use and that --workdir
-// gives another, exit 2, before the first frame; --version gives the reason
-// in its version line, exit 2. Never an abort.
+// A TMPDIR that is no folder or one the runner cannot write in: the runner
+// says which folder it could not use and that --workdir gives another, exit
+// 2, before the first frame; --version gives the reason in its version
+// line, exit 2. Never an abort. An empty one counts as unset.
 TEST(RunnerEdges, ATemporaryFolderThatCannotBeUsedIsSaidWithExitStatus2) {
     const fs::path base = freshDir("edges-tmpdir");
     fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -123,7 +123,6 @@ TEST(RunnerEdges, ATemporaryFolderThatCannotBeUsedIsSaidWithExitStatus2) {
     const std::vector<Case> cases = {
         {"/nonexistent", in + "/nonexistent (TMPDIR): no such folder", false},
         {(base / "a-file").string(), in + (base / "a-file").string() + " (TMPDIR): not a folder", false},
-        {"", ": TMPDIR is empty", false},
         {(base / "dangling").string(),
          in + (base / "dangling").string() + " (TMPDIR): a symbolic link to " + (base / "gone").string() +
              ", which cannot be followed: No such file or directory",
@@ -150,14 +149,28 @@ TEST(RunnerEdges, ATemporaryFolderThatCannotBeUsedIsSaidWithExitStatus2) {
         EXPECT_TRUE(exited(given.status, 0)) << given.status << given.err;
         fs::remove_all(base / "work");
     }
-    // TMP is taken when TMPDIR is not set, as the standard library does.
-    How how;
-    how.env = {{"TMP", "/nonexistent"}};
-    const Ran r = run(base, {"--quiet", script}, how);
-    EXPECT_TRUE(exited(r.status, 2));
-    EXPECT_EQ(r.err.rfind("cannot make a working folder in the temporary folder /nonexistent (TMP): no such folder", 0),
-              0u)
-        << r.err;
+    // TMP is taken when TMPDIR is not set, as the standard library does, and
+    // an empty value counts as unset, as the C library and mktemp take it:
+    // the next one set is taken, else /tmp.
+    struct Unset {
+        Env env;
+        std::string said;  // "": it plays
+    };
+    const std::string cannot = "cannot make a working folder in the temporary folder /nonexistent ";
+    const std::vector<Unset> unset = {
+        {{{"TMP", "/nonexistent"}}, cannot + "(TMP): no such folder"},
+        {{{"TMPDIR", ""}, {"TMP", "/nonexistent"}}, cannot + "(TMP): no such folder"},
+        {{{"TMPDIR", ""}, {"TMP", ""}, {"TEMP", ""}, {"TEMPDIR", "/nonexistent"}}, cannot + "(TEMPDIR): no such folder"},
+        {{{"TMPDIR", ""}, {"TMP", ""}, {"TEMP", ""}, {"TEMPDIR", ""}}, ""},
+    };
+    for (const Unset& u : unset) {
+        SCOPED_TRACE(u.said);
+        How how;
+        how.env = u.env;
+        const Ran r = run(base, {"--quiet", script}, how);
+        EXPECT_TRUE(exited(r.status, u.said.empty() ? 0 : 2)) << r.status;
+        EXPECT_EQ(r.err, u.said.empty() ? "" : u.said + "; --workdir DIR gives the game another\n");
+    }
     fs::remove_all(base);
 }
 
@@ -288,6 +301,42 @@ TEST(RunnerEdges, AClosedOutputIsAQuietStop) {
             EXPECT_EQ(savedPlace(base / "work" / "Sauvegarde.cfg"), 30);
         }
     }
+    fs::remove_all(base);
+}
+
+// A working folder given that the game cannot write in is said before the
+// first frame, as a warning: the script plays, every save the game asks for
+// leaves its line (the same failure again says so), and the error stands at
+// the end (exit 1). A folder it can write in says nothing.
+TEST(RunnerEdges, AWorkingFolderThatCannotBeWrittenInIsSaidAtTheStart) {
+    const fs::path base = freshDir("edges-readonly");
+    fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    for (const char* folder : {"read-only", "writable"}) fs::create_directory(base / folder);
+    fs::permissions(base / "read-only", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(base / "writable", fs::perms::all);
+    // Two rooms, two saves.
+    const std::string script = scriptIn(base, "set piecesAllerA 30\nscene Pieces1\nwait 60\nclick Direction 20\n"
+                                              "waituntil var lieuActuel 20\nwait 30\n");
+    How how;
+    how.nobody = true;
+    const Ran r = run(base, {"--workdir", "read-only", script}, how);
+    EXPECT_TRUE(exited(r.status, 1)) << r.status;
+    EXPECT_EQ(r.err,
+              "warning: the working folder read-only cannot be written in (Permission denied): the game's saves will "
+              "fail\n"
+              "script.xol: frame 26: cannot write Sauvegarde.cfg: Permission denied (in the working folder read-only)\n");
+    EXPECT_NE(r.out.find("[    26] Pieces1                  error: cannot write Sauvegarde.cfg: Permission denied\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[   115] Pieces1                  error: cannot write Sauvegarde.cfg: Permission denied "
+                         "(again)\n"),
+              std::string::npos)
+        << r.out;
+    const Ran ok = run(base, {"--workdir", "writable", script}, how);
+    EXPECT_TRUE(exited(ok.status, 0)) << ok.status;
+    EXPECT_EQ(ok.err, "");
     fs::remove_all(base);
 }
 

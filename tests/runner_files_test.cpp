@@ -210,6 +210,17 @@ TEST_F(RunnerFiles, MessagesShowControlBytesEscapedAndCutLongWords) {
         {"wait " + std::string(100, '\x80') + "\n", "script.xol:1: '... (100 bytes)' is not a number of frames", 2},
         {"wait 1\n\xEF\xBB\xBFwait 1\n", "script.xol:2: a byte-order mark (U+FEFF) at the start of a line after the first", 2},
         {"scene Langage\nwait 1\nexpect title \"a\\nb\"\n", "expected \"a\\x0ab\"", 1},
+        // A script in another form than UTF-8 with LF or CR LF line ends.
+        {std::string("\xFF\xFEw\0a\0i\0t\0 \0" "1\0\n\0", 16),
+         "script.xol:1: the script is UTF-16 (it starts with a UTF-16 byte-order mark): a script is UTF-8\n" +
+             (base / "script.xol").string() + ": nothing was played\n", 2},
+        {std::string("\xFE\xFF\0w\0a\0i\0t\0 \0" "1\0\n", 16), "script.xol:1: the script is UTF-16", 2},
+        {std::string("w\0a\0i\0t\0 \0" "1\0\n\0", 14),
+         "script.xol:1: unknown command 'w\\x00a\\x00i\\x00t\\x00' (the line holds NUL bytes: is the script "
+         "UTF-16? a script is UTF-8)", 2},
+        {"scene Langage\rwait 1\r",
+         "script.xol:1: extra argument 'wait': scene NAME (a CR inside the line: are its lines ended by CR alone? "
+         "lines end with LF or CR LF)", 2},
     };
     for (const Case& c : cases) {
         Outcome r = run(c.script);
@@ -218,9 +229,38 @@ TEST_F(RunnerFiles, MessagesShowControlBytesEscapedAndCutLongWords) {
         EXPECT_LT(r.out.size(), 2000u);
         EXPECT_EQ(r.out.find('\0'), std::string::npos);
     }
-    // A byte-order mark at the start of the script is skipped.
-    Outcome bom = run("\xEF\xBB\xBFscene Langage\nwait 1\nexpect scene Langage\n");
-    EXPECT_EQ(bom.rc, 0) << bom.out;
+    // A byte-order mark at the start of the script is skipped, CR LF line
+    // ends are taken, and a CR inside a quoted word is no fault.
+    for (const char* good : {"\xEF\xBB\xBFscene Langage\nwait 1\nexpect scene Langage\n",
+                             "scene Langage\r\nwait 1\r\nexpect scene Langage\r\n",
+                             "scene Langage\nwrite f \"a\rb\"\nexpect file f\n"}) {
+        Outcome r = run(good);
+        EXPECT_EQ(r.rc, 0) << good << "\n" << r.out;
+    }
+}
+
+// A checked line takes a few dozen bytes: a million lines play within 150 MB
+// of address space, and a script too large for the memory left is refused
+// with a text before the first frame (exit 2), never an abort.
+TEST_F(RunnerFiles, AScriptTooLargeForTheMemoryLeftIsRefusedWithAText) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+    const std::string limit = "ulimit -v 150000;";  // KiB
+    std::string lines = "scene Langage\n";
+    for (int i = 0; i < 1000000; ++i) lines += "wait 0\n";
+    Outcome r = run(lines + "wait 1\nexpect scene Langage\n", "--quiet", true, limit);
+    EXPECT_EQ(r.rc, 0) << r.out.substr(0, 2000);
+    EXPECT_EQ(r.out, "");
+    for (int i = 0; i < 3000000; ++i) lines += "wait 0\n";
+    r = run(lines + "touch made\n", "", true, limit);
+    EXPECT_EQ(r.rc, 2) << r.out.substr(0, 2000);
+    const std::string said = "cannot read the script " + (base / "script.xol").string() +
+                             ": not enough memory to hold its lines (after line ";
+    EXPECT_EQ(r.out.rfind(said, 0), 0u) << r.out.substr(0, 2000);
+    EXPECT_TRUE(r.out.ends_with(")\n")) << r.out.substr(0, 2000);
+    EXPECT_EQ(r.out.find("Langage"), std::string::npos) << r.out.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(work / "made"));
 }
 
 // A file name holding a NUL byte names no file: the script stops before its

@@ -113,16 +113,35 @@ TEST(RunnerScript, AcceptsTheLanguage) {
 TEST(RunnerScript, NumbersAndWordsAreReadExactly) {
     std::istringstream in(
         "wait 600\nmouse 222.5 -3\nclick Direction 5092\nexpect music 11 stopped\n"
-        "write f \"a \\\"b\\\"\\nc\\\\\"\n\n# only a comment\nexpect count Curseur 1\n");
-    auto commands = runner::parseScript(in);
-    ASSERT_EQ(commands.size(), 6u);
-    EXPECT_EQ(commands[0].numbers, std::vector<double>{600});
-    EXPECT_EQ(commands[1].numbers, (std::vector<double>{222.5, -3}));
-    EXPECT_EQ(commands[2].numbers, std::vector<double>{5092});
-    EXPECT_EQ(commands[3].numbers, std::vector<double>{11});
-    EXPECT_EQ(commands[4].words, (std::vector<std::string>{"write", "f", "a \"b\"\nc\\"}));
-    EXPECT_EQ(commands[5].line, 8);
-    EXPECT_EQ(commands[5].numbers, std::vector<double>{1});
+        "write f \"a \\\"b\\\"\\nc\\\\\"\n\n# only a comment\nexpect count Curseur 1\n"
+        "waituntil var teleport/rdc \"\"\nset \"\" \"\"\n");
+    const auto commands = runner::parseScript(in);
+    struct Case {
+        int line;
+        std::vector<std::string> words;
+        std::vector<std::pair<std::size_t, double>> numbers;  // word, value
+    };
+    const std::vector<Case> cases = {
+        {1, {"wait", "600"}, {{1, 600}}},
+        {2, {"mouse", "222.5", "-3"}, {{1, 222.5}, {2, -3}}},
+        {3, {"click", "Direction", "5092"}, {{2, 5092}}},
+        {4, {"expect", "music", "11", "stopped"}, {{2, 11}}},
+        {5, {"write", "f", "a \"b\"\nc\\"}, {}},
+        {8, {"expect", "count", "Curseur", "1"}, {{3, 1}}},
+        {9, {"waituntil", "var", "teleport/rdc", ""}, {}},
+        {10, {"set", "", ""}, {}},
+    };
+    ASSERT_EQ(commands.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const runner::Command& got = commands[i];
+        EXPECT_EQ(got.line, c.line) << i;
+        EXPECT_EQ(got.words(), c.words) << c.line;
+        EXPECT_EQ(got.size(), c.words.size()) << c.line;
+        EXPECT_EQ(got.op(), c.words[0]) << c.line;
+        for (std::size_t w = 0; w < c.words.size(); ++w) EXPECT_EQ(got.word(w), c.words[w]) << c.line << " " << w;
+        for (const auto& [w, value] : c.numbers) EXPECT_EQ(got.number(w), value) << c.line << " " << w;
+    }
 }
 
 // The built runner: bad scripts stop before any frame; failing file commands
@@ -259,6 +278,9 @@ TEST_F(RunnerProcess, FailedWaitsAndClicksSayWhy) {
         {"waituntil var langue 7", ".xol:3: frame 3601: waited 3600 frames in vain for langue to be 7 (it is 0)"},
         {"waituntil var langue abc",
          ".xol:3: frame 3601: waited 3600 frames in vain for langue to be abc (it is 0)"},
+        // The value of the variable waited for, not another's.
+        {"set teleport/rdc 1\nwaituntil var teleport/rdc 2",
+         ".xol:4: frame 3601: waited 3600 frames in vain for teleport/rdc to be 2 (it is 1)"},
         {"click Credits", ".xol:3: frame 1: no live instance of Credits to click"},
         {"click Direction", ".xol:3: frame 1: no live instance of Direction to click"},
         {"click Direction 50", ".xol:3: frame 1: no live instance of Direction with Action 50 to click"},
@@ -267,6 +289,58 @@ TEST_F(RunnerProcess, FailedWaitsAndClicksSayWhy) {
         Outcome r = runScript(std::string("scene Langage\nwait 1\n") + c.lines + "\n", work, "--quiet");
         EXPECT_EQ(r.rc, 1) << c.lines << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.lines << "\n" << r.out;
+    }
+}
+
+// Before the first frame there is no scene yet: `expect scene` says that no
+// frame has run, whatever the script's `scene` asked for; after it, the scene.
+TEST_F(RunnerProcess, ExpectSceneBeforeTheFirstFrameSaysNoFrameHasRun) {
+    struct Case {
+        const char* lines;
+        int rc;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"expect scene Langage\n", 1, ".xol:1: frame 0: no scene yet, no frame has run: expected Langage\n"},
+        {"scene S00-Titre\nexpect scene S00-Titre\n", 1,
+         ".xol:2: frame 0: no scene yet, no frame has run: expected S00-Titre\n"},
+        {"scene S00-Titre\nwait 1\nexpect scene Langage\n", 1, ".xol:3: frame 1: the scene is S00-Titre, expected Langage\n"},
+        {"scene S00-Titre\nwait 1\nexpect scene S00-Titre\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript(c.lines, work, "--quiet");
+        EXPECT_EQ(r.rc, c.rc) << c.lines << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with(c.said)) << c.lines << "\n" << r.out;
+    }
+}
+
+// The bounds of waiting, at the bound and one past: a click runs 122 frames
+// at most for the cursor to reach its object, a waituntil 3600. The
+// monologue's panel of room 30 (above the window, where the mouse cannot go)
+// comes down to the window's top edge after 20 s, and reaches the cursor at
+// frame 1202 of a script at 60 frames a second; at 100 frames a second the
+// monologue's key goes back to 0 after frame 4183.
+TEST_F(RunnerProcess, AClickAndAWaituntilWaitUpToTheirBoundsAndNoFurther) {
+    struct Case {
+        const char* lines;
+        const char* options;
+        int rc;
+        const char* said;  // the output's end
+    };
+    const std::string room = "set piecesAllerA 30\nscene Pieces1\n";
+    const std::vector<Case> cases = {
+        {"wait 1080\nclick MonologueFond\n", "", 0, ".xol: 1203 frames played\n"},  // reached at the 122nd
+        {"wait 1079\nclick MonologueFond\n", "", 1,
+         ".xol:4: frame 1201: the cursor never reached MonologueFond in 122 frames: its centre (400 -105) lies "
+         "outside the window (800\xc3\x97" "600)\n"},
+        {"wait 583\nwaituntil var cleMonologue 0\n", "--fps 100", 0, ".xol: 4183 frames played\n"},  // 3600
+        {"wait 582\nwaituntil var cleMonologue 0\n", "--fps 100", 1,
+         ".xol:4: frame 4182: waited 3600 frames in vain for cleMonologue to be 0 (it is 1030)\n"},  // 3601
+    };
+    for (const Case& c : cases) {
+        Outcome r = runScript(room + c.lines, work, c.options);
+        EXPECT_EQ(r.rc, c.rc) << c.lines << "\n" << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+        EXPECT_TRUE(r.out.ends_with(c.said)) << c.lines << "\n" << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
     }
 }
 
@@ -463,21 +537,35 @@ TEST_F(RunnerProcess, EveryBadLineIsSaidInLineOrder) {
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i].ends_with(want[i])) << got[i];
     EXPECT_FALSE(fs::exists(work / "made"));
 
-    // Past 20, the first 20 and the count: bad words on odd lines, unknown
-    // names on even ones, 25 in all.
-    std::string many;
-    for (int line = 1; line <= 25; ++line) many += line % 2 ? "wait x\n" : "scene Nowhere\n";
-    r = runScript(many + "wait 1\n", work);
-    EXPECT_EQ(r.rc, 2) << r.out;
-    const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_EQ(lines.size(), 22u) << r.out;
-    for (int line = 1; line <= 20; ++line)
-        EXPECT_NE(lines[line - 1].find(name + ":" + std::to_string(line) + ": " +
-                                       (line % 2 ? "'x' is not a number" : "unknown scene 'Nowhere'")),
-                  std::string::npos)
-            << lines[line - 1];
-    EXPECT_TRUE(lines[20].ends_with(name + ": 25 bad lines in all, the first 20 said")) << lines[20];
-    EXPECT_TRUE(lines[21].ends_with(name + ": nothing was played")) << lines[21];
+    // Up to 20, each is said; past 20, the first 20 and the count: bad
+    // words on odd lines, unknown names on even ones.
+    struct Many {
+        int bad;
+        std::string count;  // the line after the first 20, if any
+    };
+    const std::vector<Many> counts = {
+        {20, ""},
+        {21, ": 21 bad lines in all, the first 20 said"},
+        {25, ": 25 bad lines in all, the first 20 said"},
+    };
+    for (const Many& m : counts) {
+        SCOPED_TRACE(m.bad);
+        std::string many;
+        for (int line = 1; line <= m.bad; ++line) many += line % 2 ? "wait x\n" : "scene Nowhere\n";
+        r = runScript(many + "wait 1\n", work);
+        EXPECT_EQ(r.rc, 2) << r.out;
+        std::vector<std::string> lines = linesOf(r.out);
+        ASSERT_EQ(lines.size(), m.count.empty() ? 21u : 22u) << r.out;
+        for (int line = 1; line <= 20; ++line)
+            EXPECT_NE(lines[line - 1].find(name + ":" + std::to_string(line) + ": " +
+                                           (line % 2 ? "'x' is not a number" : "unknown scene 'Nowhere'")),
+                      std::string::npos)
+                << lines[line - 1];
+        if (!m.count.empty()) {
+            EXPECT_TRUE(lines[20].ends_with(name + m.count)) << lines[20];
+        }
+        EXPECT_TRUE(lines.back().ends_with(name + ": nothing was played")) << lines.back();
+    }
 }
 
 // Bad lines beside a game that cannot start: both are said.
@@ -501,7 +589,7 @@ TEST_F(RunnerProcess, BytesThatAreNotUtf8AreEscapedInMessages) {
     };
     const std::vector<Case> cases = {
         {"cS\xE9m\xE7", "cS\\xe9m\\xe7"},                    // Windows-1252 letters
-        {"\xFF\xFE", "\\xff\\xfe"},                          // never in UTF-8
+        {"x\xFF\xFE", "x\\xff\\xfe"},                        // never in UTF-8
         {"a\xC0\xAF", "a\\xc0\\xaf"},                        // an overlong slash
         {"\xED\xA0\x80z", "\\xed\\xa0\\x80z"},               // a surrogate
         {"\xE2\x82", "\\xe2\\x82"},                          // a character cut short
@@ -571,7 +659,8 @@ TEST_F(RunnerProcess, ShowClickablesListsTheRunningScenesClickableObjects) {
         "[    30] Pieces1                  clickable Direction Action 20 centre 519.2 419.2",
         "[    30] Pieces1                  clickable Direction Action 50 centre 59.2 219.2",
         "[    30] Pieces1                  clickable Direction Action 70 centre 59.2 419.2",
-        "[    30] Pieces1                  clickable InterfaceInvent Action 0 centre 662 522",
+        "[    30] Pieces1                  clickable InterfaceInvent Action 0 centre 662 522 does nothing when pressed; "
+        "the cursor over it opens the bag, which stays open while the mouse is at x 675 or more and y 100 or more",
         "[    30] Pieces1                  clickable Save Action 998 centre 683 564",
         "[    30] Pieces1                  clickable Quit Action 999 centre 728.4 553.4",
     };

@@ -174,11 +174,14 @@ Counts saveEveryFrame(const fs::path& work, int id, long frames) {
 }
 
 // Games started anew one after the other, each opening the save once (a
-// title's save check): every first opening looks for leftovers.
-Counts openInNewGames(const fs::path& work, long games) {
+// title's save check): every first opening looks for leftovers. Each game
+// reads the wall clock by `wall` (empty: the system's).
+Counts openInNewGames(const fs::path& work, long games, const std::function<struct timespec()>& wall = {}) {
     Counts c;
     for (long i = 0; i < games; ++i) {
-        host::Game game(gameIn(work));
+        host::Settings settings = gameIn(work);
+        settings.clock.wall = wall;
+        host::Game game(settings);
         count(game, c);
         game.start("SceneNoire");
         game.step([](RuntimeContext& ctx) {
@@ -450,7 +453,7 @@ TEST(TwoGames, AProgramRewritingTheSaveInPlaceBesideASavingGameLosesOnlyWritesMa
     // writer is kept off the processor in the middle of its rewrite.
     SaveClock clock;
     host::Settings settings = gameIn(work);
-    settings.saveClock = clock.reader();
+    settings.clock.steady = clock.reader();
     Counts game;
     long frames = 0;
     {
@@ -530,7 +533,7 @@ TEST(TwoGames, WithoutWorkingLocksAGameStartingOverRemovesNoSaveInFlight) {
         // minute old go. The clock is held: one just made stays recent
         // however long the machine takes to reach the clean-up.
         const std::time_t now = std::time(nullptr);
-        holdWallClock(now);
+        const auto held = heldWallClock(now);
         const struct timespec old[2] = {{now - 120, 0}, {now - 120, 0}};
         const std::string dead = std::to_string(deadPid()), mine = std::to_string(::getpid());
         struct Leftover {
@@ -550,11 +553,10 @@ TEST(TwoGames, WithoutWorkingLocksAGameStartingOverRemovesNoSaveInFlight) {
             if (l.aged) {
                 EXPECT_EQ(::utimensat(AT_FDCWD, (work / l.name).c_str(), old, 0), 0);
             }
-            openInNewGames(work, 1);
+            openInNewGames(work, 1, held);
             EXPECT_EQ(fs::exists(work / l.name), !l.removed);
             fs::remove(work / l.name);
         }
-        releaseWallClock();
         g_flockError = 0;
         fs::remove_all(work);
     }
@@ -662,7 +664,7 @@ TEST(SharedFolder, APendingSaveThatLandsCountsTheKeysItWroteOnce) {
 std::unique_ptr<host::Game> savedOnceIn(const fs::path& work, const SaveClock& clock) {
     host::Settings s = tracedGameIn(work);
     s.saveLockMillis = 40;
-    s.saveClock = clock.reader();
+    s.clock.steady = clock.reader();
     auto game = std::make_unique<host::Game>(s);
     game->start("SceneNoire");
     writeId(*game, 1);
@@ -767,7 +769,7 @@ TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
     const fs::path work = freshDir("half-written");
     host::Settings patient = tracedGameIn(work);
     const SaveClock still;  // first, the saves' clock stands: the file is never taken as it is
-    patient.saveClock = still.reader();
+    patient.clock.steady = still.reader();
     auto game = std::make_unique<host::Game>(patient);
     game->start("SceneNoire");
     const std::string whole = R"({"Other": {"@value": 1}, "Root": {"IdJoueur": {"@value": 1}}})";
@@ -808,7 +810,7 @@ TEST(SharedFolder, AnInvalidFileIsReadAgainAtTheNextFramesBeforeItIsKeptAside) {
     // once it has stayed so for 100 ms of the saves' clock, not before.
     const SaveClock clock;
     host::Settings timed = tracedGameIn(work);
-    timed.saveClock = clock.reader();
+    timed.clock.steady = clock.reader();
     game = std::make_unique<host::Game>(timed);
     game->start("SceneNoire");
     auto savedAt = [&](double id) {

@@ -1,4 +1,5 @@
 #include "sheets/inventory/inventory.h"
+#include "sheets/inventory/area.h"
 
 #include <iterator>
 
@@ -50,9 +51,6 @@ constexpr Teleport kTeleports[] = {
     {180, 5030, "rdc", 2},   {220, 5092, "SousSol", 1},
 };
 
-// The panel's area on the HUD layer: no right or lower bound.
-constexpr double kAreaLeft = 675;
-constexpr double kAreaTop = 100;
 
 // Floors of the map by place range (both bounds included), in test order.
 struct Floor {
