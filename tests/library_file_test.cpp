@@ -360,6 +360,12 @@ TEST(LibraryFile, DynamicTablesTheLoaderCannotTakeAreRefused) {
             entry = i;
     ASSERT_NE(entry, 0u);
     const std::size_t entryAt = dynsym.sh_offset + entry * sizeof(Elf64_Sym);
+    // The first symbol the library imports.
+    std::size_t import = 0;
+    for (std::size_t i = 1; i < symbols && !import; ++i)
+        if (built.at<Elf64_Sym>(dynsym.sh_offset + i * sizeof(Elf64_Sym)).st_shndx == SHN_UNDEF) import = i;
+    ASSERT_NE(import, 0u);
+    const std::size_t importAt = dynsym.sh_offset + import * sizeof(Elf64_Sym);
     const auto sectionAt = [&](const char* name) { return built.section(built.sectionNamed(name)).sh_offset; };
     // A relocation of a symbol's address (the interface marker's among them).
     Elf64_Rela symbolRelocation{};
@@ -417,6 +423,26 @@ TEST(LibraryFile, DynamicTablesTheLoaderCannotTakeAreRefused) {
          "its dynamic entry " +
              std::to_string((built.dynamicEntryAt(DT_FINI_ARRAY) - sectionAt(".dynamic")) / sizeof(Elf64_Dyn)) +
              " has the tag 0x6b000000001a, which the loader does not know"},
+        // The loader reads DT_RELAENT without looking whether it is there: a
+        // damaged tag in its place killed it (SIGSEGV), of the processor's
+        // range or one the loader knows.
+        {"DT_RELAENT's tag made one of the processor's range", [&](Library& l) {
+             l.put(l.dynamicEntryAt(DT_RELAENT) + offsetof(Elf64_Dyn, d_tag), Elf64_Sxword{0x7f000009});
+         },
+         "its dynamic entry " +
+             std::to_string((built.dynamicEntryAt(DT_RELAENT) - sectionAt(".dynamic")) / sizeof(Elf64_Dyn)) +
+             " has the tag 0x7f000009, which the loader does not know"},
+        {"DT_RELAENT's tag made DT_RELACOUNT", [&](Library& l) {
+             l.put(l.dynamicEntryAt(DT_RELAENT) + offsetof(Elf64_Dyn, d_tag), Elf64_Sxword{DT_RELACOUNT});
+         },
+         "its dynamic section gives DT_RELA without DT_RELAENT, which the loader reads"},
+        // The loader takes a local symbol for the library's own, without
+        // looking it up: an import made local called the library at 0.
+        {"an import made local", [&](Library& l) {
+             l.bytes[importAt + offsetof(Elf64_Sym, st_info)] = ELF64_ST_INFO(STB_LOCAL, STT_FUNC);
+         },
+         "its dynamic symbol " + std::to_string(import) + " (" + nameOf(import) +
+             ") is undefined and local: the loader takes it for one of its own, at 0x0"},
         // Through every check, and fatal in the loader: the initializer is the
         // lazy binder's stub, which jumps to 0 in a library bound at once.
         {"an initializer that kills the loader", [&](Library& l) {
@@ -425,6 +451,42 @@ TEST(LibraryFile, DynamicTablesTheLoaderCannotTakeAreRefused) {
          "in its trial load, in a separate process"},
     };
     expectRefused(cases, XOL_DATA_DIR);
+}
+
+// A tag of the OS or processor ranges in a free entry of the dynamic section
+// (before its end): one the loader reads loads, at each edge of the ranges
+// it reads; one past them is refused as unknown.
+TEST(LibraryFile, DynamicTagsTheLoaderKnowsLoadAndTheOthersAreRefused) {
+    const Library built;
+    const Elf64_Shdr dynamic = built.section(built.sectionNamed(".dynamic"));
+    const std::size_t end = built.dynamicEntryAt(DT_NULL);
+    ASSERT_LE(end + 2 * sizeof(Elf64_Dyn), dynamic.sh_offset + dynamic.sh_size);
+    const std::size_t index = (end - dynamic.sh_offset) / sizeof(Elf64_Dyn);
+    const struct {
+        std::int64_t tag;
+        bool loads;
+    } cases[] = {
+        {0x6ffffdf3, false}, {0x6ffffdf4, true},  // DT_GNU_FLAGS_1, the first of the values' range read
+        {0x6ffffdff, true},  {0x6ffffe00, false}, // DT_SYMINENT, the last
+        {0x6ffffef4, false}, {0x6ffffefa, true},  // DT_CONFIG, of the addresses' range
+        {0x6ffffffb, true},  {0x6000000d, false}, // DT_FLAGS_1; the first of the OS range
+        {0x70000000, false}, {0x7f000009, false}, {0x7ffffffc, false}, // the processor range
+    };
+    const fs::path dir = freshDir("tags");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        Library copy = built;
+        copy.put(end, Elf64_Dyn{c.tag, {0}});
+        copy.put(end + sizeof(Elf64_Dyn), Elf64_Dyn{DT_NULL, {0}});
+        std::ofstream(dir / "libxol.so", std::ios::binary | std::ios::trunc) << copy.bytes;
+        std::ostringstream hex;
+        hex << "0x" << std::hex << c.tag;
+        EXPECT_EQ(startError(XOL_DATA_DIR, dir / "libxol.so"),
+                  c.loads ? "" : "cannot load the game library " + (dir / "libxol.so").string() + ": its dynamic entry " +
+                                     std::to_string(index) + " has the tag " + hex.str() +
+                                     ", which the loader does not know");
+    }
+    fs::remove_all(dir);
 }
 
 // The bound on what a library maps, at its edge: up to 1 GiB loads.
