@@ -489,6 +489,66 @@ TEST(LibraryFile, DynamicTagsTheLoaderKnowsLoadAndTheOthersAreRefused) {
     fs::remove_all(dir);
 }
 
+// A load segment's alignment: a power of two from the page to 1 GiB loads;
+// 0 and 1 (which the next check divides by), half the page and 2 GiB are refused.
+TEST(LibraryFile, ALoadSegmentAlignedFromThePageTo1GiBLoads) {
+    using P = Elf64_Phdr;
+    const Library built;
+    ASSERT_EQ(built.segment(1).p_type, std::uint32_t{PT_LOAD});
+    const fs::path dir = freshDir("align");
+    for (const std::uint64_t align : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2048}, std::uint64_t{4096},
+                                      std::uint64_t{1} << 30, std::uint64_t{1} << 31}) {
+        SCOPED_TRACE(align);
+        Library copy = built;
+        copy.putSegment(1, offsetof(P, p_align), Elf64_Xword{align});
+        std::ofstream(dir / "libxol.so", std::ios::binary | std::ios::trunc) << copy.bytes;
+        const bool loads = align == 4096 || align == std::uint64_t{1} << 30;
+        EXPECT_EQ(startError(XOL_DATA_DIR, dir / "libxol.so"),
+                  loads ? "" : "cannot load the game library " + (dir / "libxol.so").string() +
+                                   ": its segment 1 (load) is aligned to " + std::to_string(align) +
+                                   " bytes, not a power of two from the page size (4096 bytes) to 1 GiB");
+    }
+    fs::remove_all(dir);
+}
+
+// A table the dynamic section sizes, ending at its load segment's last byte
+// in the file, loads; one byte more is refused.
+TEST(LibraryFile, ATableEndingAtItsSegmentsLastByteLoads) {
+    Library built;
+    const std::uint64_t strings = built.at<Elf64_Dyn>(built.dynamicEntryAt(DT_STRTAB)).d_un.d_ptr;
+    std::optional<Elf64_Phdr> in;
+    for (std::size_t i = 0; i < built.header().e_phnum && !in; ++i)
+        if (const Elf64_Phdr ph = built.segment(i);
+            ph.p_type == PT_LOAD && strings >= ph.p_vaddr && strings < ph.p_vaddr + ph.p_filesz)
+            in = ph;
+    ASSERT_TRUE(in);
+    // The strings run on to the segment's end, which is a NUL byte.
+    const std::uint64_t size = in->p_vaddr + in->p_filesz - strings;
+    ASSERT_EQ(built.bytes[in->p_offset + in->p_filesz - 1], '\0');
+    const fs::path dir = freshDir("bound");
+    for (const std::uint64_t bytes : {size, size + 1}) {
+        SCOPED_TRACE(bytes);
+        Library copy = built;
+        copy.put(built.dynamicEntryAt(DT_STRSZ) + offsetof(Elf64_Dyn, d_un), Elf64_Xword{bytes});
+        std::ofstream(dir / "libxol.so", std::ios::binary | std::ios::trunc) << copy.bytes;
+        std::ostringstream address;
+        address << "0x" << std::hex << strings;
+        EXPECT_EQ(startError(XOL_DATA_DIR, dir / "libxol.so"),
+                  bytes == size ? "" : "cannot load the game library " + (dir / "libxol.so").string() +
+                                           ": its dynamic entries DT_STRTAB and DT_STRSZ give " + std::to_string(bytes) +
+                                           " bytes at address " + address.str() + ", outside what its load segments map");
+    }
+    fs::remove_all(dir);
+}
+
+// A function named as a scene's entry that the library imports, not
+// defines, is no scene of its: the data of its one scene plays with it.
+TEST(LibraryFile, AnImportedEntryNameIsNoScene) {
+    const fs::path data = smallData("imported-entry");
+    EXPECT_EQ(startError(data, XOL_PROBE_IMPORTED_ENTRY), "");
+    fs::remove_all(data);
+}
+
 // The bound on what a library maps, at its edge: up to 1 GiB loads.
 TEST(LibraryFile, ALibraryMappingExactlyTheBoundLoads) {
     using P = Elf64_Phdr;
