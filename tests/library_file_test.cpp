@@ -34,8 +34,8 @@ namespace {
 struct Library {
     std::string bytes;
 
-    Library() {
-        std::ifstream in(XOL_GAME_LIBRARY, std::ios::binary);
+    explicit Library(const char* path = XOL_GAME_LIBRARY) {
+        std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     template <class T>
@@ -537,6 +537,43 @@ TEST(LibraryFile, ATableEndingAtItsSegmentsLastByteLoads) {
                   bytes == size ? "" : "cannot load the game library " + (dir / "libxol.so").string() +
                                            ": its dynamic entries DT_STRTAB and DT_STRSZ give " + std::to_string(bytes) +
                                            " bytes at address " + address.str() + ", outside what its load segments map");
+    }
+    fs::remove_all(dir);
+}
+
+// The game library linked with its relative relocations packed (DT_RELR)
+// plays; a table whose walk writes one word past the writable segment is
+// refused, past an address entry and past a second bitmap (63 words on).
+TEST(LibraryFile, PackedRelativeRelocationsWritingPastTheWritableSegmentAreRefused) {
+    const Library packed(XOL_PACKED_LIBRARY);
+    EXPECT_EQ(startError(XOL_DATA_DIR, XOL_PACKED_LIBRARY), "");
+    const std::uint64_t table = packed.at<Elf64_Dyn>(packed.dynamicEntryAt(DT_RELR)).d_un.d_ptr;
+    std::optional<Elf64_Phdr> writable;
+    for (std::size_t i = 0; i < packed.header().e_phnum; ++i)
+        if (const Elf64_Phdr ph = packed.segment(i); ph.p_type == PT_LOAD && (ph.p_flags & PF_W)) writable = ph;
+    ASSERT_TRUE(writable);
+    const std::uint64_t end = writable->p_vaddr + writable->p_memsz;  // a multiple of 8
+    ASSERT_EQ(end % 8, 0u);
+    const struct {
+        const char* what;
+        std::vector<std::uint64_t> entries;
+    } cases[] = {
+        {"the word after an address entry", {end - 8, 0b11}},
+        {"a second bitmap's first word", {end - 512, 0b11, 0b11}},
+    };
+    const fs::path dir = freshDir("relr");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Library copy = packed;
+        for (std::size_t k = 0; k < c.entries.size(); ++k) copy.put(copy.fileOffsetOf(table) + 8 * k, c.entries[k]);
+        copy.put(copy.dynamicEntryAt(DT_RELRSZ) + offsetof(Elf64_Dyn, d_un), Elf64_Xword{8 * c.entries.size()});
+        std::ofstream(dir / "libxol.so", std::ios::binary | std::ios::trunc) << copy.bytes;
+        std::ostringstream at;
+        at << "0x" << std::hex << end;
+        EXPECT_EQ(startError(XOL_DATA_DIR, dir / "libxol.so"),
+                  "cannot load the game library " + (dir / "libxol.so").string() +
+                      ": its relative relocations (DT_RELR) write 8 bytes at " + at.str() +
+                      ", outside its writable segments");
     }
     fs::remove_all(dir);
 }
