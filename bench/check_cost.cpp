@@ -6,15 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "bench/callgrind.h"
 #include "host/library_file.h"
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
-#endif
 
 namespace xolbench {
 

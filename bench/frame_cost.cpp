@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "bench/alloc_count.h"
+#include "bench/callgrind.h"
 #include "bench/cases.h"
 #include "host/game.h"
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-// Without valgrind's header the counts are the allocations alone.
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
-#endif
 
 namespace xolbench {
 
